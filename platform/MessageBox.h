@@ -1,0 +1,40 @@
+// Message boxes on QMessageBox with OK, OK/Cancel, Yes/No and Yes/No/Cancel buttons.
+//
+// Every box is recorded, and an answer can be scripted beforehand, so that tests and headless
+// runs never block: with no scripted answer on a platform without a screen (offscreen,
+// minimal) the box is not shown and answers IDOK for an OK box, else IDNO or IDCANCEL.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <QString>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Shows text; id is the string id it came from, 0 for a literal text.
+int ShowMessageBox(const QString& text, UINT type, UINT id = 0);
+
+int AfxMessageBox(const std::string& cp932Text, UINT type = MB_OK);
+int AfxMessageBox(const QString& text, UINT type = MB_OK);
+int AfxMessageBox(const char* utf8Text, UINT type = MB_OK);
+
+class CMessageBoxScript {
+public:
+    struct Shown {
+        QString text;
+        UINT type = 0;
+        UINT id = 0;
+        int answer = 0;
+    };
+
+    // The next boxes answer these, in order.
+    static void Push(int answer);
+    static void Clear();
+    static const std::vector<Shown>& History();
+    static int PendingAnswers();
+
+    // Internal: the next scripted answer, or 0 when none is left.
+    static int TakeAnswer();
+    static void Record(const Shown& shown);
+};

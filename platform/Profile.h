@@ -1,0 +1,30 @@
+// The application's settings profile: values by section and name, kept with QSettings in an
+// INI file of the organisation "TOVAN SYSTEMS" and the application "カルセトニア３".
+// Section and value names are given as the program spells them; string values are CP932.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class CProfile {
+public:
+    static int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
+    static bool WriteProfileInt(const QString& section, const QString& entry, int value);
+
+    static std::string GetProfileString(const QString& section, const QString& entry,
+                                        const std::string& defaultValue = {});
+    static bool WriteProfileString(const QString& section, const QString& entry,
+                                   const std::string& value);
+
+    // Answers false (and leaves data empty) when the value is missing.
+    static bool GetProfileBinary(const QString& section, const QString& entry,
+                                 std::vector<unsigned char>& data);
+    static bool WriteProfileBinary(const QString& section, const QString& entry,
+                                   const std::vector<unsigned char>& data);
+
+    // The INI file in use. Tests point the profile at a file of their own.
+    static QString FileName();
+    static void SetFileName(const QString& path);
+    static void Sync();
+};
