@@ -1,0 +1,184 @@
+// Device context: fonts through the face-name table, text output, extents and metrics, printer
+// device capabilities.
+#include "DcTestSupport.h"
+
+#include "Cp932.h"
+#include "FaceNames.h"
+
+#include <QFontInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+LOGFONT Font(const char* faceUtf8, LONG height, LONG escapement = 0)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    const std::string face = cp932::FromUtf8(faceUtf8);
+    std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return lf;
+}
+
+} // namespace
+
+TEST(FaceNamesTest, WindowsFacesMapToInstalledFamilies)
+{
+    struct Case {
+        const char* face;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"ＭＳ 明朝", "IPAMincho"},     {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"@ＭＳ 明朝", "IPAMincho"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapFaceName(QString::fromUtf8(c.face)), QString::fromUtf8(c.family)) << c.face;
+    EXPECT_EQ(MapFaceName(cp932::FromUtf8("ＭＳ 明朝")), QStringLiteral("IPAMincho"));
+    EXPECT_TRUE(IsVerticalFace(QStringLiteral("@IPAGothic")));
+    EXPECT_FALSE(IsVerticalFace(std::string("Arial")));
+    // Unknown faces still give an installed family; the IPA files are found.
+    EXPECT_FALSE(MapFaceName(QStringLiteral("No Such Face 123")).isEmpty());
+    const QString file = FindFontFile(QStringLiteral("IPAMincho"));
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST(CDCTextTest, JapaneseTextThroughTheMinchoFace)
+{
+    MemoryDc m(120, 40);
+    CFont font;
+    const LOGFONT lf = Font("ＭＳ 明朝", -24);
+    font.CreateFontIndirect(&lf);
+    m.dc.SelectObject(&font);
+    EXPECT_EQ(QFontInfo(m.dc.GetQFont()).family(), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(m.dc.GetQFont().pixelSize(), 24);
+    m.dc.SetBkMode(TRANSPARENT);
+    const std::string text = cp932::FromUtf8("名刺印刷");
+    const SIZE extent = m.dc.GetTextExtent(text);
+    EXPECT_EQ(extent.cx, 96); // four full-width characters of 24
+    ASSERT_TRUE(m.dc.TextOut(4, 4, text));
+    const QRect ink = m.Inked();
+    EXPECT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 4);
+    EXPECT_LE(ink.right(), 4 + 96);
+    EXPECT_GE(ink.top(), 4);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(m.dc.GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_GE(tm.tmHeight, 24);
+    EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+    char face[LF_FACESIZE];
+    m.dc.GetTextFace(LF_FACESIZE, face);
+    EXPECT_EQ(cp932::ToUtf8(face), "ＭＳ 明朝");
+}
+
+TEST(CDCTextTest, PositiveHeightIsTheCellAndMappingScalesIt)
+{
+    MemoryDc m(60, 60);
+    CFont cell;
+    const LOGFONT lf = Font("ＭＳ ゴシック", 30);
+    cell.CreateFontIndirect(&lf);
+    m.dc.SelectObject(&cell);
+    TEXTMETRIC tm;
+    m.dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight, 30, 1);
+    // In 0.1 mm at 96 dpi, a -254 height is one inch of em.
+    m.dc.SetMapMode(MM_LOMETRIC);
+    CFont inch;
+    const LOGFONT big = Font("ＭＳ ゴシック", -254);
+    inch.CreateFontIndirect(&big);
+    m.dc.SelectObject(&inch);
+    EXPECT_EQ(m.dc.GetQFont().pixelSize(), 96);
+}
+
+TEST(CDCTextTest, EscapementTurnsTheLineAndAlignmentMovesIt)
+{
+    struct Case {
+        LONG escapement;
+        bool vertical;
+    };
+    for (const Case& c : {Case{0, false}, Case{900, true}}) {
+        MemoryDc m(100, 100);
+        CFont font;
+        const LOGFONT lf = Font("ＭＳ ゴシック", -16, c.escapement);
+        font.CreateFontIndirect(&lf);
+        m.dc.SelectObject(&font);
+        m.dc.SetBkMode(TRANSPARENT);
+        m.dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+        m.dc.TextOut(50, 50, std::string("HHHHHH"));
+        const QRect ink = m.Inked();
+        ASSERT_FALSE(ink.isEmpty());
+        if (c.vertical) {
+            EXPECT_GT(ink.height(), ink.width() * 2);
+            EXPECT_LE(ink.bottom(), 51); // the line runs upwards from the point
+            EXPECT_GE(ink.left(), 34);
+        } else {
+            EXPECT_GT(ink.width(), ink.height() * 2);
+            EXPECT_GE(ink.left(), 50);
+            EXPECT_LE(ink.bottom(), 51); // the baseline is on the point
+        }
+    }
+    // TA_RIGHT | TA_UPDATECP draws left of the current position and moves it there.
+    MemoryDc m(100, 30);
+    m.dc.SetTextAlign(TA_RIGHT | TA_TOP | TA_UPDATECP);
+    m.dc.MoveTo(90, 5);
+    const SIZE extent = m.dc.GetTextExtent(std::string("abc"));
+    m.dc.TextOut(0, 0, std::string("abc"));
+    EXPECT_EQ(m.dc.GetCurrentPosition().x, 90 - extent.cx);
+    EXPECT_LE(m.Inked().right(), 90);
+}
+
+TEST(CDCTextTest, OpaqueBackgroundFillsTheCell)
+{
+    MemoryDc m(60, 30);
+    m.dc.SetBkMode(OPAQUE);
+    m.dc.SetBkColor(kRed);
+    m.dc.TextOut(2, 2, std::string("i"));
+    const SIZE extent = m.dc.GetTextExtent(std::string("i"));
+    EXPECT_EQ(m.At(2, 2), kRed);
+    EXPECT_EQ(m.At(2 + extent.cx - 1, 2 + extent.cy - 1), kRed);
+    EXPECT_EQ(m.At(2 + extent.cx + 1, 2), kWhite);
+}
+
+TEST(CDCPrinterTest, PdfPrinterAt600Dpi)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachPrinter(&printer));
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 600);
+    // PDF sizes are whole points, so allow a few pixels (well under a millimetre).
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALWIDTH), 4961, 4);  // 210 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALHEIGHT), 7016, 4); // 297 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETX), 118, 4); // 5 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETY), 236, 4); // 10 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(HORZRES), 4961 - 2 * 118, 8);
+    EXPECT_NEAR(dc.GetDeviceCaps(VERTSIZE), 277, 1);
+    EXPECT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_STRETCHDIB);
+    // A page with a shape and text; the raster operations a printer lacks answer FALSE.
+    ASSERT_GT(dc.StartDoc("test"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.Rectangle(100, -100, 1000, -500);
+    dc.TextOut(100, -600, cp932::FromUtf8("名刺"));
+    EXPECT_FALSE(dc.PatBlt(0, 0, 100, -100, PATINVERT));
+    EXPECT_TRUE(dc.PatBlt(0, 0, 100, -100, BLACKNESS));
+    dc.EndPage();
+    EXPECT_GT(dc.EndDoc(), 0);
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("out.pdf"))).size(), 500);
+}
