@@ -1,0 +1,6 @@
+#include "CMemoryException.h"
+
+QString CMemoryException::GetErrorMessage() const
+{
+    return QStringLiteral("out of memory");
+}

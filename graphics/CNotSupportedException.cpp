@@ -1,0 +1,6 @@
+#include "CNotSupportedException.h"
+
+QString CNotSupportedException::GetErrorMessage() const
+{
+    return QStringLiteral("operation not supported");
+}
