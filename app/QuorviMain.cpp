@@ -1,5 +1,7 @@
 #include "QuorviMain.h"
 
+#include "graphics/StorableClasses.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -7,6 +9,7 @@ void InitApplicationNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("TOVAN SYSTEMS"));
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
+    RegisterStorableClasses();
 }
 
 QMainWindow* CreateMainWindow()

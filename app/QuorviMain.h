@@ -3,7 +3,7 @@
 
 class QMainWindow;
 
-// Sets the application's names on the running QApplication.
+// Sets the application's names on the running QApplication and registers the storable classes.
 void InitApplicationNames();
 // The main window shown until the main frame exists.
 QMainWindow* CreateMainWindow();

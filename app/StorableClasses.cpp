@@ -1,0 +1,11 @@
+// The program's one registration of its storable classes, called at start-up before any file is
+// read. Each library that has storable classes adds its registration function here, lowest
+// library first.
+#include "graphics/StorableClasses.h"
+#include "model/ModelClasses.h"
+
+void RegisterStorableClasses()
+{
+    RegisterGraphicsClasses();
+    RegisterModelClasses();
+}

@@ -1,0 +1,248 @@
+#include "CPaperDefFile.h"
+
+#include "DefinitionText.h"
+#include "graphics/CArchive.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kBannerUtf8[4] = {
+    ";=============================================;",
+    ";      カルセトニア 用紙定義ファイル          ;",
+    ";                   TOVAN SYSTEMS Inc.        ;",
+    ";=============================================;",
+};
+
+const char* const kUserFileBannerUtf8[4] = {
+    ";=============================================;",
+    ";        ミルダーナ 用紙定義ファイル          ;",
+    ";                   TOVAN SYSTEMS Inc.        ;",
+    ";=============================================;",
+};
+
+// The last part of a stored or real name ("\" and "/" both separate folders).
+QString FileNamePart(const QString& name)
+{
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')),
+                                   name.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? name : name.mid(cut + 1);
+}
+
+QDateTime ModifiedTime(const QString& path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+// A twin carries the modification time of the text it was made from; any other time means the
+// text changed (or was replaced by an older one) since.
+bool TwinIsCurrent(const QString& textName, const QString& twin)
+{
+    const QString text = CPaperDefFile::TextPath(textName);
+    if (text.isEmpty())
+        return true; // nothing to compare with: the twin is all there is
+    return ModifiedTime(text) == ModifiedTime(twin);
+}
+
+void StampTwin(const QString& textName, const QString& twin)
+{
+    const QString text = CPaperDefFile::TextPath(textName);
+    if (text.isEmpty())
+        return;
+    QFile f(twin);
+    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        f.setFileTime(ModifiedTime(text), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+bool CPaperDefFile::HasTwin(const QString& textName)
+{
+    const std::string name = cp932::FromQString(FileNamePart(textName));
+    const std::string upper = deftext::UpperCase(name);
+    if (upper == deftext::UpperCase(LoadResString(42057))
+        || upper == deftext::UpperCase(LoadResString(42058)))
+        return false;
+    return upper.size() >= 3 && upper.compare(upper.size() - 3, 3, "VLI") == 0;
+}
+
+QString CPaperDefFile::TextPath(const QString& textName)
+{
+    return CProgramFolder::FindFile(textName);
+}
+
+QString CPaperDefFile::TwinPath(const QString& textName)
+{
+    QString name = FileNamePart(textName);
+    name.chop(3);
+    name += QStringLiteral("VLB");
+    const QString existing = CProgramFolder::ResolveIn(CProgramFolder::UserDir(), name);
+    return existing.isEmpty() ? CProgramFolder::UserFilePath(name) : existing;
+}
+
+int CPaperDefFile::Load(const std::string& textName, CPaperInfoList& list, int replace)
+{
+    return Load(Cp932Path(textName), list, replace);
+}
+
+int CPaperDefFile::Load(const QString& textName, CPaperInfoList& list, int replace)
+{
+    if (!HasTwin(textName))
+        return 0;
+    const QString twin = TwinPath(textName);
+    if (!QFileInfo::exists(twin) || !TwinIsCurrent(textName, twin))
+        return 0;
+    QFile file(twin);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+
+    // Everything is read before the list is touched, so that a twin that fails part way leaves
+    // the list as it was.
+    CPaperInfoList records;
+    try {
+        CArchive ar(&file, CArchive::load, 4096, twin);
+        for (const char* line : kBannerUtf8) {
+            std::string s;
+            ar >> s;
+            if (s != cp932::FromUtf8(line))
+                return 0;
+        }
+        WORD version, count;
+        ar >> version >> count;
+        for (WORD i = 0; i < count; ++i) {
+            auto paper = std::make_unique<CPaperInfo>();
+            paper->Serialize(ar);
+            records.push_back(std::move(paper));
+        }
+        ar.Close();
+    } catch (const std::exception&) {
+        return 0;
+    }
+
+    for (auto& paper : records) {
+        const int found = replace ? FindStandardPaper(*paper, list) : -1;
+        if (found >= 0)
+            list[std::size_t(found)] = std::move(paper);
+        else
+            list.push_back(std::move(paper));
+    }
+    return 1;
+}
+
+int CPaperDefFile::Save(const std::string& textName, const CPaperInfoList& list, WORD version)
+{
+    return Save(Cp932Path(textName), list, version);
+}
+
+int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WORD version)
+{
+    if (!HasTwin(textName) || list.size() > 0xFFFF)
+        return 0;
+    const QString twin = TwinPath(textName);
+    QSaveFile file(twin);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    try {
+        CArchive ar(&file, CArchive::store, 4096, twin);
+        for (const char* line : kBannerUtf8)
+            ar << cp932::FromUtf8(line);
+        ar << version << WORD(list.size());
+        for (const auto& paper : list)
+            paper->Serialize(ar);
+        ar.Close();
+    } catch (const std::exception&) {
+        file.cancelWriting();
+        return 0;
+    }
+    if (!file.commit())
+        return 0;
+    StampTwin(textName, twin);
+    return 1;
+}
+
+int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion,
+                            WORD minVersion, WORD maxVersion)
+{
+    if (pVersion)
+        *pVersion = 0;
+    const QString path = TextPath(textName);
+    std::vector<std::string> lines;
+    if (path.isEmpty() || !deftext::ReadLines(path, lines))
+        return 0;
+
+    std::size_t pos = 0;
+    bool found = false;
+    WORD version = 0;
+    while (pos < lines.size()) {
+        const std::string_view line = deftext::TrimLeft(lines[pos++]);
+        if (ParseDefinitionVersion(line, &version)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return 0;
+    if (pVersion)
+        *pVersion = version;
+    if (version < minVersion || version > maxVersion)
+        return 0;
+
+    int added = 0;
+    CPaperInfo paper;
+    for (;;) {
+        int keep = 0;
+        const int more = paper.ParseDefinition(lines, pos, nullptr, &keep);
+        if (!more)
+            break;
+        if (keep) {
+            auto copy = std::make_unique<CPaperInfo>(paper);
+            copy->m_wVersion = 0x502;
+            list.push_back(std::move(copy));
+            ++added;
+        }
+    }
+    return added;
+}
+
+bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list)
+{
+    std::vector<std::string> lines;
+    for (const char* line : kUserFileBannerUtf8)
+        lines.push_back(cp932::FromUtf8(line));
+    lines.push_back("ID = 5.0");
+    lines.push_back(std::string());
+    for (const auto& paper : list) {
+        paper->WriteDefinition(lines);
+        lines.push_back(std::string());
+    }
+    lines.push_back("END");
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const std::string& line : lines) {
+        file.write(line.data(), qint64(line.size()));
+        file.write("\r\n", 2);
+    }
+    return file.commit();
+}
+
+int CPaperDefFile::LoadDefinitions(const QString& textName, CPaperInfoList& list, int replace)
+{
+    CPaperDefFile file;
+    if (file.Load(textName, list, replace))
+        return 1;
+    CPaperInfoList records;
+    if (ReadText(textName, records) == 0)
+        return 0;
+    file.Save(textName, records, 0x502);
+    for (auto& paper : records)
+        list.push_back(std::move(paper));
+    return 1;
+}

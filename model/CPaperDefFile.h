@@ -1,0 +1,54 @@
+// Paper definition files: the text form (.VLI, read record by record by
+// CPaperInfo::ParseDefinition) and its binary twin (.VLB), a cache written after a text read and
+// read in its place from then on.
+//
+// The twin of a text file lives in the per-user folder under the text file's name with "VLB"
+// for its last three characters. A twin older than its text file, or one that cannot be read
+// completely (wrong banner, damaged, truncated), is not used: the text is read again and the
+// twin rewritten. USER.VLI and DEFAULT.VLI never have twins.
+#pragma once
+
+#include "CPaperInfo.h"
+
+#include <QString>
+#include <string>
+
+class CPaperDefFile {
+public:
+    CPaperDefFile() = default;
+    virtual ~CPaperDefFile() = default;
+
+    // Reads the twin of the text file name into list: 1 when it was read. Without replace every
+    // record is appended; with replace a record takes the place of the listed record that
+    // FindStandardPaper finds (that one is deleted), or is appended. 0 (list unchanged) for the
+    // user files, names not ending in "VLI", a missing, stale or unreadable twin.
+    int Load(const QString& textName, CPaperInfoList& list, int replace);
+    int Load(const std::string& textName, CPaperInfoList& list, int replace);
+    // Writes the twin of the text file name: banner, the version word, the count and every
+    // record. 1 when written; 0 for the user files, names not ending in "VLI", more than 65535
+    // records or a failed write (an older twin then stays as it was).
+    int Save(const QString& textName, const CPaperInfoList& list, WORD version);
+    int Save(const std::string& textName, const CPaperInfoList& list, WORD version);
+
+    // Reads the records of a text file (a path, or a program file name found through the user
+    // and program folders) and appends them to list in file order. The version line must give a
+    // version from minVersion to maxVersion, else nothing is read. Answers the number of records
+    // appended; *pVersion gets the version of the ID line (0 when there is none).
+    static int ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion = nullptr,
+                        WORD minVersion = 0x500, WORD maxVersion = 0x502);
+    // Writes a text file in the form of the user-sheet file (banner comments, "ID = 5.0", each
+    // record followed by a blank line, "END"), CP932 with CR LF, atomically. False on failure.
+    static bool WriteText(const QString& path, const CPaperInfoList& list);
+
+    // The paper dialogs' way of reading a definition file: the twin when it can be used, else
+    // the text (versions 5.0 to 5.2), after which the twin is written from what the text gave
+    // (with the version word 0x502). Text records are always appended. Answers 1 when the twin
+    // was read or a text record was read.
+    static int LoadDefinitions(const QString& textName, CPaperInfoList& list, int replace);
+
+    // Where the text of a name is read from (empty when missing), and where its twin lives.
+    static QString TextPath(const QString& textName);
+    static QString TwinPath(const QString& textName);
+    // False for USER.VLI and DEFAULT.VLI (any case) and names not ending in "VLI".
+    static bool HasTwin(const QString& textName);
+};

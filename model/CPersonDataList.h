@@ -1,0 +1,138 @@
+// The store of business-card records: the records in memory, their print and current flags,
+// the field accessors with their label and kind tables, and the file QUORVI.PFD in the
+// per-user folder.
+#pragma once
+
+#include "CPersonRecord.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CArchive;
+
+class CPersonDataList {
+public:
+    static constexpr WORD kVersion = 0x200;  // with the four extra strings per record
+    static constexpr WORD kVersion1 = 0x100; // without them
+    static constexpr const char* kFileName = "QUORVI.PFD";
+    static constexpr const char* kBanner = "Karsetonium Profile Data";
+    static constexpr int kBannerSize = 32;
+
+    // Categories of the field accessors; languages are 0 Japanese, 1 English.
+    enum Category { kNames = -2, kExtra = -1, kPersonal = 0, kCompany = 1 };
+    // Field kind codes.
+    enum Kind {
+        kindPlain = 0,
+        kindPostalCode = 1,
+        kindName = 2,
+        kindAddress1 = 3,
+        kindAddress2 = 4,
+        kindTel = 5,
+        kindMobile = 6,
+        kindFax = 7,
+        kindEMail = 8,
+        kindHomePage = 9,
+        kindImage = 10,
+    };
+    // Field indexes above the stored ones ask for the composite phone-book QR text.
+    static constexpr int kPhoneBookQrIndex = 15;
+
+    CPersonDataList();
+    ~CPersonDataList();
+    CPersonDataList(const CPersonDataList& other);
+    CPersonDataList& operator=(const CPersonDataList& other);
+
+    // The store's records ---------------------------------------------------------------------
+    void RemoveAll();
+    // Replaces the records by deep copies of other's and takes its version.
+    void Copy(const CPersonDataList& other);
+    int GetCount() const { return int(m_records.size()); }
+    // Null when number is out of range.
+    CPersonRecord* GetRecord(int number) const;
+    // The store takes ownership of record. Out-of-range numbers change nothing (the record is
+    // then deleted, as nobody else owns it).
+    void Add(CPersonRecord* record);
+    void Add(std::unique_ptr<CPersonRecord> record);
+    void InsertBefore(int number, CPersonRecord* record);
+    void InsertAfter(int number, CPersonRecord* record);
+    // Puts record in the place of the numbered one and deletes the old record.
+    void SetAt(int number, CPersonRecord* record);
+    void RemoveAt(int number);
+    // Exchanges two records (for sorting); out-of-range numbers change nothing.
+    void Swap(int a, int b);
+    static void ClearRecord(CPersonRecord* record);
+
+    // QUORVI.PFD -------------------------------------------------------------------------------
+    // An empty name means QUORVI.PFD: Save writes it to the per-user folder, Load reads it from
+    // the per-user folder or else from the program folder.
+    // Save writes a temporary file and renames it over the old one only when everything was
+    // written: 1 on success, 0 on failure (the old file then stays as it was).
+    BOOL Save(const QString& fileName = QString());
+    // 1 when the file was read, or when there is no file (the store is unchanged); 0 when the
+    // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
+    // was read whole; a damaged file is reported to the user and, when the store is next saved
+    // over it, kept beside it as "<name>.bak".
+    BOOL Load(const QString& fileName = QString());
+    // The record count (DWORD) and the records of the file form. Loading appends to records and
+    // reads the four extra strings unless version is 0x100.
+    static void SerializeRecords(CArchive& ar, std::vector<std::unique_ptr<CPersonRecord>>& records,
+                                 WORD version = kVersion);
+    static void SerializeRecord(CArchive& ar, CPersonRecord& record, WORD version = kVersion);
+
+    // Flags (numbers out of range are ignored; queries answer 0) ------------------------------
+    BOOL IsSelected(int number) const;
+    // A negative number sets or clears bit 0 of every record (and with clearCurrent also clears
+    // bit 1 of every record). A valid number with on and clearCurrent clears every current flag
+    // first, then sets or clears that record's bit 0.
+    void SetSelected(int number, BOOL on, BOOL clearCurrent = FALSE);
+    BOOL IsCurrent(int number) const;
+    // The first record with the current flag, -1 when none.
+    int GetCurrent() const;
+    // A valid number with on: that record becomes the only current and the only chosen one. With
+    // on 0 its current flag is cleared; a negative number with on 0 clears every current flag.
+    void SetCurrent(int number, BOOL on = TRUE);
+
+    // Fields ----------------------------------------------------------------------------------
+    // The stored string; for an index above 14 the composite phone-book QR text of the record
+    // (MEMORY form when the low byte of qrForm is 1, else MECARD).
+    static std::string GetField(const CPersonRecord* record, int category, int language, int index,
+                                int qrForm = 0);
+    std::string GetFieldText(int number, int category, int language, int index, int qrForm = 0) const;
+    static std::string GetFieldInDisplayOrder(const CPersonRecord* record, int category,
+                                              int language, int position);
+    static std::string GetName(const CPersonRecord* record, int language);
+    static std::string GetNameReading(const CPersonRecord* record, int language);
+    static std::string GetTel(const CPersonRecord* record, int category, int language);
+    static std::string GetMobile(const CPersonRecord* record, int category, int language);
+    static std::string GetEMail(const CPersonRecord* record, int category, int language);
+    static std::string GetMemo(const CPersonRecord* record, int category, int language);
+    static std::string BuildQrText(const CPersonRecord* record, int category, int language,
+                                   int qrForm);
+
+    // The labels (CP932) of a category and language; null for an unknown category. count, when
+    // given, receives GetFieldCount(category).
+    static const std::vector<std::string>* GetFieldLabel(int category, int language, int* count);
+    static int GetFieldKind(int category, int language, int index);
+    // Fields offered in the record views: names 2, extra 1, personal 8, company 13, other 8.
+    static int GetFieldCount(int category);
+    static int GetDisplayIndex(int category, int position);
+    static BOOL IsFieldAvailable(int category, int language, int index);
+
+    // 1 when the numbered record's 68 strings equal record's, also when number is out of range.
+    BOOL IsSameRecord(int number, const CPersonRecord* record) const;
+    static BOOL IsEmptyRecord(const CPersonRecord* record);
+
+    WORD m_version = kVersion;
+
+private:
+    bool InRange(int number) const { return number >= 0 && number < GetCount(); }
+    void Insert(std::size_t at, CPersonRecord* record);
+    void ReportDamaged(const QString& path);
+
+    std::vector<std::unique_ptr<CPersonRecord>> m_records;
+    // The file a failed Load could not read; a later Save over it keeps a copy first.
+    QString m_damagedFile;
+};

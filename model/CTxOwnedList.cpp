@@ -1,0 +1,7 @@
+#include "CTxOwnedList.h"
+
+void CTxOwnedList::DeleteAll()
+{
+    m_rendering.reset();
+    m_keys.clear();
+}

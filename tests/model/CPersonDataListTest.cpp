@@ -1,0 +1,383 @@
+#include "TestFolders.h"
+#include "model/CPersonDataList.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const char* utf8) { return cp932::FromUtf8(utf8); }
+
+// A record whose every string says where it lives ("n00", "f1-0-8", "x3").
+std::unique_ptr<CPersonRecord> Numbered(const std::string& tag, WORD flags = 0)
+{
+    auto r = std::make_unique<CPersonRecord>();
+    r->flags = flags;
+    for (int l = 0; l < 2; ++l)
+        for (int n = 0; n < 2; ++n)
+            r->names[l][n] = tag + "n" + std::to_string(l) + std::to_string(n);
+    for (int c = 0; c < 2; ++c)
+        for (int l = 0; l < 2; ++l)
+            for (int i = 0; i < 15; ++i)
+                r->fields[c][l][i] =
+                    tag + "f" + std::to_string(c) + "-" + std::to_string(l) + "-" + std::to_string(i);
+    for (int i = 0; i < 4; ++i)
+        r->extra[i] = tag + "x" + std::to_string(i);
+    return r;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void PutWord(QByteArray& b, WORD v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+void PutString(QByteArray& b, const std::string& s)
+{
+    b.append(char(s.size()));
+    b.append(s.data(), qsizetype(s.size()));
+}
+
+// A version 0x100 file written byte by byte: no extra strings per record.
+QByteArray Version1File(const std::vector<std::string>& tags)
+{
+    QByteArray b("Karsetonium Profile Data");
+    b.append(QByteArray(32 - b.size(), '\0'));
+    PutWord(b, 0x100);
+    PutWord(b, WORD(tags.size()));
+    PutWord(b, 0);
+    for (const std::string& t : tags) {
+        PutWord(b, 0x0001);
+        for (int i = 0; i < 64; ++i)
+            PutString(b, i == 0 ? t : std::string());
+    }
+    return b;
+}
+
+void ExpectSameStore(const CPersonDataList& a, const CPersonDataList& b)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount());
+    for (int i = 0; i < a.GetCount(); ++i) {
+        EXPECT_TRUE(a.GetRecord(i)->SameStrings(*b.GetRecord(i))) << i;
+        EXPECT_EQ(a.GetRecord(i)->flags, b.GetRecord(i)->flags) << i;
+    }
+}
+
+class PersonDataFile : public ::testing::Test {
+protected:
+    ScopedTestFolders folders;
+    QString UserPfd() const { return CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")); }
+};
+
+TEST_F(PersonDataFile, RoundTripWritesVersion200Layout)
+{
+    CPersonDataList store;
+    store.Add(Numbered("a", 0x8003));
+    store.Add(Numbered(S("日本"), 0));
+    store.GetRecord(1)->fields[1][0][3] = std::string(300, 'L'); // a long string prefix
+    ASSERT_EQ(store.Save(), TRUE);
+
+    const QByteArray bytes = ReadAll(UserPfd());
+    EXPECT_EQ(bytes.left(32), QByteArray("Karsetonium Profile Data").append(QByteArray(8, '\0')));
+    EXPECT_EQ(bytes.mid(32, 2), QByteArray("\x00\x02", 2));
+    EXPECT_EQ(bytes.mid(34, 4), QByteArray("\x02\x00\x00\x00", 4));
+    EXPECT_EQ(bytes.mid(38, 2), QByteArray("\x03\x80", 2)); // the first record's flags
+
+    CPersonDataList loaded;
+    loaded.Add(Numbered("old"));
+    ASSERT_EQ(loaded.Load(), TRUE);
+    ExpectSameStore(store, loaded);
+    EXPECT_EQ(loaded.m_version, CPersonDataList::kVersion);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+}
+
+TEST_F(PersonDataFile, Version100LoadsWithoutExtrasAndSavesAs200)
+{
+    const QString path = folders.Path(QStringLiteral("old.pfd"));
+    WriteAll(path, Version1File({"one", "two"}));
+
+    CPersonDataList store;
+    ASSERT_EQ(store.Load(path), TRUE);
+    ASSERT_EQ(store.GetCount(), 2);
+    EXPECT_EQ(store.GetRecord(1)->names[0][0], "two");
+    EXPECT_EQ(store.GetRecord(1)->flags, 1);
+    for (const std::string& e : store.GetRecord(0)->extra)
+        EXPECT_TRUE(e.empty());
+    EXPECT_EQ(store.m_version, 0x200);
+
+    ASSERT_EQ(store.Save(path), TRUE);
+    const QByteArray saved = ReadAll(path);
+    EXPECT_EQ(saved.mid(32, 2), QByteArray("\x00\x02", 2));
+    EXPECT_EQ(saved.size(), Version1File({"one", "two"}).size() + 2 * 4); // four empty strings each
+}
+
+TEST_F(PersonDataFile, MissingFileAndForeignBanner)
+{
+    CPersonDataList store;
+    store.Add(Numbered("keep"));
+    EXPECT_EQ(store.Load(), TRUE); // no file at all
+    EXPECT_EQ(store.GetCount(), 1);
+
+    QByteArray foreign("Karsetonium Profile Dat!");
+    foreign.append(QByteArray(8, '\0')).append(QByteArray("\x00\x02\x00\x00\x00\x00", 6));
+    WriteAll(UserPfd(), foreign);
+    EXPECT_EQ(store.Load(), FALSE);
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(store.GetRecord(0)->names[0][0], "keepn00");
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+}
+
+// A file cut short is reported, leaves the store as it was, and is kept aside when the store is
+// saved over it.
+TEST_F(PersonDataFile, TruncatedFileIsRefusedWhole)
+{
+    CPersonDataList full;
+    for (const char* t : {"a", "b", "c"})
+        full.Add(Numbered(t));
+    ASSERT_EQ(full.Save(), TRUE);
+    QByteArray bytes = ReadAll(UserPfd());
+    bytes.chop(5);
+    WriteAll(UserPfd(), bytes);
+
+    CPersonDataList store;
+    store.Add(Numbered("mine"));
+    EXPECT_EQ(store.Load(), FALSE);
+    ASSERT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(store.GetRecord(0)->names[0][0], "minen00");
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("QUORVI.PFD")));
+
+    ASSERT_EQ(store.Save(), TRUE);
+    EXPECT_EQ(ReadAll(UserPfd() + QStringLiteral(".bak")), bytes);
+    CPersonDataList again;
+    ASSERT_EQ(again.Load(), TRUE);
+    ExpectSameStore(store, again);
+}
+
+TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
+{
+    CPersonDataList store;
+    store.Add(Numbered("a"));
+    ASSERT_EQ(store.Save(), TRUE);
+    const QByteArray before = ReadAll(UserPfd());
+
+    // The folder can take no new file: the temporary file cannot be made.
+    const QString dir = QFileInfo(UserPfd()).absolutePath();
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool writable = QFile(dir + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    if (writable) {
+        QFile::remove(dir + QStringLiteral("/probe"));
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    store.Add(Numbered("b"));
+    EXPECT_EQ(store.Save(), FALSE);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
+    EXPECT_EQ(ReadAll(UserPfd()), before);
+}
+
+TEST(PersonDataList, FieldKindsLabelsAndOrder)
+{
+    struct Kind {
+        int category, language, index, kind;
+    };
+    const Kind kinds[] = {
+        {-2, 0, 0, 2}, {-2, 1, 0, 0}, {-2, 0, 1, 0}, {-1, 0, 0, 10}, {-1, 1, 1, 0},
+        {0, 0, 0, 1},  {0, 1, 3, 5},  {0, 0, 7, 9},  {0, 0, 14, 0},  {1, 0, 5, 1},
+        {1, 1, 5, 1},  {1, 0, 6, 3},  {1, 0, 9, 6},  {1, 1, 11, 8},  {1, 0, 0, 0},
+        {3, 0, 0, 0},  {0, 0, 15, 0},
+    };
+    for (const Kind& k : kinds)
+        EXPECT_EQ(CPersonDataList::GetFieldKind(k.category, k.language, k.index), k.kind)
+            << k.category << "/" << k.language << "/" << k.index;
+
+    EXPECT_EQ(CPersonDataList::IsFieldAvailable(1, 1, 5), FALSE);
+    EXPECT_EQ(CPersonDataList::IsFieldAvailable(0, 1, 0), FALSE);
+    EXPECT_EQ(CPersonDataList::IsFieldAvailable(1, 0, 5), TRUE);
+    EXPECT_EQ(CPersonDataList::IsFieldAvailable(0, 1, 1), TRUE);
+
+    const int display1[15] = {5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 2, 3, 4, 13, 14};
+    for (int p = 0; p < 15; ++p) {
+        EXPECT_EQ(CPersonDataList::GetDisplayIndex(1, p), display1[p]);
+        EXPECT_EQ(CPersonDataList::GetDisplayIndex(0, p), p);
+    }
+
+    const int counts[][2] = {{-2, 2}, {-1, 1}, {0, 8}, {1, 13}, {7, 8}};
+    for (const auto& c : counts)
+        EXPECT_EQ(CPersonDataList::GetFieldCount(c[0]), c[1]);
+
+    int count = 0;
+    const auto* company = CPersonDataList::GetFieldLabel(1, 0, &count);
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(count, 13);
+    EXPECT_EQ(cp932::ToUtf8((*company)[0]), "会社名1");
+    EXPECT_EQ(cp932::ToUtf8((*company)[14]), "メモ2");
+    EXPECT_EQ(cp932::ToUtf8((*CPersonDataList::GetFieldLabel(-2, 1, nullptr))[1]), "NICKNAME");
+    EXPECT_EQ(cp932::ToUtf8((*CPersonDataList::GetFieldLabel(0, 0, nullptr))[6]), "e-メール");
+    EXPECT_EQ(CPersonDataList::GetFieldLabel(2, 0, &count), nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(PersonDataList, FieldTexts)
+{
+    CPersonDataList store;
+    store.Add(Numbered("r"));
+    const CPersonRecord* r = store.GetRecord(0);
+    struct Field {
+        int category, language, index;
+        const char* text;
+    };
+    const Field fields[] = {
+        {-2, 0, 0, "rn00"}, {-2, 1, 1, "rn11"},     {-2, 0, 2, ""},
+        {-1, 0, 0, "rx0"},  {-1, 1, 3, "rx3"},      {0, 1, 4, "rf0-1-4"},
+        {1, 0, 14, "rf1-0-14"}, {2, 0, 0, ""},      {0, 0, -1, ""},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(CPersonDataList::GetField(r, f.category, f.language, f.index), f.text)
+            << f.category << "/" << f.language << "/" << f.index;
+    EXPECT_EQ(store.GetFieldText(0, 1, 1, 2), "rf1-1-2");
+    EXPECT_EQ(store.GetFieldText(1, 1, 1, 2), "");
+    EXPECT_EQ(CPersonDataList::GetFieldInDisplayOrder(r, 1, 0, 8), "rf1-0-0");
+    EXPECT_EQ(CPersonDataList::GetTel(r, 1, 0), "rf1-0-8");
+    EXPECT_EQ(CPersonDataList::GetMobile(r, 0, 1), "rf0-1-4");
+    EXPECT_EQ(CPersonDataList::GetEMail(r, 1, 1), "rf1-1-11");
+    EXPECT_EQ(CPersonDataList::GetMemo(r, 0, 0), "rf0-0-8");
+}
+
+TEST(PersonDataList, CompositePhoneBookField)
+{
+    CPersonDataList store;
+    auto r = std::make_unique<CPersonRecord>();
+    r->names[0][0] = S("山田 太郎");
+    r->names[0][1] = S("ヤマダ");
+    r->fields[1][0][8] = S("TEL:03-1234-5678");
+    r->fields[1][0][9] = S("携帯:090-1111-2222");
+    r->fields[1][0][11] = S("E-mail:a@b.jp");
+    r->fields[1][0][13] = S("memo");
+    r->fields[0][0][3] = S("電話:06-1");
+    store.Add(std::move(r));
+
+    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 1, 0, 15)),
+              "MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ;TEL:0312345678;TEL:09011112222;EMAIL:a@b.jp;"
+              "NOTE:memo;;");
+    const std::string memory =
+        "MEMORY:memo\r\nNAME1:山田 太郎\r\nNAME2:ﾔﾏﾀﾞ\r\nTEL1:0312345678\r\nTEL2:09011112222\r\n"
+        "MAIL1:a@b.jp\r\n";
+    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 1, 0, 15, 1)), memory);
+    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 1, 0, 15, 0x301)), memory); // low byte only
+    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 0, 0, 15)), "MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ;TEL:061;;");
+    EXPECT_EQ(store.GetFieldText(0, 1, 1, 15), ""); // no English telephone
+    EXPECT_EQ(store.GetFieldText(0, -2, 0, 15), "");
+}
+
+TEST(PersonDataList, SelectionAndCurrentFlags)
+{
+    CPersonDataList store;
+    for (int i = 0; i < 5; ++i)
+        store.Add(Numbered(std::to_string(i), i == 4 ? 0x8000 : 0x0003));
+
+    store.SetCurrent(2, TRUE);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(store.IsSelected(i), i == 2) << i;
+        EXPECT_EQ(store.IsCurrent(i), i == 2) << i;
+    }
+    EXPECT_EQ(store.GetCurrent(), 2);
+    EXPECT_EQ(store.GetRecord(4)->flags, 0x8000); // other bits untouched
+
+    store.SetCurrent(2, FALSE);
+    EXPECT_EQ(store.GetCurrent(), -1);
+    EXPECT_EQ(store.IsSelected(2), TRUE);
+
+    store.SetCurrent(1, TRUE);
+    store.SetSelected(3, TRUE, TRUE); // clears the current flags first
+    EXPECT_EQ(store.GetCurrent(), -1);
+    EXPECT_EQ(store.IsSelected(1), TRUE);
+    EXPECT_EQ(store.IsSelected(3), TRUE);
+
+    store.SetCurrent(0, TRUE);
+    store.SetSelected(-1, TRUE, FALSE);
+    EXPECT_EQ(store.GetCurrent(), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(store.IsSelected(i), TRUE);
+    store.SetSelected(-1, FALSE, TRUE);
+    EXPECT_EQ(store.GetCurrent(), -1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(store.IsSelected(i), FALSE);
+
+    store.SetCurrent(4, TRUE);
+    store.SetCurrent(-1, TRUE); // does nothing
+    EXPECT_EQ(store.GetCurrent(), 4);
+    store.SetCurrent(-1, FALSE);
+    EXPECT_EQ(store.GetCurrent(), -1);
+    store.SetSelected(9, TRUE, TRUE); // out of range: nothing
+    EXPECT_EQ(store.IsSelected(9), FALSE);
+    EXPECT_EQ(store.GetRecord(4)->flags, 0x8001);
+}
+
+TEST(PersonDataList, ListEditing)
+{
+    auto names = [](const CPersonDataList& s) {
+        std::string out;
+        for (int i = 0; i < s.GetCount(); ++i)
+            out += s.GetRecord(i)->names[0][0].substr(0, 1);
+        return out;
+    };
+    CPersonDataList store;
+    store.Add(Numbered("a"));
+    store.Add(Numbered("c"));
+    store.InsertBefore(1, Numbered("b").release());
+    store.InsertAfter(2, Numbered("d").release());
+    store.InsertBefore(9, Numbered("x").release());
+    store.InsertAfter(-1, Numbered("x").release());
+    EXPECT_EQ(names(store), "abcd");
+    store.SetAt(0, Numbered("e").release());
+    store.SetAt(4, Numbered("x").release());
+    store.RemoveAt(2);
+    store.RemoveAt(7);
+    EXPECT_EQ(names(store), "ebd");
+    store.Swap(0, 2);
+    store.Swap(0, 5);
+    EXPECT_EQ(names(store), "dbe");
+    EXPECT_EQ(store.GetRecord(3), nullptr);
+    EXPECT_EQ(store.GetRecord(-1), nullptr);
+
+    // Copy is deep; the same-record test compares strings only.
+    CPersonDataList copy;
+    copy.Add(Numbered("z"));
+    copy.Copy(store);
+    EXPECT_EQ(names(copy), "dbe");
+    copy.GetRecord(0)->flags = 0x0003;
+    EXPECT_EQ(store.IsSameRecord(0, copy.GetRecord(0)), TRUE);
+    copy.GetRecord(0)->extra[3] += "!";
+    EXPECT_EQ(store.IsSameRecord(0, copy.GetRecord(0)), FALSE);
+    EXPECT_EQ(store.GetRecord(0)->extra[3], "dx3");
+    EXPECT_EQ(store.IsSameRecord(3, copy.GetRecord(0)), TRUE); // beyond the list
+
+    CPersonRecord blank;
+    EXPECT_EQ(CPersonDataList::IsEmptyRecord(&blank), TRUE);
+    blank.extra[2] = "x";
+    EXPECT_EQ(CPersonDataList::IsEmptyRecord(&blank), FALSE);
+    blank.flags = 3;
+    CPersonDataList::ClearRecord(&blank);
+    EXPECT_EQ(CPersonDataList::IsEmptyRecord(&blank), TRUE);
+    EXPECT_EQ(blank.flags, 0);
+
+    store.RemoveAll();
+    EXPECT_EQ(store.GetCount(), 0);
+}
+
+} // namespace
