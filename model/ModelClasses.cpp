@@ -1,8 +1,10 @@
 #include "ModelClasses.h"
 
+#include "CTxBackGround.h"
 #include "CTxBezierParts.h"
 #include "CTxFigParts.h"
 #include "CTxGroupParts.h"
+#include "CTxImageItem.h"
 #include "CTxLineParts.h"
 #include "CTxParts.h"
 #include "CTxPolyParts.h"
@@ -19,4 +21,6 @@ void RegisterModelClasses()
     CRuntimeClass::Register(RUNTIME_CLASS(CTxLineParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxFigParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxBezierParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxBackGround));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxImageItem));
 }
