@@ -4,6 +4,7 @@
 #include "CTxEditSite.h"
 #include "CTxFeedbackDC.h"
 #include "PartAttributes.h"
+#include "ShapePartsShared.h"
 
 #include "graphics/CArchive.h"
 #include "graphics/CTxFDC.h"
@@ -115,19 +116,11 @@ CTxParts* CTxBezierParts::Clone(int)
 void CTxBezierParts::Serialize(CArchive& ar)
 {
     CTxParts::Serialize(ar);
+    shapeparts::SerializeStyles(ar, m_line, m_arrow, &m_paint);
     if (ar.IsStoring()) {
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        WritePaintStyle(ar, m_paint);
         ar << m_bClosed << m_nSegments;
         return;
     }
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
-    if (ar.GetFileVersion() <= 0x400)
-        ReadPaintStyleOld(ar, m_paint);
-    else
-        ReadPaintStyle(ar, m_paint);
     ar >> m_bClosed >> m_nSegments;
     // A segment count that does not fit the points would make every edit and drawing run past
     // the array: take the count the points hold.
@@ -326,13 +319,7 @@ void CTxBezierParts::Flip(CTxEditSite*, int horizontal)
 {
     if (m_bLock)
         return;
-    const DRect b = GetPointsBox();
-    for (DPoint& p : m_points) {
-        if (horizontal)
-            p.x = b.left + b.right - p.x;
-        else
-            p.y = b.top + b.bottom - p.y;
-    }
+    shapeparts::FlipPoints(m_points, GetPointsBox(), horizontal);
     FlipGradient(m_paint, horizontal ? 1 : 2);
 }
 
@@ -341,9 +328,7 @@ void CTxBezierParts::Rotate(double degrees, const DPoint* centre)
     // A locked curve turns neither its shape nor its fill.
     if (m_bLock)
         return;
-    const DRect before = GetPointsBox();
-    CTxParts::Rotate(degrees, centre);
-    RotateGradient(m_paint, degrees, before, GetPointsBox());
+    shapeparts::RotateWithGradient(*this, m_paint, degrees, centre);
 }
 
 // ---- Handles and queries -------------------------------------------------------------------
@@ -401,56 +386,23 @@ void CTxBezierParts::AbortCreationStep()
 
 // ---- Attributes ----------------------------------------------------------------------------
 
-int CTxBezierParts::GetAttribute(int id, void* out, std::intptr_t extra)
+int CTxBezierParts::GetAttribute(int id, void* out, std::intptr_t)
 {
-    switch (id) {
-    case kAttrFaces:
+    if (id == kAttrFaces)
         return 1;
-    case kAttrPaintStyle:
-        *static_cast<PaintStyle*>(out) = m_paint;
-        return 1;
-    case kAttrPaintColor: {
-        auto* value = static_cast<DWORD*>(out);
-        if (*value == 0)
-            *value = m_paint.color;
-        else if (*value == 1)
-            *value = m_paint.patternColor;
-        else
-            return 0;
-        return 1;
-    }
-    case kAttrLineStyle:
-        *static_cast<LineStyle*>(out) = m_line;
-        return 1;
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = m_blockEffect;
-        return 1;
-    default:
-        (void)extra;
-        return 0;
-    }
+    // The arrow style is set but not answered.
+    const int r =
+        shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 int CTxBezierParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
-    switch (id) {
-    case kAttrFaces:
+    if (id == kAttrFaces)
         return 1;
-    case kAttrPaintStyle:
-        m_paint = *static_cast<const PaintStyle*>(in);
-        return 1;
-    case kAttrLineStyle:
-        m_line = *static_cast<const LineStyle*>(in);
-        return 1;
-    case kAttrArrowStyle:
-        m_arrow = *static_cast<const ArrowStyle*>(in);
-        return 1;
-    case kAttrBlockEffect:
-        m_blockEffect = *static_cast<const BlockEffectStyle*>(in);
-        return 1;
-    default:
-        return 0;
-    }
+    const int r =
+        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -475,10 +427,7 @@ void CTxBezierParts::Draw(CDC* dc, CTxEditSite* site)
 {
     if (!dc || m_points.empty())
         return;
-    PaintStyle paint = m_paint;
-    paint.rotation = -paint.rotation;
-    if (!dc->IsPrinting())
-        paint.raster = 64;
+    const PaintStyle paint = shapeparts::PaintForDrawing(m_paint, *dc);
     const int invert = site ? site->GetInvertFlag() : 0;
     if (!m_blockEffect.HasEffect()) {
         DrawCurve(*dc, paint, invert);

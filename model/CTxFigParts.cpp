@@ -5,6 +5,7 @@
 #include "CTxEditSite.h"
 #include "CTxFeedbackDC.h"
 #include "PartAttributes.h"
+#include "ShapePartsShared.h"
 
 #include "graphics/CArchive.h"
 #include "graphics/CTxFDC.h"
@@ -65,20 +66,12 @@ CTxParts* CTxFigParts::Clone(int)
 void CTxFigParts::Serialize(CArchive& ar)
 {
     CTxRectParts::Serialize(ar);
+    shapeparts::SerializeStyles(ar, m_line, m_arrow, &m_paint);
     if (ar.IsStoring()) {
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        WritePaintStyle(ar, m_paint);
         WriteFigureShape(ar, m_shape);
         ar << m_nKind;
         return;
     }
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
-    if (ar.GetFileVersion() <= 0x400)
-        ReadPaintStyleOld(ar, m_paint);
-    else
-        ReadPaintStyle(ar, m_paint);
     ReadFigureShape(ar, m_shape);
     ar >> m_nKind;
     m_nClicks = 0;
@@ -390,41 +383,20 @@ void CTxFigParts::Invalidate(CTxEditSite* site, int erase)
 
 int CTxFigParts::GetAttribute(int id, void* out, std::intptr_t)
 {
-    switch (id) {
-    case kAttrPaintStyle:
-        *static_cast<PaintStyle*>(out) = m_paint;
-        return 1;
-    case kAttrPaintClass:
+    if (id == kAttrPaintClass) {
         *static_cast<std::int32_t*>(out) = m_paint.fillKind == 3 ? kPaintClassGradient
                                                                  : kPaintClassOther;
         return 1;
-    case kAttrPaintColor: {
-        auto* value = static_cast<DWORD*>(out);
-        if (*value == 0)
-            *value = m_paint.color;
-        else if (*value == 1)
-            *value = m_paint.patternColor;
-        else
-            return 0;
-        return 1;
     }
-    case kAttrLineStyle:
-        *static_cast<LineStyle*>(out) = m_line;
-        return 1;
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = m_blockEffect;
-        return 1;
-    default:
-        return 0;
-    }
+    // The arrow style is set but not answered.
+    const int r =
+        shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 int CTxFigParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
     switch (id) {
-    case kAttrPaintStyle:
-        m_paint = *static_cast<const PaintStyle*>(in);
-        return 1;
     case kAttrColorRemap: {
         const auto& list = *static_cast<const ColorRemapList*>(in);
         m_line.color = RemapColor(list, m_line.color);
@@ -432,20 +404,14 @@ int CTxFigParts::SetAttribute(int id, const void* in, std::intptr_t)
         m_paint.patternColor = RemapColor(list, m_paint.patternColor);
         return 1;
     }
-    case kAttrLineStyle:
-        m_line = *static_cast<const LineStyle*>(in);
-        return 1;
-    case kAttrArrowStyle:
-        m_arrow = *static_cast<const ArrowStyle*>(in);
-        return 1;
     case kAttrFigureShape:
         m_shape = *static_cast<const FigureShape*>(in);
         return 1;
-    case kAttrBlockEffect:
-        m_blockEffect = *static_cast<const BlockEffectStyle*>(in);
-        return 1;
-    default:
-        return 0;
+    default: {
+        const int r =
+            shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
+        return r < 0 ? 0 : r;
+    }
     }
 }
 
@@ -455,10 +421,7 @@ void CTxFigParts::Draw(CDC* dc, CTxEditSite* site)
 {
     if (!dc || GetPointCount() < 2)
         return;
-    PaintStyle paint = m_paint;
-    paint.rotation = -paint.rotation;
-    if (!dc->IsPrinting())
-        paint.raster = 64;
+    PaintStyle paint = shapeparts::PaintForDrawing(m_paint, *dc);
     paint.gradFlags = std::uint16_t((paint.gradFlags & ~0x300) |
                                     ((m_wFlags & kMirrorVertical) ? 0x100 : 0) |
                                     ((m_wFlags & kMirrorHorizontal) ? 0x200 : 0));

@@ -4,6 +4,7 @@
 #include "CTxBlockEffectFrame.h"
 #include "CTxEditSite.h"
 #include "PartAttributes.h"
+#include "ShapePartsShared.h"
 
 #include "graphics/CArchive.h"
 #include "graphics/CTxFDC.h"
@@ -51,13 +52,7 @@ CTxParts* CTxLineParts::Clone(int)
 void CTxLineParts::Serialize(CArchive& ar)
 {
     CTxRectParts::Serialize(ar);
-    if (ar.IsStoring()) {
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        return;
-    }
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
+    shapeparts::SerializeStyles(ar, m_line, m_arrow, nullptr);
 }
 
 // ---- Points --------------------------------------------------------------------------------
@@ -189,39 +184,20 @@ void CTxLineParts::Invalidate(CTxEditSite* site, int erase)
 
 int CTxLineParts::GetAttribute(int id, void* out, std::intptr_t)
 {
-    switch (id) {
-    case kAttrLineStyle:
-        *static_cast<LineStyle*>(out) = m_line;
-        return 1;
-    case kAttrArrowStyle:
-        *static_cast<ArrowStyle*>(out) = m_arrow;
-        return 1;
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = m_blockEffect;
-        return 1;
-    default:
-        return 0;
-    }
+    const int r =
+        shapeparts::GetStyleAttribute(id, out, &m_line, &m_arrow, nullptr, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 int CTxLineParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
-    switch (id) {
-    case kAttrColorRemap:
+    if (id == kAttrColorRemap) {
         m_line.color = RemapColor(*static_cast<const ColorRemapList*>(in), m_line.color);
         return 1;
-    case kAttrLineStyle:
-        m_line = *static_cast<const LineStyle*>(in);
-        return 1;
-    case kAttrArrowStyle:
-        m_arrow = *static_cast<const ArrowStyle*>(in);
-        return 1;
-    case kAttrBlockEffect:
-        m_blockEffect = *static_cast<const BlockEffectStyle*>(in);
-        return 1;
-    default:
-        return 0;
     }
+    const int r =
+        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, nullptr, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 // ---- Drawing and feedback ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "CTxEditSite.h"
 #include "CTxFeedbackDC.h"
 #include "PartAttributes.h"
+#include "ShapePartsShared.h"
 
 #include "graphics/CArchive.h"
 #include "graphics/CTxFDC.h"
@@ -67,19 +68,11 @@ CTxParts* CTxPolyParts::Clone(int)
 void CTxPolyParts::Serialize(CArchive& ar)
 {
     CTxParts::Serialize(ar);
+    shapeparts::SerializeStyles(ar, m_line, m_arrow, &m_paint);
     if (ar.IsStoring()) {
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        WritePaintStyle(ar, m_paint);
         ar << DWORD(m_bClosed) << DWORD(m_bClickDrawing);
         return;
     }
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
-    if (ar.GetFileVersion() <= 0x400)
-        ReadPaintStyleOld(ar, m_paint);
-    else
-        ReadPaintStyle(ar, m_paint);
     DWORD closed = 0, click = 0;
     ar >> closed >> click;
     m_bClosed = int(closed);
@@ -128,22 +121,14 @@ void CTxPolyParts::Rotate(double degrees, const DPoint* centre)
     // A locked part turns neither its shape nor its fill.
     if (m_bLock)
         return;
-    const DRect before = GetPointsBox();
-    CTxParts::Rotate(degrees, centre);
-    CTxBezierParts::RotateGradient(m_paint, degrees, before, GetPointsBox());
+    shapeparts::RotateWithGradient(*this, m_paint, degrees, centre);
 }
 
 void CTxPolyParts::Flip(CTxEditSite*, int horizontal)
 {
     if (m_bLock)
         return;
-    const DRect b = GetPointsBox();
-    for (DPoint& p : m_points) {
-        if (horizontal)
-            p.x = b.left + b.right - p.x;
-        else
-            p.y = b.top + b.bottom - p.y;
-    }
+    shapeparts::FlipPoints(m_points, GetPointsBox(), horizontal);
     CTxBezierParts::FlipGradient(m_paint, horizontal ? 1 : 2);
 }
 
@@ -176,56 +161,20 @@ void CTxPolyParts::AbortCreationStep()
 
 int CTxPolyParts::GetAttribute(int id, void* out, std::intptr_t)
 {
-    switch (id) {
-    case kAttrFaces:
+    if (id == kAttrFaces)
         return 1;
-    case kAttrPaintStyle:
-        *static_cast<PaintStyle*>(out) = m_paint;
-        return 1;
-    case kAttrPaintColor: {
-        auto* value = static_cast<DWORD*>(out);
-        if (*value == 0)
-            *value = m_paint.color;
-        else if (*value == 1)
-            *value = m_paint.patternColor;
-        else
-            return 0;
-        return 1;
-    }
-    case kAttrLineStyle:
-        *static_cast<LineStyle*>(out) = m_line;
-        return 1;
-    case kAttrArrowStyle:
-        *static_cast<ArrowStyle*>(out) = m_arrow;
-        return 1;
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = m_blockEffect;
-        return 1;
-    default:
-        return 0;
-    }
+    const int r =
+        shapeparts::GetStyleAttribute(id, out, &m_line, &m_arrow, &m_paint, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 int CTxPolyParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
-    switch (id) {
-    case kAttrFaces:
+    if (id == kAttrFaces)
         return 1;
-    case kAttrPaintStyle:
-        m_paint = *static_cast<const PaintStyle*>(in);
-        return 1;
-    case kAttrLineStyle:
-        m_line = *static_cast<const LineStyle*>(in);
-        return 1;
-    case kAttrArrowStyle:
-        m_arrow = *static_cast<const ArrowStyle*>(in);
-        return 1;
-    case kAttrBlockEffect:
-        m_blockEffect = *static_cast<const BlockEffectStyle*>(in);
-        return 1;
-    default:
-        return 0;
-    }
+    const int r =
+        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
+    return r < 0 ? 0 : r;
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -253,10 +202,7 @@ void CTxPolyParts::Draw(CDC* dc, CTxEditSite* site)
 {
     if (!dc || m_points.empty())
         return;
-    PaintStyle paint = m_paint;
-    paint.rotation = -paint.rotation;
-    if (!dc->IsPrinting())
-        paint.raster = 64;
+    const PaintStyle paint = shapeparts::PaintForDrawing(m_paint, *dc);
     const int invert = site ? site->GetInvertFlag() : 0;
     if (!m_blockEffect.HasEffect()) {
         DrawShape(*dc, GetPoints(), GetPointCount(), &paint, invert, false);
