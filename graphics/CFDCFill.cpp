@@ -1,13 +1,11 @@
 // The fill half of CFDC: solid, hatch, gradient and picture fills.
 #include "CFDC.h"
 
+#include "CDIB.h"
 #include "DrawStyles.h"
 
 #include <algorithm>
 #include <cstring>
-
-// Number of colour-table entries of the packed bitmap at p (the bitmap module's helper).
-DWORD DibNumColors(const void* packedDib);
 
 namespace {
 
