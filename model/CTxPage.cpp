@@ -1,5 +1,6 @@
 #include "CTxPage.h"
 
+#include "CTxGroupParts.h"
 #include "CTxPageDocument.h"
 #include "CTxParts.h"
 #include "CTxRectParts.h"
@@ -176,8 +177,11 @@ void CTxPage::SetBackGroundRect(const DRect& rect)
 
 void CTxPage::FlushCaches()
 {
-    for (CTxParts* part : m_parts)
+    for (CTxParts* part : m_parts) {
         part->GetRenderCache().DeleteAll();
+        if (auto* group = dynamic_cast<CTxGroupParts*>(part))
+            group->FlushMemberCaches();
+    }
 }
 
 // ---- Stored form ---------------------------------------------------------------------------

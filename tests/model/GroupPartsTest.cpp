@@ -2,6 +2,7 @@
 // and the stored record.
 #include "ShapeTestUtil.h"
 
+#include "graphics/CMaskDib.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxGroupParts.h"
 #include "model/CTxPage.h"
@@ -191,4 +192,24 @@ TEST(GroupParts, MembersDrawFromBackToFront)
     const QImage image = Render(group, 60, 60);
     EXPECT_EQ(At(image, 10, 10), kRed);
     EXPECT_EQ(At(image, 30, 30), kBlue);  // the tail member lies in front
+}
+
+TEST(GroupParts, FlushingThePageEmptiesTheCachesOfNestedMembers)
+{
+    CTxPage page;
+    auto* inner = new CTxGroupParts;
+    auto* deep = new CTxRectParts(DRect{0, 0, 4, 4});
+    inner->AddMember(deep);
+    auto* outer = new CTxGroupParts;
+    auto* member = new CTxRectParts(DRect{5, 5, 9, 9});
+    outer->AddMember(member);
+    outer->AddMember(inner);
+    page.AddParts(outer);
+    for (CTxParts* p : std::vector<CTxParts*>{outer, member, deep})
+        p->GetRenderCache().SetRendering(std::make_unique<CMaskDib>());
+
+    page.FlushCaches();
+    EXPECT_TRUE(outer->GetRenderCache().IsEmpty());
+    EXPECT_TRUE(member->GetRenderCache().IsEmpty());
+    EXPECT_TRUE(deep->GetRenderCache().IsEmpty());
 }
