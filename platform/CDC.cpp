@@ -385,6 +385,28 @@ void AdjustIsotropic(DcState& s)
         s.vpExt.cy = Sign(s.vpExt.cy) * std::max(1, MulDiv(std::abs(s.winExt.cy), std::abs(s.vpExt.cx), std::abs(s.winExt.cx)));
 }
 
+// Sets a window or viewport origin; answers the old one.
+POINT ReplaceOrigin(DcState& s, POINT DcState::*origin, POINT value)
+{
+    const POINT old = s.*origin;
+    s.*origin = value;
+    return old;
+}
+
+// Sets a window or viewport extent, which only the isotropic and anisotropic modes take and
+// never to zero; answers the old one.
+SIZE ReplaceExtent(DcState& s, SIZE DcState::*extent, int cx, int cy)
+{
+    const SIZE old = s.*extent;
+    if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC)
+        return old;
+    if (cx == 0 || cy == 0)
+        return old;
+    s.*extent = SIZE{cx, cy};
+    AdjustIsotropic(s);
+    return old;
+}
+
 // ---- Geometry clipping ------------------------------------------------------------------------
 
 // Sutherland-Hodgman against a rectangle: keeps the winding of every point inside it.
@@ -1425,20 +1447,15 @@ int CDC::GetMapMode() const
 
 POINT CDC::SetWindowOrg(int x, int y)
 {
-    if (!m_hDC)
-        return POINT{};
-    const POINT old = m_hDC->s.winOrg;
-    m_hDC->s.winOrg = POINT{x, y};
-    return old;
+    return m_hDC ? ReplaceOrigin(m_hDC->s, &DcState::winOrg, POINT{x, y}) : POINT{};
 }
 
 POINT CDC::OffsetWindowOrg(int dx, int dy)
 {
     if (!m_hDC)
         return POINT{};
-    const POINT old = m_hDC->s.winOrg;
-    m_hDC->s.winOrg = POINT{old.x + dx, old.y + dy};
-    return old;
+    const POINT o = m_hDC->s.winOrg;
+    return ReplaceOrigin(m_hDC->s, &DcState::winOrg, POINT{o.x + dx, o.y + dy});
 }
 
 POINT CDC::GetWindowOrg() const
@@ -1448,17 +1465,7 @@ POINT CDC::GetWindowOrg() const
 
 SIZE CDC::SetWindowExt(int cx, int cy)
 {
-    if (!m_hDC)
-        return SIZE{};
-    DcState& s = m_hDC->s;
-    const SIZE old = s.winExt;
-    if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC)
-        return old;
-    if (cx == 0 || cy == 0)
-        return old;
-    s.winExt = SIZE{cx, cy};
-    AdjustIsotropic(s);
-    return old;
+    return m_hDC ? ReplaceExtent(m_hDC->s, &DcState::winExt, cx, cy) : SIZE{};
 }
 
 SIZE CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
@@ -1477,20 +1484,15 @@ SIZE CDC::GetWindowExt() const
 
 POINT CDC::SetViewportOrg(int x, int y)
 {
-    if (!m_hDC)
-        return POINT{};
-    const POINT old = m_hDC->s.vpOrg;
-    m_hDC->s.vpOrg = POINT{x, y};
-    return old;
+    return m_hDC ? ReplaceOrigin(m_hDC->s, &DcState::vpOrg, POINT{x, y}) : POINT{};
 }
 
 POINT CDC::OffsetViewportOrg(int dx, int dy)
 {
     if (!m_hDC)
         return POINT{};
-    const POINT old = m_hDC->s.vpOrg;
-    m_hDC->s.vpOrg = POINT{old.x + dx, old.y + dy};
-    return old;
+    const POINT o = m_hDC->s.vpOrg;
+    return ReplaceOrigin(m_hDC->s, &DcState::vpOrg, POINT{o.x + dx, o.y + dy});
 }
 
 POINT CDC::GetViewportOrg() const
@@ -1500,17 +1502,7 @@ POINT CDC::GetViewportOrg() const
 
 SIZE CDC::SetViewportExt(int cx, int cy)
 {
-    if (!m_hDC)
-        return SIZE{};
-    DcState& s = m_hDC->s;
-    const SIZE old = s.vpExt;
-    if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC)
-        return old;
-    if (cx == 0 || cy == 0)
-        return old;
-    s.vpExt = SIZE{cx, cy};
-    AdjustIsotropic(s);
-    return old;
+    return m_hDC ? ReplaceExtent(m_hDC->s, &DcState::vpExt, cx, cy) : SIZE{};
 }
 
 SIZE CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)

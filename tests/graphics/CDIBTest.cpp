@@ -38,6 +38,20 @@ BmpFixture Rgb24(int w, int h, std::vector<std::uint8_t> pixels)
     return b;
 }
 
+// One row of 16- or 32-bit pixels; bit-field compression when masks are given.
+BmpFixture OneRow(int w, std::uint16_t bpp, std::vector<std::uint32_t> masks,
+                  std::vector<std::uint8_t> pixels)
+{
+    BmpFixture b;
+    b.width = w;
+    b.height = 1;
+    b.bpp = bpp;
+    b.compression = masks.empty() ? 0 : 3;
+    b.masks = std::move(masks);
+    b.pixels = std::move(pixels);
+    return b;
+}
+
 } // namespace
 
 // Every depth the reader takes, with the colour read back from the top-left and bottom-right
@@ -110,48 +124,17 @@ TEST_F(CDIBTest, ReadsEveryDepth)
         BmpFixture b = Rgb24(1, -2, {0, 0, 255, 0, 255, 0, 0, 0});
         cases.push_back({"top-down", b, 24, 0, RGB(255, 0, 0), RGB(0, 0, 255)});
     }
-    {
-        // 16 bits 5-5-5 without masks: white is (248, 248, 248).
-        BmpFixture b;
-        b.width = 2;
-        b.height = 1;
-        b.bpp = 16;
-        b.pixels = {0xFF, 0x7F, 0x00, 0x7C};
-        cases.push_back({"16 bits 555", b, 24, 0, RGB(248, 248, 248), RGB(248, 0, 0)});
-    }
-    {
-        // 16 bits 5-6-5 through bit fields: white is (248, 252, 248).
-        BmpFixture b;
-        b.width = 2;
-        b.height = 1;
-        b.bpp = 16;
-        b.compression = 3;
-        b.masks = {0xF800, 0x07E0, 0x001F};
-        b.pixels = {0xFF, 0xFF, 0xE0, 0x07};
-        cases.push_back({"16 bits 565", b, 24, 0, RGB(248, 252, 248), RGB(0, 252, 0)});
-    }
-    {
-        // 16 bits with 5-5-5 masks.
-        BmpFixture b;
-        b.width = 1;
-        b.height = 1;
-        b.bpp = 16;
-        b.compression = 3;
-        b.masks = {0x7C00, 0x03E0, 0x001F};
-        b.pixels = {0x1F, 0x00, 0, 0};
-        cases.push_back({"16 bits 555 masks", b, 24, 0, RGB(0, 0, 248), RGB(0, 0, 248)});
-    }
-    {
-        // 32 bits: the low three bytes, masks ignored.
-        BmpFixture b;
-        b.width = 1;
-        b.height = 1;
-        b.bpp = 32;
-        b.compression = 3;
-        b.masks = {0xFF0000, 0xFF00, 0xFF};
-        b.pixels = {0x30, 0x20, 0x10, 0xFF};
-        cases.push_back({"32 bits", b, 24, 0, RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)});
-    }
+    // 16 bits 5-5-5 without masks: white is (248, 248, 248).
+    cases.push_back({"16 bits 555", OneRow(2, 16, {}, {0xFF, 0x7F, 0x00, 0x7C}), 24, 0,
+                     RGB(248, 248, 248), RGB(248, 0, 0)});
+    // 16 bits 5-6-5 through bit fields: white is (248, 252, 248).
+    cases.push_back({"16 bits 565", OneRow(2, 16, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF, 0xE0, 0x07}),
+                     24, 0, RGB(248, 252, 248), RGB(0, 252, 0)});
+    cases.push_back({"16 bits 555 masks", OneRow(1, 16, {0x7C00, 0x03E0, 0x001F}, {0x1F, 0x00, 0, 0}),
+                     24, 0, RGB(0, 0, 248), RGB(0, 0, 248)});
+    // 32 bits: the low three bytes, masks ignored.
+    cases.push_back({"32 bits", OneRow(1, 32, {0xFF0000, 0xFF00, 0xFF}, {0x30, 0x20, 0x10, 0xFF}),
+                     24, 0, RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)});
     {
         // Data offset 0: the pixels follow the table directly.
         BmpFixture b = Rgb24(1, 1, {1, 2, 3, 0});
