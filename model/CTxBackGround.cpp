@@ -2,6 +2,8 @@
 
 #include "CTxEditSite.h"
 #include "CTxImageItem.h"
+#include "CTxImageParts.h"
+#include "CataloguePicture.h"
 
 #include "graphics/CArchive.h"
 #include "graphics/CDIB.h"
@@ -27,9 +29,6 @@ namespace {
 
 constexpr UINT kIdsBackground = 42246;
 constexpr UINT kIdsInsertCd = 42154;
-constexpr UINT kIdsIllust = 42199;
-constexpr UINT kIdsImageMissing = 42211;
-constexpr UINT kIdsPlaceholder = 42212;
 
 const QStringList* g_cdRomRootsForTest = nullptr;
 
@@ -43,34 +42,6 @@ std::unique_ptr<CDIB> TurnedCopy(const CDIB& dib)
     if (copy->SetBits(turned) != 0)
         return nullptr;
     return copy;
-}
-
-bool WantsEffectCopy(const PictureStyle& s)
-{
-    return s.brightness != 0 || s.contrast != 0 || s.lightTone != 0 || s.colorizeSwitch != 0 ||
-           s.gamma != 1.0 || (s.dieCutShape != 0 && s.dieCutOption != 0);
-}
-
-// The tone and colourise effects on a copy of the bitmap; null when nothing could be made.
-std::unique_ptr<CDIB> EffectCopy(const CDIB& dib, const PictureStyle& s)
-{
-    auto copy = std::make_unique<CDIB>();
-    if (!copy->Copy(dib))
-        return nullptr;
-    if (s.brightness != 0 || s.contrast != 0 || s.gamma != 1.0 || s.lightTone != 0)
-        copy->AdjustTone(s.contrast, s.brightness, s.gamma, s.lightTone);
-    if (s.colorizeSwitch != 0)
-        copy->Colorize(GetRValue(s.colorizeColor), GetGValue(s.colorizeColor),
-                       GetBValue(s.colorizeColor));
-    return copy;
-}
-
-QString ProgramDirWithSlash()
-{
-    QString dir = CProgramFolder::ProgramDir();
-    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')) && dir.size() > 3)
-        dir += QLatin1Char('/');
-    return dir;
 }
 
 } // namespace
@@ -374,15 +345,18 @@ void CTxBackGround::DrawPicture(CDC* dc, const DRect& a, int printInvert)
 
     const Placement p = ComputePlacement(m_nFitMode, source->GetWidth(), source->GetHeight(),
                                          a.left, a.top, a.right, a.bottom, s);
+    // The effect copy comes from the image part's routine; the transparent colours it passes
+    // through the same effects go to a copy of the style, never into the stored one.
+    PictureStyle drawStyle = s;
     std::unique_ptr<CDIB> effect;
-    if (WantsEffectCopy(s))
-        effect = EffectCopy(*source, s);
+    if (CTxImageParts::HasEffects(s))
+        effect.reset(CTxImageParts::BuildAdjustedCopy(*source, drawStyle));
     CDIB* drawn = effect ? effect.get() : source;
 
     if (p.right > p.left && p.bottom > p.top) {
         const RECT rc{LONG(p.left), LONG(p.top), LONG(p.right), LONG(p.bottom)};
-        drawn->DrawTransformed(dc, rc, &s, 0, double(p.rotation), dc->IsPrinting(), TRUE,
-                               printInvert, 0);
+        drawn->DrawTransformed(dc, rc, effect ? &drawStyle : &s, 0, double(p.rotation),
+                               dc->IsPrinting(), TRUE, printInvert, 0);
     }
 
     if (suppressed)
@@ -435,50 +409,14 @@ bool CTxBackGround::FindFirstCdRomDrive(QString& root)
 QString CTxBackGround::FindMissingPicture(const std::string& storedPath)
 {
     const QString stored = cp932::ToQString(storedPath);
-    QString relative;
-    QString fileName;
-    const int cut = stored.lastIndexOf(QLatin1Char('\\'));
-    if (cut >= 0) {
-        const QString folder = stored.left(cut);
-        fileName = stored.mid(cut + 1);
-        const int cut2 = folder.lastIndexOf(QLatin1Char('\\'));
-        const QString last = folder.mid(cut2 + 1).toUpper();
-        if (last == QStringLiteral("BKG")) {
-            relative = last + QLatin1Char('\\') + fileName;
-        } else if (cut2 >= 0) {
-            const QString above = folder.left(cut2);
-            const QString aboveName = above.mid(above.lastIndexOf(QLatin1Char('\\')) + 1).toUpper();
-            if (aboveName == ResString(kIdsIllust).toUpper())
-                relative = aboveName + QLatin1Char('\\') + last + QLatin1Char('\\') + fileName;
-        }
-    }
-
-    if (!relative.isEmpty()) {
-        QString found = CProgramFolder::ResolveIn(ProgramDirWithSlash(), relative);
-        while (found.isEmpty()) {
-            QStringList roots = CdRomRoots();
-            if (roots.isEmpty())
-                roots << QStringLiteral("/");
-            for (const QString& root : roots) {
-                found = CProgramFolder::ResolveIn(root, relative);
-                if (!found.isEmpty())
-                    break;
-            }
-            if (!found.isEmpty())
-                break;
-            const QString ask = ResString(kIdsBackground) + ResString(kIdsInsertCd);
-            if (AfxMessageBox(ask, MB_YESNO) != IDYES)
-                break;
-        }
+    cataloguepicture::Location where;
+    if (cataloguepicture::Split(stored, where)) {
+        const QString found = cataloguepicture::Search(
+            where.relative, ResString(kIdsBackground) + ResString(kIdsInsertCd));
         if (!found.isEmpty()) {
-            AfxMessageBox(QStringLiteral("背景画像は、%1 です。").arg(fileName), MB_OK);
+            AfxMessageBox(QStringLiteral("背景画像は、%1 です。").arg(where.name), MB_OK);
             return found;
         }
     }
-
-    AfxMessageBox(ResString(kIdsImageMissing).replace(QStringLiteral("%s"), stored), MB_OK);
-    const QString placeholder =
-        CProgramFolder::ResolveIn(CProgramFolder::ProgramDir(), ResString(kIdsPlaceholder));
-    return placeholder.isEmpty() ? ProgramDirWithSlash() + ResString(kIdsPlaceholder)
-                                 : placeholder;
+    return cataloguepicture::Placeholder(stored);
 }
