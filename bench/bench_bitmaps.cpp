@@ -4,7 +4,6 @@
 #include "CDIB.h"
 #include "CMaskDib.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -105,13 +104,3 @@ void BM_CompositeCard400Dpi(benchmark::State& state)
 BENCHMARK(BM_CompositeCard400Dpi)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "CDC.h"
 #include "PackedDib.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -74,13 +73,3 @@ void BM_StretchDIBitsA4At400Dpi(benchmark::State& state)
 BENCHMARK(BM_StretchDIBitsA4At400Dpi)->Arg(827)->Arg(3307)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

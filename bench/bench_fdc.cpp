@@ -3,7 +3,6 @@
 // drawn with the cosmetic dash pens), into memory images.
 #include "CTxFDC.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -93,13 +92,3 @@ void BM_DashedPolylines(benchmark::State& state)
 BENCHMARK(BM_DashedPolylines)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

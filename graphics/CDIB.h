@@ -107,6 +107,15 @@ public:
 
     // Holders sharing this bitmap.
     int& ShareCount() { return m_nShareCount; }
+    // Drops one holder's share: the bitmap is deleted with its last holder; dib becomes null.
+    static void ReleaseShared(CDIB*& dib)
+    {
+        if (!dib)
+            return;
+        if (--dib->m_nShareCount <= 0)
+            delete dib;
+        dib = nullptr;
+    }
 
     // Rotation state and the transformed-copy cache.
     double RotationAngle() const { return m_dAngle; }

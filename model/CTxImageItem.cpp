@@ -20,15 +20,6 @@ namespace {
 // Source files kept in memory larger than this are not cached (the bitmap is stored instead).
 constexpr qint64 kMaxSourceBytes = qint64(1) << 30;
 
-void ReleaseDib(CDIB*& dib)
-{
-    if (!dib)
-        return;
-    if (--dib->ShareCount() <= 0)
-        delete dib;
-    dib = nullptr;
-}
-
 } // namespace
 
 CTxImageItem::CTxImageItem() = default;
@@ -53,12 +44,12 @@ void CTxImageItem::Clear()
     m_dwKind = kNone;
     m_source.clear();
     m_source.shrink_to_fit();
-    ReleaseDib(m_pDib);
+    CDIB::ReleaseShared(m_pDib);
 }
 
 void CTxImageItem::NewDib()
 {
-    ReleaseDib(m_pDib);
+    CDIB::ReleaseShared(m_pDib);
     m_pDib = new CDIB;
     m_pDib->ShareCount() = 1;
 }
@@ -110,7 +101,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
         kind = kJpeg;
     } else if (ext == QLatin1String(".PCD")) {
         if (options && !options(&resolution, &format)) {
-            ReleaseDib(m_pDib);
+            CDIB::ReleaseShared(m_pDib);
             return 0;
         }
         CPCD pcd;
@@ -124,7 +115,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
         kind = kBitmapFile;
     } else {
         if (m_pDib->LoadBMP(path) != 0) {
-            ReleaseDib(m_pDib);
+            CDIB::ReleaseShared(m_pDib);
             return 0;
         }
         m_dwKind = kBitmapFile;
@@ -132,7 +123,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
     }
     if (result != LOAD_OK || m_pDib->SetBits(block) != 0) {
         block.Free();
-        ReleaseDib(m_pDib);
+        CDIB::ReleaseShared(m_pDib);
         m_dwKind = kNone;
         return 0;
     }
@@ -155,7 +146,7 @@ int CTxImageItem::AttachDIB(CGlobalMem& block)
         return 0;
     NewDib();
     if (m_pDib->SetBits(block) != 0) {
-        ReleaseDib(m_pDib);
+        CDIB::ReleaseShared(m_pDib);
         return 0;
     }
     m_dwKind = kMemoryBitmap;

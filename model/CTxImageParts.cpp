@@ -31,15 +31,6 @@ constexpr UINT kIdsInsertCd = 42154;
 
 int g_useSmallImage = -1; // -1: not read yet
 
-void ReleaseDib(CDIB*& dib)
-{
-    if (!dib)
-        return;
-    if (--dib->ShareCount() <= 0)
-        delete dib;
-    dib = nullptr;
-}
-
 CDIB* ShareDib(CDIB* dib)
 {
     if (dib)
@@ -131,8 +122,8 @@ CTxImageParts::~CTxImageParts()
 
 void CTxImageParts::ReleaseCopies()
 {
-    ReleaseDib(m_pAdjusted);
-    ReleaseDib(m_pReduced);
+    CDIB::ReleaseShared(m_pAdjusted);
+    CDIB::ReleaseShared(m_pReduced);
 }
 
 void CTxImageParts::Release()
@@ -235,7 +226,7 @@ void CTxImageParts::BuildReducedCopy()
         }
     }
     if (m_pReduced && (w == 0 || m_pReduced->GetWidth() != w || m_pReduced->GetHeight() != h))
-        ReleaseDib(m_pReduced);
+        CDIB::ReleaseShared(m_pReduced);
     if (w == 0 || m_pReduced)
         return;
     CWaitCursor wait;
@@ -287,13 +278,13 @@ void CTxImageParts::RebuildDisplay()
     const CDIB& source = m_pReduced ? *m_pReduced : *picture;
 
     if (IsMonochromeFrame()) {
-        ReleaseDib(m_pAdjusted);
+        CDIB::ReleaseShared(m_pAdjusted);
         m_pAdjusted = RecolouredCopy(source, m_frameColor);
         m_displayStyle = m_style;
         return;
     }
     if (!HasEffects(m_style)) {
-        ReleaseDib(m_pAdjusted);
+        CDIB::ReleaseShared(m_pAdjusted);
         return;
     }
     if (m_pAdjusted && SameAdjustment(m_style, m_displayStyle)) {
@@ -306,7 +297,7 @@ void CTxImageParts::RebuildDisplay()
         m_displayStyle = display;
         return;
     }
-    ReleaseDib(m_pAdjusted);
+    CDIB::ReleaseShared(m_pAdjusted);
     m_displayStyle = m_style;
     m_pAdjusted = BuildAdjustedCopy(source, m_displayStyle);
 }
