@@ -1,9 +1,6 @@
 // The application's entry, shared by the executable and the tests.
 #pragma once
 
-class QMainWindow;
-
-// Sets the application's names on the running QApplication and registers the storable classes.
+// Sets the application's names on the running QApplication (the profile's organisation and
+// application) and registers the storable classes.
 void InitApplicationNames();
-// The main window shown until the main frame exists.
-QMainWindow* CreateMainWindow();

@@ -1,14 +1,16 @@
+#include "CQuorvi3App.h"
 #include "QuorviMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     InitApplicationNames();
-    std::unique_ptr<QMainWindow> frame(CreateMainWindow());
-    frame->show();
-    return app.exec();
+    CQuorvi3App quorvi;
+    int result = 0;
+    if (quorvi.InitInstance(QCoreApplication::arguments().mid(1)))
+        result = app.exec();
+    quorvi.ExitInstance();
+    return result;
 }

@@ -1,13 +1,32 @@
+#include "CMainFrame.h"
+#include "CQuorvi3App.h"
 #include "QuorviMain.h"
+#include "TestFolders.h"
 
-#include <QMainWindow>
+#include <QApplication>
 #include <gtest/gtest.h>
-#include <memory>
 
 TEST(MainWindow, StartsWithTheProgramsTitle)
 {
-    std::unique_ptr<QMainWindow> frame(CreateMainWindow());
-    frame->show();
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("カルセトニア３"));
+    ScopedTestFolders folders;
+    InitApplicationNames();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("カルセトニア３"));
+    CQuorvi3App app;
+    EXPECT_EQ(QuorviApp(), &app);
+    app.EnsureMainFrame();
+    ASSERT_NE(app.GetMainFrame(), nullptr);
+    app.GetMainFrame()->show();
+    EXPECT_TRUE(app.GetMainFrame()->isVisible());
+    EXPECT_TRUE(app.GetMainFrame()->windowTitle().contains(QStringLiteral("カルセトニア３")));
+    EXPECT_EQ(app.GetMainFrame()->GetDocument(), app.GetDocument());
+}
+
+TEST(MainWindow, NoApplicationObjectOutsideItsLifetime)
+{
+    EXPECT_EQ(QuorviApp(), nullptr);
+    {
+        CQuorvi3App app;
+        EXPECT_EQ(QuorviApp(), &app);
+    }
+    EXPECT_EQ(QuorviApp(), nullptr);
 }

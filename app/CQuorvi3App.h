@@ -1,0 +1,233 @@
+// The application object: one per program, reachable through QuorviApp(). It is not the
+// QApplication (main.cpp and the tests own that) but the object that holds the program-wide
+// state: the document and the main frame, the card records and the printer media and paper
+// lists, the printer metrics, the making pattern of the next new card and the printer
+// utilities. It runs the start-up (InitInstance), the start-up chooser and the new-card flow,
+// and the commands the application handles itself (version box, printer setup, scanner source,
+// user sheets, web pages, saving and taking back user data).
+#pragma once
+
+#include "model/CFontList.h"
+#include "model/CMediaInfoList.h"
+#include "model/CPaperInfo.h"
+#include "model/CPersonDataList.h"
+#include "model/CPhotoPaperList.h"
+#include "model/CRollPaperList.h"
+#include "platform/WinTypes.h"
+#include "platform/WindowPlacement.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBJPrinterSetting;
+class CCmdUI;
+class CEPPrinterSetting;
+class CMainFrame;
+class CPostalDictionary;
+class CQuorvi3Doc;
+class QDialog;
+class QPrinter;
+class QWidget;
+
+// The paper of the next new document and three values that go with it. The application points
+// to one (m_pNewPaper) only while a new-document command runs; the document uses the same
+// layout when it saves and restores its paper.
+struct NewPaperBlock {
+    CPaperInfo paper;
+    int portrait = 1;     // orientation flag: 1 as defined, 0 turned
+    int pagePerBlock = 1; // one page per label block
+    int labelReverse = 0; // direction of the quarter turn of a turned paper
+};
+
+class CQuorvi3App : public QObject {
+    Q_OBJECT
+
+public:
+    // Printer utility modes.
+    enum : int { kUtilityNone = 0, kUtilityEpson = 256, kUtilityBj = 512 };
+    // Results of the start-up chooser.
+    enum : int { kModeNewCard = 0, kModeNoCardData = 1, kModeOpen = 2, kModePhotoCard = 3 };
+
+    explicit CQuorvi3App(QObject* parent = nullptr);
+    ~CQuorvi3App() override;
+
+    // ---- Start-up and shutdown ---------------------------------------------------------------
+    // The start-up in its fixed order. args: the command line without the program name (a
+    // document path; "/p" or "--print" path; "/pt" or "--print-to" path printer). Returns 0 to
+    // end the program (ExitInstance is still to be called).
+    int InitInstance(const QStringList& args);
+    int ExitInstance();
+    // Tests: called with the name of each start-up step as it runs.
+    void SetStepRecorder(std::function<void(const QString&)> recorder);
+
+    // ---- The document and the main window ----------------------------------------------------
+    CQuorvi3Doc* GetDocument() const { return m_pDoc; }
+    // The document object (made at start-up, before the main frame gives it a window).
+    CQuorvi3Doc* GetDocumentObject() const { return m_doc.get(); }
+    CMainFrame* GetMainFrame() const;
+    QWidget* GetMainWindow() const;
+    // Makes the document and the main frame when they do not exist yet.
+    void EnsureMainFrame();
+
+    // Opens a document file; 1 on success. Files of older formats lose their path, so that the
+    // next save asks for a name.
+    int OpenDocumentFile(const QString& path);
+    // Files dropped on the main window: opened one after another.
+    void OpenDroppedFiles(const QStringList& paths);
+    // Whether a file name (its last three characters, upper-cased) is one of the older formats
+    // that are opened without keeping their path.
+    static bool IsOldFormatName(const QString& path);
+
+    // ---- Printer ------------------------------------------------------------------------------
+    // The printer settings of the application (the system's default printer, or a PDF printer
+    // when the machine has none).
+    QPrinter* GetPrinter();
+    void ReadPrinterMetrics(int selectDefault);
+    // The arithmetic of ReadPrinterMetrics from the device capabilities.
+    void SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY, int horzRes,
+                        int vertRes);
+    int GetPrintResolution() const;
+    int DoPrinterSetup();
+    int IsRollPaper(const CPaperInfo& paper) const;
+    int IsPhotoPaper(const CPaperInfo& paper) const;
+    const CIntList* FindMediaInfo(int mediaId) const;
+    int SetupPrinterUtility();
+    int SetupPrinterUtility(const QString& chosenPrinter);
+    int SetMediaType(QPrinter* printer = nullptr);
+    // The printer paper code for a paper's size code (the table of SetMediaType); orientation
+    // 1 portrait, 2 landscape.
+    int PrinterPaperCode(const CPaperInfo& paper, int orientation) const;
+    CEPPrinterSetting* GetEpson() const { return m_epson.get(); }
+    CBJPrinterSetting* GetBj() const { return m_bj.get(); }
+
+    // ---- New card and opening -----------------------------------------------------------------
+    // The start-up chooser loop (also the guide-menu command): 1 when a document was opened or
+    // made, 0 when the chooser was cancelled.
+    int RunStartChooser();
+    // The open file dialog; the chosen path, or empty when cancelled.
+    virtual QString PromptOpenFile();
+    int SelectPaper(NewPaperBlock& block, int startUp);
+    int ChooseDefaultPaper(NewPaperBlock& block);
+    int OfferCardRecords();
+    int ChooseCardRecords();
+
+    // ---- Commands -----------------------------------------------------------------------------
+    void OnAppAbout();         // 57664
+    void OnGuideMenu();        // 32776
+    void OnFileNew();          // 57600
+    void OnFileOpen();         // 57601
+    void OnFilePrintSetup();   // 57606
+    void SelectTwainSource();  // 32864
+    void OnUserSheet();        // 32865
+    void OnMakerWebPage();     // 32970
+    void OnDealerWebPage();    // 32971
+    void OnSaveCardRecords();  // 32978
+    void OnLoadCardRecords();  // 32979
+    void OnSaveUserSheets();   // 32980
+    void OnLoadUserSheets();   // 32981
+    void OnSaveUserDesigns();  // 32983
+    void OnLoadUserDesigns();  // 32984
+    // Enable rules of the save commands.
+    bool CanSaveCardRecords() const;
+    bool CanSaveUserSheets() const;
+    bool CanSaveUserDesigns() const;
+    // Whether a command id is the application's.
+    static bool HandlesCommand(UINT id);
+    // Runs an application command; FALSE when the id is not the application's.
+    BOOL OnCmdMsg(UINT id);
+    // The enable rule of an application command; FALSE when the id is not the application's.
+    BOOL OnUpdateCmdUI(CCmdUI* ui);
+
+    // ---- Help ---------------------------------------------------------------------------------
+    // The help file (the contents page); by default help/index.html of the program folder.
+    QString GetHelpFilePath() const { return m_strHelpPath; }
+    // Opens the help (commands of platform/HtmlHelp.h); the missing-file message when absent.
+    void WinHelp(DWORD data, UINT cmd = 1);
+
+    // ---- User data helpers --------------------------------------------------------------------
+    virtual int BrowseFolder(QString& path);
+    static int PrepareDesignFolders(const QString& base, QString& landscape, QString& portrait);
+    int CopyUserDesigns(int kind, const QString& source, const QString& target, int& choice);
+    static bool HasDesignFiles(const QString& folder);
+    // The program's writable data folder: where QUORVI.PFD, USER.VLI and TempUser are written.
+    static QString DataFolder();
+
+    // ---- Modal runs ---------------------------------------------------------------------------
+    // Every modal dialog of the application runs through here; tests replace it with a hook
+    // that fills the dialog and answers without showing it.
+    int ExecModal(QDialog& dialog);
+    void SetModalHook(std::function<int(QDialog&)> hook) { m_modalHook = std::move(hook); }
+    // Opening a web address; tests replace it.
+    virtual bool OpenUrl(const QString& url);
+
+    // ---- State read by the rest of the program ------------------------------------------------
+    WINDOWPLACEMENT m_placement; // applied by the main frame at its creation
+    QString m_strProgramFolder;
+    int m_bTwainAvailable = 0;
+    CQuorvi3Doc* m_pDoc = nullptr;
+    NewPaperBlock* m_pNewPaper = nullptr;
+    int m_bPrinterInfo = 0;
+    int m_nPrinterDpiX = 0, m_nPrinterDpiY = 0;
+    int m_nPhysOffsetX = 0, m_nPhysOffsetY = 0;
+    int m_nPrintableWidth = 0, m_nPrintableHeight = 0;
+    int m_nPanelMarginLeft = 11, m_nPanelMarginRight = 11;
+    int m_nPanelMarginTop = 9, m_nPanelMarginBottom = 9;
+    int m_nPanelMetric1 = 72, m_nPanelMetric2 = 20;
+    int m_bPrinting = 0;
+    CFontList m_screenFonts;
+    CPersonDataList m_persons;
+    CMediaInfoList m_mediaList;
+    CRollPaperList m_rollPapers;
+    CPhotoPaperList m_photoPapers;
+    int m_bNewPagePerBlock = 1;
+    int m_bNewPersonPerLabel = 0;
+    int m_bNewNoCardData = 0;
+    int m_bNewPhotoCard = 0;
+    std::string m_strCaptions[3];
+    void* m_pQrControl = nullptr;
+    int m_bStarted = 0;
+    int m_bPlacementPending = 0;
+    int m_nUtilityMode = kUtilityNone;
+    int m_nUtilityParam = 0;
+    std::string m_strMedia[4];
+
+    // Command-line switches of the last InitInstance.
+    QString m_strPrintFile;
+    QString m_strPrintToPrinter;
+    QString m_strHelpPath;
+    // Milliseconds the splash window stays; tests set 0.
+    int m_nSplashMs = 1500;
+
+protected:
+    void Step(const char* name);
+    void ApplyPlacementAgain();
+    void InitialUpdateView();
+    int DoNewDocument(NewPaperBlock& block);
+    void ShowSplash();
+    void TakePattern(int personPerLabel, int pagePerBlock, int noCardData, int photoCard);
+    // The card records of a pattern that uses them: offered when there are none, chosen when
+    // needed. 0 when the choice was cancelled.
+    int PrepareCardRecords();
+    int CopyUserFile(int import, const QString& fileName, const UINT messages[7]);
+
+private:
+    QPointer<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CQuorvi3Doc> m_doc;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CEPPrinterSetting> m_epson;
+    std::unique_ptr<CBJPrinterSetting> m_bj;
+    std::unique_ptr<CPostalDictionary> m_postalDict;
+    std::function<void(const QString&)> m_recorder;
+    std::function<int(QDialog&)> m_modalHook;
+    QStringList m_pendingDrops;
+    bool m_openingDrops = false;
+};
+
+// The application object, or null when none exists (tests of other classes).
+CQuorvi3App* QuorviApp();

@@ -1,0 +1,756 @@
+// The document's life cycle and its stored form: new document, clearing, reading and writing
+// card documents and design files, opening with the fonts mapped to this machine, saving.
+#include "CQuorvi3Doc.h"
+
+#include "CQuorvi3App.h"
+#include "ICanvasView.h"
+
+#include "graphics/CArchive.h"
+#include "graphics/CArchiveException.h"
+#include "graphics/CDIB.h"
+#include "graphics/CFileException.h"
+#include "graphics/CRuntimeClass.h"
+#include "model/CFontList.h"
+#include "model/CTxGroupParts.h"
+#include "model/CTxPage.h"
+#include "model/CTxParts.h"
+#include "model/PartAttributes.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <set>
+
+namespace {
+
+constexpr std::size_t kBannerSize = 64;
+constexpr std::size_t kReservedSize = 128;
+constexpr int kThumbnailNone = 0;
+constexpr int kThumbnailRaw = 1;
+constexpr int kThumbnailCompressed = 2;
+// Most labels a stored sheet may have.
+constexpr std::uint64_t kMaxLabels = 10000;
+
+// The class library's messages of the open and save commands.
+constexpr UINT kMsgFailedToOpen = 61697;
+constexpr UINT kMsgFailedToSave = 61698;
+constexpr UINT kMsgAskToSave = 61699;
+
+const std::string& OwnBanner()
+{
+    static const std::string banner = cp932::FromUtf8("カルセトニア for Windows");
+    return banner;
+}
+
+const std::string& SiblingBanner()
+{
+    static const std::string banner = cp932::FromUtf8("ミルダーナ for Windows");
+    return banner;
+}
+
+bool IsAcceptedVersion(int version)
+{
+    return version == 0x300 || version == 0x400 || version == 0x500 || version >= 0x1000;
+}
+
+CQuorvi3Doc::SaveDialogHook& SaveHook()
+{
+    static CQuorvi3Doc::SaveDialogHook hook;
+    return hook;
+}
+
+// Reads an int32 count of the old card-data block; a negative one is a damaged file.
+int ReadBlockCount(CArchive& ar)
+{
+    int n = 0;
+    ar >> n;
+    if (n < 0)
+        ar.ThrowError(CArchiveException::genericError);
+    const qint64 left = ar.BytesRemaining();
+    if (left >= 0 && qint64(n) > left)
+        ar.ThrowError(CArchiveException::endOfFile);
+    return n;
+}
+
+// Reads and discards the card-data block of files before version 0x1000.
+void SkipOldCardData(CArchive& ar)
+{
+    int value = 0;
+    const int count1 = ReadBlockCount(ar);
+    for (int i = 0; i < count1; ++i)
+        ar >> value;
+    std::vector<std::string> strings;
+    ar.ReadStringList(strings);
+    const int count2 = ReadBlockCount(ar);
+    for (int i = 0; i < count2; ++i) {
+        ar >> value;
+        strings.clear();
+        ar.ReadStringList(strings);
+    }
+}
+
+QString ExceptionText(const std::exception& e)
+{
+    if (const auto* ce = dynamic_cast<const CException*>(&e))
+        return ce->GetErrorMessage();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void ReportFailure(UINT id, const QString& path, const QString& reason)
+{
+    QString text = ResString(id);
+    if (!path.isEmpty())
+        text += QStringLiteral("\n") + path;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n") + reason;
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION, id);
+}
+
+} // namespace
+
+// ---- Construction ------------------------------------------------------------------------------
+
+CQuorvi3Doc::CQuorvi3Doc()
+{
+    m_pCurPages = &m_frontPages;
+    m_strHFFont = cp932::FromUtf8("ＭＳ ゴシック");
+    RebuildPages(FALSE);
+}
+
+CQuorvi3Doc::~CQuorvi3Doc()
+{
+    DeletePages(m_frontPages);
+    DeletePages(m_backPages);
+}
+
+void CQuorvi3Doc::UpdateAllViews(ICanvasView* sender, int hint, CTxParts* part)
+{
+    if (m_pCanvasView && m_pCanvasView != sender)
+        m_pCanvasView->OnDocumentUpdate(hint, part);
+}
+
+void CQuorvi3Doc::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+    if (!path.isEmpty())
+        m_strTitle = QFileInfo(path).fileName();
+}
+
+BOOL CQuorvi3Doc::IsModified()
+{
+    return m_bModified;
+}
+
+void CQuorvi3Doc::SetModifiedFlag(BOOL modified)
+{
+    m_bModified = modified ? TRUE : FALSE;
+}
+
+// ---- Stored form -------------------------------------------------------------------------------
+
+void CQuorvi3Doc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteDocument(ar);
+        return;
+    }
+
+    // Whatever happens, the file version is the current one again when reading ends, so that
+    // later reads through this document (pastes) use the current layouts.
+    struct VersionReset {
+        int& version;
+        ~VersionReset() { version = kCurrentVersion; }
+    } versionReset{m_nFileVersion};
+
+    // The file is read into new lists; the document takes them only when the whole file was
+    // read, so a damaged file never leaves half-read or uneven page lists behind.
+    CTxPageList front, back;
+    try {
+        ReadDocument(ar, front, back);
+    } catch (...) {
+        DeletePages(front);
+        DeletePages(back);
+        m_nFileVersion = kCurrentVersion;
+        ResetAfterBadFile();
+        throw;
+    }
+    const bool wasBack = m_pCurPages == &m_backPages;
+    DeleteAllPages();
+    m_frontPages.swap(front);
+    m_backPages.swap(back);
+    m_pCurPages = wasBack ? &m_backPages : &m_frontPages;
+}
+
+void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& back)
+{
+    // 1-2: banner and version.
+    char banner[kBannerSize + 1] = {};
+    ar.ReadExact(banner, UINT(kBannerSize));
+    int version = 0;
+    ar >> version;
+    m_nFileVersion = version;
+
+    // 3: the banner (as a zero-terminated string) and the version must be known.
+    const std::string text(banner, strnlen(banner, kBannerSize));
+    if ((text != OwnBanner() && text != SiblingBanner()) || !IsAcceptedVersion(version))
+        ar.ThrowError(CArchiveException::badIndex);
+
+    // 4: thumbnail.
+    if (version >= 0x400) {
+        int kind = 0;
+        ar >> kind;
+        m_pThumbnail.reset();
+        if (kind == kThumbnailRaw || kind == kThumbnailCompressed) {
+            auto dib = std::make_unique<CDIB>();
+            if (kind == kThumbnailRaw)
+                dib->Serialize(ar);
+            else
+                dib->SerializeCompressed(ar);
+            m_pThumbnail = std::move(dib);
+        }
+    }
+
+    // 5: font table.
+    if (m_pFileFonts) {
+        m_pFileFonts->Serialize(ar);
+    } else {
+        CFontList fonts;
+        fonts.Serialize(ar);
+    }
+
+    // 6: paper and its three values (taken only with the rest of the file).
+    CPaperInfo paper;
+    paper.Serialize(ar);
+    // A sheet of more labels than any label stock has is a damaged file (the print selection
+    // holds one entry per label).
+    std::uint64_t labels = 0;
+    for (const CPaperFixedBlock& block : paper.m_Front.m_Blocks)
+        labels += std::uint64_t(block.m_HorzPos.size()) * block.m_VertPos.size();
+    labels = std::max<std::uint64_t>(labels, paper.m_Front.m_Labels.size());
+    if (labels > kMaxLabels)
+        ar.ThrowError(CArchiveException::genericError);
+    int asDefined = 1, pagePerBlock = 1, labelReverse = 0;
+    ar >> asDefined >> pagePerBlock;
+    if (version >= 0x1000)
+        ar >> labelReverse;
+
+    // 7: pages. A stored document always has at least one page.
+    int n = 0;
+    ar >> n;
+    if (n < 1)
+        ar.ThrowError(CArchiveException::genericError);
+    const qint64 left = ar.BytesRemaining();
+    if (left >= 0 && qint64(n) > left)
+        ar.ThrowError(CArchiveException::endOfFile);
+    std::set<CTxParts*> owned; // every part (and group member) a page of this file holds
+    std::vector<std::unique_ptr<CTxParts>> discarded; // empty parts, freed at the end
+    auto readPages = [&](CTxPageList& pages) {
+        pages.reserve(std::size_t(std::min(n, 4096)));
+        for (int i = 0; i < n; ++i) {
+            auto page = std::make_unique<CTxPage>(this);
+            ReadPage(ar, *page, owned, discarded);
+            pages.push_back(page.release());
+        }
+    };
+    readPages(front);
+    if (version >= 0x1000) {
+        readPages(back);
+    } else {
+        back.reserve(std::size_t(n));
+        for (int i = 0; i < n; ++i)
+            back.push_back(new CTxPage(this));
+    }
+
+    // 8: stored flag and the old card-data block.
+    int storedFlag = 0;
+    if (version >= 0x500)
+        ar >> storedFlag;
+    if (version < 0x1000)
+        SkipOldCardData(ar);
+
+    // 9: items 14 to 22.
+    int numberAdvances = 0, countSkipped = 0, numberOverCopies = 1, useCardData = 1;
+    ar >> numberAdvances >> countSkipped >> numberOverCopies >> useCardData;
+    WORD markedOnly = 1, groupLabels = 1, labelsPerPerson = 1;
+    ar >> markedOnly >> groupLabels >> labelsPerPerson;
+    int personPerLabel = 0, photoCard = 0, selectionActive = 0, offsetX = 0, offsetY = 0;
+    ar >> personPerLabel;
+    if (version >= 0x2000)
+        ar >> photoCard;
+    ar >> selectionActive >> offsetX >> offsetY;
+    int headerPos = 0, headerMargin = 150, footerPos = 0, footerMargin = 150;
+    std::string header, header2, footer, footer2, hfFont;
+    ar >> headerPos >> headerMargin;
+    ar >> header;
+    if (version >= 0x1000)
+        ar >> header2;
+    ar >> footerPos >> footerMargin;
+    ar >> footer;
+    if (version >= 0x1000)
+        ar >> footer2;
+    ar >> hfFont;
+    int hfColor = 0, hfSize = 120;
+    ar >> hfColor >> hfSize;
+    // 10: the reserved bytes are not read.
+
+    // The whole file was read: take it.
+    m_paper = std::move(paper);
+    m_bAsDefined = asDefined;
+    m_bPagePerBlock = pagePerBlock;
+    m_nLabelReverse = labelReverse;
+    if (m_paper.m_nLayoutKind != kPaperLayoutFixed && m_paper.m_nLayoutKind != kPaperLayoutFree)
+        m_paper.m_nLayoutKind = kPaperLayoutNone;
+    m_nStoredFlag = storedFlag;
+    m_bNumberAdvances = numberAdvances;
+    m_bCountSkippedLabels = countSkipped;
+    m_bNumberOverCopies = numberOverCopies;
+    m_bUseCardData = useCardData;
+    m_bMarkedOnly = 1;
+    m_bGroupLabels = 1;
+    // A record fills at least one label (0 would stall the pagination of a print job).
+    m_nLabelsPerPerson = std::max<WORD>(labelsPerPerson, 1);
+    m_bPersonPerLabel = personPerLabel;
+    m_bPhotoCard = photoCard;
+    m_nPrintOffsetX = offsetX;
+    m_nPrintOffsetY = offsetY;
+    m_nHeaderPos = headerPos;
+    m_nHeaderMargin = headerMargin;
+    m_strHeader = std::move(header);
+    m_strHeader2 = std::move(header2);
+    m_nFooterPos = footerPos;
+    m_nFooterMargin = footerMargin;
+    m_strFooter = std::move(footer);
+    m_strFooter2 = std::move(footer2);
+    m_strHFFont = std::move(hfFont);
+    m_crHFColor = COLORREF(hfColor);
+    m_nHFFontSize = hfSize;
+
+    // 11.
+    (void)selectionActive;
+    m_bSelectionActive = 0;
+    ResetPrintSelection();
+}
+
+namespace {
+
+// Adds the part and, for groups, every member below it; stops at parts already in the set.
+void AddPartTree(CTxParts* part, std::set<CTxParts*>& into)
+{
+    if (!part || !into.insert(part).second)
+        return;
+    if (auto* group = dynamic_cast<CTxGroupParts*>(part))
+        for (CTxParts* member : group->GetMembers())
+            AddPartTree(member, into);
+}
+
+} // namespace
+
+void CQuorvi3Doc::ReadPage(CArchive& ar, CTxPage& page, std::set<CTxParts*>& owned,
+                           std::vector<std::unique_ptr<CTxParts>>& discarded)
+{
+    // The stored form of a page (as CTxPage reads it), read here so that a part is owned once
+    // in the whole file: a damaged file may refer back to a part of an earlier page or to a
+    // member of a group, which then must neither be listed twice nor deleted twice.
+    std::list<CTxParts*> loaded;
+    auto membersOfLoaded = [&] {
+        std::set<CTxParts*> inner;
+        for (CTxParts* part : loaded)
+            if (auto* group = dynamic_cast<CTxGroupParts*>(part); group && !owned.count(part))
+                for (CTxParts* member : group->GetMembers())
+                    AddPartTree(member, inner);
+        return inner;
+    };
+    try {
+        ar.ReadObjectList<CTxParts>(loaded);
+    } catch (...) {
+        const std::set<CTxParts*> inner = membersOfLoaded();
+        std::set<CTxParts*> fresh;
+        for (CTxParts* part : loaded)
+            if (part && !owned.count(part) && !inner.count(part))
+                fresh.insert(part);
+        for (CTxParts* part : fresh)
+            delete part;
+        throw;
+    }
+    const std::set<CTxParts*> inner = membersOfLoaded();
+    std::vector<CTxParts*> kept;
+    for (CTxParts* part : loaded) {
+        if (!part || owned.count(part) || inner.count(part))
+            continue;
+        AddPartTree(part, owned);
+        if (part->IsEmpty()) {
+            // Freed when the whole file has been read, so that its address stays taken.
+            discarded.emplace_back(part);
+            continue;
+        }
+        kept.push_back(part);
+    }
+    // The list runs from the front-most part; AddParts puts each in front.
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        page.AddParts(*it);
+
+    const UINT schema = CTxPage::BackgroundSchemaForVersion(ar.GetFileVersion());
+    if (schema == 0)
+        return;
+    DWORD has = 0;
+    ar >> has;
+    if (!has)
+        return;
+    const CRuntimeClass* cls = CTxPage::GetBackgroundClass();
+    CObject* made = cls ? cls->CreateObject() : nullptr;
+    if (made && !made->IsKindOf(RUNTIME_CLASS(CTxParts))) {
+        delete made;
+        made = nullptr;
+    }
+    if (!made)
+        ar.ThrowError(CArchiveException::badClass);
+    std::unique_ptr<CTxParts> background(static_cast<CTxParts*>(made));
+    ar.SetObjectSchema(schema);
+    background->Serialize(ar);
+    ar.SetObjectSchema(CArchive::kNoSchema);
+    page.SetBackGround(background.release());
+}
+
+void CQuorvi3Doc::WriteDocument(CArchive& ar)
+{
+    char banner[kBannerSize] = {};
+    std::memcpy(banner, OwnBanner().data(), std::min(OwnBanner().size(), kBannerSize));
+    ar.Write(banner, UINT(kBannerSize));
+    ar << int(kCurrentVersion);
+
+    std::unique_ptr<CDIB> thumbnail;
+    if (m_pCanvasView)
+        thumbnail = m_pCanvasView->CreateThumbnail();
+    if (thumbnail && !thumbnail->IsEmpty()) {
+        ar << int(kThumbnailCompressed);
+        thumbnail->SerializeCompressed(ar);
+    } else {
+        ar << int(kThumbnailNone);
+    }
+    thumbnail.reset();
+
+    // The font table: the screen fonts the parts' font indexes refer to.
+    const CFontList* fonts = m_pScreenFonts;
+    if (!fonts && QuorviApp())
+        fonts = &QuorviApp()->m_screenFonts;
+    if (fonts) {
+        const_cast<CFontList*>(fonts)->Serialize(ar); // storing leaves the list as it is
+    } else {
+        CFontList none;
+        none.Serialize(ar);
+    }
+
+    m_paper.Serialize(ar);
+    ar << m_bAsDefined << m_bPagePerBlock << m_nLabelReverse;
+    ar << int(m_frontPages.size());
+    for (CTxPage* page : m_frontPages)
+        page->Serialize(ar);
+    for (CTxPage* page : m_backPages)
+        page->Serialize(ar);
+    ar << m_nStoredFlag;
+    ar << m_bNumberAdvances << m_bCountSkippedLabels << m_bNumberOverCopies << m_bUseCardData;
+    ar << m_bMarkedOnly << m_bGroupLabels << m_nLabelsPerPerson;
+    ar << m_bPersonPerLabel << m_bPhotoCard << m_bSelectionActive << m_nPrintOffsetX
+       << m_nPrintOffsetY;
+    ar << m_nHeaderPos << m_nHeaderMargin;
+    ar << m_strHeader << m_strHeader2;
+    ar << m_nFooterPos << m_nFooterMargin;
+    ar << m_strFooter << m_strFooter2;
+    ar << m_strHFFont;
+    ar << int(m_crHFColor) << m_nHFFontSize;
+    const char reserved[kReservedSize] = {};
+    ar.Write(reserved, UINT(kReservedSize));
+}
+
+// ---- Life cycle --------------------------------------------------------------------------------
+
+BOOL CQuorvi3Doc::OnNewDocument()
+{
+    CQuorvi3App* app = QuorviApp();
+    if (!app)
+        return NewDocument(nullptr, 0, 0, 0);
+    return NewDocument(app->m_pNewPaper, app->m_bNewPersonPerLabel, app->m_bNewNoCardData,
+                       app->m_bNewPhotoCard);
+}
+
+BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, int noCardData,
+                              int photoCard)
+{
+    // The class library's step.
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    m_strPathName.clear();
+
+    if (block) {
+        m_paper.Copy(block->paper);
+        m_paper.ConvertToTenthMm();
+        m_bAsDefined = block->portrait;
+        m_bPagePerBlock = block->pagePerBlock;
+        RebuildPages(TRUE);
+        if (CQuorvi3App* app = QuorviApp())
+            app->SetupPrinterUtility();
+    }
+    m_bPersonPerLabel = personPerLabel;
+    m_nLabelsPerPerson = personPerLabel ? 1 : WORD(std::max(1, m_paper.GetLabelCount()));
+    m_bUseCardData = noCardData ? 0 : 1;
+    m_bPhotoCard = photoCard;
+    SetModifiedFlag(FALSE);
+    if (m_pCanvasView)
+        m_pCanvasView->InvalidateCanvas(true);
+    return TRUE;
+}
+
+void CQuorvi3Doc::DeleteContents()
+{
+    for (CTxPage* page : *m_pCurPages)
+        page->RemoveAll();
+    if (m_pCanvasView)
+        m_pCanvasView->ClearUndo();
+}
+
+BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
+{
+    CFontList fileFonts;
+    m_pFileFonts = &fileFonts;
+    struct FontsReset {
+        CFontList*& fonts;
+        ~FontsReset() { fonts = nullptr; }
+    } fontsReset{m_pFileFonts};
+
+    // The class library's step: open, clear, read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFailure(kMsgFailedToOpen, path, file.errorString());
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE);
+    try {
+        CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize, path);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (const std::exception& e) {
+        SetModifiedFlag(FALSE);
+        ReportFailure(kMsgFailedToOpen, path, ExceptionText(e));
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    SetPathName(path);
+
+    RemapFonts(m_frontPages);
+    RemapFonts(m_backPages);
+    if (m_pCanvasView) {
+        m_pCanvasView->InvalidateCanvas(true);
+        if (m_bUseCardData) {
+            CQuorvi3App* app = QuorviApp();
+            if (app && (app->m_bNewPersonPerLabel || app->m_persons.GetCurrent() < 0))
+                m_pCanvasView->PostChoosePersons();
+        }
+    }
+    if (path.right(3).toUpper() != QLatin1String("DSF")) {
+        if (CQuorvi3App* app = QuorviApp())
+            app->SetupPrinterUtility();
+    }
+    return TRUE;
+}
+
+BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportFailure(kMsgFailedToSave, path, file.errorString());
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store, CArchive::kDefaultBufferSize, path);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        ReportFailure(kMsgFailedToSave, path, ExceptionText(e));
+        return FALSE;
+    }
+    if (!file.commit()) {
+        ReportFailure(kMsgFailedToSave, path, file.errorString());
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+QString CQuorvi3Doc::GetProposedSaveName(BOOL replace) const
+{
+    QString name = m_strPathName;
+    if (name.isEmpty() && replace) {
+        name = m_strTitle;
+        static const QString stops = QStringLiteral(" #%;/\\");
+        for (int i = 0; i < name.size(); ++i) {
+            if (stops.contains(name.at(i))) {
+                name.truncate(i);
+                break;
+            }
+        }
+        name += QLatin1String(kDefaultExtension);
+    }
+    return name;
+}
+
+void CQuorvi3Doc::SetSaveDialogHook(SaveDialogHook hook)
+{
+    SaveHook() = std::move(hook);
+}
+
+BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        const QString proposed = GetProposedSaveName(replace);
+        QString folder = cp932::ToQString(CProfile::GetProfileString(
+            QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
+        if (folder.isEmpty())
+            folder = CProgramFolder::UserDir();
+
+        std::optional<QString> chosen;
+        if (SaveHook()) {
+            chosen = SaveHook()(proposed, folder);
+        } else {
+            QFileDialog dialog(nullptr);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setDefaultSuffix(QStringLiteral("3zk"));
+            dialog.setNameFilter(QStringLiteral("カルセトニア３形式(*.3zk)"));
+            dialog.setDirectory(folder);
+            if (!proposed.isEmpty())
+                dialog.selectFile(QFileInfo(proposed).fileName());
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                chosen = dialog.selectedFiles().first();
+        }
+        if (!chosen || chosen->isEmpty())
+            return FALSE;
+        target = *chosen;
+    }
+    if (!OnSaveDocument(target))
+        return FALSE;
+    if (replace)
+        SetPathName(target);
+    return TRUE;
+}
+
+BOOL CQuorvi3Doc::DoFileSave()
+{
+    const QFileInfo info(m_strPathName);
+    if (m_strPathName.isEmpty() || !info.exists() || !info.isWritable())
+        return DoSave(QString(), TRUE);
+    return DoSave(m_strPathName, TRUE);
+}
+
+BOOL CQuorvi3Doc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    QString text = ResString(kMsgAskToSave);
+    text.replace(QStringLiteral("%1"), name);
+    switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kMsgAskToSave)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+// ---- Fonts -------------------------------------------------------------------------------------
+
+void CQuorvi3Doc::RemapFonts(CTxPageList& pages, const CFontList& fileFonts,
+                             const CFontList& screenFonts)
+{
+    // 1: the faces the parts use.
+    FaceNameList faces;
+    for (CTxPage* page : pages)
+        for (CTxParts* part : page->GetPartsList())
+            CollectPartFaces(*part, faces, reinterpret_cast<std::intptr_t>(&fileFonts));
+    if (faces.empty())
+        return;
+
+    // 2: a screen font for each.
+    const std::string fallback = CProfile::GetProfileString(
+        QStringLiteral("Config"), QStringLiteral("DefaultFontJpn"), LoadResString(42047));
+    FaceReplacementList table;
+    for (const std::string& face : faces) {
+        FaceReplacement r;
+        r.oldFace = face;
+        r.oldIndex = fileFonts.FindFaceIndex(face);
+        r.newIndex = r.oldIndex >= 0 ? screenFonts.TranslateIndex(r.oldIndex, fileFonts)
+                                     : screenFonts.FindFaceIndex(face);
+        r.newFace = face;
+        if (r.newIndex < 0) {
+            r.newIndex = screenFonts.FindFaceIndex(fallback);
+            r.newFace = fallback;
+        }
+        if (r.newIndex < 0) {
+            if (const ENUMLOGFONT* first = screenFonts.GetAt(0)) {
+                r.newIndex = 0;
+                r.newFace = CFontList::FaceName(*first);
+            } else {
+                r.newFace = face; // no screen fonts at all: the face stays
+            }
+        }
+        table.push_back(std::move(r));
+    }
+
+    // 3: every part takes the table (only frames answer the second face).
+    for (CTxPage* page : pages)
+        for (CTxParts* part : page->GetPartsList()) {
+            part->SetAttribute(kAttrFaces, &table, 0);
+            part->SetAttribute(kAttrSecondFace, &table, 0);
+        }
+}
+
+void CQuorvi3Doc::RemapFonts(CTxPageList& pages)
+{
+    const CFontList* screen = m_pScreenFonts;
+    if (!screen && QuorviApp())
+        screen = &QuorviApp()->m_screenFonts;
+    if (!screen || !m_pFileFonts)
+        return;
+    RemapFonts(pages, *m_pFileFonts, *screen);
+}
+
+// ---- Reset after a bad file ----------------------------------------------------------------------
+
+void CQuorvi3Doc::ResetAfterBadFile()
+{
+    if (m_pCanvasView)
+        m_pCanvasView->DropCurrentPage();
+    RebuildPages(FALSE);
+    if (m_pCanvasView)
+        m_pCanvasView->ResetToStartState();
+}
+
+void CQuorvi3Doc::ReduceToTitle()
+{
+    // Paths of this system use "/"; a stored Windows path may still hold "\".
+    const int slash = std::max(m_strPathName.lastIndexOf(QLatin1Char('\\')),
+                               m_strPathName.lastIndexOf(QLatin1Char('/')));
+    if (m_strPathName.isEmpty() || slash < 0)
+        return;
+    QString title = m_strPathName.mid(slash + 1);
+    const int dot = title.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        title.truncate(dot);
+    m_strPathName = title;
+}

@@ -1,0 +1,355 @@
+// The document: one card design. It holds the paper definition of the label sheet, one page per
+// label (or label block) for the front and as many for the back, the print, numbering and
+// header/footer settings, and the file format of card documents (.3ZK, also read: .2ZK, .ZKR,
+// .ZKC, .VS4, .VS5) and design files (.DSF).
+//
+// One document exists per application; temporary documents (design files) have no view. The
+// document reaches the canvas view only through ICanvasView (null when there is none).
+#pragma once
+
+#include "graphics/ArrowStyle.h"
+#include "graphics/Geometry.h"
+#include "graphics/LineStyle.h"
+#include "graphics/PaintStyle.h"
+#include "model/CPaperInfo.h"
+#include "model/CTxContainerDocument.h"
+#include "model/CTxPageDocument.h"
+#include "model/FigureShape.h"
+#include "platform/WinTypes.h"
+#include "print/CHeaderFooter.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CArchive;
+class CBrush;
+class CQuorvi3View;
+class CRgn;
+class CDC;
+class CDIB;
+class CFontList;
+class CTxEditSite;
+class CTxPage;
+class CTxParts;
+class ICanvasView;
+
+// Pages of one side, in label (or block) order. The document owns the pages.
+using CTxPageList = std::vector<CTxPage*>;
+
+// The paper of a new document (and of a document set aside while a design is registered):
+// defined with the application (CQuorvi3App.h).
+struct NewPaperBlock;
+
+class CQuorvi3Doc : public CTxPageDocument, public CTxContainerDocument {
+public:
+    // The stored version written; while a file is read m_nFileVersion holds the file's.
+    static constexpr int kCurrentVersion = 0x3000;
+    // The file extension of card documents (the document template's).
+    static constexpr const char* kDefaultExtension = ".3zk";
+
+    CQuorvi3Doc();
+    ~CQuorvi3Doc() override;
+    CQuorvi3Doc(const CQuorvi3Doc&) = delete;
+    CQuorvi3Doc& operator=(const CQuorvi3Doc&) = delete;
+
+    // ---- The canvas view ------------------------------------------------------------------------
+    void SetCanvasView(ICanvasView* view) { m_pCanvasView = view; }
+    ICanvasView* GetCanvasView() const { return m_pCanvasView; }
+    // hint 0 and 1 redraw all, 2 redraw part, 3 selection changed. The sender is not told.
+    void UpdateAllViews(ICanvasView* sender, int hint = 0, CTxParts* part = nullptr);
+
+    // ---- What pages and records ask of their document ---------------------------------------------
+    int GetFileVersion() const override { return m_nFileVersion; }
+    int IsPartsVisible(CTxEditSite* site, CTxParts* part) override;
+    // Embedded objects: hint 2 redraws the part, 0 everything.
+    void UpdateAllViewsForParts(int hint, CTxParts* part) override
+    {
+        UpdateAllViews(nullptr, hint, part);
+    }
+
+    // ---- Path, title, modified flag -----------------------------------------------------------------
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path);
+    const QString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    virtual BOOL IsModified();
+    virtual void SetModifiedFlag(BOOL modified);
+    void SetModifiedFlag() override { SetModifiedFlag(TRUE); }
+
+    // ---- Stored form ----------------------------------------------------------------------------------
+    // Writes the document, or reads one replacing the pages and settings. A refused banner or
+    // version resets the document (ResetAfterBadFile) and raises CArchiveException cause 5;
+    // any error leaves the document with empty pages for its current paper, and the file
+    // version is back at the current one on every way out.
+    virtual void Serialize(CArchive& ar);
+
+    // ---- Life cycle ---------------------------------------------------------------------------------
+    // Clears the document, then takes the application's new-paper block and pattern flags.
+    virtual BOOL OnNewDocument();
+    // The same with the block and flags given (null block: the paper stays).
+    BOOL NewDocument(const NewPaperBlock* block, int personPerLabel, int noCardData,
+                     int photoCard);
+    // Empties the current side's pages (the pages stay) and the undo lists.
+    virtual void DeleteContents();
+    // Reads the file; fonts remapped to the fonts of this machine. Errors are reported to the
+    // user; answers 0 then (the document is left empty for its paper).
+    virtual BOOL OnOpenDocument(const QString& path);
+    // Writes the file through a temporary file renamed over the old one; a failure is reported
+    // and leaves the old file as it was. Answers 1 when saved.
+    virtual BOOL OnSaveDocument(const QString& path);
+    // With a path: saves there. Without: asks for a name (the save dialog), then saves.
+    virtual BOOL DoSave(const QString& path, BOOL replace = TRUE);
+    // The save command: asks for a name when the document has no path yet (or its file is gone or
+    // read-only, as after opening an older format), else saves over its file.
+    BOOL DoFileSave();
+    // The name the save dialog proposes when no path is given.
+    QString GetProposedSaveName(BOOL replace) const;
+    // Asks to save a modified document: 1 go on (saved or not wanted), 0 cancel.
+    virtual BOOL SaveModified();
+    // Replaces the file dialog of DoSave (tests): proposed name, initial folder -> chosen path,
+    // or nothing for cancel. An empty function restores the real dialog.
+    using SaveDialogHook = std::function<std::optional<QString>(const QString& proposed,
+                                                                const QString& folder)>;
+    static void SetSaveDialogHook(SaveDialogHook hook);
+
+    // Maps the face names the parts of the pages use from the file's font table to the screen
+    // fonts (falling back to Config/DefaultFontJpn, then to the first screen font).
+    static void RemapFonts(CTxPageList& pages, const CFontList& fileFonts,
+                           const CFontList& screenFonts);
+    void RemapFonts(CTxPageList& pages);
+    // The screen fonts used for remapping: given here (tests), else the application's.
+    void SetScreenFonts(const CFontList* fonts) { m_pScreenFonts = fonts; }
+
+    // ---- Pages and labels -----------------------------------------------------------------------------
+    // Makes empty pages for the paper (turning the paper when allowed and not as defined).
+    void RebuildPages(BOOL allowTurn);
+    DPoint GetLabelSize() const;
+    DRect GetLabelRect() const;
+    DPoint GetPrinterSheetSize() const;
+    DPoint GetPageLabelSize(CTxPage* page) const;
+    DRect GetCurrentLabelRect(ICanvasView* view) const;
+    int GetOrientation() const { return m_bAsDefined ? 1 : 2; }
+    const CPaperFixedBlock* FindBlockOfPage(CTxPage* page) const;
+    const CPaperFreeLabel* FindFreeLabelOfPage(CTxPage* page) const;
+    // side: 0 the side the canvas view shows (front without a view), 1 front, 2 back.
+    const CPaperLayout& GetPageList(int side) const;
+    // The page whose label holds the sheet point (null point: the first page, index 0); null
+    // when no label holds it.
+    CTxPage* HitTestLabel(const DPoint* point, int* index = nullptr) const;
+    CTxPage* GetPageOfLabel(int label) const;
+    CTxPage* SwitchSide(BOOL front, CTxPage* page);
+    CTxPage* GetOtherSidePage(BOOL front, CTxPage* page) const;
+    void CopyPage(CTxPage* target, CTxPage* source);
+    // rule 0 every label, 1 the row in each block, 2 the column in each row, 4 by marks.
+    void CopyPageToLabels(CTxPage* source, int rule, int column, int row,
+                          const std::vector<int>* marks);
+    void FitBackgrounds();
+    void ClearPages(const std::vector<int>* marks);
+    // The index of a page in its side's list (front first), -1 when in neither.
+    int GetPageIndex(CTxPage* page, int* front = nullptr) const;
+    int GetPageCount() const { return int(m_frontPages.size()); }
+    CTxPageList& GetCurrentPages() { return *m_pCurPages; }
+    CTxPageList& GetFrontPages() { return m_frontPages; }
+    CTxPageList& GetBackPages() { return m_backPages; }
+    CPaperInfo& GetPaper() { return m_paper; }
+    const CPaperInfo& GetPaper() const { return m_paper; }
+
+    // ---- Printing helpers -------------------------------------------------------------------------------
+    int NeedsBitmapPrinting(CDC* dc, CTxPage* page) const;
+    // 0 nothing to check or some record marked, -1 no records, 1 none marked.
+    int CheckPersonsToPrint() const;
+    int IsEpsonRollPrint() const;
+    int IsBjPhotoPrint() const;
+    void FlushPartCaches();
+    // level 0 every part, 1 all but phone-book QR frames, 2 only those.
+    static int PassesDrawLevel(CTxParts* part, int level);
+    void ResetAfterBadFile();
+    void ReduceToTitle();
+
+    // ---- Forwarders to the canvas view ----------------------------------------------------------------
+    int InsertFrameParts(CTxParts* frame);
+    int SetBackGround(CTxParts* background);
+    int InsertParts(CTxParts* part);
+    int InsertImageParts(CTxParts* image);
+    int InsertStampParts(CTxParts* stamp);
+    int InsertArtTextParts(CTxParts* artText);
+    int InsertScannedImage();
+    int InsertFrameImage(CTxParts* image);
+    int DeleteParts(CTxParts* part);
+    int SetFrameImageColor(CTxParts* image, COLORREF color);
+    void SaveUndo();
+    int UpdateParts(CTxParts* part, int mode);
+    CTxParts* GetSelectedParts();
+    CTxParts* GetFrameImageParts();
+    CTxParts* GetBackGround();
+    int BeginDrawFigure(int kind);
+    int CopyDesignToLabels(const std::vector<int>& marks);
+    int CopyDesignToAllLabels();
+    int CopyDesignToRow();
+    int CopyDesignToColumn();
+    int DeleteCurrentCard();
+    int DeleteCards(const std::vector<int>* marks);
+    void UpdatePatternStatus();
+    void InvalidateMergeFrames();
+    void InvalidateCanvas();
+    void SendPrintCommand();
+    void SelectAccelTable(int table);
+
+    int GetCurrentLabelIndex();
+    int GetCurrentSide();
+    COLORREF GetDeskColor();
+    void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed);
+    void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies);
+    void SetPrintCopies(int copies);
+    void EnablePrintCheck(BOOL enable);
+
+    void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow,
+                            const PaintStyle& paint, const FigureShape& shape, int value1,
+                            int value2, int value3);
+
+    // ---- Sheet drawing and label placement (CQuorvi3DocDraw.cpp) --------------------------------------
+    // One label of the shown side: its index (drawing order), its cell (top-left from the
+    // sheet's top-left corner, size), shape kind, CD calibre and the element it belongs to.
+    struct LabelCell {
+        int index = 0;
+        int block = -1;     // fixed blocks: the block; free labels: -1
+        int freeLabel = -1; // free labels: the label's place in the list
+        int row = 0, column = 0;
+        double x = 0, y = 0, w = 0, h = 0;
+        int shape = 0;
+        double caliber = 0;
+    };
+    // Every label of a side (front nonzero: the front list) in drawing order: block by block,
+    // row by row, column by column, or the free labels in list order. Empty for other layouts.
+    std::vector<LabelCell> GetLabelCells(int front) const;
+    // The label cell a page belongs to on a side; false when the page has none.
+    bool FindCellOfPage(CTxPage* page, int front, LabelCell& cell) const;
+
+    // Draws the current label, the sheet, or the printed page (dc prepared by the view).
+    void DrawSheet(CDC* dc, CQuorvi3View* view);
+    // Drawing modes: 1 outline only, 2 background, parts and outline, 3 label mode. Levels: 0
+    // all parts, 1 all but phone-book QR frames, 2 only those. Without a cell (null position)
+    // the origin is not moved and no outline is drawn.
+    void DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site, const DPoint* cellPos,
+                  const DPoint* cellSize, int marker, int level, int outlineByCaller,
+                  CQuorvi3View* view);
+    // The label-mode background, drawn by the view before the parts.
+    void DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view);
+    // The header and footer of a printed sheet.
+    void DrawHeaderFooter(CDC* dc, CQuorvi3View* view);
+    void DrawHeaderFooterOnSheet(CDC* dc, int page, int total);
+
+    // Moves the window origin so that the design origin lies on the centre of the cell.
+    static void MoveOriginToLabel(CDC* dc, POINT originBefore, const DRect& sheet, double x,
+                                  double y, double w, double h);
+    // Selects the clip region of one label (index -1: a bitmap of the label alone, no
+    // neighbours cut out). The bleed margin applies when the view's switch is on and dc prints.
+    void ClipToLabel(CDC* dc, CQuorvi3View* view, int index, const LabelCell& cell);
+    // Clip region of the page's label at the origin, no margin; answers its shape kind.
+    int ClipToPageLabel(CDC* dc, CTxPage* page);
+    // A device region for a label of w x h centred on the origin; 1 when one was made.
+    int CreateLabelRegion(CDC* dc, CRgn& region, int w, int h, int shape, int margin,
+                          int hole) const;
+    // marker: device pixels (negative erases in white); style: 0 none, 1 solid, 2 dotted,
+    // 3 corner marks; brush: fill of the CD hole (null: hollow).
+    void DrawLabelOutline(CDC* dc, CTxPage* page, CQuorvi3View* view, int marker, int style,
+                          CBrush* brush);
+    int DrawLabelFrame(CDC* dc, int index, CTxPage* page, CBrush* brush, int side);
+    void DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w, double h,
+                         CBrush* brush);
+    static void StrokeLabelShape(CDC* dc, int left, int top, int right, int bottom, int shape,
+                                 int style, CBrush* brush);
+
+    // Band rendering of labels for printing.
+    struct BandPlan {
+        int width = 0, height = 0; // device size of the bitmap after halving
+        int dpiX = 0, dpiY = 0;    // resolution after halving
+        int bands = 1;             // n
+        int bandHeight = 0;        // b (the last band takes the rest)
+    };
+    // Halves the device size and resolution until both resolutions are at most limit, then
+    // splits the height into bands of at most 5 MiB (64-bit arithmetic).
+    static BandPlan PlanBands(int deviceWidth, int deviceHeight, int dpiX, int dpiY, int limit,
+                              int bytesPerPixel);
+    // Device rows [top, bottom) of band i of n on a destination of height rows.
+    static void BandDestRows(int height, int bands, int i, int& top, int& bottom);
+    // Renders one label into bitmaps band by band and stretches them onto the printer DC.
+    void RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view,
+                          const LabelCell& cell, int margin, int mode, int level, int marker,
+                          int outlineInBitmap);
+    // ---- end of sheet drawing and label placement -------------------------------------------------------
+
+    // ---- Fields ----------------------------------------------------------------------------------------------
+    CTxPageList* m_pCurPages = nullptr;    // m_frontPages or m_backPages
+    CPaperInfo m_paper;
+    int m_bAsDefined = 1;
+    int m_bPagePerBlock = 1;
+    int m_nLabelReverse = 0;
+    CTxPageList m_frontPages;
+    std::vector<UINT> m_printSelection;     // one entry per label, nonzero = printed
+    CTxPageList m_backPages;
+    int m_nStoredFlag = 1;
+    int m_nPrintSides = 0;                  // 0 front, 1 back, 2 both
+    int m_bBackFirst = 0;
+    int m_bFrontsThenBacks = 0;
+    int m_bNumberAdvances = 0;
+    int m_bCountSkippedLabels = 0;
+    int m_bNumberOverCopies = 1;
+    int m_bUseCardData = 1;
+    WORD m_bMarkedOnly = 1;
+    WORD m_bGroupLabels = 1;
+    WORD m_nLabelsPerPerson = 1;
+    int m_bPersonPerLabel = 0;
+    int m_bPhotoCard = 0;
+    int m_bSelectionActive = 0;
+    int m_nPrintOffsetX = 0;
+    int m_nPrintOffsetY = 0;
+    int m_nHeaderPos = 0;                   // 0 none, 1 left, 2 centre, 3 right
+    int m_nHeaderMargin = 150;
+    std::string m_strHeader, m_strHeader2;  // CP932
+    int m_nFooterPos = 0;
+    int m_nFooterMargin = 150;
+    std::string m_strFooter, m_strFooter2;
+    std::string m_strHFFont;                // CP932, "ＭＳ ゴシック"
+    COLORREF m_crHFColor = 0;
+    int m_nHFFontSize = 120;
+    int m_nFileVersion = kCurrentVersion;
+    CFontList* m_pFileFonts = nullptr;      // set only while OnOpenDocument reads
+    std::unique_ptr<CDIB> m_pThumbnail;     // from the last file read
+    // Drawing defaults of the next figure drawn with the mouse (unset until the figure panel
+    // sets them).
+    bool m_bDrawingDefaultsSet = false;
+    LineStyle m_defLineStyle;
+    ArrowStyle m_defArrowStyle;
+    PaintStyle m_defPaintStyle;
+    FigureShape m_defFigureShape;
+    int m_nDefValue1 = 0, m_nDefValue2 = 0, m_nDefValue3 = 0;
+    CHeaderFooter m_headerFooter;           // filled from the settings above before drawing
+    int m_nPrintedSheets = 0;
+
+private:
+    void DeleteAllPages();
+    static void DeletePages(CTxPageList& pages);
+    // The page count the paper's layout gives (the layout kind becomes 0 when unknown).
+    int PageCountForPaper();
+    void ResetPrintSelection();
+    // The reading of Serialize into fresh lists; the caller takes them on success.
+    void ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& back);
+    // One page of the file; owned: the parts earlier pages of the same file hold.
+    void ReadPage(CArchive& ar, CTxPage& page, std::set<CTxParts*>& owned,
+                  std::vector<std::unique_ptr<CTxParts>>& discarded);
+    void WriteDocument(CArchive& ar);
+    // label -> (page index of its side) for the current layout; -1 when none.
+    int PageIndexOfLabel(int label) const;
+
+    ICanvasView* m_pCanvasView = nullptr;
+    const CFontList* m_pScreenFonts = nullptr;
+    QString m_strPathName;
+    QString m_strTitle;
+    BOOL m_bModified = FALSE;
+};

@@ -1,0 +1,917 @@
+// The document's sheet drawing and label placement: label cells, clip regions, outlines, the
+// drawing of one label's page, the walk over the labels of a sheet, the band rendering of labels
+// for the printer, and the header and footer of printed sheets.
+#include "CQuorvi3Doc.h"
+
+#include "CQuorvi3App.h"
+#include "CQuorvi3View.h"
+
+#include "graphics/CMaskDib.h"
+#include "graphics/CUserException.h"
+#include "model/CPersonDataList.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxBlockEffectFrame.h"
+#include "model/CTxEditSite.h"
+#include "model/CTxPage.h"
+#include "model/CTxParts.h"
+#include "platform/CDC.h"
+#include "platform/Profile.h"
+
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+constexpr int kBleed = 30;                       // 3 mm beyond the label edges
+constexpr std::int64_t kBandBytes = 5 * 1024 * 1024; // at most per band bitmap
+
+int BleedMargin(CQuorvi3View* view, CDC* dc)
+{
+    return view && view->GetBleed() && dc && dc->IsPrinting() ? kBleed : 0;
+}
+
+// Throws the user exception that abandons a paint or a printed page without a message.
+[[noreturn]] void Abandon()
+{
+    throw CUserException();
+}
+
+int PrintResolution()
+{
+    if (CQuorvi3App* app = QuorviApp())
+        return app->GetPrintResolution();
+    return CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintResolution"), 0) == 1
+               ? 2400
+               : 400;
+}
+
+// Restores a DC's saved state on every way out (the exception of a failed band included).
+class SavedDC {
+public:
+    explicit SavedDC(CDC* dc) : m_dc(dc), m_level(dc->SaveDC()) {}
+    ~SavedDC() { m_dc->RestoreDC(m_level); }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_level;
+};
+
+} // namespace
+
+// ---- Label cells -----------------------------------------------------------------------------------
+
+std::vector<CQuorvi3Doc::LabelCell> CQuorvi3Doc::GetLabelCells(int front) const
+{
+    std::vector<LabelCell> cells;
+    const CPaperLayout& layout = front ? m_paper.m_Front : m_paper.m_Back;
+    int index = 0;
+    if (m_paper.m_nLayoutKind == kPaperLayoutFixed) {
+        for (std::size_t b = 0; b < layout.m_Blocks.size(); ++b) {
+            const CPaperFixedBlock& block = layout.m_Blocks[b];
+            for (std::size_t r = 0; r < block.m_VertPos.size(); ++r) {
+                for (std::size_t c = 0; c < block.m_HorzPos.size(); ++c) {
+                    LabelCell cell;
+                    cell.index = index++;
+                    cell.block = int(b);
+                    cell.row = int(r);
+                    cell.column = int(c);
+                    cell.x = block.m_HorzPos[c];
+                    cell.y = block.m_VertPos[r];
+                    cell.w = block.m_dWidth;
+                    cell.h = block.m_dHeight;
+                    cell.shape = block.m_nShape;
+                    cell.caliber = block.m_dCDCaliber;
+                    cells.push_back(cell);
+                }
+            }
+        }
+    } else if (m_paper.m_nLayoutKind == kPaperLayoutFree) {
+        for (std::size_t i = 0; i < layout.m_Labels.size(); ++i) {
+            const CPaperFreeLabel& label = layout.m_Labels[i];
+            LabelCell cell;
+            cell.index = index++;
+            cell.freeLabel = int(i);
+            cell.x = label.m_dX;
+            cell.y = label.m_dY;
+            cell.w = label.m_dWidth;
+            cell.h = label.m_dHeight;
+            cell.shape = label.m_nShape;
+            cell.caliber = label.m_dCDCaliber;
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+bool CQuorvi3Doc::FindCellOfPage(CTxPage* page, int front, LabelCell& cell) const
+{
+    const CTxPageList& pages = front ? m_frontPages : m_backPages;
+    const auto it = std::find(pages.begin(), pages.end(), page);
+    if (it == pages.end())
+        return false;
+    const int pageIndex = int(it - pages.begin());
+    for (const LabelCell& c : GetLabelCells(front)) {
+        const int owner =
+            m_paper.m_nLayoutKind == kPaperLayoutFixed && m_bPagePerBlock ? c.block : c.index;
+        if (owner == pageIndex) {
+            cell = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Placement and clip regions -----------------------------------------------------------------
+
+void CQuorvi3Doc::MoveOriginToLabel(CDC* dc, POINT originBefore, const DRect& sheet, double x,
+                                    double y, double w, double h)
+{
+    dc->SetWindowOrg(originBefore.x - int(w / 2 + x + sheet.left),
+                     originBefore.y - int(h / 2 + y + sheet.top));
+}
+
+int CQuorvi3Doc::CreateLabelRegion(CDC* dc, CRgn& region, int w, int h, int shape, int margin,
+                                   int hole) const
+{
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree)
+        return 0;
+    if (shape != kPaperShapeRect && shape != kPaperShapeEllipse && shape != kPaperShapeCD &&
+        shape != kPaperShapeTrimmedRect)
+        return 0;
+    SIZE m{margin, margin};
+    dc->LPtoDP(&m);
+    const int mx = std::abs(m.cx), my = std::abs(m.cy);
+    RECT r{w / -2, h / -2, w + w / -2, h + h / -2};
+    dc->LPtoDP(&r);
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    r.left -= mx;
+    r.top -= my;
+    r.right += mx;
+    r.bottom += my;
+    if (shape == kPaperShapeRect) {
+        region.CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        return 1;
+    }
+    if (shape == kPaperShapeTrimmedRect) {
+        const int side = std::max(r.right - r.left, r.bottom - r.top);
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        CRgn rect, circle;
+        rect.CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        circle.CreateEllipticRgn(cx - side / 2, cy - side / 2, cx - side / 2 + side,
+                                 cy - side / 2 + side);
+        region.CreateRectRgn(0, 0, 0, 0);
+        region.CombineRgn(&rect, &circle, RGN_AND);
+    } else {
+        region.CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
+    }
+    if (hole != 0) {
+        RECT c{hole / -2, hole / -2, hole + hole / -2, hole + hole / -2};
+        dc->LPtoDP(&c);
+        if (c.left > c.right)
+            std::swap(c.left, c.right);
+        if (c.top > c.bottom)
+            std::swap(c.top, c.bottom);
+        c.left += mx;
+        c.top += my;
+        c.right -= mx;
+        c.bottom -= my;
+        if (c.left < c.right && c.top < c.bottom) {
+            CRgn holeRgn, ring;
+            holeRgn.CreateEllipticRgn(c.left, c.top, c.right, c.bottom);
+            ring.CreateRectRgn(0, 0, 0, 0);
+            ring.CombineRgn(&region, &holeRgn, RGN_XOR);
+            region.CopyRgn(&ring);
+        }
+    }
+    return 1;
+}
+
+void CQuorvi3Doc::ClipToLabel(CDC* dc, CQuorvi3View* view, int index, const LabelCell& cell)
+{
+    const int margin = BleedMargin(view, dc);
+    const DRect sheet = GetLabelRect();
+    const POINT origin = dc->GetWindowOrg();
+    MoveOriginToLabel(dc, origin, sheet, cell.x, cell.y, cell.w, cell.h);
+    CRgn region;
+    const int made = CreateLabelRegion(dc, region, int(cell.w), int(cell.h), cell.shape, margin,
+                                       int(cell.caliber));
+    dc->SetWindowOrg(origin);
+    if (!made)
+        return;
+    const std::vector<LabelCell> others =
+        index >= 0 ? GetLabelCells(view ? view->IsFrontSide() : 1) : std::vector<LabelCell>();
+    const auto regionOf = [&](const LabelCell& other, CRgn& out) {
+        MoveOriginToLabel(dc, origin, sheet, other.x, other.y, other.w, other.h);
+        const int ok = CreateLabelRegion(dc, out, int(other.w), int(other.h), other.shape, 0, 0);
+        dc->SetWindowOrg(origin);
+        return ok;
+    };
+    if (m_paper.m_nLayoutKind == kPaperLayoutFixed) {
+        for (const LabelCell& other : others) {
+            if (other.index == index)
+                continue;
+            CRgn cut;
+            if (regionOf(other, cut)) {
+                CRgn rest;
+                rest.CreateRectRgn(0, 0, 0, 0);
+                rest.CombineRgn(&region, &cut, RGN_DIFF);
+                region.CopyRgn(&rest);
+            }
+        }
+        dc->SelectClipRgn(&region);
+    } else {
+        dc->SelectClipRgn(&region);
+        for (const LabelCell& other : others) {
+            if (other.index == index)
+                continue;
+            CRgn cut;
+            if (regionOf(other, cut))
+                dc->ExtSelectClipRgn(&cut, RGN_DIFF);
+        }
+    }
+}
+
+int CQuorvi3Doc::ClipToPageLabel(CDC* dc, CTxPage* page)
+{
+    DPoint size = GetLabelSize();
+    int shape = kPaperShapeRect;
+    double hole = 0;
+    if (m_paper.m_nLayoutKind == kPaperLayoutFixed) {
+        if (const CPaperFixedBlock* block = FindBlockOfPage(page)) {
+            size = DPoint{block->m_dWidth, block->m_dHeight};
+            shape = block->m_nShape;
+            hole = block->m_dCDCaliber;
+        }
+    } else if (m_paper.m_nLayoutKind == kPaperLayoutFree) {
+        if (const CPaperFreeLabel* label = FindFreeLabelOfPage(page)) {
+            size = DPoint{label->m_dWidth, label->m_dHeight};
+            shape = label->m_nShape;
+            hole = label->m_dCDCaliber;
+        }
+    }
+    CRgn region;
+    if (CreateLabelRegion(dc, region, int(size.x), int(size.y), shape, 0, int(hole)))
+        dc->SelectClipRgn(&region);
+    return shape;
+}
+
+// ---- Outlines ----------------------------------------------------------------------------------------
+
+void CQuorvi3Doc::StrokeLabelShape(CDC* dc, int left, int top, int right, int bottom, int shape,
+                                   int style, CBrush* brush)
+{
+    const int w = right - left, h = bottom - top;
+    CBrush* oldBrush = brush ? dc->SelectObject(brush)
+                             : static_cast<CBrush*>(dc->SelectStockObject(HOLLOW_BRUSH));
+    CPen dotted;
+    CPen* oldPen = nullptr;
+    if (style == 3 && shape != kPaperShapeRect && shape != kPaperShapeLine) {
+        dotted.CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+        oldPen = dc->SelectObject(&dotted);
+    }
+    switch (shape) {
+    case kPaperShapeRect:
+        if (style == 3) {
+            const int lx = std::min(w / 3, 20), ly = std::min(h / 3, 20);
+            const auto stroke = [dc](int x1, int y1, int x2, int y2) {
+                dc->MoveTo(x1, y1);
+                dc->LineTo(x2, y2);
+            };
+            stroke(left, top, left + lx, top);
+            stroke(left, top, left, top + ly);
+            stroke(right, top, right - lx, top);
+            stroke(right, top, right, top + ly);
+            stroke(left, bottom, left + lx, bottom);
+            stroke(left, bottom, left, bottom - ly);
+            stroke(right, bottom, right - lx, bottom);
+            stroke(right, bottom, right, bottom - ly);
+        } else {
+            dc->Rectangle(left, top, right, bottom);
+        }
+        break;
+    case kPaperShapeLine:
+        dc->MoveTo(left, top);
+        dc->LineTo(right, bottom);
+        break;
+    case kPaperShapeTrimmedRect: {
+        const int side = std::max(w, h);
+        const int cx = left + w / 2, cy = top + h / 2;
+        const RECT circle{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
+        {
+            SavedDC saved(dc);
+            dc->IntersectClipRect(left, top, right + 1, bottom + 1);
+            dc->Ellipse(&circle);
+        }
+        {
+            SavedDC saved(dc);
+            RECT dev = circle;
+            dc->LPtoDP(&dev);
+            if (dev.left > dev.right)
+                std::swap(dev.left, dev.right);
+            if (dev.top > dev.bottom)
+                std::swap(dev.top, dev.bottom);
+            CRgn round;
+            round.CreateEllipticRgn(dev.left, dev.top, dev.right + 1, dev.bottom + 1);
+            dc->ExtSelectClipRgn(&round, RGN_AND);
+            dc->SelectStockObject(HOLLOW_BRUSH);
+            dc->Rectangle(left, top, right, bottom);
+        }
+        break;
+    }
+    case kPaperShapeEllipse:
+    case kPaperShapeCD:
+        dc->Ellipse(left, top, right, bottom);
+        break;
+    default:
+        break;
+    }
+    if (oldPen)
+        dc->SelectObject(oldPen);
+    if (oldBrush)
+        dc->SelectObject(oldBrush);
+}
+
+void CQuorvi3Doc::DrawLabelOutline(CDC* dc, CTxPage* page, CQuorvi3View* view, int marker,
+                                   int style, CBrush* brush)
+{
+    (void)view;
+    CPen pen;
+    if (style == 2) {
+        pen.CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    } else {
+        int width = 0;
+        const int m = std::abs(marker);
+        if (m >= 1 && !dc->IsPrinting()) {
+            SIZE s{m, m};
+            dc->DPtoLP(&s);
+            width = std::abs(s.cx);
+        }
+        pen.CreatePen(PS_SOLID, width, marker < 0 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    }
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind == kPaperLayoutFixed || kind == kPaperLayoutFree) {
+        double w = 0, h = 0, c = 0;
+        int shape = kPaperShapeRect;
+        if (kind == kPaperLayoutFixed) {
+            if (const CPaperFixedBlock* block = FindBlockOfPage(page)) {
+                w = block->m_dWidth;
+                h = block->m_dHeight;
+                c = block->m_dCDCaliber;
+                shape = block->m_nShape;
+            }
+        } else if (const CPaperFreeLabel* label = FindFreeLabelOfPage(page)) {
+            w = label->m_dWidth;
+            h = label->m_dHeight;
+            c = label->m_dCDCaliber;
+            shape = label->m_nShape;
+        }
+        if (style != 0 && (w != 0 || h != 0)) {
+            const int l = int(-w / 2), t = int(-h / 2);
+            StrokeLabelShape(dc, l, t, l + int(w), t + int(h), shape, style, brush);
+            if (c != 0) {
+                CGdiObject* before = dc->SelectStockObject(BLACK_PEN);
+                CBrush grey;
+                grey.CreateSolidBrush(RGB(192, 192, 192));
+                const int hl = int(-c / 2);
+                StrokeLabelShape(dc, hl, hl, int(c) + hl, int(c) + hl, kPaperShapeEllipse, 1,
+                                 brush ? &grey : nullptr);
+                if (before)
+                    dc->SelectObject(before);
+            }
+        }
+    } else if (style != 0) {
+        const DRect sheet = GetLabelRect();
+        StrokeLabelShape(dc, int(sheet.left), int(sheet.top), int(sheet.right), int(sheet.bottom),
+                         kPaperShapeRect, style, brush);
+    }
+    if (oldPen)
+        dc->SelectObject(oldPen);
+}
+
+int CQuorvi3Doc::DrawLabelFrame(CDC* dc, int index, CTxPage* page, CBrush* brush, int side)
+{
+    (void)page;
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree)
+        return 0;
+    DRect rect;
+    int shape = kPaperShapeRect;
+    if (!m_paper.GetLabelRect(index, rect, &shape, side))
+        return 0;
+    StrokeLabelShape(dc, int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), shape,
+                     1, brush);
+    return 1;
+}
+
+void CQuorvi3Doc::DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w,
+                                  double h, CBrush* brush)
+{
+    const CPaperDecoList* decos = nullptr;
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind == kPaperLayoutFixed) {
+        if (const CPaperFixedBlock* block = FindBlockOfPage(page))
+            decos = &block->m_Decos;
+    } else if (kind == kPaperLayoutFree) {
+        if (const CPaperFreeLabel* label = FindFreeLabelOfPage(page))
+            decos = &label->m_Decos;
+    } else {
+        decos = &GetPageList(view && !view->IsFrontSide() ? 2 : 1).m_Decos;
+    }
+    if (!decos || decos->empty())
+        return;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+    CPen* old = dc->SelectObject(&pen);
+    for (const PaperDeco& d : *decos)
+        StrokeLabelShape(dc, int(d.x1 - w / 2), int(d.y1 - h / 2), int(d.x2 - w / 2),
+                         int(d.y2 - h / 2), d.kind, 1, brush);
+    if (old)
+        dc->SelectObject(old);
+}
+
+// ---- One label's page --------------------------------------------------------------------------------
+
+namespace {
+
+// The soft-edged background: the block-effect rendering of parts, with the label's clip.
+void DrawSoftBackground(CQuorvi3Doc* doc, CDC* dc, CTxPage* page, CTxBackGround* background,
+                        CTxEditSite* site, int margin)
+{
+    CTxBlockEffectParams params;
+    params.margin = margin;
+    params.iterations = 50;
+    params.strength = background->GetBlockEffect().blur;
+    params.sides = background->GetBlockEffect().options;
+    params.drawShape = [doc, page, background, site](CDC& band, int) {
+        doc->ClipToPageLabel(&band, page);
+        background->DrawBackground(&band, site, 0);
+    };
+    CTxBlockEffectFrame::Draw(*background, dc, site, params);
+}
+
+} // namespace
+
+void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                      CQuorvi3View* view)
+{
+    if (view && !view->IsBackgroundLayerShown())
+        return;
+    auto* background = page ? dynamic_cast<CTxBackGround*>(page->GetBackGround()) : nullptr;
+    if (!background)
+        return;
+    const int margin = BleedMargin(view, dc);
+    SavedDC saved(dc);
+    if (background->GetBlockEffect().blur != 0) {
+        DrawSoftBackground(this, dc, page, background, site, margin);
+    } else {
+        ClipToPageLabel(dc, page);
+        background->DrawBackground(dc, site, margin);
+    }
+}
+
+void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
+                           const DPoint* cellPos, const DPoint* cellSize, int marker, int level,
+                           int outlineByCaller, CQuorvi3View* view)
+{
+    if (!dc)
+        return;
+    SavedDC saved(dc);
+    const POINT origin = dc->GetWindowOrg();
+    const bool cell = cellPos && cellSize;
+    const bool printing = dc->IsPrinting() != 0;
+    if (cell)
+        MoveOriginToLabel(dc, origin, GetLabelRect(), cellPos->x, cellPos->y, cellSize->x,
+                          cellSize->y);
+
+    if ((mode == 2 || mode == 3) && page) {
+        RECT clip;
+        if (dc->GetClipBox(&clip) == RGN_ERROR || clip.left >= clip.right ||
+            clip.top >= clip.bottom) {
+            dc->SetWindowOrg(origin);
+            return;
+        }
+        clip.left -= 1;
+        clip.top -= 1;
+        clip.right += 1;
+        clip.bottom += 1;
+        // Printing inverted belongs to systems whose drivers need it; none here does.
+        if (site)
+            site->SetInvertFlag(0);
+
+        auto* background = dynamic_cast<CTxBackGround*>(page->GetBackGround());
+        if (background && level < 2 && (!view || view->IsBackgroundLayerShown()) && mode != 3 &&
+            !(printing && background->GetScreenOnlyMark() != 0)) {
+            const int margin = BleedMargin(view, dc);
+            if (background->GetBlockEffect().blur != 0)
+                DrawSoftBackground(this, dc, page, background, site, margin);
+            else
+                background->DrawBackground(dc, site, margin);
+        }
+
+        const std::list<CTxParts*>& parts = page->GetPartsList();
+        const auto shown = [&](CTxParts* part) {
+            return IsPartsVisible(site, part) && PassesDrawLevel(part, level);
+        };
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            CTxParts* part = *it;
+            if (!shown(part))
+                continue;
+            DPoint corners[4];
+            part->GetOutlineBounds(corners, 1.0);
+            POINT quad[4];
+            for (int i = 0; i < 4; ++i)
+                quad[i] = POINT{int(corners[i].x), int(corners[i].y)};
+            if (site && !printing && !site->UseShapeHandles(part)) {
+                int l = quad[0].x, t = quad[0].y, r = l, b = t;
+                for (const POINT& p : quad) {
+                    l = std::min(l, int(p.x));
+                    r = std::max(r, int(p.x));
+                    t = std::min(t, int(p.y));
+                    b = std::max(b, int(p.y));
+                }
+                quad[0] = POINT{l, t};
+                quad[1] = POINT{r, t};
+                quad[2] = POINT{r, b};
+                quad[3] = POINT{l, b};
+            }
+            CRgn region;
+            bool meets = false;
+            if (region.CreatePolygonRgn(quad, 4, ALTERNATE) && !region.Region().isEmpty()) {
+                meets = region.RectInRegion(&clip) != 0;
+            } else {
+                int l = quad[0].x, t = quad[0].y, r = l, b = t;
+                for (const POINT& p : quad) {
+                    l = std::min(l, int(p.x));
+                    r = std::max(r, int(p.x));
+                    t = std::min(t, int(p.y));
+                    b = std::max(b, int(p.y));
+                }
+                meets = std::max(l, int(clip.left)) <= std::min(r, int(clip.right)) &&
+                        std::max(t, int(clip.top)) <= std::min(b, int(clip.bottom));
+            }
+            if (meets)
+                part->Draw(dc, site);
+        }
+
+        if (site && !site->GetThumbnailFlag() && !printing) {
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                if (shown(*it) && page->IsSelected(*it))
+                    (*it)->DrawHandles(dc, site);
+        }
+        if (site)
+            site->SetInvertFlag(0);
+    }
+
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && view)
+        DrawHeaderFooter(dc, view);
+
+    if (cell && level < 2) {
+        dc->SelectClipRgn(nullptr);
+        const int style = printing ? (view ? view->GetFrameLineStyle() : 0) : 1;
+        if (marker < 0) {
+            DrawLabelOutline(dc, page, view, marker, style, nullptr);
+            marker = 0;
+        }
+        if (!(printing && outlineByCaller))
+            DrawLabelOutline(dc, page, view, marker, style, nullptr);
+        if (printing ? (view && view->GetPrintAuxLines()) : true)
+            DrawDecorations(dc, view, page, cellSize->x, cellSize->y, nullptr);
+    }
+    dc->SetWindowOrg(origin);
+}
+
+// ---- Band rendering for the printer ----------------------------------------------------------------
+
+CQuorvi3Doc::BandPlan CQuorvi3Doc::PlanBands(int deviceWidth, int deviceHeight, int dpiX,
+                                             int dpiY, int limit, int bytesPerPixel)
+{
+    BandPlan plan;
+    plan.width = std::max(deviceWidth, 0);
+    plan.height = std::max(deviceHeight, 0);
+    plan.dpiX = dpiX;
+    plan.dpiY = dpiY;
+    while (limit > 0 && (plan.dpiX > limit || plan.dpiY > limit)) {
+        plan.width /= 2;
+        plan.height /= 2;
+        plan.dpiX /= 2;
+        plan.dpiY /= 2;
+    }
+    const std::int64_t bytes =
+        std::int64_t(plan.width) * std::int64_t(plan.height) * std::max(bytesPerPixel, 1);
+    plan.bands = int(bytes / kBandBytes + 1);
+    plan.bandHeight = int(double(plan.height) / plan.bands + 0.99999);
+    return plan;
+}
+
+void CQuorvi3Doc::BandDestRows(int height, int bands, int i, int& top, int& bottom)
+{
+    const double q = double(height) / std::max(bands, 1) + 0.99999;
+    // Rows never pass the destination's height, so that the bands cover it exactly.
+    top = std::min(height, int(q * i));
+    bottom = i >= bands - 1 ? height : std::min(height, int(q * (i + 1)));
+}
+
+void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view,
+                                   const LabelCell& cell, int margin, int mode, int level,
+                                   int marker, int outlineInBitmap)
+{
+    CDC* screen = GetScreenDC();
+    const int bits = screen->GetDeviceCaps(BITSPIXEL);
+    const int bytesPerPixel = (bits + 7) / 8;
+    const double lw = cell.w + 2.0 * margin, lh = cell.h + 2.0 * margin;
+    SIZE deviceSize{int(lw), int(lh)};
+    dc->LPtoDP(&deviceSize);
+    const BandPlan plan =
+        PlanBands(std::abs(deviceSize.cx), std::abs(deviceSize.cy), dc->GetDeviceCaps(LOGPIXELSX),
+                  dc->GetDeviceCaps(LOGPIXELSY), PrintResolution(), bytesPerPixel);
+    if (plan.width < 1 || plan.height < 1)
+        return;
+
+    const DRect sheet = GetLabelRect();
+    LabelCell inBitmap = cell;
+    inBitmap.x = margin - sheet.left;
+    inBitmap.y = margin - sheet.top;
+    const DPoint pos{inBitmap.x, inBitmap.y};
+    const DPoint size{cell.w, cell.h};
+
+    // Destination on the page: the label with its margin, in device points of the printer.
+    POINT dest[2] = {{int(cell.x - margin + sheet.left), int(cell.y - margin + sheet.top)},
+                     {int(cell.x - margin + sheet.left + lw), int(cell.y - margin + sheet.top + lh)}};
+    dc->LPtoDP(dest, 2);
+    const int destWidth = dest[1].x - dest[0].x;
+    const int destHeight = dest[1].y - dest[0].y;
+
+    for (int i = 0; i < plan.bands; ++i) {
+        const int top = i * plan.bandHeight;
+        const int rows = i == plan.bands - 1 ? plan.height - top
+                                             : std::min(plan.bandHeight, plan.height - top);
+        if (rows <= 0)
+            break;
+        CMaskDib captured;
+        {
+            CDC mem;
+            CBitmap bitmap;
+            if (!mem.CreateCompatibleDC(screen) ||
+                !bitmap.CreateCompatibleBitmap(screen, plan.width, rows))
+                Abandon();
+            CBitmap* old = mem.SelectObject(&bitmap);
+            const RECT all{0, 0, plan.width, rows};
+            mem.FillSolidRect(&all, RGB(255, 255, 255));
+            mem.m_bPrinting = dc->m_bPrinting;
+            {
+                SavedDC saved(&mem);
+                mem.SetMapMode(MM_ANISOTROPIC);
+                mem.SetViewportOrg(0, -top);
+                mem.SetViewportExt(plan.width, plan.height);
+                mem.SetWindowExt(2 * int(lw / 2), 2 * int(lh / 2));
+                mem.SetWindowOrg(0, 0);
+                ClipToLabel(&mem, view, -1, inBitmap);
+                DrawPage(&mem, page, mode, site, &pos, &size, marker, level,
+                         outlineInBitmap ? 0 : 1, view);
+            }
+            mem.SelectObject(old);
+            if (!captured.CaptureBitmap(&mem, &bitmap, bits, 0, -1))
+                Abandon();
+        }
+        int destTop = 0, destBottom = 0;
+        BandDestRows(destHeight, plan.bands, i, destTop, destBottom);
+        SavedDC saved(dc);
+        dc->SetMapMode(MM_TEXT);
+        dc->SetWindowOrg(-dest[0].x, -(dest[0].y + destTop));
+        dc->SetViewportOrg(0, 0);
+        if (destBottom > destTop &&
+            !captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0, plan.width, rows,
+                                DIB_RGB_COLORS, SRCCOPY))
+            Abandon();
+    }
+}
+
+// ---- The sheet ---------------------------------------------------------------------------------------
+
+void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
+{
+    if (!dc || !view)
+        return;
+    CTxEditSite* site = view->GetCanvasSite();
+    const bool printing = dc->IsPrinting() != 0;
+    const bool quick = view->TakeQuickRepaint() && !printing;
+    // A printed page drawn outside a print job (a single page, a test) still counts as one for
+    // the block-effect renderings: they must not replace the screen's cached renderings.
+    struct PrintJobFlag {
+        bool set;
+        explicit PrintJobFlag(bool printing)
+            : set(printing && !CTxBlockEffectFrame::IsPrintJobRunning())
+        {
+            if (set)
+                CTxBlockEffectFrame::SetPrintJobRunning(true);
+        }
+        ~PrintJobFlag()
+        {
+            if (set)
+                CTxBlockEffectFrame::SetPrintJobRunning(false);
+        }
+    } printJob(printing);
+
+    // Values changed for the time of this drawing only.
+    struct Restore {
+        CQuorvi3Doc* doc;
+        int useCardData, personPerLabel;
+        WORD markedOnly, groupLabels, labelsPerPerson;
+        std::vector<UINT> selection;
+        int selectionActive;
+        bool selectionSaved = false;
+        ~Restore()
+        {
+            doc->m_bUseCardData = useCardData;
+            doc->m_bPersonPerLabel = personPerLabel;
+            doc->m_bMarkedOnly = markedOnly;
+            doc->m_bGroupLabels = groupLabels;
+            doc->m_nLabelsPerPerson = labelsPerPerson;
+            if (selectionSaved) {
+                doc->m_printSelection = std::move(selection);
+                doc->m_bSelectionActive = selectionActive;
+            }
+        }
+    } restore{this, m_bUseCardData, m_bPersonPerLabel, m_bMarkedOnly, m_bGroupLabels,
+              m_nLabelsPerPerson, {}, m_bSelectionActive};
+    if (!m_bPersonPerLabel)
+        m_nLabelsPerPerson = WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF));
+
+    const CTxPageList& pages = *m_pCurPages;
+    if (!printing && !view->IsSheetMode()) {
+        DrawPage(dc, view->GetCurrentPage(), 3, site, nullptr, nullptr, 0, 0, 0, view);
+    } else {
+        restore.selection = m_printSelection;
+        restore.selectionSaved = true;
+        const int labelCount = std::max(1, m_paper.GetLabelCount());
+        if (m_printSelection.size() < std::size_t(labelCount))
+            m_printSelection.resize(std::size_t(labelCount), 0);
+        if (!printing) {
+            m_bSelectionActive = 0;
+            std::fill(m_printSelection.begin(), m_printSelection.end(), 1u);
+        }
+        const int m = site && site->GetThumbnailFlag() ? 0 : 3;
+        const auto chosenOf = [this](int index) {
+            return !m_bSelectionActive ||
+                   (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
+        };
+        const int kind = m_paper.m_nLayoutKind;
+        if (kind == kPaperLayoutFixed || kind == kPaperLayoutFree) {
+            const bool fixed = kind == kPaperLayoutFixed;
+            const bool perBlock = fixed && m_bPagePerBlock;
+            const std::vector<LabelCell> cells = GetLabelCells(view->IsFrontSide());
+            CPersonDataList* store = view->GetRecordStore();
+            const int records = store ? store->GetCount() : 0;
+            const int sheetNumber = view->GetSheetNumber(printing);
+            std::vector<const LabelCell*> blockChosen; // labels of the block awaiting the outline
+            const auto pageOf = [&](const LabelCell& c) -> CTxPage* {
+                const int idx = perBlock ? c.block : c.index;
+                return idx >= 0 && std::size_t(idx) < pages.size() ? pages[std::size_t(idx)]
+                                                                   : nullptr;
+            };
+            const auto outlinePass = [&](const LabelCell& c) {
+                SavedDC saved(dc);
+                const POINT origin = dc->GetWindowOrg();
+                MoveOriginToLabel(dc, origin, GetLabelRect(), c.x, c.y, c.w, c.h);
+                DrawLabelOutline(dc, pageOf(c), view, 0, view->GetFrameLineStyle(), nullptr);
+                dc->SetWindowOrg(origin);
+            };
+            for (std::size_t n = 0; n < cells.size(); ++n) {
+                const LabelCell& c = cells[n];
+                CTxPage* page = pageOf(c);
+                int marker = 0;
+                if (perBlock ? c.index == view->GetCurrentLabel()
+                             : (page && page == view->GetCurrentPage()))
+                    marker = m;
+                else if (quick && c.index == view->GetPreviousLabel())
+                    marker = -m;
+                bool hasRecord = true;
+                if (m_bUseCardData && records > 0)
+                    hasRecord = view->GetRecordIndexForLabel(sheetNumber, c.index) < records;
+                const bool chosen = chosenOf(c.index);
+                const DPoint pos{c.x, c.y};
+                const DPoint size{c.w, c.h};
+                const bool lastOfBlock = !perBlock || n + 1 == cells.size() ||
+                                         cells[n + 1].block != c.block;
+                const bool bitmap = page && chosen && NeedsBitmapPrinting(dc, page);
+                if (bitmap) {
+                    const int margin = BleedMargin(view, dc);
+                    if (fixed) {
+                        RenderLabelBands(dc, page, site, view, c, margin, hasRecord ? 2 : 1,
+                                         hasRecord ? 1 : 0, marker, hasRecord ? 0 : 1);
+                    } else {
+                        RenderLabelBands(dc, page, site, view, c, margin, hasRecord ? 2 : 1, 0,
+                                         marker, hasRecord ? 0 : 1);
+                    }
+                    if (hasRecord || !fixed) {
+                        SavedDC saved(dc);
+                        ClipToLabel(dc, view, c.index, c);
+                        DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, view);
+                    }
+                    if (perBlock) {
+                        blockChosen.push_back(&c);
+                    } else {
+                        outlinePass(c);
+                    }
+                } else if (chosen && hasRecord && !quick) {
+                    SavedDC saved(dc);
+                    ClipToLabel(dc, view, c.index, c);
+                    DrawPage(dc, page, 2, site, &pos, &size, marker, 0, 0, view);
+                } else if (chosen) {
+                    DrawPage(dc, page, 1, site, &pos, &size, marker, 0, 0, view);
+                }
+                view->CountLabel(dc, chosen ? 1 : 0);
+                if (bitmap && !perBlock && page)
+                    page->FlushCaches();
+                if (perBlock && lastOfBlock) {
+                    for (const LabelCell* done : blockChosen)
+                        outlinePass(*done);
+                    if (!blockChosen.empty() && page)
+                        page->FlushCaches();
+                    blockChosen.clear();
+                }
+            }
+            DrawHeaderFooter(dc, view);
+        } else {
+            CTxPage* page = pages.empty() ? nullptr : pages.front();
+            const DPoint sheetSize = GetLabelSize();
+            if (page && NeedsBitmapPrinting(dc, page)) {
+                LabelCell whole;
+                whole.w = sheetSize.x;
+                whole.h = sheetSize.y;
+                RenderLabelBands(dc, page, site, view, whole, 0, 2, 0, 0, 1);
+                page->FlushCaches();
+            } else {
+                DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, view);
+            }
+            if (printing && view->GetPrintAuxLines())
+                DrawDecorations(dc, view, page, sheetSize.x, sheetSize.y, nullptr);
+            DrawHeaderFooter(dc, view);
+            view->CountLabel(dc, chosenOf(0) ? 1 : 0);
+        }
+    }
+    if (printing)
+        ++m_nPrintedSheets;
+    view->UpdatePatternStatus();
+}
+
+// ---- Header and footer -----------------------------------------------------------------------------
+
+void CQuorvi3Doc::DrawHeaderFooter(CDC* dc, CQuorvi3View* view)
+{
+    if (!dc || !view)
+        return;
+    if (m_nHeaderPos == 0 && m_nFooterPos == 0)
+        return;
+    const int page = view->GetDrawCounters(dc->IsPrinting()).page;
+    DrawHeaderFooterOnSheet(dc, page, view->GetPageCount());
+}
+
+void CQuorvi3Doc::DrawHeaderFooterOnSheet(CDC* dc, int page, int total)
+{
+    if (!dc)
+        return;
+    const DPoint size = GetLabelSize();
+    const int w = int(size.x), h = int(size.y);
+    const RECT sheet{-w / 2, -h / 2, w - w / 2, h - h / 2};
+    RECT printable = sheet;
+    CQuorvi3App* app = QuorviApp();
+    if (app && app->m_bPrinterInfo) {
+        printable.left = app->m_nPhysOffsetX - w / 2;
+        printable.top = app->m_nPhysOffsetY - h / 2;
+        printable.right = printable.left + app->m_nPrintableWidth;
+        printable.bottom = printable.top + app->m_nPrintableHeight;
+    }
+    printable.left -= m_nPrintOffsetX;
+    printable.right -= m_nPrintOffsetX;
+    printable.top -= m_nPrintOffsetY;
+    printable.bottom -= m_nPrintOffsetY;
+
+    m_headerFooter.m_nHeaderPos = m_nHeaderPos;
+    m_headerFooter.m_nHeaderMargin = m_nHeaderMargin;
+    m_headerFooter.m_strHeaderFront = m_strHeader;
+    m_headerFooter.m_strHeaderBack = m_strHeader2;
+    m_headerFooter.m_nFooterPos = m_nFooterPos;
+    m_headerFooter.m_nFooterMargin = m_nFooterMargin;
+    m_headerFooter.m_strFooterFront = m_strFooter;
+    m_headerFooter.m_strFooterBack = m_strFooter2;
+    m_headerFooter.m_strFaceName = m_strHFFont;
+    m_headerFooter.m_nFontSize = m_nHFFontSize;
+    m_headerFooter.m_crText = m_crHFColor;
+    const CFontList* fonts =
+        app && app->m_screenFonts.GetCount() > 0 ? &app->m_screenFonts : nullptr;
+    m_headerFooter.Draw(dc, sheet, printable, page, std::max(1, total), m_nPrintSides, fonts);
+}

@@ -1,0 +1,1039 @@
+#include "CQuorvi3View.h"
+
+#include "CQuorvi3App.h"
+#include "CQuorvi3Doc.h"
+
+#include "graphics/CDIB.h"
+#include "graphics/CUserException.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxEditSite.h"
+#include "model/CTxImageParts.h"
+#include "model/CTxPage.h"
+#include "model/CTxParts.h"
+#include "platform/CCmdUI.h"
+#include "platform/CDC.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+
+#include <QFocusEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinClient = 16;
+constexpr int kPageStep = 256;
+constexpr int kLineStep = 16;
+
+// Halves away from zero, as device coordinates are rounded.
+int RoundHalfAway(double v)
+{
+    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+} // namespace
+
+CQuorvi3View::CQuorvi3View(CQuorvi3Doc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_pSite(std::make_unique<CTxEditSite>(this)),
+      m_buffer(nullptr, 96)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_buffer.SetWidget(viewport());
+    m_buffer.SetDpi(logicalDpiX() > 0 ? logicalDpiX() : 96);
+    m_buffer.Resize(viewport()->size());
+    LoadSettings();
+    if (m_pDoc)
+        m_pDoc->SetCanvasView(this);
+}
+
+CQuorvi3View::~CQuorvi3View()
+{
+    if (m_pDoc && m_pDoc->GetCanvasView() == static_cast<ICanvasView*>(this))
+        m_pDoc->SetCanvasView(nullptr);
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+void CQuorvi3View::LoadSettings()
+{
+    const QString c = QStringLiteral("Config");
+    m_bContinueParts = CProfile::GetProfileInt(c, "ContinueParts", 0);
+    m_bGuideUse = CProfile::GetProfileInt(c, "GuidelineUse", 0);
+    m_crGuide = COLORREF(CProfile::GetProfileInt(c, "GuidelineColor", 33280));
+    m_nGuideType = CProfile::GetProfileInt(c, "GuidelineType", 0);
+    m_bGridUse = CProfile::GetProfileInt(c, "GridUse", 0);
+    m_bGridFit = CProfile::GetProfileInt(c, "GridFit", 0);
+    m_nGridPitch = CProfile::GetProfileInt(c, "GridPitch", 100);
+    m_nGridType = CProfile::GetProfileInt(c, "GridType", 0);
+    m_crGrid = COLORREF(CProfile::GetProfileInt(c, "GridColor", 12632256));
+    m_bGridSkip = CProfile::GetProfileInt(c, "GridSkip", 0);
+    m_bGridFront = CProfile::GetProfileInt(c, "GridFront", 1);
+    m_nUndoDepth = CProfile::GetProfileInt(c, "Undo", 4);
+    m_crMargin = COLORREF(CProfile::GetProfileInt(c, "MarginColor", 255));
+    LoadDeskColour(m_bFront);
+}
+
+void CQuorvi3View::LoadDeskColour(int front)
+{
+    if (front)
+        m_crDesk = COLORREF(
+            CProfile::GetProfileInt("Config", "DesktopColor", int(RGB(224, 255, 255))));
+    else
+        m_crDesk = COLORREF(
+            CProfile::GetProfileInt("Config", "BacktopColor", int(RGB(255, 255, 224))));
+}
+
+void CQuorvi3View::SetFrontSide(int front)
+{
+    m_bFront = front ? 1 : 0;
+    LoadDeskColour(m_bFront);
+}
+
+void CQuorvi3View::RequestQuickRepaint(int previousLabel)
+{
+    m_nPreviousLabel = previousLabel;
+    m_bQuickRepaint = 1;
+    m_bQuickPending = 1;
+}
+
+int CQuorvi3View::TakeQuickRepaint()
+{
+    const int was = m_bQuickRepaint;
+    m_bQuickRepaint = 0;
+    return was;
+}
+
+void CQuorvi3View::SetLayers(int parts, int background, int frames)
+{
+    m_bPartsLayer = parts;
+    m_bBackgroundLayer = background;
+    m_bFramesLayer = frames;
+}
+
+void CQuorvi3View::SetCopies(int copies, int left)
+{
+    m_nCopies = copies;
+    m_nCopiesLeft = left;
+}
+
+// ---- Zoom -------------------------------------------------------------------------------------
+
+double CQuorvi3View::ComputeZoom(int mode, double fixedZoom, int clientWidth, int clientHeight,
+                                 int scrollBarWidth, int scrollBarHeight, int dpiX, int dpiY,
+                                 double labelWidth, double labelHeight)
+{
+    double zoom = fixedZoom;
+    if (mode != 0) {
+        const int w = std::max(kMinClient, clientWidth - scrollBarWidth);
+        const int h = std::max(kMinClient, clientHeight - scrollBarHeight);
+        const double fitW = labelWidth > 0 && dpiX > 0
+                                ? w * 254.0 / dpiX * 100.0 / labelWidth
+                                : kMaxZoom;
+        const double fitH = labelHeight > 0 && dpiY > 0
+                                ? h * 254.0 / dpiY * 100.0 / labelHeight
+                                : kMaxZoom;
+        if (mode == 1)
+            zoom = fitW * 0.95;
+        else if (mode == 2)
+            zoom = fitH * 0.95;
+        else
+            zoom = std::min(fitW, fitH) * 0.95;
+    }
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
+double CQuorvi3View::NextZoomStep(double current)
+{
+    for (int step : kZoomSteps)
+        if (step > current)
+            return step;
+    return current;
+}
+
+double CQuorvi3View::PreviousZoomStep(double current)
+{
+    for (int i = int(std::size(kZoomSteps)) - 1; i >= 0; --i)
+        if (kZoomSteps[i] < current)
+            return kZoomSteps[i];
+    return current;
+}
+
+QSize CQuorvi3View::ComputeScrollTotal(double zoom, int dpiX, int dpiY)
+{
+    const double s = 254.0 * 100.0 / zoom;
+    return QSize(int(dpiX * double(kDeskSize) / s), int(dpiY * double(kDeskSize) / s));
+}
+
+QPoint CQuorvi3View::ComputeScrollCentre(double zoom, int dpiX, int dpiY, const DPoint& point,
+                                         const QSize& client)
+{
+    const double s = 254.0 * 100.0 / zoom;
+    const int tx = int(dpiX * (kDeskSize / 2 + point.x) / s);
+    const int ty = int(dpiY * (kDeskSize / 2 + point.y) / s);
+    return QPoint(std::max(0, tx - client.width() / 2), std::max(0, ty - client.height() / 2));
+}
+
+SIZE CQuorvi3View::ComputeViewportExtent(double zoom, int dpiX, int dpiY)
+{
+    const double z = zoom * 0.01;
+    return SIZE{RoundHalfAway(dpiX * z), RoundHalfAway(dpiY * z)};
+}
+
+int CQuorvi3View::ComputeGridStep(int pitch, int skip, double pixelsPerUnit)
+{
+    if (pitch <= 0)
+        return pitch;
+    if (!skip)
+        return pitch;
+    int k = 1;
+    while (k < 10 && pitch * k * pixelsPerUnit < 10.0)
+        ++k;
+    return pitch * k;
+}
+
+int CQuorvi3View::ScreenDpiX() const
+{
+    return m_buffer.Dpi();
+}
+
+int CQuorvi3View::ScreenDpiY() const
+{
+    return m_buffer.Dpi();
+}
+
+DPoint CQuorvi3View::GetShownSize() const
+{
+    if (!m_pDoc)
+        return DPoint{2100, 2970};
+    if (m_bSheetMode || !m_pCurrentPage)
+        return m_pDoc->GetLabelSize();
+    return m_pDoc->GetPageLabelSize(m_pCurrentPage);
+}
+
+double CQuorvi3View::GetZoomPercent() const
+{
+    const DPoint size = GetShownSize();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize client = viewport()->size();
+    return ComputeZoom(m_nZoomMode, m_dZoom, client.width(), client.height(), extent, extent,
+                       ScreenDpiX(), ScreenDpiY(), size.x, size.y);
+}
+
+QPoint CQuorvi3View::GetScrollPosition() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CQuorvi3View::ApplyScrollBars()
+{
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, m_scrollTotal.width() - client.width()));
+    v->setRange(0, std::max(0, m_scrollTotal.height() - client.height()));
+    h->setPageStep(kPageStep);
+    v->setPageStep(kPageStep);
+    h->setSingleStep(kLineStep);
+    v->setSingleStep(kLineStep);
+}
+
+void CQuorvi3View::UpdateScrollSizes(int centre, const DPoint* point)
+{
+    const double zoom = GetZoomPercent();
+    m_scrollTotal = ComputeScrollTotal(zoom, ScreenDpiX(), ScreenDpiY());
+    ApplyScrollBars();
+    if (centre) {
+        const QPoint pos = ComputeScrollCentre(zoom, ScreenDpiX(), ScreenDpiY(),
+                                               point ? *point : DPoint{0, 0}, viewport()->size());
+        horizontalScrollBar()->setValue(pos.x());
+        verticalScrollBar()->setValue(pos.y());
+    }
+    RepaintAll();
+}
+
+void CQuorvi3View::SetZoomFixed(double zoom, const DPoint* centre)
+{
+    m_dZoom = zoom;
+    m_nZoomMode = 0;
+    UpdateScrollSizes(1, centre);
+    RepaintAll();
+    emit ViewStateChanged();
+}
+
+int CQuorvi3View::ZoomIn(const DPoint* point)
+{
+    const double current = GetZoomPercent();
+    if (current >= kMaxZoom) {
+        AfxMessageBox(42044, MB_OK);
+        m_nClickMode = 0;
+        return 0;
+    }
+    SetZoomFixed(NextZoomStep(current), point);
+    return 1;
+}
+
+int CQuorvi3View::ZoomOut(const DPoint* point)
+{
+    const double current = GetZoomPercent();
+    if (current <= kMinZoom) {
+        AfxMessageBox(42045, MB_OK);
+        m_nClickMode = 0;
+        return 0;
+    }
+    SetZoomFixed(PreviousZoomStep(current), point);
+    return 1;
+}
+
+void CQuorvi3View::SetZoomPreset(UINT command)
+{
+    if (command < ID_ZOOM_25 || command > ID_ZOOM_400)
+        return;
+    const double preset = kZoomSteps[command - ID_ZOOM_25];
+    if (m_nZoomMode == 0 && m_dZoom == preset)
+        return;
+    DPoint centre{0, 0};
+    if (!m_bSheetMode && m_pCurrentPage && m_pCurrentPage->GetSelectedCount() > 0) {
+        DRect bounds;
+        m_pCurrentPage->GetSelectionBounds(bounds);
+        centre = DPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    }
+    SetZoomFixed(preset, &centre);
+}
+
+void CQuorvi3View::ZoomToFit()
+{
+    if (m_nZoomMode == 3)
+        return;
+    m_nZoomMode = 3;
+    UpdateScrollSizes(1, nullptr);
+    emit ViewStateChanged();
+}
+
+bool CQuorvi3View::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_ZOOM_IN:
+        ZoomIn(nullptr);
+        return true;
+    case ID_ZOOM_OUT:
+        ZoomOut(nullptr);
+        return true;
+    case ID_ZOOM_FIT:
+        ZoomToFit();
+        return true;
+    case ID_VIEW_REFRESH:
+        RepaintAll();
+        return true;
+    case ID_VIEW_CENTER_PAPER:
+        UpdateScrollSizes(1, nullptr);
+        return true;
+    default:
+        if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
+            SetZoomPreset(id);
+            return true;
+        }
+        return false;
+    }
+}
+
+bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
+{
+    bool on = true, check = false;
+    switch (id) {
+    case ID_ZOOM_IN:
+        on = GetZoomPercent() < kMaxZoom;
+        break;
+    case ID_ZOOM_OUT:
+        on = GetZoomPercent() > kMinZoom;
+        break;
+    case ID_ZOOM_FIT:
+        check = m_nZoomMode == 3;
+        break;
+    case ID_VIEW_REFRESH:
+    case ID_VIEW_CENTER_PAPER:
+        break;
+    default:
+        if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
+            check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
+            break;
+        }
+        return false;
+    }
+    if (enabled)
+        *enabled = on;
+    if (checked)
+        *checked = check;
+    return true;
+}
+
+BOOL CQuorvi3View::OnUpdateCmdUI(CCmdUI* ui) const
+{
+    bool enabled = true, checked = false;
+    if (!ui || !UpdateCommand(ui->m_nID, &enabled, &checked))
+        return FALSE;
+    ui->Enable(enabled ? TRUE : FALSE);
+    ui->SetCheck(checked ? 1 : 0);
+    return TRUE;
+}
+
+void CQuorvi3View::EndCreation()
+{
+}
+
+// ---- Life cycle of the view -----------------------------------------------------------------
+
+void CQuorvi3View::OnInitialUpdate(int forceFit)
+{
+    if (forceFit)
+        m_nZoomMode = 3;
+    m_pCurrentPage = m_pDoc ? m_pDoc->HitTestLabel(nullptr) : nullptr;
+    m_nCurrentLabel = 0;
+    if (m_pDoc) {
+        const int kind = m_pDoc->GetPaper().m_nLayoutKind;
+        if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree)
+            m_bSheetMode = 0;
+    }
+    UpdateScrollSizes(1, nullptr);
+    m_bBleed = 0;
+    emit ViewStateChanged();
+}
+
+void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
+{
+    if (hint > 3)
+        return;
+    if (hint == 2) {
+        if (auto* p = dynamic_cast<CTxParts*>(part))
+            p->Invalidate(m_pSite.get(), 1);
+        return;
+    }
+    if (hint == 3) {
+        emit ViewStateChanged();
+        return;
+    }
+    RepaintAll();
+    UpdatePatternStatus();
+}
+
+void CQuorvi3View::UpdatePatternStatus()
+{
+    emit ViewStateChanged();
+}
+
+// ---- Mapping ------------------------------------------------------------------------------------
+
+void CQuorvi3View::OnPrepareDC(CDC* dc)
+{
+    if (!dc)
+        return;
+    const QPoint scroll = GetScrollPosition();
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(254, 254);
+    dc->SetViewportExt(ComputeViewportExtent(GetZoomPercent(), ScreenDpiX(), ScreenDpiY()));
+    dc->SetViewportOrg(-scroll.x(), -scroll.y());
+    dc->SetWindowOrg(0, 0);
+    dc->OffsetWindowOrg(-kDeskSize / 2, -kDeskSize / 2);
+}
+
+void CQuorvi3View::LPtoDP(POINT* pts, int count)
+{
+    CDC dc;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    dc.AttachImage(&probe, ScreenDpiX());
+    OnPrepareDC(&dc);
+    dc.LPtoDP(pts, count);
+}
+
+void CQuorvi3View::DPtoLP(POINT* pts, int count)
+{
+    CDC dc;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    dc.AttachImage(&probe, ScreenDpiX());
+    OnPrepareDC(&dc);
+    dc.DPtoLP(pts, count);
+}
+
+std::unique_ptr<CDC> CQuorvi3View::GetClientDC(bool prepared)
+{
+    auto dc = std::make_unique<CDC>();
+    if (m_buffer.Size() != viewport()->size())
+        m_buffer.Resize(viewport()->size());
+    dc->AttachScreen(&m_buffer);
+    if (prepared)
+        OnPrepareDC(dc.get());
+    return dc;
+}
+
+void CQuorvi3View::InvalidateRect(const RECT* rect, bool)
+{
+    QRect r = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                         .normalized()
+                   : viewport()->rect();
+    m_dirty += r;
+    viewport()->update(r);
+}
+
+void CQuorvi3View::InvalidateRegion(const QRegion& region, bool)
+{
+    m_dirty += region;
+    viewport()->update(region);
+}
+
+CCanvasWindow* CQuorvi3View::SetCapture()
+{
+    CCanvasWindow* before = m_pCaptureBefore;
+    viewport()->grabMouse();
+    m_pCaptureBefore = this;
+    return before;
+}
+
+void CQuorvi3View::ReleaseCapture()
+{
+    viewport()->releaseMouse();
+    m_pCaptureBefore = nullptr;
+}
+
+void CQuorvi3View::RepaintAll()
+{
+    m_dirty = QRegion(viewport()->rect());
+    viewport()->update();
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+void CQuorvi3View::RenderBackBuffer()
+{
+    if (m_buffer.Size() != viewport()->size()) {
+        m_buffer.Resize(viewport()->size());
+        m_dirty = QRegion(viewport()->rect());
+    }
+    const QRegion dirty = m_dirty & QRegion(viewport()->rect());
+    m_dirty = QRegion();
+    if (dirty.isEmpty() || m_buffer.Image().isNull())
+        return;
+    CDC dc;
+    dc.AttachImage(&m_buffer.Image(), ScreenDpiX());
+    CRgn clip;
+    clip.SetRegion(dirty);
+    dc.SelectClipRgn(&clip);
+    const int saved = dc.SaveDC();
+    OnPrepareDC(&dc);
+    try {
+        OnDraw(&dc);
+    } catch (CUserException&) {
+        // An off-screen bitmap could not be made: this paint is abandoned without a message.
+        m_bQuickPending = 0;
+    }
+    dc.RestoreDC(saved);
+}
+
+void CQuorvi3View::paintEvent(QPaintEvent* event)
+{
+    RenderBackBuffer();
+    QPainter painter(viewport());
+    m_buffer.Paint(painter, event->rect());
+}
+
+void CQuorvi3View::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_buffer.Resize(viewport()->size());
+    if (m_nZoomMode >= 1 && m_nZoomMode <= 3)
+        UpdateScrollSizes(1, nullptr);
+    else
+        ApplyScrollBars();
+    RepaintAll();
+}
+
+void CQuorvi3View::scrollContentsBy(int, int)
+{
+    RepaintAll();
+}
+
+void CQuorvi3View::focusInEvent(QFocusEvent* event)
+{
+    m_bActivated = 1;
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void CQuorvi3View::OnDraw(CDC* dc)
+{
+    if (!dc || !m_pDoc || !m_pCurrentPage)
+        return;
+    const bool printing = dc->IsPrinting() != 0;
+    // A printed page shows the side its number gives; the shown side is put back afterwards.
+    const int shownFront = m_bFront;
+    CTxPage* const shownPage = m_pCurrentPage;
+    if (printing) {
+        const bool front = IsFrontPage(m_print.page, m_pDoc->m_nPrintSides,
+                                       m_pDoc->m_bFrontsThenBacks, m_pDoc->m_bBackFirst,
+                                       GetPageCount(), m_nCopies, m_nCopiesLeft);
+        if (CTxPage* page = m_pDoc->SwitchSide(front, m_pCurrentPage))
+            m_pCurrentPage = page;
+        m_bFront = front ? 1 : 0;
+    }
+    struct PutBack {
+        CQuorvi3View* view;
+        int front;
+        CTxPage* page;
+        bool printing;
+        ~PutBack()
+        {
+            if (!printing)
+                return;
+            view->m_pDoc->SwitchSide(front, view->m_pCurrentPage);
+            view->m_pCurrentPage = page;
+            view->m_bFront = front;
+        }
+    } putBack{this, shownFront, shownPage, printing};
+    if (m_bActivated) {
+        m_bActivated = 0;
+        m_bQuickRepaint = 0;
+    }
+    GetDrawCounters(printing).label = 0;
+    const bool plainScreen = !printing && !m_bQuickRepaint;
+    if (plainScreen) {
+        RECT clip;
+        const RECT desk{-kDeskSize / 2, -kDeskSize / 2, kDeskSize / 2, kDeskSize / 2};
+        if (dc->GetClipBox(&clip) == RGN_ERROR || clip.left >= clip.right ||
+            clip.top >= clip.bottom) {
+            m_bQuickPending = 0;
+            return;
+        }
+        dc->FillSolidRect(&clip, m_crDesk);
+        dc->FillSolidRect(&desk, m_crDesk);
+        DrawPaper(dc, 1);
+        m_screen.number = GetNumberingLabelCount() * m_screen.page;
+        if (!m_bSheetMode) {
+            DrawLabelBackground(dc);
+            if (!m_bGridFront)
+                DrawGrid(dc);
+        }
+    }
+    m_pDoc->DrawSheet(dc, this);
+    if (printing) {
+        ++m_print.page;
+    } else if (plainScreen) {
+        const int kind = m_pDoc->GetPaper().m_nLayoutKind;
+        const bool oneLabel = kind != kPaperLayoutFixed && kind != kPaperLayoutFree;
+        if (!m_bGridFront) {
+            if (m_bSheetMode || oneLabel)
+                DrawMargins(dc);
+        } else if (m_bSheetMode) {
+            DrawMargins(dc);
+        } else {
+            DrawGrid(dc);
+            if (oneLabel)
+                DrawMargins(dc);
+        }
+        if (!m_bSheetMode) {
+            DrawPaper(dc, 0);
+            DrawGuides(dc);
+        }
+    }
+    m_bQuickPending = 0;
+}
+
+void CQuorvi3View::DrawPaper(CDC* dc, int fill)
+{
+    if (!m_pDoc)
+        return;
+    if (m_bSheetMode) {
+        const DRect sheet = m_pDoc->GetLabelRect();
+        const int l = int(sheet.left), t = int(sheet.top), r = int(sheet.right),
+                  b = int(sheet.bottom);
+        const RECT rect{l, t, r, b};
+        dc->FillSolidRect(&rect, RGB(255, 255, 255));
+        CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(NULL_PEN));
+        CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(DKGRAY_BRUSH));
+        const POINT right[4] = {{r, t + 40}, {r + 40, t + 40}, {r + 40, b + 40}, {r, b + 40}};
+        const POINT bottom[4] = {{l + 40, b}, {r, b}, {r, b + 40}, {l + 40, b + 40}};
+        dc->Polygon(right, 4);
+        dc->Polygon(bottom, 4);
+        if (oldPen)
+            dc->SelectObject(oldPen);
+        if (oldBrush)
+            dc->SelectObject(oldBrush);
+        return;
+    }
+    if (!m_pCurrentPage)
+        return;
+    CBrush white;
+    white.CreateSolidBrush(RGB(255, 255, 255));
+    m_pDoc->DrawLabelOutline(dc, m_pCurrentPage, this, 0, 1, fill ? &white : nullptr);
+    const DPoint size = m_pDoc->GetPageLabelSize(m_pCurrentPage);
+    m_pDoc->DrawDecorations(dc, this, m_pCurrentPage, size.x, size.y, nullptr);
+}
+
+void CQuorvi3View::DrawMargins(CDC* dc)
+{
+    CQuorvi3App* app = QuorviApp();
+    if (!app || !app->m_bPrinterInfo || !m_pDoc)
+        return;
+    const DRect sheet = m_pDoc->GetLabelRect();
+    RECT r;
+    if (m_pDoc->IsEpsonRollPrint()) {
+        r = RECT{int(sheet.left), int(sheet.top), int(sheet.right), int(sheet.bottom)};
+    } else {
+        const int dx = app->m_nPhysOffsetX - (int(sheet.right) - int(sheet.left)) / 2;
+        const int dy = app->m_nPhysOffsetY - (int(sheet.bottom) - int(sheet.top)) / 2;
+        r = RECT{dx, dy, dx + app->m_nPrintableWidth, dy + app->m_nPrintableHeight};
+        r.left -= m_pDoc->m_nPrintOffsetX;
+        r.right -= m_pDoc->m_nPrintOffsetX;
+        r.top -= m_pDoc->m_nPrintOffsetY;
+        r.bottom -= m_pDoc->m_nPrintOffsetY;
+    }
+    CPen pen;
+    pen.CreatePen(PS_DOT, 0, m_crMargin);
+    CPen* old = dc->SelectObject(&pen);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->MoveTo(r.left, r.top);
+    dc->LineTo(r.right, r.top);
+    dc->LineTo(r.right, r.bottom);
+    dc->LineTo(r.left, r.bottom);
+    dc->LineTo(r.left, r.top);
+    dc->SetBkMode(oldMode);
+    if (old)
+        dc->SelectObject(old);
+}
+
+void CQuorvi3View::DrawGrid(CDC* dc)
+{
+    if (!m_bGridUse || !m_pDoc || m_nGridPitch <= 0)
+        return;
+    const DRect area = m_pDoc->GetCurrentLabelRect(this);
+    SIZE unit{1000, 1000};
+    dc->LPtoDP(&unit);
+    const double pixelsPerUnit = unit.cx / 1000.0;
+    const int step = ComputeGridStep(m_nGridPitch, m_bGridSkip, pixelsPerUnit);
+    SIZE arm2{2, 2}, arm3{3, 3};
+    dc->DPtoLP(&arm2);
+    dc->DPtoLP(&arm3);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 0, m_crGrid);
+    CPen* old = dc->SelectObject(&pen);
+    const int left = int(area.left), top = int(area.top), right = int(area.right),
+              bottom = int(area.bottom);
+    if (m_nGridType == 1 || m_nGridType == 2) {
+        for (double x = area.left + step; x < area.right; x += step) {
+            for (double y = area.top + step; y < area.bottom; y += step) {
+                const int ix = int(x), iy = int(y);
+                if (m_nGridType == 2) {
+                    dc->SetPixel(ix, iy, m_crGrid);
+                } else {
+                    dc->MoveTo(ix, iy - arm2.cy);
+                    dc->LineTo(ix, iy + arm3.cy);
+                    dc->MoveTo(ix - arm2.cx, iy);
+                    dc->LineTo(ix + arm3.cx, iy);
+                }
+            }
+        }
+    } else {
+        for (double x = area.left + step; x < area.right; x += step) {
+            dc->MoveTo(int(x), top);
+            dc->LineTo(int(x), bottom);
+        }
+        for (double y = area.top + step; y < area.bottom; y += step) {
+            dc->MoveTo(left, int(y));
+            dc->LineTo(right, int(y));
+        }
+    }
+    if (old)
+        dc->SelectObject(old);
+}
+
+void CQuorvi3View::DrawGuides(CDC* dc)
+{
+    if (m_HorzGuides.empty() && m_VertGuides.empty())
+        return;
+    RECT client{0, 0, viewport()->width(), viewport()->height()};
+    dc->DPtoLP(&client);
+    static constexpr int kStyles[5] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
+    CPen pen;
+    pen.CreatePen(kStyles[std::clamp(m_nGuideType, 0, 4)], 0, m_crGuide);
+    CPen* old = dc->SelectObject(&pen);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    for (double y : m_HorzGuides) {
+        dc->MoveTo(client.left, int(y));
+        dc->LineTo(client.right, int(y));
+    }
+    for (double x : m_VertGuides) {
+        dc->MoveTo(int(x), client.top);
+        dc->LineTo(int(x), client.bottom);
+    }
+    dc->SetBkMode(oldMode);
+    if (old)
+        dc->SelectObject(old);
+}
+
+void CQuorvi3View::DrawLabelBackground(CDC* dc)
+{
+    if (!dc || dc->IsPrinting() || m_bQuickRepaint || !m_pCurrentPage || !m_pDoc)
+        return;
+    if (m_pCurrentPage->GetBackGround())
+        m_pDoc->DrawLabelBackground(dc, m_pCurrentPage, m_pSite.get(), this);
+}
+
+// ---- ICanvasView ----------------------------------------------------------------------------------
+// The inserting, copying and editing commands proper come with the canvas site and the tools;
+// until then the view does the plain part of each: the part goes to the front of the current
+// page, centred on the origin, selected, and the document is marked modified.
+
+namespace {
+
+int InsertCentred(CQuorvi3Doc* doc, CTxPage* page, CTxParts* part)
+{
+    if (!doc || !page || !part)
+        return 0;
+    const DRect box = part->GetPointsBox();
+    part->Offset(-(box.right - box.left) / 2, -(box.bottom - box.top) / 2);
+    page->Deselect(nullptr);
+    if (!page->AddParts(part))
+        return 0;
+    page->Select(part, 0);
+    doc->SetModifiedFlag(TRUE);
+    return 1;
+}
+
+} // namespace
+
+int CQuorvi3View::InsertFrameParts(CTxParts* frame)
+{
+    const int done = InsertCentred(m_pDoc, m_pCurrentPage, frame);
+    if (done)
+        RepaintAll();
+    return done;
+}
+
+int CQuorvi3View::SetBackGround(CTxParts* background)
+{
+    if (!m_pCurrentPage)
+        return 0;
+    if (!background && !m_pCurrentPage->GetBackGround())
+        return 0;
+    m_pCurrentPage->SetBackGround(background);
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(TRUE);
+    RepaintAll();
+    return 1;
+}
+
+int CQuorvi3View::InsertParts(CTxParts* part)
+{
+    return InsertFrameParts(part);
+}
+
+int CQuorvi3View::InsertImageParts(CTxParts* image)
+{
+    return InsertFrameParts(image);
+}
+
+int CQuorvi3View::InsertStampParts(CTxParts* stamp)
+{
+    return InsertFrameParts(stamp);
+}
+
+int CQuorvi3View::InsertArtTextParts(CTxParts* artText)
+{
+    return InsertFrameParts(artText);
+}
+
+int CQuorvi3View::InsertScannedImage()
+{
+    return 0; // scanning comes with the scanner support
+}
+
+int CQuorvi3View::InsertFrameImage(CTxParts* image)
+{
+    return InsertFrameParts(image);
+}
+
+int CQuorvi3View::DeleteParts(CTxParts* part)
+{
+    if (!m_pCurrentPage || !part)
+        return 0;
+    const int done = m_pCurrentPage->RemoveParts(part, 1);
+    if (done) {
+        if (m_pDoc)
+            m_pDoc->SetModifiedFlag(TRUE);
+        RepaintAll();
+    }
+    return done;
+}
+
+int CQuorvi3View::SetFrameImageColor(CTxParts*, COLORREF)
+{
+    return 0; // decorative frames come with the photo panel
+}
+
+void CQuorvi3View::SaveUndo()
+{
+    // The undo lists come with the canvas site.
+}
+
+int CQuorvi3View::UpdateParts(CTxParts* part, int)
+{
+    if (!part)
+        return 0;
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(TRUE);
+    RepaintAll();
+    return 1;
+}
+
+CTxParts* CQuorvi3View::GetSelectedParts()
+{
+    if (m_bSheetMode || !m_pCurrentPage || m_pCurrentPage->GetSelectedCount() != 1)
+        return nullptr;
+    return m_pCurrentPage->GetSelection().front();
+}
+
+CTxParts* CQuorvi3View::GetFrameImageParts()
+{
+    return nullptr; // decorative frames come with the photo panel
+}
+
+CTxParts* CQuorvi3View::GetBackGround()
+{
+    return m_pCurrentPage ? m_pCurrentPage->GetBackGround() : nullptr;
+}
+
+int CQuorvi3View::BeginDrawFigure(int)
+{
+    return 0; // the creation tools come with the tool manager
+}
+
+int CQuorvi3View::CopyDesignToLabels(const std::vector<int>& marks)
+{
+    if (!m_pDoc || !m_pCurrentPage)
+        return 0;
+    m_pDoc->CopyPageToLabels(m_pCurrentPage, 4, 0, 0, &marks);
+    RepaintAll();
+    return 1;
+}
+
+int CQuorvi3View::CopyDesignToAllLabels()
+{
+    if (!m_pDoc || !m_pCurrentPage)
+        return 0;
+    m_pDoc->CopyPageToLabels(m_pCurrentPage, 0, 0, 0, nullptr);
+    RepaintAll();
+    return 1;
+}
+
+int CQuorvi3View::CopyDesignToRow()
+{
+    return 0; // the row and column copies come with the sheet panel
+}
+
+int CQuorvi3View::CopyDesignToColumn()
+{
+    return 0;
+}
+
+int CQuorvi3View::DeleteCurrentCard()
+{
+    if (!m_pCurrentPage)
+        return 0;
+    m_pCurrentPage->RemoveAll();
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(TRUE);
+    RepaintAll();
+    return 1;
+}
+
+int CQuorvi3View::DeleteCards(const std::vector<int>* marks)
+{
+    if (!m_pDoc)
+        return 0;
+    m_pDoc->ClearPages(marks);
+    m_pDoc->SetModifiedFlag(TRUE);
+    RepaintAll();
+    return 1;
+}
+
+void CQuorvi3View::InvalidateMergeFrames()
+{
+    RepaintAll();
+}
+
+void CQuorvi3View::InvalidateCanvas(bool)
+{
+    RepaintAll();
+}
+
+void CQuorvi3View::OnDocumentUpdate(int hint, CTxParts* part)
+{
+    OnUpdate(hint, part);
+}
+
+void CQuorvi3View::SendPrintCommand()
+{
+    // The print loop comes with the printing commands.
+}
+
+int CQuorvi3View::IsLayerShown(CTxParts* part)
+{
+    // Decorative-frame pictures have their own layer; every other part is on the parts layer.
+    if (auto* image = dynamic_cast<CTxImageParts*>(part); image && image->IsDecorativeFrame())
+        return m_bFramesLayer;
+    return m_bPartsLayer;
+}
+
+std::unique_ptr<CDIB> CQuorvi3View::CreateThumbnail()
+{
+    return nullptr; // the thumbnail comes with the view modes
+}
+
+void CQuorvi3View::GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed)
+{
+    frameKind = m_nFrameLine;
+    guideLines = m_bPrintAuxLines;
+    bleed = m_bBleed;
+}
+
+void CQuorvi3View::SetPrintFrameOptions(int frameKind, int guideLines, int bleed)
+{
+    m_nFrameLine = frameKind;
+    m_bPrintAuxLines = guideLines;
+    m_bBleed = bleed;
+}
+
+void CQuorvi3View::SetPrintCopies(int copiesLeft, int totalCopies)
+{
+    m_nCopiesLeft = copiesLeft;
+    m_nCopies = totalCopies;
+}
+
+void CQuorvi3View::ClearUndo()
+{
+    // The undo lists come with the canvas site.
+}
+
+void CQuorvi3View::DropCurrentPage()
+{
+    m_pCurrentPage = nullptr;
+}
+
+void CQuorvi3View::ResetToStartState()
+{
+    OnInitialUpdate(1);
+    RepaintAll();
+}
+
+void CQuorvi3View::PostChoosePersons()
+{
+    // The choice of persons comes with the person selection panel.
+}

@@ -1,0 +1,342 @@
+// The canvas view: a scrolled 800 mm square desk on which either the label being edited (label
+// mode) or the whole sheet of labels (sheet mode) lies, at a zoom of 25 % to 400 %.
+//
+// The view paints into a persistent back buffer (a CDC screen target on a QImage) and shows it
+// in its paint event; XOR feedback drawn on a client context goes into that buffer, so drawing
+// it twice restores the pixels. Design units are 1/10 mm (254 per inch), y downwards; the
+// mapping puts the design origin on the centre of the desk.
+//
+// The view also keeps the pagination of printed sheets (which card record each label shows,
+// how many sheets a job has) and the drawing counters that carry it to the card data of the
+// parts being drawn.
+#pragma once
+
+#include "ICanvasView.h"
+
+#include "graphics/Geometry.h"
+#include "model/CCanvasWindow.h"
+#include "model/CPaperInfo.h"
+#include "platform/CScreenBuffer.h"
+#include "platform/WinGdi.h"
+#include "platform/WinTypes.h"
+
+#include <QAbstractScrollArea>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CDC;
+class CDIB;
+class CObject;
+class CPersonDataList;
+class CQuorvi3Doc;
+class CTxEditSite;
+class CTxPage;
+class CTxParts;
+
+// Page, label and number counters of one kind of drawing (screen or printer).
+struct CDrawCounters {
+    int page = 0;   // index of the page being drawn
+    int label = 0;  // labels drawn on this page so far
+    int number = 0; // running number for numbering parts
+};
+
+// What the pagination of a print job depends on. Filled from the document, the card-record store
+// and the sheet by CQuorvi3View::GetPaginationInput; the pagination functions are pure over it.
+struct CPaginationInput {
+    int useCardData = 0;         // the document merges card records
+    int chosenRecordsOnly = 0;   // only records whose print flag (bit 0) is set
+    int recordsPerLabelGroup = 0;
+    int labelsPerRecord = 1;     // used with label groups
+    std::vector<int> recordFlags; // the print flag of every record (its count is R)
+    std::vector<int> chosenLabels; // one flag per label of the sheet
+    int sides = 0;               // 0 front, 1 back, 2 both
+};
+
+class CQuorvi3View : public QAbstractScrollArea, public ICanvasView, public CCanvasWindow {
+    Q_OBJECT
+public:
+    explicit CQuorvi3View(CQuorvi3Doc* doc, QWidget* parent = nullptr);
+    ~CQuorvi3View() override;
+
+    CQuorvi3Doc* GetDocument() const { return m_pDoc; }
+
+    // ---- The class library's view operations ----------------------------------------------
+    // Paints the desk, the paper, the grid, the sheet or the label, margins and guides on a DC
+    // prepared by OnPrepareDC. CUserException raised below is caught here: the paint is abandoned.
+    void OnDraw(CDC* dc);
+    // The screen mapping: MM_ANISOTROPIC, 254 units per inch scaled by the zoom, the desk's
+    // top-left corner at the scroll origin.
+    void OnPrepareDC(CDC* dc);
+    // Current page of label 0, scroll sizes centred on the origin; forceFit also sets zoom mode 3.
+    void OnInitialUpdate(int forceFit = 0);
+    // Hints 0 and 1 repaint everything, 2 one part, 3 the selection changed; others are ignored.
+    void OnUpdate(LPARAM hint, CObject* part);
+    // Start and end of a print job (the print loop calls them): print counters and the sheets
+    // printed back to 0, the application's printing mark and the block-effect renderings' print
+    // job flag set for the job; at the end the render caches of the front pages are flushed.
+    void OnBeginPrinting(CDC* dc);
+    void OnEndPrinting(CDC* dc);
+
+    // ---- Zoom and scrolling -------------------------------------------------------------------
+    static constexpr int kZoomSteps[8] = {25, 50, 75, 100, 150, 200, 300, 400};
+    static constexpr double kMinZoom = 25.0;
+    static constexpr double kMaxZoom = 400.0;
+    static constexpr int kDeskSize = 8000; // design units (800 mm)
+
+    // The zoom in effect (percent) for the zoom mode and the window size.
+    double GetZoomPercent() const;
+    double GetZoom() const { return m_dZoom; }
+    int GetZoomMode() const { return m_nZoomMode; }
+    // Scroll sizes for the zoom; with centre the point (null: the origin) goes to the middle.
+    void UpdateScrollSizes(int centre, const DPoint* point);
+    // 1 when the zoom changed, 0 at the limit (with the message).
+    int ZoomIn(const DPoint* point);
+    int ZoomOut(const DPoint* point);
+    void SetZoomPreset(UINT command);
+    void ZoomToFit();
+    // Commands of the main frame handled by the view: answers whether id was one of them.
+    bool OnCommand(UINT id);
+    // Enabled state (and check mark) of a view command; false for ids the view does not know.
+    bool UpdateCommand(UINT id, bool* enabled, bool* checked) const;
+    // The same in the class library's form: TRUE when the view handles (or rules) the command.
+    BOOL OnCmdMsg(UINT id) { return OnCommand(id) ? TRUE : FALSE; }
+    BOOL OnUpdateCmdUI(CCmdUI* ui) const;
+    // Ends a line, figure or polygon creation in progress (the creation tools come with the
+    // tool manager; nothing is in progress until then).
+    void EndCreation();
+
+    // The zoom for a mode (0 fixed, 1 fit width, 2 fit height, 3 fit the whole): the client size
+    // less the scroll bars (at least 16 pixels each), clamped to [25, 400].
+    static double ComputeZoom(int mode, double fixedZoom, int clientWidth, int clientHeight,
+                              int scrollBarWidth, int scrollBarHeight, int dpiX, int dpiY,
+                              double labelWidth, double labelHeight);
+    // The first step above / the last step below the value; the value itself at the ends.
+    static double NextZoomStep(double current);
+    static double PreviousZoomStep(double current);
+    // The desk in pixels at the zoom.
+    static QSize ComputeScrollTotal(double zoom, int dpiX, int dpiY);
+    // Scroll position that puts the design point in the middle of the client area.
+    static QPoint ComputeScrollCentre(double zoom, int dpiX, int dpiY, const DPoint& point,
+                                      const QSize& client);
+    // Viewport extent of the screen mapping for a zoom.
+    static SIZE ComputeViewportExtent(double zoom, int dpiX, int dpiY);
+    // Grid step in design units for a pitch, the skip switch and the device pixels per unit.
+    static int ComputeGridStep(int pitch, int skip, double pixelsPerUnit);
+
+    // Scroll position in pixels (the desk's top-left corner is at -position in the viewport).
+    QPoint GetScrollPosition() const;
+    QSize GetScrollTotal() const { return m_scrollTotal; }
+
+    // ---- Settings -----------------------------------------------------------------------------
+    void LoadSettings();
+    void LoadDeskColour(int front);
+
+    // ---- Display state --------------------------------------------------------------------------
+    int IsSheetMode() const { return m_bSheetMode; }
+    void SetSheetMode(int on) { m_bSheetMode = on; }
+    int IsFrontSide() const { return m_bFront; }
+    void SetFrontSide(int front);
+    void SetCurrentPage(CTxPage* page) { m_pCurrentPage = page; }
+    int GetCurrentLabel() const { return m_nCurrentLabel; }
+    void SetCurrentLabel(int label) { m_nCurrentLabel = label; }
+    int GetPreviousLabel() const { return m_nPreviousLabel; }
+    // Quick repaint: the next paint only redraws the frames of the old and the new current label.
+    void RequestQuickRepaint(int previousLabel);
+    int IsQuickRepaint() const { return m_bQuickRepaint; }
+    // Reads and clears the quick-repaint switch (the sheet drawing does).
+    int TakeQuickRepaint();
+    int IsPartsLayerShown() const { return m_bPartsLayer; }
+    int IsBackgroundLayerShown() const { return m_bBackgroundLayer; }
+    int IsFramesLayerShown() const { return m_bFramesLayer; }
+    void SetLayers(int parts, int background, int frames);
+    int GetFrameLineStyle() const { return m_nFrameLine; }
+    void SetFrameLineStyle(int style) { m_nFrameLine = style; }
+    int GetPrintAuxLines() const { return m_bPrintAuxLines; }
+    void SetPrintAuxLines(int on) { m_bPrintAuxLines = on; }
+    int GetBleed() const { return m_bBleed; }
+    void SetBleed(int on) { m_bBleed = on; }
+    int GetCopies() const { return m_nCopies; }
+    int GetCopiesLeft() const { return m_nCopiesLeft; }
+    void SetCopies(int copies, int left);
+    int GetShapeHandleSwitch() const { return m_bShapeHandles; }
+    int GetPaperCheck() const { return m_bPaperCheck; }
+    COLORREF GetDeskColour() const { return m_crDesk; }
+    int GetGridUse() const { return m_bGridUse; }
+    int GetGridFront() const { return m_bGridFront; }
+    int GetGridPitch() const { return m_nGridPitch; }
+    int GetGridType() const { return m_nGridType; }
+    int GetGridSkip() const { return m_bGridSkip; }
+    int GetUndoDepth() const { return m_nUndoDepth; }
+    CDoubleList& GetHorzGuides() { return m_HorzGuides; }
+    CDoubleList& GetVertGuides() { return m_VertGuides; }
+    // The edit site through which parts and the sheet drawing call back.
+    CTxEditSite* GetCanvasSite() const { return m_pSite.get(); }
+
+    // ---- Pagination and drawing counters ----------------------------------------------------
+    CDrawCounters& GetDrawCounters(int printing) { return printing ? m_print : m_screen; }
+    // Pages of the job: at least 1, doubled when both sides are printed.
+    int GetPageCount();
+    // The page counter of the DC's kind, halved when printing both sides.
+    int GetSheetNumber(int printing);
+    // Card record shown by a label on a sheet; -1 for label -1 or a label not chosen.
+    int GetRecordIndexForLabel(int sheet, int label);
+    // Advances the counters of the DC's kind after a label.
+    void CountLabel(CDC* dc, int chosen);
+    // Labels per sheet that carry a numbering part.
+    int GetNumberingLabelCount();
+    // 1 when the page holds a numbering part.
+    static int HasNumberingPart(CTxPage* page);
+
+    // Whether printed page d shows the front: sides 0 front, 1 back, 2 both (alternating, or all
+    // fronts first with frontsThenBacks); backFirst swaps the answer when both are printed.
+    static bool IsFrontPage(int d, int sides, int frontsThenBacks, int backFirst, int pages,
+                            int copies, int copiesLeft);
+    // The pagination over explicit inputs.
+    static int ComputePageCount(const CPaginationInput& in);
+    static int ComputeRecordIndex(const CPaginationInput& in, int sheet, int label);
+    CPaginationInput GetPaginationInput();
+    // The card-record store (the application's unless one was set; may be null).
+    CPersonDataList* GetRecordStore() const;
+    void SetRecordStore(CPersonDataList* store) { m_pRecordStore = store; }
+
+    // ---- Parts of the painting ----------------------------------------------------------------
+    void DrawPaper(CDC* dc, int fill);
+    void DrawMargins(CDC* dc);
+    void DrawGrid(CDC* dc);
+    void DrawGuides(CDC* dc);
+    void DrawLabelBackground(CDC* dc);
+    // Status-bar pattern text; the main frame shows it.
+    void UpdatePatternStatus() override;
+
+    // ---- Back buffer ----------------------------------------------------------------------------
+    CScreenBuffer& GetBackBuffer() { return m_buffer; }
+    // Repaints the invalid part of the back buffer now (the paint event does it otherwise).
+    void RenderBackBuffer();
+
+    // ---- ICanvasView ----------------------------------------------------------------------------
+    // Inserting puts the part centred on the origin at the front of the current page and selects
+    // it; the canvas site's undo and the side panels come with their own commands.
+    int InsertFrameParts(CTxParts* frame) override;
+    int SetBackGround(CTxParts* background) override;
+    int InsertParts(CTxParts* part) override;
+    int InsertImageParts(CTxParts* image) override;
+    int InsertStampParts(CTxParts* stamp) override;
+    int InsertArtTextParts(CTxParts* artText) override;
+    int InsertScannedImage() override;
+    int InsertFrameImage(CTxParts* image) override;
+    int DeleteParts(CTxParts* part) override;
+    int SetFrameImageColor(CTxParts* image, COLORREF color) override;
+    void SaveUndo() override;
+    int UpdateParts(CTxParts* part, int mode) override;
+    CTxParts* GetSelectedParts() override;
+    CTxParts* GetFrameImageParts() override;
+    CTxParts* GetBackGround() override;
+    int BeginDrawFigure(int kind) override;
+    int CopyDesignToLabels(const std::vector<int>& marks) override;
+    int CopyDesignToAllLabels() override;
+    int CopyDesignToRow() override;
+    int CopyDesignToColumn() override;
+    int DeleteCurrentCard() override;
+    int DeleteCards(const std::vector<int>* marks) override;
+    void InvalidateMergeFrames() override;
+    void InvalidateCanvas(bool erase = true) override;
+    void OnDocumentUpdate(int hint, CTxParts* part) override;
+    void SendPrintCommand() override;
+    int GetCurrentLabelIndex() override { return m_nCurrentLabel; }
+    int GetCurrentSide() override { return m_bFront; }
+    COLORREF GetDeskColor() override { return m_crDesk; }
+    CTxPage* GetCurrentPage() override { return m_pCurrentPage; }
+    int IsLayerShown(CTxParts* part) override;
+    std::unique_ptr<CDIB> CreateThumbnail() override;
+    void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) override;
+    void SetPrintFrameOptions(int frameKind, int guideLines, int bleed) override;
+    void SetPrintCopies(int copiesLeft, int totalCopies) override;
+    void SetPaperCheck(int check) override { m_bPaperCheck = check; }
+    void ClearUndo() override;
+    void DropCurrentPage() override;
+    void ResetToStartState() override;
+    void PostChoosePersons() override;
+
+    // ---- CCanvasWindow --------------------------------------------------------------------------
+    void LPtoDP(POINT* pts, int count) override;
+    void DPtoLP(POINT* pts, int count) override;
+    std::unique_ptr<CDC> GetClientDC(bool prepared) override;
+    void InvalidateRect(const RECT* rect, bool erase) override;
+    void InvalidateRegion(const QRegion& region, bool erase) override;
+    CCanvasWindow* SetCapture() override;
+    void ReleaseCapture() override;
+
+signals:
+    // The zoom or the mode changed (the frame refreshes its check marks and status texts).
+    void ViewStateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    int ScreenDpiX() const;
+    int ScreenDpiY() const;
+    void SetZoomFixed(double zoom, const DPoint* centre);
+    void RepaintAll();
+    void ApplyScrollBars();
+    DPoint GetShownSize() const;
+
+    CQuorvi3Doc* m_pDoc = nullptr;
+    std::unique_ptr<CTxEditSite> m_pSite;
+    CScreenBuffer m_buffer;
+    QRegion m_dirty; // area of the back buffer still to render
+    CPersonDataList* m_pRecordStore = nullptr;
+    CCanvasWindow* m_pCaptureBefore = nullptr;
+
+    COLORREF m_crDesk = RGB(224, 255, 255);
+    int m_bShapeHandles = 1;
+    int m_bContinueParts = 0;
+    int m_bSheetMode = 0;
+    int m_bFront = 1;
+    CTxPage* m_pCurrentPage = nullptr;
+    int m_nCurrentLabel = 0;
+    CDoubleList m_HorzGuides;
+    CDoubleList m_VertGuides;
+    int m_bGuideUse = 0;
+    COLORREF m_crGuide = 33280;
+    int m_nGuideType = 0;
+    int m_bGridUse = 0;
+    int m_bGridFit = 0;
+    int m_nGridPitch = 100;
+    int m_nGridType = 0;
+    COLORREF m_crGrid = 12632256;
+    int m_bGridSkip = 0;
+    int m_bGridFront = 1;
+    CDrawCounters m_screen;
+    CDrawCounters m_print;
+    int m_nCopiesLeft = 1;
+    int m_nCopies = 1;
+    int m_nFrameLine = 0;
+    int m_bPrintAuxLines = 0;
+    int m_bBleed = 0;
+    int m_nClickMode = 0;
+    int m_nUndoDepth = 4;
+    COLORREF m_crMargin = 255;
+    int m_bQuickRepaint = 0;
+    int m_nPreviousLabel = 0;
+    int m_bPointEdit = 0;
+    int m_bPaperCheck = 1;
+    int m_bPartsLayer = 1;
+    int m_bBackgroundLayer = 1;
+    int m_bFramesLayer = 1;
+    double m_dZoom = 100.0;
+    int m_nZoomMode = 3;
+    int m_nHorzAlign = 3;
+    int m_nVertAlign = 3;
+    int m_bPasteAtPoint = 1;
+    DPoint m_pastePoint;
+    int m_bQuickPending = 0;
+    int m_bActivated = 0;
+    QSize m_scrollTotal;
+};

@@ -1,0 +1,250 @@
+// The new-card flow: the pattern from the chooser, the paper from the profile or the paper
+// dialog, the offer to make card records, and the cancel paths of the start-up and of the new
+// command.
+#include "AppTestSupport.h"
+
+#include "CQuorvi3Doc.h"
+#include "CStartChooserDialog.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "print/CPaperSelectDialog.h"
+
+#include <QListWidget>
+#include <quorvi_paths.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::function<int(QDialog&)> ChooseSpot(int spot)
+{
+    return [spot](QDialog& d) {
+        auto* chooser = dynamic_cast<CStartChooserDialog*>(&d);
+        EXPECT_NE(chooser, nullptr) << "expected the chooser";
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->RunSpot(spot);
+        return chooser->result();
+    };
+}
+
+std::function<int(QDialog&)> Cancel(const char* expectedClass)
+{
+    return [expectedClass](QDialog& d) {
+        EXPECT_STREQ(d.metaObject()->className(), expectedClass);
+        return int(QDialog::Rejected);
+    };
+}
+
+QString Utf(const std::string& cp932Text)
+{
+    return cp932::ToQString(cp932Text);
+}
+
+int Count(UINT id)
+{
+    int n = 0;
+    for (const auto& s : CMessageBoxScript::History())
+        n += s.id == id;
+    return n;
+}
+
+class AppNewCard : public ::testing::Test {
+protected:
+    void SetUp() override { NotSelectForm(1); }
+    static void NotSelectForm(int on)
+    {
+        CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("NotSelectForm"), on);
+    }
+    ScopedTestFolders folders;
+};
+
+} // namespace
+
+TEST_F(AppNewCard, DefaultPaperOfTheProfileForEachKindOfCard)
+{
+    const struct {
+        int spot;
+        const char* maker;
+        const char* product;
+        int useCardData, photoCard, personPerLabel, pagePerBlock;
+    } cases[] = {
+        {4, "ヒサゴ", "BM101S～104S", 0, 0, 0, 1},
+        {5, "キヤノン", "KM-101", 0, 1, 0, 1},
+        {1, "ヒサゴ", "BM101S～104S", 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spot);
+        CMessageBoxScript::Clear();
+        ScriptedApp app;
+        CMessageBoxScript::Push(IDNO); // card-data patterns: no records yet, none made
+        app.modalAnswers = {ChooseSpot(c.spot)};
+        ASSERT_EQ(app.RunStartChooser(), 1);
+        CQuorvi3Doc* doc = app.GetDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Utf(doc->GetPaper().m_strCompanyName), QString::fromUtf8(c.maker));
+        EXPECT_EQ(Utf(doc->GetPaper().m_strProductName), QString::fromUtf8(c.product));
+        EXPECT_EQ(doc->m_bAsDefined, 1);
+        EXPECT_EQ(doc->m_bUseCardData, c.useCardData);
+        EXPECT_EQ(doc->m_bPhotoCard, c.photoCard);
+        EXPECT_EQ(doc->m_bPersonPerLabel, c.personPerLabel);
+        EXPECT_EQ(doc->m_bPagePerBlock, c.pagePerBlock);
+        EXPECT_EQ(doc->GetPaper().m_nUnit, 2) << "converted to tenths of a millimetre";
+        EXPECT_EQ(app.m_pNewPaper, nullptr);
+        // Card data without records: the offer to make some, answered No.
+        EXPECT_EQ(Count(42203), c.useCardData);
+    }
+}
+
+TEST_F(AppNewCard, ProfilePaperOrientationAndAMissingProduct)
+{
+    const QString paper = QStringLiteral("Paper");
+    CProfile::WriteProfileInt(paper, QStringLiteral("名刺_03"), 0);
+    {
+        ScriptedApp app;
+        app.modalAnswers = {ChooseSpot(4)};
+        ASSERT_EQ(app.RunStartChooser(), 1);
+        EXPECT_EQ(app.GetDocument()->m_bAsDefined, 0);
+    }
+    // A product the paper file lacks: no message, the chooser again.
+    CProfile::WriteProfileString(paper, QStringLiteral("名刺_02"), cp932::FromUtf8("XX-999"));
+    ScriptedApp app;
+    app.modalAnswers = {ChooseSpot(4), ChooseSpot(CStartChooserDialog::kSpotCancel)};
+    EXPECT_EQ(app.RunStartChooser(), 0);
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+}
+
+TEST_F(AppNewCard, UnreadablePaperFileShowsTheMessageAndTheChooserAgain)
+{
+    folders.UseProgramDir(); // an empty program folder: no QUORVI3.VLI
+    for (int select : {1, 0}) {
+        SCOPED_TRACE(select);
+        NotSelectForm(select);
+        CMessageBoxScript::Clear();
+        ScriptedApp app;
+        app.modalAnswers = {ChooseSpot(4), ChooseSpot(CStartChooserDialog::kSpotCancel)};
+        EXPECT_EQ(app.RunStartChooser(), 0);
+        EXPECT_TRUE(app.modalAnswers.empty()) << "no paper dialog was run";
+        EXPECT_EQ(Count(42037), 1);
+    }
+}
+
+TEST_F(AppNewCard, PaperDialogChoiceAndItsCancel)
+{
+    NotSelectForm(0);
+    // Cancel in the paper dialog: the chooser again, then cancel.
+    {
+        ScriptedApp app;
+        app.modalAnswers = {ChooseSpot(4), Cancel("CPaperSelectDialog"),
+                            ChooseSpot(CStartChooserDialog::kSpotCancel)};
+        EXPECT_EQ(app.RunStartChooser(), 0);
+        EXPECT_TRUE(app.modalAnswers.empty());
+    }
+    // OK in the paper dialog: its paper and options make the card.
+    ScriptedApp app;
+    app.modalAnswers = {ChooseSpot(4), [](QDialog& d) {
+                            auto* dlg = dynamic_cast<CPaperSelectDialog*>(&d);
+                            EXPECT_NE(dlg, nullptr);
+                            if (!dlg)
+                                return int(QDialog::Rejected);
+                            EXPECT_EQ(dlg->m_bPersonsLocked, 1) << "no card data";
+                            dlg->show();
+                            if (!dlg->GetSelectedPaper() && dlg->ProductList()->count() > 0)
+                                dlg->ProductList()->setCurrentRow(0);
+                            dlg->accept();
+                            return dlg->result();
+                        }};
+    ASSERT_EQ(app.RunStartChooser(), 1);
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_FALSE(app.GetDocument()->GetPaper().m_strProductName.empty());
+    EXPECT_EQ(app.GetDocument()->m_bUseCardData, 0);
+}
+
+TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
+{
+    ScriptedApp app;
+    app.modalAnswers = {ChooseSpot(1)}; // pattern 2: card data, one record, page per label
+    CMessageBoxScript::Push(IDNO);
+    ASSERT_EQ(app.RunStartChooser(), 1);
+    CQuorvi3Doc* doc = app.GetDocument();
+    const std::string product = doc->GetPaper().m_strProductName;
+    ASSERT_EQ(doc->m_bPagePerBlock, 0);
+    ASSERT_EQ(doc->m_bUseCardData, 1);
+
+    // New command: pattern 6 (photo card) chosen, then the paper dialog cancelled.
+    NotSelectForm(0);
+    app.modalAnswers = {[](QDialog& d) {
+                            auto* chooser = dynamic_cast<CStartChooserDialog*>(&d);
+                            EXPECT_NE(chooser, nullptr);
+                            EXPECT_EQ(chooser->IsOpenAllowed(), 0);
+                            chooser->RunSpot(5);
+                            return chooser->result();
+                        },
+                        [doc](QDialog& d) {
+                            // While the paper is chosen the card shows the chosen pattern.
+                            EXPECT_EQ(doc->m_bPhotoCard, 1);
+                            EXPECT_EQ(doc->m_bUseCardData, 0);
+                            return Cancel("CPaperSelectDialog")(d);
+                        }};
+    app.OnFileNew();
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_EQ(app.GetDocument(), doc);
+    EXPECT_EQ(doc->GetPaper().m_strProductName, product);
+    EXPECT_EQ(doc->m_bPagePerBlock, 0);
+    EXPECT_EQ(doc->m_bPersonPerLabel, 0);
+    EXPECT_EQ(doc->m_bUseCardData, 1);
+    EXPECT_EQ(doc->m_bPhotoCard, 0);
+    EXPECT_EQ(app.m_bNewPagePerBlock, 0);
+    EXPECT_EQ(app.m_bNewPersonPerLabel, 0);
+    EXPECT_EQ(app.m_bNewNoCardData, 0);
+
+    // The new command cancelled in the chooser changes nothing at all.
+    app.modalAnswers = {ChooseSpot(CStartChooserDialog::kSpotCancel)};
+    app.OnFileNew();
+    EXPECT_EQ(doc->m_bUseCardData, 1);
+}
+
+TEST_F(AppNewCard, NewCommandWithTheProfilePaperMakesTheChosenPattern)
+{
+    ScriptedApp app;
+    app.modalAnswers = {ChooseSpot(4)};
+    ASSERT_EQ(app.RunStartChooser(), 1);
+    app.modalAnswers = {ChooseSpot(1)}; // pattern 2: page per label
+    CMessageBoxScript::Push(IDNO);
+    app.OnFileNew();
+    CQuorvi3Doc* doc = app.GetDocument();
+    EXPECT_EQ(doc->m_bPagePerBlock, 0);
+    EXPECT_EQ(doc->m_bUseCardData, 1);
+    EXPECT_EQ(doc->GetPageCount(), doc->GetPaper().GetLabelCount());
+}
+
+TEST_F(AppNewCard, RecordsAreOfferedWhenThereAreNoneAndChosenWhenNeeded)
+{
+    // Yes to the offer: the editor is not available and is cancelled; the card is still made.
+    {
+        ScriptedApp app;
+        CMessageBoxScript::Push(IDYES);
+        app.modalAnswers = {ChooseSpot(2), Cancel("CPersonDataDialog")};
+        ASSERT_EQ(app.RunStartChooser(), 1);
+        EXPECT_EQ(Count(42203), 1);
+        EXPECT_EQ(app.GetDocument()->m_bPersonPerLabel, 1);
+    }
+    // With records: no offer; a record per label asks for the choice, whose cancel brings the
+    // chooser back.
+    CMessageBoxScript::Clear();
+    ScriptedApp app;
+    app.m_persons.Add(std::make_unique<CPersonRecord>());
+    app.modalAnswers = {ChooseSpot(2),
+                        [](QDialog& d) {
+                            EXPECT_STREQ(d.metaObject()->className(), "CCardPersonDialog");
+                            return int(QDialog::Rejected); // nothing chosen
+                        },
+                        ChooseSpot(CStartChooserDialog::kSpotCancel)};
+    EXPECT_EQ(app.RunStartChooser(), 0);
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_EQ(Count(42203), 0);
+}

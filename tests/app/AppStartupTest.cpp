@@ -1,0 +1,201 @@
+// The application's start-up order, the command line, opening documents from the chooser and
+// the files of older formats that lose their path.
+#include "AppTestSupport.h"
+
+#include "CMainFrame.h"
+#include "CQuorvi3Doc.h"
+#include "CStartChooserDialog.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "res/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A modal answer that runs a chooser spot, noting the chooser in steps when given.
+std::function<int(QDialog&)> ChooseSpot(int spot, QStringList* steps = nullptr)
+{
+    return [spot, steps](QDialog& d) {
+        auto* chooser = dynamic_cast<CStartChooserDialog*>(&d);
+        EXPECT_NE(chooser, nullptr) << "expected the chooser";
+        if (!chooser)
+            return int(QDialog::Rejected);
+        if (steps)
+            *steps << QStringLiteral("Chooser");
+        chooser->RunSpot(spot);
+        return chooser->result();
+    };
+}
+
+// A card document written by the document's own save.
+void MakeCardFile(const QString& path)
+{
+    CQuorvi3Doc doc;
+    doc.NewDocument(nullptr, 0, 1, 0);
+    ASSERT_TRUE(doc.OnSaveDocument(path)) << path.toStdString();
+}
+
+bool Shown(const QString& text)
+{
+    for (const auto& s : CMessageBoxScript::History())
+        if (s.text.contains(text))
+            return true;
+    return false;
+}
+
+class AppStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A new card takes its paper from the profile: no paper dialog.
+        CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("NotSelectForm"), 1);
+    }
+    ScopedTestFolders folders;
+};
+
+} // namespace
+
+TEST_F(AppStartup, RunsItsStepsInOrder)
+{
+    ScriptedApp app;
+    QStringList steps;
+    app.SetStepRecorder([&](const QString& s) { steps << s; });
+    app.modalAnswers.push_back(ChooseSpot(4, &steps)); // pattern 5, no card data
+
+    ASSERT_EQ(app.InitInstance({}), 1);
+    const QStringList expected = {
+        "ReadPrinterMetrics", "InitOle",      "EnableControls",   "LoadProfile",
+        "CheckSystem",        "ProgramFolder", "HelpPath",         "PostalDictionary",
+        "Splash",             "DocumentTemplate", "Palette",       "ShellRegistration",
+        "CardRecords",        "Captions",     "Lists",            "CommandLine",
+        "Chooser",            "MainWindow",   "Twain",            "ShowMainWindow",
+        "PaperCaches",        "Activate",
+    };
+    EXPECT_EQ(steps, expected);
+
+    ASSERT_NE(app.GetMainFrame(), nullptr);
+    EXPECT_TRUE(app.GetMainFrame()->isVisible());
+    EXPECT_TRUE(app.GetMainFrame()->acceptDrops());
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_EQ(app.m_bStarted, 1);
+    EXPECT_EQ(app.m_bPlacementPending, 0);
+    EXPECT_EQ(app.m_bPrinterInfo, 1) << "a printer (or the PDF printer) gives metrics";
+    EXPECT_EQ(app.m_bTwainAvailable, 0);
+    EXPECT_EQ(cp932::ToQString(app.m_strCaptions[0]), QStringLiteral("ファイル"));
+    EXPECT_EQ(cp932::ToQString(app.m_strCaptions[2]), QStringLiteral("写真調整"));
+    // The postal dictionary is missing: only a warning.
+    EXPECT_TRUE(Shown(QStringLiteral("郵便番号辞書の初期化ができませんでした")));
+    EXPECT_EQ(app.GetDocument()->m_bUseCardData, 0);
+    app.ExitInstance();
+}
+
+TEST_F(AppStartup, CancelledChooserEndsWithoutAWindow)
+{
+    ScriptedApp app;
+    QStringList steps;
+    app.SetStepRecorder([&](const QString& s) { steps << s; });
+    app.modalAnswers.push_back(ChooseSpot(CStartChooserDialog::kSpotCancel, &steps));
+    EXPECT_EQ(app.InitInstance({}), 0);
+    EXPECT_EQ(steps.mid(steps.size() - 2), QStringList({"CommandLine", "Chooser"}));
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    EXPECT_EQ(app.m_bStarted, 0);
+    app.ExitInstance();
+}
+
+TEST_F(AppStartup, CommandLineOpensTheFileWithoutTheChooser)
+{
+    const QString card = folders.Path(QStringLiteral("docs/meishi.3zk"));
+    QDir().mkpath(folders.Path(QStringLiteral("docs")));
+    MakeCardFile(card);
+
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({card}), 1);
+    EXPECT_TRUE(app.modalAnswers.empty());
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(card).absoluteFilePath());
+    EXPECT_EQ(app.m_bPlacementPending, 0);
+    EXPECT_EQ(app.m_bStarted, 1);
+
+    // A file that cannot be read ends the start-up.
+    ScriptedApp second;
+    const QString bad = folders.Path(QStringLiteral("docs/bad.3zk"));
+    WriteFile(bad, "not a card");
+    EXPECT_EQ(second.InitInstance({bad}), 0);
+    EXPECT_EQ(second.GetMainFrame(), nullptr);
+}
+
+TEST_F(AppStartup, AFileThatFailsToOpenFromTheChooserBringsTheChooserBack)
+{
+    const QString bad = folders.Path(QStringLiteral("bad.3zk"));
+    WriteFile(bad, "not a card");
+    const QString good = folders.Path(QStringLiteral("good.3zk"));
+    MakeCardFile(good);
+
+    {
+        ScriptedApp app;
+        app.openPaths = {bad};
+        app.modalAnswers = {ChooseSpot(6), ChooseSpot(CStartChooserDialog::kSpotCancel)};
+        EXPECT_EQ(app.RunStartChooser(), 0);
+        EXPECT_EQ(app.openPrompts, 1);
+        EXPECT_TRUE(app.modalAnswers.empty()) << "the chooser came back";
+        EXPECT_EQ(app.GetMainFrame(), nullptr);
+    }
+    {
+        // Cancelling the file dialog brings the chooser back too; then a good file opens.
+        ScriptedApp app;
+        app.openPaths = {bad, QString(), good};
+        app.modalAnswers = {ChooseSpot(6), ChooseSpot(6), ChooseSpot(6)};
+        EXPECT_EQ(app.RunStartChooser(), 1);
+        EXPECT_EQ(app.openPrompts, 3);
+        ASSERT_NE(app.GetMainFrame(), nullptr);
+        EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(good).absoluteFilePath());
+
+        // With a window, a file that fails to open leaves the window in place.
+        EXPECT_EQ(app.OpenDocumentFile(bad), 0);
+        EXPECT_NE(app.GetMainFrame(), nullptr);
+        // The open command takes the file dialog's choice.
+        app.openPaths = {good};
+        EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN));
+        EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(good).absoluteFilePath());
+    }
+}
+
+TEST_F(AppStartup, OlderFormatsLoseTheirPath)
+{
+    const struct {
+        const char* name;
+        bool keepsPath;
+    } cases[] = {
+        {"card.VS5", false}, {"card.vs4", false}, {"card.ZKR", false}, {"card.zkc", false},
+        {"card.DSF", false}, {"card.2zk", false}, {"card.3zk", true},  {"card.3ZK", true},
+    };
+    ScriptedApp app;
+    for (const auto& c : cases) {
+        const QString path = folders.Path(QString::fromLatin1(c.name));
+        MakeCardFile(path);
+        EXPECT_EQ(CQuorvi3App::IsOldFormatName(path), !c.keepsPath) << c.name;
+        ASSERT_EQ(app.OpenDocumentFile(path), 1) << c.name;
+        CQuorvi3Doc* doc = app.GetDocument();
+        if (c.keepsPath) {
+            EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath()) << c.name;
+        } else {
+            EXPECT_EQ(doc->GetPathName(), QStringLiteral("card")) << c.name;
+            EXPECT_EQ(doc->GetTitle(), QStringLiteral("card")) << c.name;
+        }
+        EXPECT_EQ(app.m_bPlacementPending, 1) << "opened before the start-up finished";
+    }
+}
+
+TEST_F(AppStartup, DroppedFilesOpenOneAfterAnother)
+{
+    ScriptedApp app;
+    const QString a = folders.Path(QStringLiteral("a.3zk"));
+    const QString b = folders.Path(QStringLiteral("b.3zk"));
+    MakeCardFile(a);
+    MakeCardFile(b);
+    app.OpenDroppedFiles({a, b});
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(b).absoluteFilePath());
+}

@@ -1,0 +1,584 @@
+// The document's stored form: writing, reading every accepted version, refused files, damaged
+// files, opening and saving through files.
+#include "DocTestSupport.h"
+
+#include "graphics/CArchiveException.h"
+#include "graphics/CFileException.h"
+#include "model/CTxFigParts.h"
+#include "platform/MessageBox.h"
+#include "platform/WinGdi.h"
+#include "tests/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace doctest;
+
+namespace {
+
+class DocFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterStorableClasses();
+        fonts.AddFace(Sj("ＭＳ 明朝"));
+        fonts.AddFace("Arial");
+        doc.SetScreenFonts(&fonts);
+    }
+    void TearDown() override { CQuorvi3Doc::SetSaveDialogHook({}); }
+
+    // A 2 x 2 sheet with one page per label, two parts in front, one at the back.
+    void FillSample(CQuorvi3Doc& d)
+    {
+        UsePaper(d, FixedPaper({100, 1000}, {200, 700}, 900, 500));
+        d.m_frontPages[0]->AddParts(NewRectPart(-100, -50, 100, 50));
+        d.m_frontPages[0]->AddParts(NewRectPart(-10, -20, 30, 40));
+        d.m_backPages[1]->AddParts(NewRectPart(0, 0, 200, 100));
+        d.m_nPrintSides = 2;
+        d.m_nPrintOffsetX = -12;
+        d.m_nPrintOffsetY = 34;
+        d.m_nHeaderPos = 2;
+        d.m_strHeader = Sj("表題");
+        d.m_strHeader2 = "second";
+        d.m_nFooterPos = 3;
+        d.m_strFooter = "foot";
+        d.m_strFooter2 = Sj("裏");
+        d.m_crHFColor = RGB(10, 20, 30);
+        d.m_nHFFontSize = 90;
+        d.m_bPhotoCard = 1;
+        d.m_nLabelsPerPerson = 3;
+        d.m_nStoredFlag = 7;
+    }
+
+    ScopedTestFolders folders;
+    CFontList fonts;
+    CQuorvi3Doc doc;
+};
+
+// Builds files of the older versions item by item, as the versions lay them out.
+struct OldFileLayout {
+    int version = 0x3000;
+    std::string banner = Sj("カルセトニア for Windows");
+    int pages = 2;
+    int storedFlag = 5;
+    int labelReverse = 1;
+    int photoCard = 1;
+    int labelsPerPerson = 2;
+    int thumbKind = 0;      // 1 raw, 2 compressed, others: nothing follows
+};
+
+// A 4 x 2 bitmap of 24 bits, every byte 0x33.
+std::unique_ptr<CDIB> SmallDib()
+{
+    auto dib = std::make_unique<CDIB>();
+    const int stride = 12, h = 2;
+    CGlobalMem block = CGlobalMem::Alloc(40 + stride * h);
+    std::memset(block.Data(), 0x33, 40 + stride * h);
+    BITMAPINFOHEADER bih{};
+    bih.biSize = 40;
+    bih.biWidth = 4;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    std::memcpy(block.Data(), &bih, sizeof bih);
+    dib->SetBits(block);
+    return dib;
+}
+
+QByteArray OldFile(const OldFileLayout& s)
+{
+    QByteArray out;
+    CArchive ar(&out, CArchive::store);
+    char banner[64] = {};
+    std::memcpy(banner, s.banner.data(), std::min<std::size_t>(s.banner.size(), 64));
+    ar.Write(banner, 64);
+    ar << s.version;
+    if (s.version >= 0x400) {
+        ar << s.thumbKind;
+        if (s.thumbKind == 1)
+            SmallDib()->Serialize(ar);
+        else if (s.thumbKind == 2)
+            SmallDib()->SerializeCompressed(ar);
+    }
+    ar << DWORD(1) << std::string("Arial");
+    CPaperInfo paper = FixedPaper({100, 1000}, {200}, 900, 500);
+    paper.Serialize(ar);
+    ar << int(1) << int(0); // as defined, a page per label
+    if (s.version >= 0x1000)
+        ar << s.labelReverse;
+    ar << s.pages;
+    auto emptyPage = [&] {
+        ar.WriteCount(0);
+        if (s.version >= 0x400)
+            ar << DWORD(0);
+    };
+    for (int i = 0; i < s.pages; ++i)
+        emptyPage();
+    if (s.version >= 0x1000)
+        for (int i = 0; i < s.pages; ++i)
+            emptyPage();
+    if (s.version >= 0x500)
+        ar << s.storedFlag;
+    if (s.version < 0x1000) {
+        // The old card-data block: values, a string list, entries of a value and a list.
+        ar << int(3) << int(11) << int(12) << int(13);
+        ar.WriteStringList({"a", Sj("漢字"), ""});
+        ar << int(2);
+        ar << int(7);
+        ar.WriteStringList({"x"});
+        ar << int(8);
+        ar.WriteStringList({});
+    }
+    ar << int(1) << int(1) << int(0) << int(0); // numbering switches, no card data
+    ar << WORD(0) << WORD(0) << WORD(s.labelsPerPerson);
+    ar << int(1);
+    if (s.version >= 0x2000)
+        ar << s.photoCard;
+    ar << int(1) << int(5) << int(6);
+    ar << int(1) << int(200) << std::string("head");
+    if (s.version >= 0x1000)
+        ar << std::string("head2");
+    ar << int(3) << int(250) << std::string("foot");
+    if (s.version >= 0x1000)
+        ar << std::string("foot2");
+    ar << std::string("Arial") << int(0x123456) << int(100);
+    ar.Close();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DocFile, WrittenFileHasBannerVersionAndZeroTail)
+{
+    FillSample(doc);
+    const QByteArray bytes = Store(doc);
+    const std::string banner = Sj("カルセトニア for Windows");
+    ASSERT_GT(bytes.size(), 64 + 8 + 128);
+    EXPECT_EQ(bytes.left(int(banner.size())), QByteArray::fromStdString(banner));
+    EXPECT_EQ(bytes.mid(int(banner.size()), 64 - int(banner.size())),
+              QByteArray(64 - int(banner.size()), '\0'));
+    int version = 0, thumb = -1;
+    std::memcpy(&version, bytes.constData() + 64, 4);
+    std::memcpy(&thumb, bytes.constData() + 68, 4);
+    EXPECT_EQ(version, 0x3000);
+    EXPECT_EQ(thumb, 0); // no view, no thumbnail
+    EXPECT_EQ(bytes.right(128), QByteArray(128, '\0'));
+}
+
+TEST_F(DocFile, RoundTripIsByteForByte)
+{
+    FillSample(doc);
+    const QByteArray first = Store(doc);
+
+    CQuorvi3Doc copy;
+    copy.SetScreenFonts(&fonts);
+    Load(copy, first);
+    EXPECT_EQ(Store(copy), first);
+
+    EXPECT_EQ(copy.GetPageCount(), 4);
+    EXPECT_EQ(copy.m_backPages.size(), copy.m_frontPages.size());
+    EXPECT_EQ(copy.m_frontPages[0]->GetPartsCount(), 2);
+    EXPECT_EQ(copy.m_backPages[1]->GetPartsCount(), 1);
+    for (CTxPage* page : copy.m_frontPages)
+        EXPECT_EQ(page->GetDocument(), &copy);
+    EXPECT_EQ(copy.m_strHeader, Sj("表題"));
+    EXPECT_EQ(copy.m_strFooter2, Sj("裏"));
+    EXPECT_EQ(copy.m_nPrintOffsetX, -12);
+    EXPECT_EQ(copy.m_nLabelsPerPerson, 3);
+    EXPECT_EQ(copy.m_nStoredFlag, 7);
+    EXPECT_EQ(copy.m_bPhotoCard, 1);
+    EXPECT_EQ(copy.m_paper.GetLabelCount(), 4);
+    EXPECT_EQ(copy.GetFileVersion(), 0x3000);
+}
+
+TEST_F(DocFile, ReadingForcesRecordSwitchesAndSelection)
+{
+    FillSample(doc);
+    doc.m_bMarkedOnly = 0;
+    doc.m_bGroupLabels = 0;
+    doc.m_bSelectionActive = 1;
+    doc.m_printSelection.assign(4, 0);
+    doc.m_nLabelsPerPerson = 0; // would stall pagination
+
+    CQuorvi3Doc copy;
+    Load(copy, Store(doc));
+    EXPECT_EQ(copy.m_bMarkedOnly, 1);
+    EXPECT_EQ(copy.m_bGroupLabels, 1);
+    EXPECT_EQ(copy.m_bSelectionActive, 0);
+    EXPECT_EQ(copy.m_printSelection, std::vector<UINT>(4, 1u));
+    EXPECT_EQ(copy.m_nLabelsPerPerson, 1);
+}
+
+TEST_F(DocFile, ThumbnailFromTheViewIsStoredCompressedAndReadBack)
+{
+    FakeCanvasView view;
+    view.thumbnail = [] {
+        auto dib = std::make_unique<CDIB>();
+        const int w = 5, h = 3, stride = 16;
+        CGlobalMem block = CGlobalMem::Alloc(40 + stride * h);
+        BYTE* p = block.Data();
+        std::memset(p, 0x5A, 40 + stride * h);
+        BITMAPINFOHEADER bih{};
+        bih.biSize = 40;
+        bih.biWidth = w;
+        bih.biHeight = h;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        std::memcpy(p, &bih, sizeof bih);
+        EXPECT_EQ(dib->SetBits(block), 0);
+        return dib;
+    };
+    doc.SetCanvasView(&view);
+    const QByteArray bytes = Store(doc);
+    int thumb = -1;
+    std::memcpy(&thumb, bytes.constData() + 68, 4);
+    EXPECT_EQ(thumb, 2);
+
+    CQuorvi3Doc copy;
+    Load(copy, bytes);
+    ASSERT_TRUE(copy.m_pThumbnail);
+    EXPECT_EQ(copy.m_pThumbnail->GetWidth(), 5);
+    EXPECT_EQ(copy.m_pThumbnail->GetHeight(), 3);
+    EXPECT_EQ(copy.m_pThumbnail->GetPixelColor(1, 1), RGB(0x5A, 0x5A, 0x5A));
+    doc.SetCanvasView(nullptr);
+}
+
+TEST_F(DocFile, OlderVersionsReadWithTheirLayouts)
+{
+    struct Case {
+        int version;
+        int storedFlag, labelReverse, photoCard;
+        const char* header2;
+    };
+    const Case cases[] = {
+        {0x300, 0, 0, 0, ""},          {0x400, 0, 0, 0, ""},
+        {0x500, 5, 0, 0, ""},          {0x1000, 5, 1, 0, "head2"},
+        {0x1FFF, 5, 1, 0, "head2"},    {0x2000, 5, 1, 1, "head2"},
+        {0x3000, 5, 1, 1, "head2"},    {0x7777, 5, 1, 1, "head2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        OldFileLayout layout;
+        layout.version = c.version;
+        CQuorvi3Doc d;
+        ASSERT_NO_THROW(Load(d, OldFile(layout)));
+        EXPECT_EQ(d.GetPageCount(), 2);
+        EXPECT_EQ(d.m_backPages.size(), 2u);
+        EXPECT_EQ(d.m_nStoredFlag, c.storedFlag);
+        EXPECT_EQ(d.m_nLabelReverse, c.labelReverse);
+        EXPECT_EQ(d.m_bPhotoCard, c.photoCard);
+        EXPECT_EQ(d.m_strHeader2, c.header2);
+        EXPECT_EQ(d.m_strFooter2, *c.header2 ? "foot2" : "");
+        // Items after the old card-data block are in place.
+        EXPECT_EQ(d.m_nLabelsPerPerson, 2);
+        EXPECT_EQ(d.m_nPrintOffsetX, 5);
+        EXPECT_EQ(d.m_nPrintOffsetY, 6);
+        EXPECT_EQ(d.m_nFooterMargin, 250);
+        EXPECT_EQ(d.m_strHFFont, "Arial");
+        EXPECT_EQ(d.m_crHFColor, COLORREF(0x123456));
+        EXPECT_EQ(d.m_bUseCardData, 0);
+        EXPECT_FALSE(d.m_pThumbnail);
+        EXPECT_EQ(d.GetFileVersion(), 0x3000);
+    }
+}
+
+TEST_F(DocFile, ThumbnailKinds)
+{
+    for (int kind : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(kind);
+        OldFileLayout layout;
+        layout.thumbKind = kind;
+        CQuorvi3Doc d;
+        d.m_pThumbnail = SmallDib(); // from an earlier read: replaced
+        ASSERT_NO_THROW(Load(d, OldFile(layout)));
+        EXPECT_EQ(d.m_strFooter2, "foot2"); // the rest is in place
+        if (kind == 1 || kind == 2) {
+            ASSERT_TRUE(d.m_pThumbnail);
+            EXPECT_EQ(d.m_pThumbnail->GetWidth(), 4);
+            EXPECT_EQ(d.m_pThumbnail->GetPixelColor(3, 1), RGB(0x33, 0x33, 0x33));
+        } else {
+            EXPECT_FALSE(d.m_pThumbnail);
+        }
+    }
+}
+
+TEST_F(DocFile, SiblingBannerIsAccepted)
+{
+    OldFileLayout layout;
+    layout.version = 0x1000;
+    layout.banner = Sj("ミルダーナ for Windows");
+    CQuorvi3Doc d;
+    EXPECT_NO_THROW(Load(d, OldFile(layout)));
+    EXPECT_EQ(d.m_nLabelReverse, 1);
+}
+
+TEST_F(DocFile, RefusedBannersAndVersionsResetTheDocument)
+{
+    struct Case {
+        int version;
+        std::string banner;
+    };
+    const Case cases[] = {
+        {0x600, Sj("カルセトニア for Windows")}, {0x301, Sj("カルセトニア for Windows")},
+        {0x2FF, Sj("カルセトニア for Windows")}, {0x401, Sj("カルセトニア for Windows")},
+        {0xFFF, Sj("カルセトニア for Windows")}, {-0x3000, Sj("カルセトニア for Windows")},
+        {0x3000, Sj("カルセトニア for Linux")},   {0x3000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        CQuorvi3Doc d;
+        FakeCanvasView view;
+        FillSample(d);
+        d.SetCanvasView(&view);
+        view.current = d.m_frontPages[0];
+        OldFileLayout layout;
+        layout.version = c.version;
+        layout.banner = c.banner;
+        try {
+            Load(d, OldFile(layout));
+            ADD_FAILURE() << "not refused";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+        // Reset: empty pages for the paper the document had, the view back at its start.
+        EXPECT_EQ(d.GetPageCount(), 4);
+        EXPECT_EQ(d.m_backPages.size(), 4u);
+        for (CTxPage* page : d.m_frontPages)
+            EXPECT_EQ(page->GetPartsCount(), 0);
+        EXPECT_EQ(view.current, nullptr);
+        EXPECT_GE(view.dropped, 1);
+        EXPECT_EQ(view.resets, 1);
+        EXPECT_EQ(d.GetFileVersion(), 0x3000);
+        d.SetCanvasView(nullptr);
+    }
+}
+
+TEST_F(DocFile, OldCardDataBlockWithDamagedCountsIsAnError)
+{
+    // A negative count in the old block: the file is refused as damaged, never allocated.
+    OldFileLayout layout;
+    layout.version = 0x500;
+    QByteArray bytes = OldFile(layout);
+    // The block starts after the last page and the stored flag: find its first count (3).
+    const QByteArray marker = QByteArray::fromRawData("\x03\0\0\0\x0b\0\0\0", 8);
+    const int at = bytes.indexOf(marker);
+    ASSERT_GT(at, 0);
+    bytes[at + 3] = char(0x80);
+    CQuorvi3Doc d;
+    EXPECT_THROW(Load(d, bytes), CArchiveException);
+    EXPECT_EQ(d.GetFileVersion(), 0x3000);
+}
+
+TEST_F(DocFile, SheetWithAbsurdLabelCountIsRefused)
+{
+    // 200 x 100 labels: more than any label stock; the print selection would be sized by it.
+    std::vector<double> columns(200), rows(100);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i] = double(i);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = double(i);
+    CQuorvi3Doc source;
+    source.m_paper.Copy(FixedPaper(columns, rows, 1, 1));
+    source.m_bPagePerBlock = 1;
+    source.RebuildPages(FALSE);
+    const QByteArray bytes = Store(source);
+
+    CQuorvi3Doc d;
+    try {
+        Load(d, bytes);
+        ADD_FAILURE() << "not refused";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::genericError);
+    }
+    EXPECT_EQ(d.GetPageCount(), 1);
+    EXPECT_EQ(d.m_printSelection.size(), 1u);
+}
+
+TEST_F(DocFile, TruncatedFileLeavesTheDocumentEmptyAndUsable)
+{
+    CQuorvi3Doc source;
+    FillSample(source);
+    const QByteArray full = Store(source);
+    const QString path = folders.Path(QStringLiteral("cut.3zk"));
+
+    // Every cut before the reserved tail fails; try a spread of them.
+    const int body = int(full.size()) - 128;
+    for (int cut = 0; cut < body; cut += std::max(1, body / 40)) {
+        SCOPED_TRACE(cut);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(full.left(cut));
+        f.close();
+
+        CQuorvi3Doc d;
+        FakeCanvasView view;
+        FillSample(d);
+        d.SetCanvasView(&view);
+        view.current = d.m_frontPages[1];
+        CMessageBoxScript::Clear();
+        EXPECT_FALSE(d.OnOpenDocument(path));
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].id, 61697u);
+
+        EXPECT_EQ(view.current, nullptr); // the view let go of the deleted page
+        EXPECT_EQ(d.m_frontPages.size(), d.m_backPages.size());
+        EXPECT_EQ(d.GetPageCount(), 4);
+        for (CTxPage* page : d.m_frontPages)
+            EXPECT_EQ(page->GetPartsCount(), 0);
+        EXPECT_EQ(d.GetFileVersion(), 0x3000);
+        EXPECT_EQ(d.m_pFileFonts, nullptr);
+
+        // Usable: it takes parts and goes through a save and a read again.
+        d.m_frontPages[0]->AddParts(NewRectPart(0, 0, 10, 10));
+        CQuorvi3Doc again;
+        ASSERT_NO_THROW(Load(again, Store(d)));
+        EXPECT_EQ(again.m_frontPages[0]->GetPartsCount(), 1);
+        d.SetCanvasView(nullptr);
+    }
+}
+
+TEST_F(DocFile, PartReferredToFromTwoPagesIsOwnedOnce)
+{
+    // A damaged file may refer back to a part of an earlier page: the writer makes one when a
+    // part is listed on two pages.
+    CQuorvi3Doc source;
+    UsePaper(source, FixedPaper({100, 1000}, {200}, 900, 500));
+    CTxParts* shared = NewRectPart(0, 0, 50, 50);
+    source.m_frontPages[0]->AddParts(shared);
+    source.m_frontPages[1]->AddParts(NewRectPart(0, 0, 70, 70));
+    source.m_frontPages[1]->GetPartsList().push_front(shared);
+    const QByteArray bytes = Store(source);
+    source.m_frontPages[1]->GetPartsList().pop_front();
+
+    CQuorvi3Doc copy;
+    Load(copy, bytes);
+    EXPECT_EQ(copy.m_frontPages[0]->GetPartsCount(), 1);
+    EXPECT_EQ(copy.m_frontPages[1]->GetPartsCount(), 1);
+    EXPECT_NE(copy.m_frontPages[0]->GetPartsList().front(),
+              copy.m_frontPages[1]->GetPartsList().front());
+
+    // Cut anywhere (also inside the second page, after the back reference): no part is freed
+    // twice and the document is whole.
+    for (int cut = 0; cut < int(bytes.size()) - 128; ++cut) {
+        CQuorvi3Doc d;
+        EXPECT_THROW(Load(d, bytes.left(cut)), CException) << cut;
+        EXPECT_EQ(d.m_frontPages.size(), d.m_backPages.size());
+    }
+}
+
+TEST_F(DocFile, OpenAndSaveThroughFiles)
+{
+    FillSample(doc);
+    const QString path = folders.Path(QStringLiteral("card.3zk"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(doc.IsModified());
+
+    CQuorvi3Doc opened;
+    FakeCanvasView view;
+    opened.SetCanvasView(&view);
+    opened.SetScreenFonts(&fonts);
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.GetPathName(), path);
+    EXPECT_FALSE(opened.IsModified());
+    EXPECT_EQ(opened.m_pFileFonts, nullptr);
+    EXPECT_EQ(opened.m_frontPages[0]->GetPartsCount(), 2);
+    EXPECT_GE(view.invalidated, 1);
+    EXPECT_EQ(view.choosePersons, 0); // no application: nothing to choose from
+    opened.SetCanvasView(nullptr);
+
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(opened.OnOpenDocument(folders.Path(QStringLiteral("missing.3zk"))));
+    EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+}
+
+TEST_F(DocFile, FailedSaveKeepsTheOldFile)
+{
+    const QString path = folders.Path(QStringLiteral("keep.3zk"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    FakeCanvasView view;
+    view.thumbnail = []() -> std::unique_ptr<CDIB> {
+        throw CFileException(CFileException::diskFull, QStringLiteral("keep.3zk"));
+    };
+    doc.SetCanvasView(&view);
+    doc.SetModifiedFlag();
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folders.Path(QString())).entryList(QDir::Files).filter("keep").size(), 1);
+    doc.SetCanvasView(nullptr);
+
+    // A folder that does not exist: reported, nothing written.
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(doc.OnSaveDocument(folders.Path(QStringLiteral("no/such/dir/x.3zk"))));
+    EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+}
+
+TEST_F(DocFile, ProposedSaveName)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        BOOL replace;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "a;b", TRUE, "a.3zk"},          {"", "card 1", TRUE, "card.3zk"},
+        {"", "x#y%z", TRUE, "x.3zk"},        {"", "dir/name", TRUE, "dir.3zk"},
+        {"", "back\\slash", TRUE, "back.3zk"}, {"", "plain", TRUE, "plain.3zk"},
+        {"", "plain", FALSE, ""},            {"/tmp/own.3zk", "t", TRUE, "/tmp/own.3zk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CQuorvi3Doc d;
+        d.SetPathName(QString::fromUtf8(c.path));
+        d.SetTitle(QString::fromUtf8(c.title));
+        EXPECT_EQ(d.GetProposedSaveName(c.replace), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(DocFile, DoSaveAsksForANameWithoutAPath)
+{
+    doc.SetTitle(QStringLiteral("a;b"));
+    QString offered, folder;
+    CQuorvi3Doc::SetSaveDialogHook([&](const QString& p, const QString& f) {
+        offered = p;
+        folder = f;
+        return std::optional<QString>();
+    });
+    EXPECT_FALSE(doc.DoSave(QString(), TRUE)); // cancelled
+    EXPECT_EQ(offered, QStringLiteral("a.3zk"));
+    EXPECT_FALSE(folder.isEmpty());
+
+    const QString target = folders.Path(QStringLiteral("chosen.3zk"));
+    CQuorvi3Doc::SetSaveDialogHook(
+        [&](const QString&, const QString&) { return std::optional<QString>(target); });
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(doc.DoSave(QString(), TRUE));
+    EXPECT_EQ(doc.GetPathName(), target);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(DocFile, FileVersionIsCurrentAfterEveryRead)
+{
+    // While reading, records see the file's version; afterwards the current one.
+    OldFileLayout layout;
+    layout.version = 0x400;
+    CQuorvi3Doc d;
+    Load(d, OldFile(layout));
+    EXPECT_EQ(d.GetFileVersion(), 0x3000);
+    QByteArray cut = OldFile(layout);
+    cut.chop(20);
+    EXPECT_THROW(Load(d, cut), CException);
+    EXPECT_EQ(d.GetFileVersion(), 0x3000);
+}

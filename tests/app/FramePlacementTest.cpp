@@ -1,0 +1,283 @@
+// Window placement and canvas width kept in the profile, the help pages, dropped files, the
+// environment settings and the look of the whole window.
+#include "FrameTestSupport.h"
+
+#include "app/CQuorvi3App.h"
+#include "platform/HtmlHelp.h"
+#include "print/CPaperByMakerDialog.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowPlacement.h"
+#include "platform/Cp932.h"
+#include "sheets/CEnvSheet.h"
+#include "sheets/CSidePanelView.h"
+
+#include <QDir>
+#include <quorvi_paths.h>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+std::string ProfileText(const char* key)
+{
+    return CProfile::GetProfileString(QStringLiteral("Settings"), QString::fromLatin1(key));
+}
+
+void SetProfileText(const char* key, const std::string& value)
+{
+    CProfile::WriteProfileString(QStringLiteral("Settings"), QString::fromLatin1(key), value);
+}
+
+QRect NormalRect(const WINDOWPLACEMENT& wp)
+{
+    const RECT& r = wp.rcNormalPosition;
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+TEST(WindowPlacementText, RoundTripAndRefusals)
+{
+    WINDOWPLACEMENT wp;
+    wp.flags = 2;
+    wp.showCmd = SW_SHOWMAXIMIZED;
+    wp.ptMinPosition = {-32000, -32000};
+    wp.ptMaxPosition = {-4, -4};
+    wp.rcNormalPosition = {10, 20, 1034, 788};
+    const std::string text = FormatWindowPlacement(wp);
+    EXPECT_EQ(text, "2,3,-32000,-32000,-4,-4,10,20,1034,788");
+    WINDOWPLACEMENT back;
+    ASSERT_TRUE(ParseWindowPlacement(text, back));
+    EXPECT_EQ(back, wp);
+
+    for (const char* bad : {"", "1,2,3,4,5,6,7,8,9", "a,1,-1,-1,-1,-1,0,0,10,10",
+                            "0;1;-1;-1;-1;-1;0;0;10;10"}) {
+        WINDOWPLACEMENT untouched = wp;
+        EXPECT_FALSE(ParseWindowPlacement(bad, untouched)) << bad;
+        EXPECT_EQ(untouched, wp) << bad;
+    }
+}
+
+class FramePlacement : public FrameFixture {};
+
+TEST_F(FramePlacement, FirstStartCoversNinetyPercentCentredAndTheFirstPageFits)
+{
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect r = Frame().geometry();
+    const int width = (avail.width() * 90 + 50) / 100;
+    const int height = (avail.height() * 90 + 50) / 100;
+    EXPECT_EQ(r.width(), width);
+    EXPECT_EQ(r.left(), avail.left() + (avail.width() - width) / 2);
+    EXPECT_EQ(r.top(), avail.top() + (avail.height() - height) / 2);
+    EXPECT_GE(r.height(), height); // grown when the panel's page needs it
+    Frame().show();
+    ProcessEvents();
+    EXPECT_GE(Frame().GetSplitter()->height(), CSidePanelView::FirstPageSize().height() + 18);
+}
+
+TEST_F(FramePlacement, SavedPlacementIsAppliedUnlessMinimised)
+{
+    SetProfileText("WindowsPosition", "0,1,-1,-1,-1,-1,50,40,650,500");
+    EXPECT_EQ(Frame().geometry(), QRect(50, 40, 600, 460));
+    ResetFrame();
+
+    SetProfileText("WindowsPosition", "0,2,-1,-1,-1,-1,50,40,650,500");
+    EXPECT_EQ(Frame().geometry(), NormalRect(Frame().DefaultPlacement()));
+    ResetFrame();
+
+    SetProfileText("WindowsPosition", "0,1,50,40"); // too few numbers
+    EXPECT_EQ(Frame().geometry(), NormalRect(Frame().DefaultPlacement()));
+}
+
+TEST_F(FramePlacement, ClosingWritesPlacementAndCanvasWidthThatTheNextStartRestores)
+{
+    Frame().setGeometry(QRect(30, 20, 760, 520));
+    Frame().show();
+    ProcessEvents();
+    Frame().GetSplitter()->setSizes({300, 400});
+    ProcessEvents();
+    const int canvas = Frame().GetSplitter()->sizes().at(0);
+    const int height = Frame().GetSplitter()->height();
+    ASSERT_TRUE(Frame().close());
+
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(ParseWindowPlacement(ProfileText("WindowsPosition"), wp));
+    EXPECT_EQ(wp.flags, 0u);
+    EXPECT_EQ(wp.showCmd, SW_SHOWNORMAL);
+    EXPECT_EQ(NormalRect(wp), QRect(30, 20, 760, 520));
+    EXPECT_EQ(ProfileText("WndPaneSize"), QStringLiteral("%1,%2").arg(canvas).arg(height).toStdString());
+
+    ResetFrame();
+    Frame().show();
+    ProcessEvents();
+    EXPECT_EQ(Frame().geometry(), QRect(30, 20, 760, 520));
+    EXPECT_EQ(Frame().GetSplitter()->sizes().at(0), canvas);
+}
+
+TEST_F(FramePlacement, AnInvalidPaneSizeKeepsTheComputedWidth)
+{
+    SetProfileText("WindowsPosition", "0,1,-1,-1,-1,-1,0,0,800,560");
+    SetProfileText("WndPaneSize", "wide");
+    Frame().show();
+    ProcessEvents();
+    const int canvas = Frame().GetSplitter()->sizes().at(0);
+    EXPECT_GT(canvas, 0);
+    EXPECT_LT(canvas, 800 - CSidePanelView::FirstPageSize().width() + 1);
+}
+
+TEST_F(FramePlacement, MinimumSize)
+{
+    EXPECT_EQ(Frame().minimumSize(), QSize(400, 256));
+}
+
+// ---- Help ------------------------------------------------------------------------------------------
+
+class FrameHelp : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        SetHtmlHelpOpener([this](const QUrl& url) {
+            m_opened << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override { SetHtmlHelpOpener(nullptr); }
+    QString HelpDir() { return QDir(CProgramFolder::ProgramDir()).filePath(QStringLiteral("help")); }
+    void Page(const char* name)
+    {
+        QDir().mkpath(HelpDir());
+        QFile f(QDir(HelpDir()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+    QStringList m_opened;
+};
+
+TEST_F(FrameHelp, AMissingHelpFileIsReportedWithItsPath)
+{
+    Frame().OnCommand(ID_HELP_FINDER);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    const QString path = QDir(HelpDir()).filePath(QStringLiteral("index.html"));
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(path));
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(FrameHelp, CommandsOpenTheirPagesFallingBackToTheContents)
+{
+    Page("index.html");
+    Page("topic_2020D.html");
+    Page("keywords.html");
+    const QDir dir(HelpDir());
+    struct Case {
+        DWORD data;
+        UINT cmd;
+        const char* page;
+    } cases[] = {
+        {0x2020D, HELP_CONTEXT, "topic_2020D.html"}, // a dialog's page
+        {0x20001, HELP_CONTEXT, "index.html"},       // no page of its own
+        {0, HELP_CONTENTS, "index.html"},
+        {0, HELP_SEARCH, "index.html"},
+        {0, HELP_FINDER, "keywords.html"},
+    };
+    for (const Case& c : cases) {
+        m_opened.clear();
+        Frame().WinHelp(c.data, c.cmd);
+        EXPECT_EQ(m_opened, QStringList{dir.filePath(QString::fromLatin1(c.page))}) << c.page;
+    }
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+}
+
+// ---- Dropped files ---------------------------------------------------------------------------------
+
+TEST_F(FramePlacement, DroppedFilesAreOpenedOneAfterAnother)
+{
+    QStringList opened;
+    Frame().SetOpenFileFunction([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.3zk")),
+                   QUrl(QStringLiteral("https://example.org/x.3zk")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/b.ZKR"))});
+    Frame().show();
+    ProcessEvents();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &drop);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("/tmp/a.3zk"), QStringLiteral("/tmp/b.ZKR")}));
+    delete mime;
+}
+
+// ---- Environment settings -----------------------------------------------------------------------
+
+TEST(FrameEnvironment, DefaultsAndPrintDirectShownAsItsNegation)
+{
+    ScopedTestFolders folders;
+    CEnvSheet sheet(QStringLiteral("環境設定"));
+    CMainFrame::LoadEnvSettings(sheet);
+    EXPECT_EQ(sheet.m_desktopColor, RGB(224, 255, 255));
+    EXPECT_EQ(sheet.m_guidelineColor, RGB(0, 130, 0));
+    EXPECT_EQ(sheet.m_nUndo, 4);
+    EXPECT_EQ(sheet.m_nPcdImageSize, 1);
+    EXPECT_EQ(sheet.m_bPrintBitmap, 1); // PrintDirect 0
+
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 1);
+    CMainFrame::LoadEnvSettings(sheet);
+    EXPECT_EQ(sheet.m_bPrintBitmap, 0);
+
+    sheet.m_bPrintBitmap = 1;
+    sheet.m_nUndo = 9;
+    sheet.m_gridColor = RGB(1, 2, 3);
+    sheet.m_strDefaultFolder = cp932::FromUtf8("/home/名刺");
+    sheet.LoadControls();
+    sheet.StoreControls(); // the controls keep every value
+    CMainFrame::SaveEnvSettings(sheet);
+    const QString c = QStringLiteral("Config");
+    EXPECT_EQ(CProfile::GetProfileInt(c, QStringLiteral("PrintDirect"), -1), 0);
+    EXPECT_EQ(CProfile::GetProfileInt(c, QStringLiteral("Undo"), -1), 9);
+    EXPECT_EQ(COLORREF(CProfile::GetProfileInt(c, QStringLiteral("GridColor"), -1)), RGB(1, 2, 3));
+    EXPECT_EQ(CProfile::GetProfileString(c, QStringLiteral("DefaultFolder")),
+              cp932::FromUtf8("/home/名刺"));
+}
+
+// ---- The whole window ------------------------------------------------------------------------------
+
+TEST_F(FramePlacement, RendersCanvasPanelAndTheColouredPanelBand)
+{
+    // A new card on the default business-card paper of the program's paper file.
+    CProgramFolder::SetProgramDir(QStringLiteral(QUORVI_DATA_DIR));
+    CPaperByMakerDialog papers;
+    ASSERT_TRUE(papers.LoadPaperFile(QStringLiteral("QUORVI3.VLI"), cp932::FromUtf8("名刺")));
+    CPaperInfo* paper = papers.FindPaper(cp932::FromUtf8("ヒサゴ"), cp932::FromUtf8("BM101S～104S"));
+    ASSERT_NE(paper, nullptr);
+    NewPaperBlock block;
+    block.paper.Copy(*paper);
+    block.paper.ConvertToTenthMm();
+    Doc().NewDocument(&block, 0, 0, 0);
+
+    SetProfileText("WindowsPosition", "0,1,-1,-1,-1,-1,0,0,1000,700");
+    Frame().show();
+    ProcessEvents();
+    Frame().UpdateCommandUI();
+    ProcessEvents();
+    const QImage shot = Frame().grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The panel band's colour shows beside the buttons.
+    QToolBar* band = Frame().GetPanelBar();
+    const QPoint inBand = band->mapTo(&Frame(), QPoint(band->width() - 3, band->height() / 2));
+    EXPECT_EQ(shot.pixelColor(inBand * shot.devicePixelRatio()).rgb() & 0xFFFFFF, 0x73A4FFu);
+    if (qEnvironmentVariableIsSet("QUORVI_FRAME_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("QUORVI_FRAME_SCREENSHOT"));
+}

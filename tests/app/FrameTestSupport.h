@@ -1,0 +1,49 @@
+// A main frame on a fresh document, with the profile and folders in a temporary place.
+#pragma once
+
+#include "TestFolders.h"
+
+#include "app/CMainFrame.h"
+#include "app/CQuorvi3Doc.h"
+#include "app/CQuorvi3View.h"
+#include "model/CTxFigParts.h"
+#include "model/CTxPage.h"
+#include "sheets/CSidePanelView.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override { m_folders.UseProgramDir(); }
+
+    CMainFrame& Frame()
+    {
+        if (!m_frame) {
+            m_frame = std::make_unique<CMainFrame>(m_doc.get());
+            m_frame->GetCanvasView()->OnInitialUpdate();
+        }
+        return *m_frame;
+    }
+    CQuorvi3View& View() { return *Frame().GetCanvasView(); }
+    CQuorvi3Doc& Doc() { return *m_doc; }
+    void ResetFrame() { m_frame.reset(); }
+
+    // One figure part on the page the canvas shows.
+    void AddPartToCurrentPage()
+    {
+        CTxPage* page = View().GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        page->AddParts(new CTxFigParts);
+    }
+    static void ProcessEvents()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    ScopedTestFolders m_folders;
+    std::unique_ptr<CQuorvi3Doc> m_doc = std::make_unique<CQuorvi3Doc>();
+    std::unique_ptr<CMainFrame> m_frame; // destroyed before the document
+};

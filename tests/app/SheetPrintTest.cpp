@@ -1,0 +1,350 @@
+// Printing arithmetic of the sheet drawing: resolution halving, bands and their coverage of the
+// page, the pagination of card records over sheets, and a label printed through bands.
+#include "SheetTestSupport.h"
+
+#include "model/CPersonDataList.h"
+#include "model/CPersonRecord.h"
+#include "platform/Profile.h"
+#include "TestFolders.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace sheettest;
+
+TEST(SheetPrint, ResolutionIsHalvedToTheLimit)
+{
+    struct Case {
+        int dpi, limit, expected;
+    } cases[] = {{600, 400, 300}, {600, 2400, 600}, {1200, 400, 300}, {2880, 400, 360},
+                 {360, 400, 360}, {4800, 2400, 2400}};
+    for (const Case& c : cases) {
+        const auto plan = CQuorvi3Doc::PlanBands(c.dpi * 4, c.dpi * 2, c.dpi, c.dpi, c.limit, 4);
+        EXPECT_EQ(plan.dpiX, c.expected) << c.dpi << " " << c.limit;
+        EXPECT_EQ(plan.width, c.expected * 4) << c.dpi << " " << c.limit;
+        EXPECT_EQ(plan.height, c.expected * 2) << c.dpi << " " << c.limit;
+    }
+}
+
+TEST(SheetPrint, BandsHoldAtMostFiveMebibytes)
+{
+    // 2048 x 1536 pixels of 4 bytes are 12 MiB: three bands of 512 rows.
+    auto plan = CQuorvi3Doc::PlanBands(2048, 1536, 300, 300, 400, 4);
+    EXPECT_EQ(plan.bands, 3);
+    EXPECT_EQ(plan.bandHeight, 512);
+    // Sizes whose product passes 32 bits: computed in 64 bits.
+    plan = CQuorvi3Doc::PlanBands(60000, 60000, 400, 400, 400, 4);
+    EXPECT_EQ(plan.bands, int(60000LL * 60000 * 4 / (5 * 1024 * 1024) + 1));
+    EXPECT_GE(std::int64_t(plan.bandHeight) * plan.width * 4, 0);
+    EXPECT_LE(std::int64_t(plan.bandHeight) * plan.width * 4, 5 * 1024 * 1024 + plan.width * 4);
+    // A small label is one band.
+    plan = CQuorvi3Doc::PlanBands(100, 50, 300, 300, 400, 4);
+    EXPECT_EQ(plan.bands, 1);
+    EXPECT_EQ(plan.bandHeight, 50);
+}
+
+TEST(SheetPrint, BandsCoverTheDestinationExactly)
+{
+    for (int height : {1, 7, 100, 1181, 4724, 9999}) {
+        for (int bands : {1, 2, 3, 7, 12}) {
+            int expectedTop = 0;
+            for (int i = 0; i < bands; ++i) {
+                int top = 0, bottom = 0;
+                CQuorvi3Doc::BandDestRows(height, bands, i, top, bottom);
+                EXPECT_EQ(top, expectedTop) << height << "/" << bands << " band " << i;
+                EXPECT_GE(bottom, top);
+                expectedTop = bottom;
+            }
+            EXPECT_EQ(expectedTop, height) << height << "/" << bands;
+        }
+    }
+}
+
+namespace {
+
+CPaginationInput Input(int records, int labels, int chosenRecordsOnly = 0, int groups = 0,
+                       int lpr = 1)
+{
+    CPaginationInput in;
+    in.useCardData = 1;
+    in.recordFlags.assign(std::size_t(records), 1);
+    in.chosenLabels.assign(std::size_t(labels), 1);
+    in.chosenRecordsOnly = chosenRecordsOnly;
+    in.recordsPerLabelGroup = groups;
+    in.labelsPerRecord = lpr;
+    return in;
+}
+
+} // namespace
+
+TEST(SheetPrint, PageCountOfCardRecords)
+{
+    struct Case {
+        const char* name;
+        CPaginationInput in;
+        int pages;
+    };
+    std::vector<Case> cases = {
+        {"25 records on 10 labels", Input(25, 10), 3},
+        {"20 records on 10 labels", Input(20, 10), 2},
+        {"no records", Input(0, 10), 1},
+        {"groups of 2 labels", Input(25, 10, 0, 1, 2), 5},
+        {"one record per sheet", Input(3, 10, 0, 1, 10), 3},
+        {"groups, chosen records only", Input(6, 4, 1, 1, 2), 3},
+        {"chosen records only", Input(25, 10, 1), 3},
+    };
+    Case none{"no card data", Input(25, 10), 1};
+    none.in.useCardData = 0;
+    cases.push_back(none);
+    Case both{"both sides", Input(25, 10), 6};
+    both.in.sides = 2;
+    cases.push_back(both);
+    Case bothPlain{"no card data, both sides", Input(25, 10), 2};
+    bothPlain.in.useCardData = 0;
+    bothPlain.in.sides = 2;
+    cases.push_back(bothPlain);
+    Case flagged{"every other record flagged", Input(10, 3, 1), 2};
+    for (int i = 0; i < 10; ++i)
+        flagged.in.recordFlags[std::size_t(i)] = i % 2 == 0;
+    cases.push_back(flagged);
+    Case fewLabels{"4 of 10 labels chosen", Input(25, 10), 7};
+    for (int i = 4; i < 10; ++i)
+        fewLabels.in.chosenLabels[std::size_t(i)] = 0;
+    cases.push_back(fewLabels);
+    for (const Case& c : cases)
+        EXPECT_EQ(CQuorvi3View::ComputePageCount(c.in), c.pages) << c.name;
+}
+
+TEST(SheetPrint, PageCountNeverLoopsWithoutLabelsOrWithZeroLabelsPerRecord)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int groups : {0, 1}) {
+        for (int chosenOnly : {0, 1}) {
+            CPaginationInput in = Input(25, 10, chosenOnly, groups, 1);
+            std::fill(in.chosenLabels.begin(), in.chosenLabels.end(), 0);
+            EXPECT_EQ(CQuorvi3View::ComputePageCount(in), 1) << groups << chosenOnly;
+            in = Input(25, 10, chosenOnly, groups, 0); // labels per record 0 from a file
+            EXPECT_EQ(CQuorvi3View::ComputePageCount(in), groups ? 3 : 3) << groups << chosenOnly;
+        }
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST(SheetPrint, RecordOfEachLabel)
+{
+    // 25 records, 10 labels: sheet 2 shows records 20-24, then nothing left (index >= 25).
+    const CPaginationInput in = Input(25, 10);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, 2, 0), 20);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, 2, 4), 24);
+    EXPECT_GE(CQuorvi3View::ComputeRecordIndex(in, 2, 5), 25);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, 0, -1), -1);
+
+    CPaginationInput some = Input(25, 10);
+    some.chosenLabels[1] = 0;
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(some, 0, 1), -1); // not chosen
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(some, 0, 2), 1);  // one chosen label before
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(some, 1, 0), 9);  // 9 chosen labels a sheet
+
+    // Groups: every lpr chosen labels the record advances.
+    const CPaginationInput groups = Input(25, 10, 0, 1, 3);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(groups, 0, 2), 0);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(groups, 0, 3), 1);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(groups, 1, 2), 4);
+
+    // Chosen records only: the flagged ones in order, R when none is left.
+    CPaginationInput flagged = Input(6, 2, 1);
+    flagged.recordFlags = {0, 1, 0, 1, 1, 0};
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 0, 0), 1);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 0, 1), 3);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 1, 0), 4);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 1, 1), 6);
+}
+
+TEST(SheetPrint, ViewReadsPaginationFromTheDocument)
+{
+    CQuorvi3Doc doc;
+    SetFixedPaper(doc, 2100, 2970, {Block(5, 2, 910, 550, 100, 100)});
+    CPersonDataList store;
+    for (int i = 0; i < 25; ++i)
+        store.Add(new CPersonRecord);
+    store.SetSelected(-1, TRUE);
+    CQuorvi3View view(&doc);
+    view.SetRecordStore(&store);
+    doc.m_bUseCardData = 1;
+    doc.m_bMarkedOnly = 0;
+    doc.m_bGroupLabels = 0;
+    EXPECT_EQ(view.GetPageCount(), 3);
+    doc.m_nPrintSides = 2;
+    EXPECT_EQ(view.GetPageCount(), 6);
+    view.GetDrawCounters(1).page = 5;
+    EXPECT_EQ(view.GetSheetNumber(1), 2);
+    EXPECT_EQ(view.GetSheetNumber(0), 0);
+    // Labels per record 0 read from a file counts as 1.
+    doc.m_bGroupLabels = 1;
+    doc.m_nLabelsPerPerson = 0;
+    doc.m_nPrintSides = 0;
+    EXPECT_EQ(view.GetPageCount(), 3);
+    // Counters: numbering advances for chosen labels, and for skipped ones when they count.
+    doc.m_bNumberAdvances = 1;
+    CDC screen;
+    QImage img(4, 4, QImage::Format_RGB32);
+    screen.AttachImage(&img);
+    view.CountLabel(&screen, 1);
+    view.CountLabel(&screen, 0);
+    EXPECT_EQ(view.GetDrawCounters(0).label, 2);
+    EXPECT_EQ(view.GetDrawCounters(0).number, 1);
+    doc.m_bCountSkippedLabels = 1;
+    view.CountLabel(&screen, 0);
+    EXPECT_EQ(view.GetDrawCounters(0).number, 2);
+}
+
+TEST(SheetPrint, LabelsAreRenderedInBandsWithoutSeams)
+{
+    ScopedTestFolders folders;
+    CQuorvi3Doc doc;
+    // One label of 1300 x 1100 units at 254 dpi: 1300 x 1100 pixels of 4 bytes, two bands.
+    SetFreePaper(doc, 1400, 1200, {FreeLabel(50, 50, 1300, 1100)});
+    CTxPage* page = doc.GetFrontPages()[0];
+    SolidBackground(page, DRect{-650, -550, 650, 550}, RGB(0, 0, 255));
+    Figure(page, CTxFigParts::kRect, DRect{-100, -100, 100, 100}, RGB(255, 0, 0), kBlack);
+    ASSERT_EQ(CQuorvi3Doc::PlanBands(1300, 1100, 254, 254, 400, 4).bands, 2);
+    CQuorvi3View view(&doc);
+    view.SetSheetMode(1);
+    view.SetCurrentPage(page);
+    doc.m_bUseCardData = 0;
+    SheetImage printed(1400, 1200, 1.0, 254, true);
+    ASSERT_TRUE(doc.NeedsBitmapPrinting(&printed.dc, page));
+    doc.DrawSheet(&printed.dc, &view);
+    // Every row of the label is covered (no white seam between the bands), nothing outside.
+    int white = 0;
+    for (int y = 52; y < 1148; ++y)
+        white += At(printed.image, 300, y) == kWhite;
+    EXPECT_EQ(white, 0);
+    EXPECT_EQ(At(printed.image, 300, 300), RGB(0, 0, 255));
+    EXPECT_EQ(At(printed.image, 700, 600), RGB(255, 0, 0));
+    EXPECT_EQ(At(printed.image, 20, 20), kWhite);
+    EXPECT_EQ(At(printed.image, 700, 1180), kWhite);
+    EXPECT_EQ(doc.m_nPrintedSheets, 1);
+    EXPECT_EQ(view.GetDrawCounters(1).label, 1);
+
+    // Direct printing draws the same picture by vectors.
+    CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+    EXPECT_FALSE(doc.NeedsBitmapPrinting(&printed.dc, page));
+    SheetImage direct(1400, 1200, 1.0, 254, true);
+    doc.DrawSheet(&direct.dc, &view);
+    EXPECT_EQ(At(direct.image, 300, 300), RGB(0, 0, 255));
+    EXPECT_EQ(At(direct.image, 700, 600), RGB(255, 0, 0));
+}
+
+TEST(SheetPrint, UnchosenLabelsPrintNothingAndLabelsWithoutRecordsOnlyTheirOutline)
+{
+    ScopedTestFolders folders;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+    CQuorvi3Doc doc;
+    SetFixedPaper(doc, 1000, 400, {Block(1, 3, 300, 300, 20, 50, 20)});
+    for (CTxPage* page : doc.GetFrontPages())
+        SolidBackground(page, DRect{-150, -150, 150, 150}, RGB(0, 0, 255));
+    CPersonDataList store;
+    store.Add(new CPersonRecord);
+    CQuorvi3View view(&doc);
+    view.SetRecordStore(&store);
+    view.SetSheetMode(1);
+    view.SetCurrentPage(doc.GetFrontPages()[0]);
+    view.SetFrameLineStyle(1);
+    doc.m_bUseCardData = 1;
+    doc.m_bPersonPerLabel = 1;
+    doc.m_bMarkedOnly = 0;
+    doc.m_bGroupLabels = 0;
+    doc.m_bSelectionActive = 1;
+    doc.m_printSelection = {1, 1, 0};
+    SheetImage printed(1000, 400, 1.0, 254, true);
+    doc.DrawSheet(&printed.dc, &view);
+    // Label 0 shows record 0; label 1 has no record: outline only; label 2 is not chosen.
+    EXPECT_EQ(printed.Pixel(20 + 150 - 500, 0), RGB(0, 0, 255));
+    EXPECT_EQ(printed.Pixel(340 + 150 - 500, 0), kWhite);
+    EXPECT_EQ(printed.Pixel(340 - 500, 0), kBlack);
+    EXPECT_EQ(printed.Pixel(660 + 150 - 500, 0), kWhite);
+    EXPECT_EQ(printed.Pixel(660 - 500, 0), kWhite);
+    // The document's values are put back.
+    EXPECT_EQ(doc.m_bSelectionActive, 1);
+    EXPECT_EQ(doc.m_printSelection, (std::vector<UINT>{1, 1, 0}));
+    EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+}
+
+TEST(SheetPrint, SoftEdgedBackgroundFadesTowardsTheEdge)
+{
+    ScopedTestFolders folders;
+    CQuorvi3Doc doc;
+    SetFreePaper(doc, 1000, 1000, {FreeLabel(250, 250, 500, 500)});
+    CTxPage* page = doc.GetFrontPages()[0];
+    CTxBackGround* bg = SolidBackground(page, DRect{-250, -250, 250, 250}, RGB(0, 0, 255));
+    BlockEffectStyle effect;
+    effect.blur = 8;
+    effect.options = BlockEffectStyle::kAllSides;
+    bg->SetBlockEffect(effect);
+    CQuorvi3View view(&doc);
+    view.SetCurrentPage(page);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(500, 500);
+    dc.SetViewportExt(100, 100);
+    dc.SetWindowOrg(-250, -250);
+    doc.DrawLabelBackground(&dc, page, view.GetCanvasSite(), &view);
+    // Blue in the middle, blended with white towards the edge, nothing outside the label.
+    const COLORREF centre = At(image, 50, 50);
+    const COLORREF edge = At(image, 1, 50);
+    EXPECT_EQ(GetBValue(centre), 255);
+    EXPECT_LT(GetRValue(centre), 64);
+    EXPECT_GT(GetRValue(edge), GetRValue(centre) + 32);
+}
+
+TEST(SheetPrint, SideOfEachPrintedPage)
+{
+    // Two sheets printed on both sides: four pages.
+    const auto order = [](int frontsThenBacks, int backFirst) {
+        std::string s;
+        for (int d = 0; d < 4; ++d)
+            s += CQuorvi3View::IsFrontPage(d, 2, frontsThenBacks, backFirst, 4, 1, 1) ? 'F' : 'B';
+        return s;
+    };
+    EXPECT_EQ(order(0, 0), "FBFB");
+    EXPECT_EQ(order(1, 0), "FFBB");
+    EXPECT_EQ(order(0, 1), "BFBF");
+    EXPECT_TRUE(CQuorvi3View::IsFrontPage(3, 0, 0, 1, 4, 1, 1));
+    EXPECT_FALSE(CQuorvi3View::IsFrontPage(0, 1, 0, 0, 4, 1, 1));
+}
+
+TEST(SheetPrint, PrintedPagesAlternateSidesAndTheShownSideIsKept)
+{
+    ScopedTestFolders folders;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+    CQuorvi3Doc doc;
+    SetFreePaper(doc, 600, 400, {FreeLabel(100, 100, 400, 200)});
+    SolidBackground(doc.GetFrontPages()[0], DRect{-200, -100, 200, 100}, RGB(255, 0, 0));
+    SolidBackground(doc.GetBackPages()[0], DRect{-200, -100, 200, 100}, RGB(0, 0, 255));
+    doc.m_bUseCardData = 0;
+    doc.m_nPrintSides = 2;
+    CQuorvi3View view(&doc);
+    view.OnInitialUpdate();
+    CTxPage* shown = view.GetCurrentPage();
+    ASSERT_EQ(shown, doc.GetFrontPages()[0]);
+    view.OnBeginPrinting(nullptr);
+    ASSERT_EQ(view.GetPageCount(), 2);
+    const COLORREF expected[2] = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    for (int d = 0; d < 2; ++d) {
+        SheetImage page(600, 400, 1.0, 254, true);
+        view.OnDraw(&page.dc);
+        EXPECT_EQ(page.Pixel(0, 0), expected[d]) << d;
+        // The view shows the front again after each page.
+        EXPECT_EQ(view.GetCurrentPage(), shown);
+        EXPECT_EQ(view.IsFrontSide(), 1);
+        EXPECT_EQ(&doc.GetCurrentPages(), &doc.GetFrontPages());
+    }
+    EXPECT_EQ(view.GetDrawCounters(1).page, 2);
+    EXPECT_EQ(doc.m_nPrintedSheets, 2);
+    view.OnEndPrinting(nullptr);
+}
