@@ -9,9 +9,7 @@
 #include "graphics/CArchiveException.h"
 #include "graphics/CDIB.h"
 #include "graphics/CFileException.h"
-#include "graphics/CRuntimeClass.h"
 #include "model/CFontList.h"
-#include "model/CTxGroupParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "model/PartAttributes.h"
@@ -28,8 +26,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <list>
-#include <set>
 
 namespace {
 
@@ -252,13 +248,14 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     const qint64 left = ar.BytesRemaining();
     if (left >= 0 && qint64(n) > left)
         ar.ThrowError(CArchiveException::endOfFile);
-    std::set<CTxParts*> owned; // every part (and group member) a page of this file holds
-    std::vector<std::unique_ptr<CTxParts>> discarded; // empty parts, freed at the end
+    // One record for all pages: a part the file refers to again, from another page or a group,
+    // stays with its first owner, and parts read empty are freed only after the whole file.
+    CTxPage::LoadRecord record;
     auto readPages = [&](CTxPageList& pages) {
         pages.reserve(std::size_t(std::min(n, 4096)));
         for (int i = 0; i < n; ++i) {
             auto page = std::make_unique<CTxPage>(this);
-            ReadPage(ar, *page, owned, discarded);
+            page->Load(ar, record);
             pages.push_back(page.release());
         }
     };
@@ -339,86 +336,6 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     (void)selectionActive;
     m_bSelectionActive = 0;
     ResetPrintSelection();
-}
-
-namespace {
-
-// Adds the part and, for groups, every member below it; stops at parts already in the set.
-void AddPartTree(CTxParts* part, std::set<CTxParts*>& into)
-{
-    if (!part || !into.insert(part).second)
-        return;
-    if (auto* group = dynamic_cast<CTxGroupParts*>(part))
-        for (CTxParts* member : group->GetMembers())
-            AddPartTree(member, into);
-}
-
-} // namespace
-
-void CQuorvi3Doc::ReadPage(CArchive& ar, CTxPage& page, std::set<CTxParts*>& owned,
-                           std::vector<std::unique_ptr<CTxParts>>& discarded)
-{
-    // The stored form of a page (as CTxPage reads it), read here so that a part is owned once
-    // in the whole file: a damaged file may refer back to a part of an earlier page or to a
-    // member of a group, which then must neither be listed twice nor deleted twice.
-    std::list<CTxParts*> loaded;
-    auto membersOfLoaded = [&] {
-        std::set<CTxParts*> inner;
-        for (CTxParts* part : loaded)
-            if (auto* group = dynamic_cast<CTxGroupParts*>(part); group && !owned.count(part))
-                for (CTxParts* member : group->GetMembers())
-                    AddPartTree(member, inner);
-        return inner;
-    };
-    try {
-        ar.ReadObjectList<CTxParts>(loaded);
-    } catch (...) {
-        const std::set<CTxParts*> inner = membersOfLoaded();
-        std::set<CTxParts*> fresh;
-        for (CTxParts* part : loaded)
-            if (part && !owned.count(part) && !inner.count(part))
-                fresh.insert(part);
-        for (CTxParts* part : fresh)
-            delete part;
-        throw;
-    }
-    const std::set<CTxParts*> inner = membersOfLoaded();
-    std::vector<CTxParts*> kept;
-    for (CTxParts* part : loaded) {
-        if (!part || owned.count(part) || inner.count(part))
-            continue;
-        AddPartTree(part, owned);
-        if (part->IsEmpty()) {
-            // Freed when the whole file has been read, so that its address stays taken.
-            discarded.emplace_back(part);
-            continue;
-        }
-        kept.push_back(part);
-    }
-    // The list runs from the front-most part; AddParts puts each in front.
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        page.AddParts(*it);
-
-    const UINT schema = CTxPage::BackgroundSchemaForVersion(ar.GetFileVersion());
-    if (schema == 0)
-        return;
-    DWORD has = 0;
-    ar >> has;
-    if (!has)
-        return;
-    const CRuntimeClass* cls = CTxPage::GetBackgroundClass();
-    CObject* made = cls ? cls->CreateObject() : nullptr;
-    if (made && !made->IsKindOf(RUNTIME_CLASS(CTxParts))) {
-        delete made;
-        made = nullptr;
-    }
-    if (!made)
-        ar.ThrowError(CArchiveException::badClass);
-    std::unique_ptr<CTxParts> background(static_cast<CTxParts*>(made));
-    ar.SetObjectSchema(schema);
-    background->Serialize(ar);
-    ar.SetObjectSchema(CArchive::kNoSchema);
-    page.SetBackGround(background.release());
 }
 
 void CQuorvi3Doc::WriteDocument(CArchive& ar)

@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -340,9 +339,6 @@ private:
     void ResetPrintSelection();
     // The reading of Serialize into fresh lists; the caller takes them on success.
     void ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& back);
-    // One page of the file; owned: the parts earlier pages of the same file hold.
-    void ReadPage(CArchive& ar, CTxPage& page, std::set<CTxParts*>& owned,
-                  std::vector<std::unique_ptr<CTxParts>>& discarded);
     void WriteDocument(CArchive& ar);
     // label -> (page index of its side) for the current layout; -1 when none.
     int PageIndexOfLabel(int label) const;

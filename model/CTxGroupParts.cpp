@@ -79,17 +79,28 @@ void CTxGroupParts::Serialize(CArchive& ar)
     }
     const UINT schema = ar.GetObjectSchema();
     DeleteMembers();
-    ar.ReadObjectList<CTxParts>(m_members);
-    // A damaged list may hold null entries: drop them.
-    m_members.remove(nullptr);
+    // Each member is taken as soon as it is read. A damaged list may hold null entries, a part
+    // another page or group (or this one) has taken already, this group itself, or a group
+    // still being read around this one (a cycle): all are dropped, so that every part keeps
+    // one owner and the members form a tree.
+    struct Reading {
+        int& flag;
+        explicit Reading(int& f) : flag(f) { flag = 1; }
+        ~Reading() { flag = 0; }
+    } reading(m_bReading);
+    const DWORD n = ar.ReadCount();
+    for (DWORD i = 0; i < n; ++i) {
+        auto* member = static_cast<CTxParts*>(ar.ReadObject(RUNTIME_CLASS(CTxParts)));
+        if (!member || member->GetParentGroup() || member->GetPage())
+            continue;
+        if (auto* group = dynamic_cast<CTxGroupParts*>(member); group && group->m_bReading)
+            continue;
+        AddMember(member);
+    }
     if (schema != 0) {
         DWORD lock = 0;
         ar >> lock;
         m_bLock = int(lock);
-    }
-    for (CTxParts* member : m_members) {
-        member->SetParentGroup(this);
-        member->SetPage(nullptr);
     }
     UpdateDisplayPoints();
 }

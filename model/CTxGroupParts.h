@@ -6,7 +6,8 @@
 // group as parent group and a null page link; members are in no page list.
 //
 // Stored form: the members as an object list, then a DWORD lock. The CTxParts record is not
-// written for groups (their block effect is not stored).
+// written for groups (their block effect is not stored). Reading drops a member entry that
+// finds its part owned already, the group itself or a group that contains this one.
 #pragma once
 
 #include "CTxParts.h"
@@ -76,4 +77,5 @@ private:
     bool HandleScale(int handle, double dx, double dy, DPoint& fixed, double& sx, double& sy);
 
     std::list<CTxParts*> m_members;
+    int m_bReading = 0;  // while the member list is read from a stream
 };

@@ -212,6 +212,14 @@ void CTxPage::SetBackgroundClass(const CRuntimeClass* cls)
     g_backgroundClass = cls;
 }
 
+CTxPage::LoadRecord::LoadRecord() = default;
+CTxPage::LoadRecord::~LoadRecord() = default;
+
+void CTxPage::LoadRecord::Discard(CTxParts* part)
+{
+    m_discarded.emplace_back(part);
+}
+
 void CTxPage::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -221,35 +229,36 @@ void CTxPage::Serialize(CArchive& ar)
             m_pBackground->Serialize(ar);
         return;
     }
+    LoadRecord record;
+    Load(ar, record);
+}
 
+void CTxPage::Load(CArchive& ar, LoadRecord& record)
+{
     SetBackGround(nullptr);
 
-    // The parts, each kept once (a stored back reference would list a part twice); null entries
-    // and empty parts are dropped.
-    std::list<CTxParts*> loaded;
+    // The parts, front-most first. Each is taken as soon as it is read, so that a group read
+    // later cannot take it as well; an entry that finds its part taken (a back reference) and a
+    // null entry are dropped, and so is a part read empty.
+    std::vector<CTxParts*> kept;
     try {
-        ar.ReadObjectList<CTxParts>(loaded);
+        const DWORD n = ar.ReadCount();
+        for (DWORD i = 0; i < n; ++i) {
+            auto* part = static_cast<CTxParts*>(ar.ReadObject(RUNTIME_CLASS(CTxParts)));
+            if (!part || part->GetPage() || part->GetParentGroup())
+                continue;
+            part->SetPage(this);
+            if (part->IsEmpty())
+                record.Discard(part);
+            else
+                kept.push_back(part);
+        }
     } catch (...) {
-        std::vector<CTxParts*> seen;
-        for (CTxParts* part : loaded)
-            if (part && std::find(seen.begin(), seen.end(), part) == seen.end()) {
-                seen.push_back(part);
-                delete part;
-            }
+        for (CTxParts* part : kept)
+            delete part;
         throw;
     }
-    std::vector<CTxParts*> seen;
-    for (CTxParts* part : loaded) {
-        if (!part || std::find(seen.begin(), seen.end(), part) != seen.end())
-            continue;
-        seen.push_back(part);
-        if (part->IsEmpty()) {
-            delete part;
-            continue;
-        }
-        part->SetPage(this);
-        m_parts.push_back(part);
-    }
+    m_parts.insert(m_parts.end(), kept.begin(), kept.end());
 
     const UINT schema = BackgroundSchemaForVersion(ar.GetFileVersion());
     if (schema != 0) {
@@ -263,7 +272,7 @@ void CTxPage::Serialize(CArchive& ar)
                 made = nullptr;
             }
             if (!made)
-                ar.ThrowError(6);
+                ar.ThrowError(CArchiveException::badClass);
             std::unique_ptr<CTxParts> background(static_cast<CTxParts*>(made));
             ar.SetObjectSchema(schema);
             background->Serialize(ar);

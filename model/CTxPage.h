@@ -8,12 +8,17 @@
 // Stored form: the parts as an object list (front-most first); then, for documents from version
 // 0x400 on, a DWORD has-background flag and, when it is set, the background part's own record
 // without class information, read with the schema that the document version implies.
+//
+// Reading keeps every part owned once. A part belongs to the first page or group that takes it
+// (its page link or parent group is set from then on); a damaged file that refers to it again,
+// from this page, a later page or a group, finds it taken and that entry is dropped.
 #pragma once
 
 #include "graphics/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -67,7 +72,27 @@ public:
     // Empties the render cache of every part.
     void FlushCaches();
 
+    // What the pages read from one stream share: parts read empty are dropped but freed only
+    // when the record goes, so that a later back reference in the stream finds them taken
+    // rather than freed.
+    class LoadRecord {
+    public:
+        LoadRecord();
+        ~LoadRecord();
+        LoadRecord(const LoadRecord&) = delete;
+        LoadRecord& operator=(const LoadRecord&) = delete;
+        void Discard(CTxParts* part);
+
+    private:
+        std::vector<std::unique_ptr<CTxParts>> m_discarded;
+    };
+
+    // Storing writes the page; loading reads it with a record of its own.
     void Serialize(CArchive& ar);
+    // Reads the stored page into this page (its background replaced, the parts added behind
+    // the ones it has), the record shared with the other pages of the same stream. An error in
+    // the part list frees every part read for the page.
+    void Load(CArchive& ar, LoadRecord& record);
 
     // Schema of the background record in a document of the given version; 0 when such a
     // document has no background record.

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WinGdi.h"
 #include "tests/TestFolders.h"
+#include "tests/model/ListedGroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -460,6 +461,44 @@ TEST_F(DocFile, PartReferredToFromTwoPagesIsOwnedOnce)
 
     // Cut anywhere (also inside the second page, after the back reference): no part is freed
     // twice and the document is whole.
+    for (int cut = 0; cut < int(bytes.size()) - 128; ++cut) {
+        CQuorvi3Doc d;
+        EXPECT_THROW(Load(d, bytes.left(cut)), CException) << cut;
+        EXPECT_EQ(d.m_frontPages.size(), d.m_backPages.size());
+    }
+}
+
+TEST_F(DocFile, GroupsTakeNoPartThatAnotherPageHolds)
+{
+    // A damaged file may list a part of an earlier page as a member of a group, and a member of
+    // a group again on a later page. Each part stays with its first owner.
+    CQuorvi3Doc source;
+    UsePaper(source, FixedPaper({100, 1000}, {200}, 900, 500));
+    CTxParts* shared = NewRectPart(0, 0, 50, 50);
+    source.m_frontPages[0]->AddParts(shared);
+    std::unique_ptr<CTxParts> member(NewRectPart(0, 0, 70, 70));
+    auto* group = new ListedGroup;
+    group->entries = {shared, member.get(), group};
+    source.m_frontPages[1]->AddParts(group);
+    source.m_backPages[0]->GetPartsList().push_front(member.get());
+    const QByteArray bytes = Store(source);
+    source.m_backPages[0]->GetPartsList().pop_front();
+
+    CQuorvi3Doc copy;
+    Load(copy, bytes);
+    ASSERT_EQ(copy.m_frontPages[0]->GetPartsCount(), 1);
+    ASSERT_EQ(copy.m_frontPages[1]->GetPartsCount(), 1);
+    EXPECT_EQ(copy.m_backPages[0]->GetPartsCount(), 0);
+    CTxParts* first = copy.m_frontPages[0]->GetPartsList().front();
+    auto* read = dynamic_cast<CTxGroupParts*>(copy.m_frontPages[1]->GetPartsList().front());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetMembers().size(), 1u);
+    EXPECT_NE(read->GetMembers().front(), first);
+    EXPECT_EQ(read->GetMembers().front()->GetParentGroup(), read);
+    EXPECT_EQ(first->GetParentGroup(), nullptr);
+    EXPECT_EQ(first->GetPage(), copy.m_frontPages[0]);
+
+    // Cut anywhere, also inside the group after it took its member: nothing is freed twice.
     for (int cut = 0; cut < int(bytes.size()) - 128; ++cut) {
         CQuorvi3Doc d;
         EXPECT_THROW(Load(d, bytes.left(cut)), CException) << cut;

@@ -1,5 +1,6 @@
 // Group parts: grouping and ungrouping with the stacking order, moving as a unit, locks, copies
 // and the stored record.
+#include "ListedGroup.h"
 #include "ShapeTestUtil.h"
 
 #include "graphics/CMaskDib.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace shapetest;
@@ -44,6 +48,47 @@ struct PageOfFour {
         return {page.GetPartsList().begin(), page.GetPartsList().end()};
     }
 };
+
+// The parts below a read part as text: "r" for a part, "(...)" for a group and its members.
+// Checks on the way that each part is met once and that every member links to its group.
+std::string Tree(CTxParts* part, std::set<CTxParts*>& seen)
+{
+    if (!seen.insert(part).second) {
+        ADD_FAILURE() << "a part is owned twice";
+        return "!";
+    }
+    auto* group = dynamic_cast<CTxGroupParts*>(part);
+    if (!group)
+        return "r";
+    std::string out = "(";
+    for (CTxParts* member : group->GetMembers()) {
+        EXPECT_EQ(member->GetParentGroup(), group);
+        EXPECT_EQ(member->GetPage(), group->GetPage());
+        out += Tree(member, seen);
+    }
+    return out + ")";
+}
+
+std::string Tree(CTxParts* part)
+{
+    std::set<CTxParts*> seen;
+    return Tree(part, seen);
+}
+
+// Writes the object; with page set, as the part list of a page without background.
+QByteArray Stored(const std::vector<const CTxParts*>& list, bool page)
+{
+    QByteArray out;
+    CArchive ar(&out, CArchive::store);
+    if (page) {
+        ar.WriteObjectList(list);
+        ar << DWORD(0);
+    } else {
+        ar.WriteObject(list.front());
+    }
+    ar.Close();
+    return out;
+}
 
 } // namespace
 
@@ -212,4 +257,104 @@ TEST(GroupParts, FlushingThePageEmptiesTheCachesOfNestedMembers)
     EXPECT_TRUE(outer->GetRenderCache().IsEmpty());
     EXPECT_TRUE(member->GetRenderCache().IsEmpty());
     EXPECT_TRUE(deep->GetRenderCache().IsEmpty());
+}
+
+TEST(GroupParts, DamagedMemberListsReadAsATree)
+{
+    RegisterModelClasses();
+    CTxRectParts x(DRect{0, 0, 4, 4}), y(DRect{5, 5, 9, 9}), w(DRect{1, 1, 2, 2});
+    ListedGroup a, b, c;
+    const auto reset = [&] {
+        for (ListedGroup* g : {&a, &b, &c})
+            g->entries.clear();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> build;  // fills the entries; a is the group written
+        std::string tree;             // what reading a gives
+    };
+    const std::vector<Case> cases = {
+        {"a member listed twice", [&] { a.entries = {&x, &y, &x}; }, "(rr)"},
+        {"the group as its own member", [&] { a.entries = {&x, &a}; }, "(r)"},
+        {"a member refers back to its group",
+         [&] {
+             a.entries = {&b, &y};
+             b.entries = {&x, &a};
+         },
+         "((r)r)"},
+        {"a cycle two levels deep, the middle group twice",
+         [&] {
+             a.entries = {&b};
+             b.entries = {&c};
+             c.entries = {&a, &b, &c, &w};
+         },
+         "(((r)))"},
+        {"a member of one group listed in the next",
+         [&] {
+             a.entries = {&b, &c};
+             b.entries = {&x};
+             c.entries = {&x, &w};
+         },
+         "((r)(r))"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        k.build();
+        const QByteArray bytes = Stored({&a}, false);
+        auto read = RoundTrip<CTxGroupParts>(bytes);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Tree(read.get()), k.tree);
+        EXPECT_EQ(read->GetParentGroup(), nullptr);
+        // Cut anywhere: an error, and nothing freed twice or left looping.
+        for (int cut = 0; cut < int(bytes.size()); ++cut)
+            EXPECT_THROW(RoundTrip<CTxGroupParts>(bytes.left(cut)), CException) << cut;
+    }
+}
+
+TEST(GroupParts, PageReadKeepsEachPartWithItsFirstOwner)
+{
+    RegisterModelClasses();
+    CTxRectParts x(DRect{0, 0, 4, 4}), w(DRect{1, 1, 2, 2});
+    ListedGroup g, h;
+    struct Case {
+        const char* what;
+        std::vector<const CTxParts*> list;
+        std::vector<const CTxParts*> gEntries, hEntries;
+        std::string trees;  // the page's parts, front-most first
+    };
+    const std::vector<Case> cases = {
+        {"a group member listed on the page", {&g, &x}, {&x, &w}, {}, "(rr)"},
+        {"a part of the page listed in a group", {&x, &g}, {&x, &w}, {}, "r(r)"},
+        {"a group listed in another group", {&g, &h}, {&w}, {&g, &x}, "(r)(r)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        g.entries = k.gEntries;
+        h.entries = k.hEntries;
+        const QByteArray bytes = Stored(k.list, true);
+        CTxPage page;
+        {
+            QByteArray copy = bytes;
+            CArchive ar(&copy, CArchive::load);
+            page.Serialize(ar);
+        }
+        std::set<CTxParts*> seen;
+        std::string trees;
+        for (CTxParts* part : page.GetPartsList()) {
+            EXPECT_EQ(part->GetPage(), &page);
+            trees += Tree(part, seen);
+        }
+        EXPECT_EQ(trees, k.trees);
+
+        for (int cut = 0; cut < int(bytes.size()); ++cut) {
+            CTxPage cutPage;
+            QByteArray copy = bytes.left(cut);
+            CArchive ar(&copy, CArchive::load);
+            EXPECT_THROW(cutPage.Serialize(ar), CException) << cut;
+            if (cut < int(bytes.size()) - 4) {  // an error in the part list keeps none of them
+                EXPECT_EQ(cutPage.GetPartsCount(), 0) << cut;
+            }
+        }
+    }
 }
