@@ -1,10 +1,3 @@
-# One precompiled header for every target (the Qt headers dominate compile time on 2 cores).
-# Every target links the same Qt modules, so their flags match and the header is built once.
-add_library(quorvi_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(quorvi_pch PUBLIC Qt6::Widgets Qt6::PrintSupport)
-set_target_properties(quorvi_pch PROPERTIES AUTOMOC OFF)
-target_precompile_headers(quorvi_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
-
 # Helpers shared by the folders' CMakeLists.
 
 # quorvi_library(NAME DEPS...): one static library from every .cpp/.h in the calling folder.
@@ -16,7 +9,6 @@ function(quorvi_library name)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_precompile_headers(${name} REUSE_FROM quorvi_pch)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
@@ -34,7 +26,6 @@ function(quorvi_tests name)
   add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_precompile_headers(${name} REUSE_FROM quorvi_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -6,6 +6,8 @@
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
 
+#include <QStringList>
+
 namespace cataloguepicture {
 
 namespace {

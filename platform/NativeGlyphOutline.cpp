@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <QList>
 #include <QString>
 #include <algorithm>
 #include <cmath>
