@@ -149,12 +149,7 @@ int CQuorvi3Doc::CreateLabelRegion(CDC* dc, CRgn& region, int w, int h, int shap
     SIZE m{margin, margin};
     dc->LPtoDP(&m);
     const int mx = std::abs(m.cx), my = std::abs(m.cy);
-    RECT r{w / -2, h / -2, w + w / -2, h + h / -2};
-    dc->LPtoDP(&r);
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
+    RECT r = dc->LPtoDPNormalized(RECT{w / -2, h / -2, w + w / -2, h + h / -2});
     r.left -= mx;
     r.top -= my;
     r.right += mx;
@@ -176,12 +171,8 @@ int CQuorvi3Doc::CreateLabelRegion(CDC* dc, CRgn& region, int w, int h, int shap
         region.CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
     }
     if (hole != 0) {
-        RECT c{hole / -2, hole / -2, hole + hole / -2, hole + hole / -2};
-        dc->LPtoDP(&c);
-        if (c.left > c.right)
-            std::swap(c.left, c.right);
-        if (c.top > c.bottom)
-            std::swap(c.top, c.bottom);
+        const int holeEnd = hole + hole / -2;
+        RECT c = dc->LPtoDPNormalized(RECT{hole / -2, hole / -2, holeEnd, holeEnd});
         c.left += mx;
         c.top += my;
         c.right -= mx;
@@ -315,12 +306,7 @@ void CQuorvi3Doc::StrokeLabelShape(CDC* dc, int left, int top, int right, int bo
         }
         {
             SavedDC saved(dc);
-            RECT dev = circle;
-            dc->LPtoDP(&dev);
-            if (dev.left > dev.right)
-                std::swap(dev.left, dev.right);
-            if (dev.top > dev.bottom)
-                std::swap(dev.top, dev.bottom);
+            RECT dev = dc->LPtoDPNormalized(circle);
             CRgn round;
             round.CreateEllipticRgn(dev.left, dev.top, dev.right + 1, dev.bottom + 1);
             dc->ExtSelectClipRgn(&round, RGN_AND);

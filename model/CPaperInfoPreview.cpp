@@ -19,17 +19,6 @@ double PreviewScale(const CPaperInfo& p)
     return p.m_nUnit == 1 ? 254.0 : 1.0;
 }
 
-RECT DeviceRect(CDC* pDC, int l, int t, int r, int b)
-{
-    RECT rc{l, t, r, b};
-    pDC->LPtoDP(&rc);
-    if (rc.left > rc.right)
-        std::swap(rc.left, rc.right);
-    if (rc.top > rc.bottom)
-        std::swap(rc.top, rc.bottom);
-    return rc;
-}
-
 } // namespace
 
 void CPaperInfo::SetupPreviewDC(CDC* pDC, const RECT& device, const DPoint* pOffset,
@@ -90,7 +79,7 @@ void CPaperInfo::DrawLabelShape(CDC* pDC, const DRect& box, int shape, CBrush* p
         // The circle inside the box...
         pDC->SaveDC();
         {
-            const RECT d = DeviceRect(pDC, l, t, r, b);
+            const RECT d = pDC->LPtoDPNormalized(RECT{l, t, r, b});
             CRgn clip;
             clip.CreateRectRgn(d.left, d.top, d.right, d.bottom);
             pDC->SelectClipRgn(&clip, RGN_AND);
@@ -103,7 +92,7 @@ void CPaperInfo::DrawLabelShape(CDC* pDC, const DRect& box, int shape, CBrush* p
         // ...and the box inside the circle.
         pDC->SaveDC();
         {
-            const RECT d = DeviceRect(pDC, cl, ct, cr, cb);
+            const RECT d = pDC->LPtoDPNormalized(RECT{cl, ct, cr, cb});
             CRgn clip;
             clip.CreateEllipticRgn(d.left, d.top, d.right, d.bottom);
             pDC->SelectClipRgn(&clip, RGN_AND);

@@ -1536,6 +1536,17 @@ void CDC::LPtoDP(RECT* rect) const
     LPtoDP(reinterpret_cast<POINT*>(rect), 2);
 }
 
+RECT CDC::LPtoDPNormalized(const RECT& rect) const
+{
+    RECT r = rect;
+    LPtoDP(&r);
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
 void CDC::LPtoDP(SIZE* size) const
 {
     if (!m_hDC || !size)

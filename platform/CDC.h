@@ -102,6 +102,9 @@ public:
     void LPtoDP(POINT* points, int count = 1) const;
     void LPtoDP(RECT* rect) const;
     void LPtoDP(SIZE* size) const;
+    // The rectangle in device units with left <= right and top <= bottom, whatever the axes'
+    // directions (for regions, which are built in device units).
+    RECT LPtoDPNormalized(const RECT& rect) const;
     void DPtoLP(POINT* points, int count = 1) const;
     void DPtoLP(RECT* rect) const;
     void DPtoLP(SIZE* size) const;

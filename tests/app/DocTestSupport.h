@@ -13,6 +13,7 @@
 #include "model/CTxPage.h"
 #include "model/CTxRectParts.h"
 #include "model/PartAttributes.h"
+#include "model/PaperTestUtil.h"
 #include "platform/Cp932.h"
 
 #include <QByteArray>
@@ -145,20 +146,11 @@ inline CTxParts* NewRectPart(double l, double t, double r, double b)
     return part;
 }
 
-// A fixed-block record: columns x rows labels of w x h at the given positions.
+// A fixed-block record: columns x rows labels of w x h at the given positions, the back mirrored.
 inline CPaperInfo FixedPaper(std::vector<double> columns, std::vector<double> rows, double w,
                              double h, double sheetW = 2100, double sheetH = 2970)
 {
-    CPaperInfo p;
-    p.m_nLayoutKind = kPaperLayoutFixed;
-    p.m_dWidth = sheetW;
-    p.m_dHeight = sheetH;
-    CPaperFixedBlock b;
-    b.m_dWidth = w;
-    b.m_dHeight = h;
-    b.m_HorzPos.assign(columns.begin(), columns.end());
-    b.m_VertPos.assign(rows.begin(), rows.end());
-    p.m_Front.m_Blocks.push_back(b);
+    CPaperInfo p = papertest::FixedSheet(std::move(columns), std::move(rows), w, h, sheetW, sheetH);
     p.MakeMirroredBack(1);
     return p;
 }
