@@ -503,10 +503,21 @@ QRegion RegionFromMask(const QImage& mask, const QPoint& offset)
     return region;
 }
 
+// The whole pixels a float rectangle touches, grown by grow on every side. Its edges are first
+// held within the device coordinate range: a huge pen or font makes paths far larger than any
+// surface, and their bounds would not fit an int. Clamped, not intersected, so that a rectangle
+// of zero width or height (a straight line) keeps its place.
+QRect GrownPixelBounds(const QRectF& r, int grow)
+{
+    const auto hold = [](double v) { return v == v ? std::clamp(v, -kCoordLimit, kCoordLimit) : 0.0; };
+    const QRectF held(QPointF(hold(r.left()), hold(r.top())), QPointF(hold(r.right()), hold(r.bottom())));
+    return held.toAlignedRect().adjusted(-grow, -grow, grow, grow);
+}
+
 // Pixels whose centres lie inside the path (device coordinates), limited to bounds.
 QRegion Coverage(const QPainterPath& path, const QRect& bounds)
 {
-    const QRect box = path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(bounds);
+    const QRect box = GrownPixelBounds(path.controlPointRect(), 1).intersected(bounds);
     if (box.isEmpty())
         return QRegion();
     QImage mask(box.size(), QImage::Format_Grayscale8);
@@ -526,7 +537,10 @@ std::vector<QPointF> ArcPoints(double cx, double cy, double rx, double ry, doubl
 {
     std::vector<QPointF> points;
     const double length = std::abs(sweep) * std::max(rx, ry);
-    const int n = std::clamp(int(length / 2.0) + 2, 4, 4096);
+    // A point every two pixels, between 4 and 4096 (compared as a double: a huge arc would not
+    // fit an int).
+    const double steps = length / 2.0 + 2;
+    const int n = steps >= 4096 ? 4096 : steps > 4 ? int(steps) : 4;
     const double t0 = std::atan2(rx * std::sin(a0), ry * std::cos(a0));
     const double a1 = a0 + sweep;
     double t1 = std::atan2(rx * std::sin(a1), ry * std::cos(a1));
@@ -1101,8 +1115,8 @@ void DrawFigures(DcData* d, const std::vector<Figure>& figures, bool fill, bool 
         outline = StrokeOutline(wide, pen);
 
     const int rop = d->s.rop2;
-    QRect touched = fillPath.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    touched |= outline.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    QRect touched = GrownPixelBounds(fillPath.controlPointRect(), 1);
+    touched |= GrownPixelBounds(outline.controlPointRect(), 1);
     touched |= HitsBounds(hits);
     if (rop == R2_COPYPEN) {
         if (!fillPath.isEmpty() || !outline.isEmpty()) {
@@ -2297,8 +2311,9 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush)
     const QRect r = DeviceRect(m_hDC->s, rect->left, rect->top, rect->right, rect->bottom);
     if (r.isEmpty())
         return;
-    const int tx = std::max(1, int(RoundHalfAway(ScaleX(m_hDC->s))));
-    const int ty = std::max(1, int(RoundHalfAway(ScaleY(m_hDC->s))));
+    // A frame wider than the rectangle fills it; the limit keeps the inner rectangle in range.
+    const int tx = std::max(1, ClampToInt(RoundHalfAway(ScaleX(m_hDC->s))));
+    const int ty = std::max(1, ClampToInt(RoundHalfAway(ScaleY(m_hDC->s))));
     const QRegion frame = QRegion(r).subtracted(QRegion(r.adjusted(tx, ty, -tx, -ty)));
     FillDeviceRegion(m_hDC, frame, MakeBrush(m_hDC, brush->Data().get()), R2_COPYPEN);
 }
@@ -2363,8 +2378,8 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
 {
     if (!m_hDC || !region || !region->Data() || !brush || !brush->Data())
         return FALSE;
-    const int w = std::clamp(int(RoundHalfAway(std::abs(width) * ScaleX(m_hDC->s))), 1, 4096);
-    const int h = std::clamp(int(RoundHalfAway(std::abs(height) * ScaleY(m_hDC->s))), 1, 4096);
+    const int w = std::clamp(ClampToInt(RoundHalfAway(std::abs(width) * ScaleX(m_hDC->s))), 1, 4096);
+    const int h = std::clamp(ClampToInt(RoundHalfAway(std::abs(height) * ScaleY(m_hDC->s))), 1, 4096);
     const QRegion r = region->Region();
     const QRegion inner = r.intersected(r.translated(w, 0)).intersected(r.translated(-w, 0))
                               .intersected(r.translated(0, h)).intersected(r.translated(0, -h));
@@ -3304,7 +3319,7 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     if (d->kind == Target::Printer)
         painter->restore();
     own.reset();
-    QRect touched = frame.mapRect(cell).toAlignedRect().adjusted(-2, -2, 2, 2);
+    QRect touched = GrownPixelBounds(frame.mapRect(cell), 2);
     if (!opaqueRect.isEmpty())
         touched |= opaqueRect;
     d->Touch(touched);
