@@ -544,7 +544,8 @@ int CDIB::ReadBMP(CTxFile& file)
         held.biCompression = BI_RGB;
     WriteInfoHeader(p, held);
     std::memcpy(p + kHeaderSize, maskBytes, masks);
-    std::memcpy(p + kHeaderSize + masks, table.data(), table.size());
+    if (!table.empty()) // a true-colour bitmap has no colour table
+        std::memcpy(p + kHeaderSize + masks, table.data(), table.size());
     BYTE* bits = p + kHeaderSize + masks + table.size();
 
     if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
