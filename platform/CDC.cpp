@@ -407,6 +407,23 @@ SIZE ReplaceExtent(DcState& s, SIZE DcState::*extent, int cx, int cy)
     return old;
 }
 
+// Moves a window or viewport origin by (dx, dy); answers the old one.
+POINT OffsetOrigin(DcState& s, POINT DcState::*origin, int dx, int dy)
+{
+    const POINT o = s.*origin;
+    return ReplaceOrigin(s, origin, POINT{o.x + dx, o.y + dy});
+}
+
+// Scales a window or viewport extent by the two fractions; answers the old one. A zero
+// denominator changes nothing.
+SIZE ScaleExtent(DcState& s, SIZE DcState::*extent, int xNum, int xDenom, int yNum, int yDenom)
+{
+    const SIZE old = s.*extent;
+    if (xDenom == 0 || yDenom == 0)
+        return old;
+    return ReplaceExtent(s, extent, MulDiv(old.cx, xNum, xDenom), MulDiv(old.cy, yNum, yDenom));
+}
+
 // ---- Geometry clipping ------------------------------------------------------------------------
 
 // Sutherland-Hodgman against a rectangle: keeps the winding of every point inside it.
@@ -1466,10 +1483,7 @@ POINT CDC::SetWindowOrg(int x, int y)
 
 POINT CDC::OffsetWindowOrg(int dx, int dy)
 {
-    if (!m_hDC)
-        return POINT{};
-    const POINT o = m_hDC->s.winOrg;
-    return ReplaceOrigin(m_hDC->s, &DcState::winOrg, POINT{o.x + dx, o.y + dy});
+    return m_hDC ? OffsetOrigin(m_hDC->s, &DcState::winOrg, dx, dy) : POINT{};
 }
 
 POINT CDC::GetWindowOrg() const
@@ -1484,11 +1498,7 @@ SIZE CDC::SetWindowExt(int cx, int cy)
 
 SIZE CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
 {
-    if (!m_hDC || xDenom == 0 || yDenom == 0)
-        return m_hDC ? m_hDC->s.winExt : SIZE{};
-    const SIZE old = m_hDC->s.winExt;
-    SetWindowExt(MulDiv(old.cx, xNum, xDenom), MulDiv(old.cy, yNum, yDenom));
-    return old;
+    return m_hDC ? ScaleExtent(m_hDC->s, &DcState::winExt, xNum, xDenom, yNum, yDenom) : SIZE{};
 }
 
 SIZE CDC::GetWindowExt() const
@@ -1503,10 +1513,7 @@ POINT CDC::SetViewportOrg(int x, int y)
 
 POINT CDC::OffsetViewportOrg(int dx, int dy)
 {
-    if (!m_hDC)
-        return POINT{};
-    const POINT o = m_hDC->s.vpOrg;
-    return ReplaceOrigin(m_hDC->s, &DcState::vpOrg, POINT{o.x + dx, o.y + dy});
+    return m_hDC ? OffsetOrigin(m_hDC->s, &DcState::vpOrg, dx, dy) : POINT{};
 }
 
 POINT CDC::GetViewportOrg() const
@@ -1521,11 +1528,7 @@ SIZE CDC::SetViewportExt(int cx, int cy)
 
 SIZE CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
 {
-    if (!m_hDC || xDenom == 0 || yDenom == 0)
-        return m_hDC ? m_hDC->s.vpExt : SIZE{};
-    const SIZE old = m_hDC->s.vpExt;
-    SetViewportExt(MulDiv(old.cx, xNum, xDenom), MulDiv(old.cy, yNum, yDenom));
-    return old;
+    return m_hDC ? ScaleExtent(m_hDC->s, &DcState::vpExt, xNum, xDenom, yNum, yDenom) : SIZE{};
 }
 
 SIZE CDC::GetViewportExt() const
