@@ -62,27 +62,65 @@ struct PanelButtonDef {
     int normal, on, disabled;
 };
 constexpr PanelButtonDef kPanelButtons[] = {
-    {ID_PANEL_DESIGN, 260, 354, 286},        {ID_PANEL_BACKGROUND, 261, 353, 287},
-    {ID_PANEL_TEXT, 262, 349, 288},          {ID_PANEL_ARTTEXT, 263, 348, 289},
-    {ID_PANEL_IMAGE, 264, 347, 290},         {ID_PANEL_FIGURE, 265, 346, 291},
-    {ID_PANEL_STAMP, 266, 345, 292},         {ID_PANEL_QRCODE, 665, 667, 666},
-    {ID_PANEL_FRAME, 267, 344, 293},         {ID_PANEL_SELECT_PERSON, 373, 374, 375},
-    {ID_CARD_RECORDS, 268, 343, 294},        {ID_SHEET_MODE, 269, 377, 295},
-    {ID_PANEL_PRINT, 271, 352, 296},         {ID_FILE_SAVE_AS, 272, 351, 297},
+    {ID_PANEL_DESIGN, 260, 354, 286},    {ID_PANEL_BACKGROUND, 261, 353, 287},
+    {ID_PANEL_TEXT, 262, 349, 288},      {ID_PANEL_ARTTEXT, 263, 348, 289},
+    {ID_PANEL_IMAGE, 264, 347, 290},     {ID_PANEL_FIGURE, 265, 346, 291},
+    {ID_PANEL_STAMP, 266, 345, 292},     {ID_PANEL_QRCODE, 665, 667, 666},
+    {ID_PANEL_FRAME, 267, 344, 293},     {ID_PANEL_SELECT_PERSON, 373, 374, 375},
+    {ID_CARD_RECORDS, 268, 343, 294},    {ID_SHEET_MODE, 269, 377, 295},
+    {ID_PANEL_PRINT, 271, 352, 296},     {ID_FILE_SAVE_AS, 272, 351, 297},
     {ID_DESIGN_REGISTER, 273, 350, 298},
 };
 // The panel toolbar's order; 0 is a separator.
-constexpr UINT kPanelBarLayout[] = {
-    ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, 0, ID_PANEL_TEXT, ID_PANEL_ARTTEXT, ID_PANEL_IMAGE,
-    ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, 0, ID_PANEL_FRAME, ID_PANEL_SELECT_PERSON,
-    ID_CARD_RECORDS, 0, ID_SHEET_MODE, 0, ID_PANEL_PRINT, 0, ID_FILE_SAVE_AS, ID_DESIGN_REGISTER};
+constexpr UINT kPanelBarLayout[] = {ID_PANEL_DESIGN,
+                                    ID_PANEL_BACKGROUND,
+                                    0,
+                                    ID_PANEL_TEXT,
+                                    ID_PANEL_ARTTEXT,
+                                    ID_PANEL_IMAGE,
+                                    ID_PANEL_FIGURE,
+                                    ID_PANEL_STAMP,
+                                    ID_PANEL_QRCODE,
+                                    0,
+                                    ID_PANEL_FRAME,
+                                    ID_PANEL_SELECT_PERSON,
+                                    ID_CARD_RECORDS,
+                                    0,
+                                    ID_SHEET_MODE,
+                                    0,
+                                    ID_PANEL_PRINT,
+                                    0,
+                                    ID_FILE_SAVE_AS,
+                                    ID_DESIGN_REGISTER};
 // The editing toolbar's order; 0 is a separator.
-constexpr UINT kEditBarLayout[] = {
-    ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_EDIT_DELETE, 0, ID_FILE_NEW,
-    ID_FILE_OPEN, 0, ID_SIDE_TOGGLE, 0, ID_ARRANGE_TO_FRONT, ID_ARRANGE_TO_BACK,
-    ID_ARRANGE_LOCK, ID_ARRANGE_UNLOCK, ID_ARRANGE_GROUP, ID_ARRANGE_UNGROUP, ID_ARRANGE_ALIGN,
-    ID_ARRANGE_BLOCK_ALIGN, ID_ARRANGE_CENTER_HORZ, ID_ARRANGE_CENTER_VERT, 0, ID_LAYER_PARTS,
-    ID_LAYER_BACKGROUND, ID_LAYER_FRAMES, 0};
+constexpr UINT kEditBarLayout[] = {ID_EDIT_UNDO,
+                                   ID_EDIT_REDO,
+                                   0,
+                                   ID_ZOOM_IN,
+                                   ID_ZOOM_OUT,
+                                   0,
+                                   ID_EDIT_DELETE,
+                                   0,
+                                   ID_FILE_NEW,
+                                   ID_FILE_OPEN,
+                                   0,
+                                   ID_SIDE_TOGGLE,
+                                   0,
+                                   ID_ARRANGE_TO_FRONT,
+                                   ID_ARRANGE_TO_BACK,
+                                   ID_ARRANGE_LOCK,
+                                   ID_ARRANGE_UNLOCK,
+                                   ID_ARRANGE_GROUP,
+                                   ID_ARRANGE_UNGROUP,
+                                   ID_ARRANGE_ALIGN,
+                                   ID_ARRANGE_BLOCK_ALIGN,
+                                   ID_ARRANGE_CENTER_HORZ,
+                                   ID_ARRANGE_CENTER_VERT,
+                                   0,
+                                   ID_LAYER_PARTS,
+                                   ID_LAYER_BACKGROUND,
+                                   ID_LAYER_FRAMES,
+                                   0};
 
 constexpr int kSideOwnImage = 7;     // the side button's own picture
 constexpr int kSideSwitchImage = 21; // the picture of ID_SIDE_SWITCH
@@ -233,12 +271,18 @@ constexpr bool kCardRecordEditorBuilt = false;
 bool IsPanelCommand(UINT id)
 {
     switch (id) {
-    case ID_PANEL_DESIGN: case ID_PANEL_BACKGROUND: case ID_PANEL_TEXT: case ID_PANEL_ARTTEXT:
-    case ID_PANEL_IMAGE: case ID_PANEL_FIGURE: case ID_PANEL_STAMP: case ID_PANEL_QRCODE:
-    case ID_PANEL_FRAME: case ID_PANEL_SELECT_PERSON: case ID_PANEL_PRINT:
-        return true;
-    default:
-        return false;
+    case ID_PANEL_DESIGN:
+    case ID_PANEL_BACKGROUND:
+    case ID_PANEL_TEXT:
+    case ID_PANEL_ARTTEXT:
+    case ID_PANEL_IMAGE:
+    case ID_PANEL_FIGURE:
+    case ID_PANEL_STAMP:
+    case ID_PANEL_QRCODE:
+    case ID_PANEL_FRAME:
+    case ID_PANEL_SELECT_PERSON:
+    case ID_PANEL_PRINT: return true;
+    default: return false;
     }
 }
 
@@ -351,8 +395,9 @@ void CMainFrame::CreateMenus()
     };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    add(file, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_DESIGN_REGISTER, 0,
-               ID_PANEL_PRINT, ID_FILE_PRINT_SETUP, 0});
+    add(file,
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_DESIGN_REGISTER, 0,
+         ID_PANEL_PRINT, ID_FILE_PRINT_SETUP, 0});
     QMenu* save = file->addMenu(QStringLiteral("ユーザーデータを保存(&I)..."));
     add(save, {ID_SAVE_CARD_RECORDS, ID_SAVE_USER_SHEETS, ID_SAVE_USER_DESIGNS});
     QMenu* load = file->addMenu(QStringLiteral("ユーザーデータを取り込む(&J)..."));
@@ -360,15 +405,18 @@ void CMainFrame::CreateMenus()
     add(file, {0, ID_APP_EXIT});
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    add(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-               ID_EDIT_DELETE, 0, ID_EDIT_SELECTALL, ID_EDIT_SELECTNONE});
+    add(edit,
+        {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE, 0,
+         ID_EDIT_SELECTALL, ID_EDIT_SELECTNONE});
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     QMenu* zoom = view->addMenu(QStringLiteral("表示倍率(&Z)"));
-    add(zoom, {ID_ZOOM_25, ID_ZOOM_50, ID_ZOOM_75, ID_ZOOM_100, ID_ZOOM_150, ID_ZOOM_200,
-               ID_ZOOM_300, ID_ZOOM_400, 0, ID_ZOOM_FIT});
-    add(view, {ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_VIEW_REFRESH, ID_VIEW_CENTER_PAPER, 0,
-               ID_SHEET_MODE, ID_SIDE_TOGGLE, 0});
+    add(zoom,
+        {ID_ZOOM_25, ID_ZOOM_50, ID_ZOOM_75, ID_ZOOM_100, ID_ZOOM_150, ID_ZOOM_200, ID_ZOOM_300,
+         ID_ZOOM_400, 0, ID_ZOOM_FIT});
+    add(view,
+        {ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_VIEW_REFRESH, ID_VIEW_CENTER_PAPER, 0, ID_SHEET_MODE,
+         ID_SIDE_TOGGLE, 0});
     QMenu* grid = view->addMenu(QStringLiteral("グリッド(&G)"));
     add(grid, {ID_GRID_SHOW, ID_GRID_SNAP, ID_GRID_SETTINGS});
     QMenu* guide = view->addMenu(QStringLiteral("補助線(&L)"));
@@ -377,9 +425,10 @@ void CMainFrame::CreateMenus()
     add(layer, {ID_LAYER_PARTS, ID_LAYER_BACKGROUND, ID_LAYER_FRAMES});
 
     QMenu* make = bar->addMenu(QStringLiteral("作成(&C)"));
-    add(make, {ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, 0, ID_PANEL_TEXT, ID_PANEL_ARTTEXT,
-               ID_PANEL_IMAGE, ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, 0,
-               ID_PANEL_FRAME, ID_PANEL_SELECT_PERSON, ID_CARD_RECORDS});
+    add(make,
+        {ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, 0, ID_PANEL_TEXT, ID_PANEL_ARTTEXT, ID_PANEL_IMAGE,
+         ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, 0, ID_PANEL_FRAME,
+         ID_PANEL_SELECT_PERSON, ID_CARD_RECORDS});
 
     QMenu* arrange = bar->addMenu(QStringLiteral("配置(&A)"));
     QMenu* order = arrange->addMenu(QStringLiteral("順序(&O)"));
@@ -387,17 +436,21 @@ void CMainFrame::CreateMenus()
     QMenu* flip = arrange->addMenu(QStringLiteral("反転(&I)"));
     add(flip, {ID_ARRANGE_FLIP_HORZ, ID_ARRANGE_FLIP_VERT});
     QMenu* rotate = arrange->addMenu(QStringLiteral("回転(&R)"));
-    add(rotate, {ID_ARRANGE_ROTATE_RIGHT, ID_ARRANGE_ROTATE_LEFT, ID_ARRANGE_ROTATE_FREE,
-                 ID_ARRANGE_ROTATE_RESET});
+    add(rotate,
+        {ID_ARRANGE_ROTATE_RIGHT, ID_ARRANGE_ROTATE_LEFT, ID_ARRANGE_ROTATE_FREE,
+         ID_ARRANGE_ROTATE_RESET});
     QMenu* align = arrange->addMenu(QStringLiteral("整列(&A)"));
-    add(align, {ID_ARRANGE_CENTER_HORZ, ID_ARRANGE_CENTER_VERT, ID_ARRANGE_SPACE_HORZ,
-                ID_ARRANGE_SPACE_VERT, 0, ID_ARRANGE_ALIGN, ID_ARRANGE_BLOCK_ALIGN});
-    add(arrange, {0, ID_ARRANGE_LOCK, ID_ARRANGE_UNLOCK, 0, ID_ARRANGE_GROUP,
-                  ID_ARRANGE_UNGROUP, 0, ID_ARRANGE_RESTORE_ASPECT});
+    add(align,
+        {ID_ARRANGE_CENTER_HORZ, ID_ARRANGE_CENTER_VERT, ID_ARRANGE_SPACE_HORZ,
+         ID_ARRANGE_SPACE_VERT, 0, ID_ARRANGE_ALIGN, ID_ARRANGE_BLOCK_ALIGN});
+    add(arrange,
+        {0, ID_ARRANGE_LOCK, ID_ARRANGE_UNLOCK, 0, ID_ARRANGE_GROUP, ID_ARRANGE_UNGROUP, 0,
+         ID_ARRANGE_RESTORE_ASPECT});
 
     QMenu* tools = bar->addMenu(QStringLiteral("ツール(&T)"));
-    add(tools, {ID_PAPER_SETUP, 0, ID_TOOL_ENVIRONMENT, ID_TOOL_PALETTE, 0, ID_TWAIN_SETUP,
-                ID_USER_SHEET, 0, ID_GUIDE_MENU});
+    add(tools,
+        {ID_PAPER_SETUP, 0, ID_TOOL_ENVIRONMENT, ID_TOOL_PALETTE, 0, ID_TWAIN_SETUP, ID_USER_SHEET,
+         0, ID_GUIDE_MENU});
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     add(help, {ID_HELP_FINDER, 0, ID_WEB_MAKER, ID_WEB_DISTRIBUTOR, 0, ID_APP_ABOUT});
@@ -486,8 +539,8 @@ CQuorvi3View* CMainFrame::GetCanvasView() const
 CSidePanelView* CMainFrame::GetPanelView() const
 {
     return m_wndSplitter && m_wndSplitter->count() > 1
-               ? dynamic_cast<CSidePanelView*>(m_wndSplitter->widget(1))
-               : nullptr;
+        ? dynamic_cast<CSidePanelView*>(m_wndSplitter->widget(1))
+        : nullptr;
 }
 
 QAction* CMainFrame::FindAction(UINT id) const
@@ -508,12 +561,21 @@ void CMainFrame::ShowPanel(EPanel kind)
     CSidePanelView* panel = nullptr;
     UINT message = 0;
     switch (kind) {
-    case EPanel::Design: panel = new CViewDesign; message = WM_PANEL_FILL_DESIGNS; break;
+    case EPanel::Design:
+        panel = new CViewDesign;
+        message = WM_PANEL_FILL_DESIGNS;
+        break;
     case EPanel::Photo: panel = new CViewPhoto; break;
-    case EPanel::BackGround: panel = new CViewBackGround; message = WM_PANEL_FILL_CATALOGUE; break;
+    case EPanel::BackGround:
+        panel = new CViewBackGround;
+        message = WM_PANEL_FILL_CATALOGUE;
+        break;
     case EPanel::Text: panel = new CViewText; break;
     case EPanel::ArtText: panel = new CViewArtText; break;
-    case EPanel::Image: panel = new CViewImage; message = WM_PANEL_FILL_CATALOGUE; break;
+    case EPanel::Image:
+        panel = new CViewImage;
+        message = WM_PANEL_FILL_CATALOGUE;
+        break;
     case EPanel::Figure: panel = new CViewFigure; break;
     case EPanel::Stamp: panel = new CViewStamp; break;
     case EPanel::QrCode: panel = new CViewQrCode; break;
@@ -597,10 +659,10 @@ void CMainFrame::UpdateToolButtonImage(CCmdUI& ui)
     ui.SetCheck(pressed ? 1 : 0);
     const bool photoButton = ui.m_nID == ID_PANEL_DESIGN && photo;
     fp::EState state = !ui.m_bEnabled ? fp::EState::Disabled
-                       : pressed      ? fp::EState::On
+        : pressed                     ? fp::EState::On
                                       : fp::EState::Normal;
     int image = state == fp::EState::Disabled ? def->disabled
-                : state == fp::EState::On     ? def->on
+        : state == fp::EState::On             ? def->on
                                               : def->normal;
     if (photoButton)
         image = state == fp::EState::Disabled ? 372 : state == fp::EState::On ? 371 : 370;
@@ -978,17 +1040,10 @@ void CMainFrame::OnHelpCommand(UINT id)
 {
     switch (id) {
     case ID_HELP_FINDER:
-    case ID_DEFAULT_HELP:
-        WinHelp(0, HELP_FINDER);
-        break;
-    case ID_HELP:
-        WinHelp(HID_BASE_DIALOG + IDR_MAINFRAME, HELP_CONTEXT);
-        break;
-    case ID_CONTEXT_HELP:
-        QWhatsThis::enterWhatsThisMode();
-        break;
-    default:
-        break;
+    case ID_DEFAULT_HELP: WinHelp(0, HELP_FINDER); break;
+    case ID_HELP: WinHelp(HID_BASE_DIALOG + IDR_MAINFRAME, HELP_CONTEXT); break;
+    case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
+    default: break;
     }
 }
 
@@ -1024,36 +1079,21 @@ void CMainFrame::OnUpdate(CCmdUI& ui)
             m_bRedrawDesignButton = 0;
         }
         return;
-    case ID_PANEL_BACKGROUND:
-        ui.Enable(!photo);
-        break;
+    case ID_PANEL_BACKGROUND: ui.Enable(!photo); break;
     case ID_PANEL_TEXT:
     case ID_PANEL_ARTTEXT:
     case ID_PANEL_IMAGE:
     case ID_PANEL_FIGURE:
     case ID_PANEL_STAMP:
-    case ID_PANEL_QRCODE:
-        ui.Enable(!IsSheetMode());
-        break;
-    case ID_PANEL_FRAME:
-        ui.Enable(!IsSheetMode() && UsesCardData());
-        break;
-    case ID_PANEL_SELECT_PERSON:
-        ui.Enable(UsesCardData());
-        break;
-    case ID_PANEL_PRINT:
-        ui.Enable(TRUE);
-        break;
-    case ID_CARD_RECORDS:
-        ui.Enable(kCardRecordEditorBuilt && !photo);
-        break;
+    case ID_PANEL_QRCODE: ui.Enable(!IsSheetMode()); break;
+    case ID_PANEL_FRAME: ui.Enable(!IsSheetMode() && UsesCardData()); break;
+    case ID_PANEL_SELECT_PERSON: ui.Enable(UsesCardData()); break;
+    case ID_PANEL_PRINT: ui.Enable(TRUE); break;
+    case ID_CARD_RECORDS: ui.Enable(kCardRecordEditorBuilt && !photo); break;
     case ID_DESIGN_REGISTER:
-        ui.Enable(kRegisterDesignBuilt && !photo && !IsSheetMode() &&
-                  CurrentPagePartCount() >= 1);
+        ui.Enable(kRegisterDesignBuilt && !photo && !IsSheetMode() && CurrentPagePartCount() >= 1);
         break;
-    case ID_FILE_SAVE_AS:
-        ui.Enable(m_pDoc != nullptr);
-        break;
+    case ID_FILE_SAVE_AS: ui.Enable(m_pDoc != nullptr); break;
     case ID_FILE_SAVE:
         ui.Enable(m_pDoc && m_pDoc->IsModified() && !m_pDoc->GetPathName().isEmpty());
         return;
@@ -1081,24 +1121,16 @@ void CMainFrame::OnUpdate(CCmdUI& ui)
         else if (IsPanelEditFocused())
             ui.Enable(FALSE);
         return;
-    case ID_VIEW_REFRESH:
-        ui.Enable(GetCanvasView() != nullptr);
-        return;
-    case ID_TOOL_ENVIRONMENT:
-        ui.Enable(TRUE);
-        return;
-    case ID_TOOL_PALETTE:
-        ui.Enable(CPaletteEditDialog::IsAvailable());
-        return;
+    case ID_VIEW_REFRESH: ui.Enable(GetCanvasView() != nullptr); return;
+    case ID_TOOL_ENVIRONMENT: ui.Enable(TRUE); return;
+    case ID_TOOL_PALETTE: ui.Enable(CPaletteEditDialog::IsAvailable()); return;
     case ID_HELP_FINDER:
     case ID_HELP:
     case ID_CONTEXT_HELP:
     case ID_DEFAULT_HELP:
     case ID_APP_EXIT:
     case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        ui.Enable(TRUE);
-        return;
+    case ID_PREV_PANE: ui.Enable(TRUE); return;
     default:
         if (UpdateByApp(ui))
             return;
@@ -1167,8 +1199,9 @@ WINDOWPLACEMENT CMainFrame::GetWindowPlacement() const
 {
     WINDOWPLACEMENT wp;
     wp.flags = 0;
-    wp.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED
-                                                                   : SW_SHOWNORMAL;
+    wp.showCmd = isMinimized() ? SW_SHOWMINIMIZED
+        : isMaximized()        ? SW_SHOWMAXIMIZED
+                               : SW_SHOWNORMAL;
     QRect r = isVisible() && (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (!r.isValid())
         r = geometry();
@@ -1268,9 +1301,8 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (!m_bShownOnce && m_nPendingPaneWidth >= 0) {
         m_bShownOnce = true;
         const int total = m_wndSplitter->width() - m_wndSplitter->handleWidth();
-        m_wndSplitter->setSizes(
-            {std::min(m_nPendingPaneWidth, std::max(0, total - 1)),
-             std::max(1, total - m_nPendingPaneWidth)});
+        m_wndSplitter->setSizes({std::min(m_nPendingPaneWidth, std::max(0, total - 1)),
+                                 std::max(1, total - m_nPendingPaneWidth)});
     }
 }
 
@@ -1278,8 +1310,9 @@ void CMainFrame::SavePlacement()
 {
     WINDOWPLACEMENT wp = GetWindowPlacement();
     wp.flags = 0;
-    if (isMaximized() && (wp.showCmd == SW_HIDE || wp.showCmd == SW_SHOWMINIMIZED ||
-                          wp.showCmd == SW_SHOWMINNOACTIVE))
+    if (isMaximized() &&
+        (wp.showCmd == SW_HIDE || wp.showCmd == SW_SHOWMINIMIZED ||
+         wp.showCmd == SW_SHOWMINNOACTIVE))
         wp.showCmd = SW_SHOWNORMAL;
     CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"),
                                  FormatWindowPlacement(wp));

@@ -35,8 +35,19 @@ class CMainFrame : public QMainWindow {
 public:
     // The side panels, one at a time in the right pane of the splitter.
     enum class EPanel {
-        Design, Photo, BackGround, Text, ArtText, Image, Figure, Stamp, QrCode, Frame, Sheet,
-        Print, SelectPerson
+        Design,
+        Photo,
+        BackGround,
+        Text,
+        ArtText,
+        Image,
+        Figure,
+        Stamp,
+        QrCode,
+        Frame,
+        Sheet,
+        Print,
+        SelectPerson
     };
 
     // Design registration (ID_DESIGN_REGISTER) is not built yet: the command stays off.
@@ -47,7 +58,7 @@ public:
     ~CMainFrame() override;
 
     CQuorvi3Doc* GetDocument() const { return m_pDoc; }
-    CQuorvi3View* GetCanvasView() const; // left pane
+    CQuorvi3View* GetCanvasView() const;  // left pane
     CSidePanelView* GetPanelView() const; // right pane
     QSplitter* GetSplitter() const { return m_wndSplitter; }
     QAction* FindAction(UINT id) const;

@@ -27,8 +27,8 @@
 #include "print/CUserSheetListDialog.h"
 #include "res/CommandIds.h"
 #include "res/ShellPictures.h"
-#include "sheets/Palette.h"
 #include "res/StringTable.h"
+#include "sheets/Palette.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -138,8 +138,7 @@ CQuorvi3App* QuorviApp()
 }
 
 CQuorvi3App::CQuorvi3App(QObject* parent)
-    : QObject(parent),
-      m_epson(std::make_unique<CEPPrinterSetting>()),
+    : QObject(parent), m_epson(std::make_unique<CEPPrinterSetting>()),
       m_bj(std::make_unique<CBJPrinterSetting>()),
       m_postalDict(std::make_unique<CPostalDictionary>())
 {
@@ -422,8 +421,8 @@ QPrinter* CQuorvi3App::GetPrinter()
     return m_printer.get();
 }
 
-void CQuorvi3App::SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY,
-                                 int horzRes, int vertRes)
+void CQuorvi3App::SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY, int horzRes,
+                                 int vertRes)
 {
     if (dpiX <= 0 || dpiY <= 0)
         return;
@@ -470,8 +469,7 @@ void CQuorvi3App::ReadPrinterMetrics(int selectDefault)
 
 int CQuorvi3App::GetPrintResolution() const
 {
-    return CProfile::GetProfileInt(kConfig, QStringLiteral("PrintResolution"), 0) == 1 ? 2400
-                                                                                       : 400;
+    return CProfile::GetProfileInt(kConfig, QStringLiteral("PrintResolution"), 0) == 1 ? 2400 : 400;
 }
 
 int CQuorvi3App::DoPrinterSetup()
@@ -598,9 +596,8 @@ int CQuorvi3App::SetMediaType(QPrinter* printer)
             tenths.ConvertToTenthMm();
             const int w = int(tenths.m_dWidth), h = int(tenths.m_dHeight);
             if (w > 0 && h > 0)
-                printer->setPageSize(QPageSize(QSizeF(w / 10.0, h / 10.0),
-                                               QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch));
+                printer->setPageSize(QPageSize(QSizeF(w / 10.0, h / 10.0), QPageSize::Millimeter,
+                                               QString(), QPageSize::ExactMatch));
         } else {
             QPageSize::PageSizeId id = QPageSize::Custom;
             switch (code) {
@@ -682,8 +679,8 @@ int CQuorvi3App::RunStartChooser()
         TakePattern(chooser.m_bPersonPerLabel, chooser.m_bPagePerBlock, chooser.m_bNoCardData,
                     chooser.m_nMode == kModePhotoCard ? 1 : 0);
         const int paperOk = CProfile::GetProfileInt(kConfig, QStringLiteral("NotSelectForm"), 0)
-                                ? ChooseDefaultPaper(block)
-                                : SelectPaper(block, 1);
+            ? ChooseDefaultPaper(block)
+            : SelectPaper(block, 1);
         if (!paperOk)
             continue;
         if (!PrepareCardRecords())
@@ -832,8 +829,8 @@ void CQuorvi3App::OnFileNew()
 
     NewPaperBlock block;
     int ok = CProfile::GetProfileInt(kConfig, QStringLiteral("NotSelectForm"), 0)
-                 ? ChooseDefaultPaper(block)
-                 : SelectPaper(block, 0);
+        ? ChooseDefaultPaper(block)
+        : SelectPaper(block, 0);
     if (ok)
         ok = PrepareCardRecords();
     if (ok) {
@@ -872,7 +869,7 @@ void CQuorvi3App::OnAppAbout()
     if (m_pMainFrame && m_pDoc) {
         const CPaperInfo& paper = m_pDoc->GetPaper();
         const QString name = QStringLiteral("%1 %2").arg(cp932::ToQString(paper.m_strCompanyName),
-                                                        cp932::ToQString(paper.m_strProductName));
+                                                         cp932::ToQString(paper.m_strProductName));
         dlg.SetPaperLine(QStringLiteral("用紙名 : %1").arg(name));
     } else {
         dlg.SetPaperLine(QString());
@@ -1116,8 +1113,7 @@ void CQuorvi3App::OnLoadUserDesigns()
             copied = true;
     }
     // The design panel lists the designs it found when it was made: it is made again.
-    if (copied && m_pMainFrame &&
-        m_pMainFrame->GetShownPanel() == int(CMainFrame::EPanel::Design))
+    if (copied && m_pMainFrame && m_pMainFrame->GetShownPanel() == int(CMainFrame::EPanel::Design))
         m_pMainFrame->ShowPanel(CMainFrame::EPanel::Design);
 }
 
@@ -1135,7 +1131,7 @@ bool CQuorvi3App::CanSaveUserDesigns() const
 {
     const QDir own(QDir(DataFolder()).filePath(QString::fromLatin1(kTempUser)));
     return HasDesignFiles(own.filePath(OrientationFolder(42177))) ||
-           HasDesignFiles(own.filePath(OrientationFolder(42178)));
+        HasDesignFiles(own.filePath(OrientationFolder(42178)));
 }
 
 // ---- Command routing -----------------------------------------------------------------------------
@@ -1157,10 +1153,8 @@ bool CQuorvi3App::HandlesCommand(UINT id)
     case ID_SAVE_USER_SHEETS:
     case ID_IMPORT_USER_SHEETS:
     case ID_SAVE_USER_DESIGNS:
-    case ID_IMPORT_USER_DESIGNS:
-        return true;
-    default:
-        return false;
+    case ID_IMPORT_USER_DESIGNS: return true;
+    default: return false;
     }
 }
 

@@ -118,21 +118,21 @@ public:
     int ChooseCardRecords();
 
     // ---- Commands -----------------------------------------------------------------------------
-    void OnAppAbout();         // 57664
-    void OnGuideMenu();        // 32776
-    void OnFileNew();          // 57600
-    void OnFileOpen();         // 57601
-    void OnFilePrintSetup();   // 57606
-    void SelectTwainSource();  // 32864
-    void OnUserSheet();        // 32865
-    void OnMakerWebPage();     // 32970
-    void OnDealerWebPage();    // 32971
-    void OnSaveCardRecords();  // 32978
-    void OnLoadCardRecords();  // 32979
-    void OnSaveUserSheets();   // 32980
-    void OnLoadUserSheets();   // 32981
-    void OnSaveUserDesigns();  // 32983
-    void OnLoadUserDesigns();  // 32984
+    void OnAppAbout();        // 57664
+    void OnGuideMenu();       // 32776
+    void OnFileNew();         // 57600
+    void OnFileOpen();        // 57601
+    void OnFilePrintSetup();  // 57606
+    void SelectTwainSource(); // 32864
+    void OnUserSheet();       // 32865
+    void OnMakerWebPage();    // 32970
+    void OnDealerWebPage();   // 32971
+    void OnSaveCardRecords(); // 32978
+    void OnLoadCardRecords(); // 32979
+    void OnSaveUserSheets();  // 32980
+    void OnLoadUserSheets();  // 32981
+    void OnSaveUserDesigns(); // 32983
+    void OnLoadUserDesigns(); // 32984
     // Enable rules of the save commands.
     bool CanSaveCardRecords() const;
     bool CanSaveUserSheets() const;

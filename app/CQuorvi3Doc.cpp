@@ -534,8 +534,8 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
     QString target = path;
     if (target.isEmpty()) {
         const QString proposed = GetProposedSaveName(replace);
-        QString folder = cp932::ToQString(CProfile::GetProfileString(
-            QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
+        QString folder = cp932::ToQString(
+            CProfile::GetProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
         if (folder.isEmpty())
             folder = CProgramFolder::UserDir();
 
@@ -581,12 +581,9 @@ BOOL CQuorvi3Doc::SaveModified()
     QString text = ResString(kMsgAskToSave);
     text.replace(QStringLiteral("%1"), name);
     switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kMsgAskToSave)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return DoFileSave();
-    default:
-        return TRUE;
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
     }
 }
 

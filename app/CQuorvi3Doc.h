@@ -91,8 +91,7 @@ public:
     // Clears the document, then takes the application's new-paper block and pattern flags.
     virtual BOOL OnNewDocument();
     // The same with the block and flags given (null block: the paper stays).
-    BOOL NewDocument(const NewPaperBlock* block, int personPerLabel, int noCardData,
-                     int photoCard);
+    BOOL NewDocument(const NewPaperBlock* block, int personPerLabel, int noCardData, int photoCard);
     // Empties the current side's pages (the pages stay) and the undo lists.
     virtual void DeleteContents();
     // Reads the file; fonts remapped to the fonts of this machine. Errors are reported to the
@@ -112,8 +111,8 @@ public:
     virtual BOOL SaveModified();
     // Replaces the file dialog of DoSave (tests): proposed name, initial folder -> chosen path,
     // or nothing for cancel. An empty function restores the real dialog.
-    using SaveDialogHook = std::function<std::optional<QString>(const QString& proposed,
-                                                                const QString& folder)>;
+    using SaveDialogHook =
+        std::function<std::optional<QString>(const QString& proposed, const QString& folder)>;
     static void SetSaveDialogHook(SaveDialogHook hook);
 
     // Maps the face names the parts of the pages use from the file's font table to the screen
@@ -207,9 +206,8 @@ public:
     void SetPrintCopies(int copies);
     void EnablePrintCheck(BOOL enable);
 
-    void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow,
-                            const PaintStyle& paint, const FigureShape& shape, int value1,
-                            int value2, int value3);
+    void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow, const PaintStyle& paint,
+                            const FigureShape& shape, int value1, int value2, int value3);
 
     // ---- Sheet drawing and label placement (CQuorvi3DocDraw.cpp) --------------------------------------
     // One label of the shown side: its index (drawing order), its cell (top-left from the
@@ -284,16 +282,16 @@ public:
     // ---- end of sheet drawing and label placement -------------------------------------------------------
 
     // ---- Fields ----------------------------------------------------------------------------------------------
-    CTxPageList* m_pCurPages = nullptr;    // m_frontPages or m_backPages
+    CTxPageList* m_pCurPages = nullptr; // m_frontPages or m_backPages
     CPaperInfo m_paper;
     int m_bAsDefined = 1;
     int m_bPagePerBlock = 1;
     int m_nLabelReverse = 0;
     CTxPageList m_frontPages;
-    std::vector<UINT> m_printSelection;     // one entry per label, nonzero = printed
+    std::vector<UINT> m_printSelection; // one entry per label, nonzero = printed
     CTxPageList m_backPages;
     int m_nStoredFlag = 1;
-    int m_nPrintSides = 0;                  // 0 front, 1 back, 2 both
+    int m_nPrintSides = 0; // 0 front, 1 back, 2 both
     int m_bBackFirst = 0;
     int m_bFrontsThenBacks = 0;
     int m_bNumberAdvances = 0;
@@ -308,18 +306,18 @@ public:
     int m_bSelectionActive = 0;
     int m_nPrintOffsetX = 0;
     int m_nPrintOffsetY = 0;
-    int m_nHeaderPos = 0;                   // 0 none, 1 left, 2 centre, 3 right
+    int m_nHeaderPos = 0; // 0 none, 1 left, 2 centre, 3 right
     int m_nHeaderMargin = 150;
-    std::string m_strHeader, m_strHeader2;  // CP932
+    std::string m_strHeader, m_strHeader2; // CP932
     int m_nFooterPos = 0;
     int m_nFooterMargin = 150;
     std::string m_strFooter, m_strFooter2;
-    std::string m_strHFFont;                // CP932, "ＭＳ ゴシック"
+    std::string m_strHFFont; // CP932, "ＭＳ ゴシック"
     COLORREF m_crHFColor = 0;
     int m_nHFFontSize = 120;
     int m_nFileVersion = kCurrentVersion;
-    CFontList* m_pFileFonts = nullptr;      // set only while OnOpenDocument reads
-    std::unique_ptr<CDIB> m_pThumbnail;     // from the last file read
+    CFontList* m_pFileFonts = nullptr;  // set only while OnOpenDocument reads
+    std::unique_ptr<CDIB> m_pThumbnail; // from the last file read
     // Drawing defaults of the next figure drawn with the mouse (unset until the figure panel
     // sets them).
     bool m_bDrawingDefaultsSet = false;
@@ -328,7 +326,7 @@ public:
     PaintStyle m_defPaintStyle;
     FigureShape m_defFigureShape;
     int m_nDefValue1 = 0, m_nDefValue2 = 0, m_nDefValue3 = 0;
-    CHeaderFooter m_headerFooter;           // filled from the settings above before drawing
+    CHeaderFooter m_headerFooter; // filled from the settings above before drawing
     int m_nPrintedSheets = 0;
 
 private:

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kBleed = 30;                       // 3 mm beyond the label edges
+constexpr int kBleed = 30;                           // 3 mm beyond the label edges
 constexpr std::int64_t kBandBytes = 5 * 1024 * 1024; // at most per band bitmap
 
 int BleedMargin(CQuorvi3View* view, CDC* dc)
@@ -45,15 +45,16 @@ int PrintResolution()
 {
     if (CQuorvi3App* app = QuorviApp())
         return app->GetPrintResolution();
-    return CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintResolution"), 0) == 1
-               ? 2400
-               : 400;
+    return CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintResolution"),
+                                   0) == 1
+        ? 2400
+        : 400;
 }
 
 // Restores a DC's saved state on every way out (the exception of a failed band included).
 class SavedDC {
 public:
-    explicit SavedDC(CDC* dc) : m_dc(dc), m_level(dc->SaveDC()) {}
+    explicit SavedDC(CDC* dc) : m_dc(dc), m_level(dc->SaveDC()) { }
     ~SavedDC() { m_dc->RestoreDC(m_level); }
     SavedDC(const SavedDC&) = delete;
     SavedDC& operator=(const SavedDC&) = delete;
@@ -263,8 +264,8 @@ void CQuorvi3Doc::StrokeLabelShape(CDC* dc, int left, int top, int right, int bo
                                    int style, CBrush* brush)
 {
     const int w = right - left, h = bottom - top;
-    CBrush* oldBrush = brush ? dc->SelectObject(brush)
-                             : static_cast<CBrush*>(dc->SelectStockObject(HOLLOW_BRUSH));
+    CBrush* oldBrush =
+        brush ? dc->SelectObject(brush) : static_cast<CBrush*>(dc->SelectStockObject(HOLLOW_BRUSH));
     CPen dotted;
     CPen* oldPen = nullptr;
     if (style == 3 && shape != kPaperShapeRect && shape != kPaperShapeLine) {
@@ -316,11 +317,8 @@ void CQuorvi3Doc::StrokeLabelShape(CDC* dc, int left, int top, int right, int bo
         break;
     }
     case kPaperShapeEllipse:
-    case kPaperShapeCD:
-        dc->Ellipse(left, top, right, bottom);
-        break;
-    default:
-        break;
+    case kPaperShapeCD: dc->Ellipse(left, top, right, bottom); break;
+    default: break;
     }
     if (oldPen)
         dc->SelectObject(oldPen);
@@ -396,13 +394,13 @@ int CQuorvi3Doc::DrawLabelFrame(CDC* dc, int index, CTxPage* page, CBrush* brush
     int shape = kPaperShapeRect;
     if (!m_paper.GetLabelRect(index, rect, &shape, side))
         return 0;
-    StrokeLabelShape(dc, int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), shape,
-                     1, brush);
+    StrokeLabelShape(dc, int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), shape, 1,
+                     brush);
     return 1;
 }
 
-void CQuorvi3Doc::DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w,
-                                  double h, CBrush* brush)
+void CQuorvi3Doc::DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w, double h,
+                                  CBrush* brush)
 {
     const CPaperDecoList* decos = nullptr;
     const int kind = m_paper.m_nLayoutKind;
@@ -449,8 +447,7 @@ void DrawSoftBackground(CQuorvi3Doc* doc, CDC* dc, CTxPage* page, CTxBackGround*
 
 } // namespace
 
-void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
-                                      CQuorvi3View* view)
+void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view)
 {
     if (view && !view->IsBackgroundLayerShown())
         return;
@@ -545,7 +542,7 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
                     b = std::max(b, int(p.y));
                 }
                 meets = std::max(l, int(clip.left)) <= std::min(r, int(clip.right)) &&
-                        std::max(t, int(clip.top)) <= std::min(b, int(clip.bottom));
+                    std::max(t, int(clip.top)) <= std::min(b, int(clip.bottom));
             }
             if (meets)
                 part->Draw(dc, site);
@@ -581,8 +578,8 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
 
 // ---- Band rendering for the printer ----------------------------------------------------------------
 
-CQuorvi3Doc::BandPlan CQuorvi3Doc::PlanBands(int deviceWidth, int deviceHeight, int dpiX,
-                                             int dpiY, int limit, int bytesPerPixel)
+CQuorvi3Doc::BandPlan CQuorvi3Doc::PlanBands(int deviceWidth, int deviceHeight, int dpiX, int dpiY,
+                                             int limit, int bytesPerPixel)
 {
     BandPlan plan;
     plan.width = std::max(deviceWidth, 0);
@@ -634,16 +631,17 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQ
     const DPoint size{cell.w, cell.h};
 
     // Destination on the page: the label with its margin, in device points of the printer.
-    POINT dest[2] = {{int(cell.x - margin + sheet.left), int(cell.y - margin + sheet.top)},
-                     {int(cell.x - margin + sheet.left + lw), int(cell.y - margin + sheet.top + lh)}};
+    POINT dest[2] = {
+        {int(cell.x - margin + sheet.left), int(cell.y - margin + sheet.top)},
+        {int(cell.x - margin + sheet.left + lw), int(cell.y - margin + sheet.top + lh)}};
     dc->LPtoDP(dest, 2);
     const int destWidth = dest[1].x - dest[0].x;
     const int destHeight = dest[1].y - dest[0].y;
 
     for (int i = 0; i < plan.bands; ++i) {
         const int top = i * plan.bandHeight;
-        const int rows = i == plan.bands - 1 ? plan.height - top
-                                             : std::min(plan.bandHeight, plan.height - top);
+        const int rows =
+            i == plan.bands - 1 ? plan.height - top : std::min(plan.bandHeight, plan.height - top);
         if (rows <= 0)
             break;
         CMaskDib captured;
@@ -731,8 +729,14 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                 doc->m_bSelectionActive = selectionActive;
             }
         }
-    } restore{this, m_bUseCardData, m_bPersonPerLabel, m_bMarkedOnly, m_bGroupLabels,
-              m_nLabelsPerPerson, {}, m_bSelectionActive};
+    } restore{this,
+              m_bUseCardData,
+              m_bPersonPerLabel,
+              m_bMarkedOnly,
+              m_bGroupLabels,
+              m_nLabelsPerPerson,
+              {},
+              m_bSelectionActive};
     if (!m_bPersonPerLabel)
         m_nLabelsPerPerson = WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF));
 
@@ -752,7 +756,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
         const int m = site && site->GetThumbnailFlag() ? 0 : 3;
         const auto chosenOf = [this](int index) {
             return !m_bSelectionActive ||
-                   (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
+                (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
         };
         const int kind = m_paper.m_nLayoutKind;
         if (kind == kPaperLayoutFixed || kind == kPaperLayoutFree) {
@@ -790,8 +794,8 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                 const bool chosen = chosenOf(c.index);
                 const DPoint pos{c.x, c.y};
                 const DPoint size{c.w, c.h};
-                const bool lastOfBlock = !perBlock || n + 1 == cells.size() ||
-                                         cells[n + 1].block != c.block;
+                const bool lastOfBlock =
+                    !perBlock || n + 1 == cells.size() || cells[n + 1].block != c.block;
                 const bool bitmap = page && chosen && NeedsBitmapPrinting(dc, page);
                 if (bitmap) {
                     const int margin = BleedMargin(view, dc);

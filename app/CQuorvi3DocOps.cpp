@@ -76,12 +76,8 @@ int CQuorvi3Doc::PageCountForPaper()
     case kPaperLayoutFixed:
         count = m_bPagePerBlock ? int(m_paper.m_Front.m_Blocks.size()) : m_paper.GetLabelCount();
         break;
-    case kPaperLayoutFree:
-        count = m_paper.GetLabelCount();
-        break;
-    default:
-        m_paper.m_nLayoutKind = kPaperLayoutNone;
-        break;
+    case kPaperLayoutFree: count = m_paper.GetLabelCount(); break;
+    default: m_paper.m_nLayoutKind = kPaperLayoutNone; break;
     }
     // A paper without labels still has one page to edit.
     return std::max(count, 1);
@@ -166,8 +162,8 @@ DPoint CQuorvi3Doc::GetPageLabelSize(CTxPage* page) const
 
 DRect CQuorvi3Doc::GetCurrentLabelRect(ICanvasView* view) const
 {
-    CTxPage* page = view ? view->GetCurrentPage()
-                         : (m_pCurPages->empty() ? nullptr : m_pCurPages->front());
+    CTxPage* page =
+        view ? view->GetCurrentPage() : (m_pCurPages->empty() ? nullptr : m_pCurPages->front());
     return CentredRect(GetPageLabelSize(page));
 }
 
@@ -222,14 +218,15 @@ CTxPage* CQuorvi3Doc::HitTestLabel(const DPoint* point, int* index) const
     const CPaperLayout& layout = m_pCurPages == &m_backPages ? m_paper.m_Back : m_paper.m_Front;
     int found = -1, pageIndex = -1;
     if (kind == kPaperLayoutFixed) {
-        ForEachFixedLabel(layout, [&](int label, int block, int, int, double left, double top,
-                                      double w, double h) {
-            if (!HalfOpenContains(x, y, left, top, w, h))
-                return false;
-            found = label;
-            pageIndex = m_bPagePerBlock ? block : label;
-            return true;
-        });
+        ForEachFixedLabel(
+            layout,
+            [&](int label, int block, int, int, double left, double top, double w, double h) {
+                if (!HalfOpenContains(x, y, left, top, w, h))
+                    return false;
+                found = label;
+                pageIndex = m_bPagePerBlock ? block : label;
+                return true;
+            });
     } else {
         for (std::size_t i = 0; i < layout.m_Labels.size(); ++i) {
             const CPaperFreeLabel& l = layout.m_Labels[i];
@@ -267,10 +264,8 @@ int CQuorvi3Doc::PageIndexOfLabel(int label) const
         }
         return -1;
     }
-    case kPaperLayoutFree:
-        return label;
-    default:
-        return 0;
+    case kPaperLayoutFree: return label;
+    default: return 0;
     }
 }
 
@@ -330,7 +325,8 @@ void CQuorvi3Doc::CopyPageToLabels(CTxPage* source, int rule, int column, int ro
                                    const std::vector<int>* marks)
 {
     const int kind = m_paper.m_nLayoutKind;
-    const bool perLabel = (kind == kPaperLayoutFixed && !m_bPagePerBlock) || kind == kPaperLayoutFree;
+    const bool perLabel =
+        (kind == kPaperLayoutFixed && !m_bPagePerBlock) || kind == kPaperLayoutFree;
     if (!perLabel || !source)
         return;
     CTxPageList& pages = *m_pCurPages;
@@ -345,13 +341,13 @@ void CQuorvi3Doc::CopyPageToLabels(CTxPage* source, int rule, int column, int ro
 
     if (kind == kPaperLayoutFixed) {
         const CPaperLayout& layout = m_pCurPages == &m_backPages ? m_paper.m_Back : m_paper.m_Front;
-        ForEachFixedLabel(layout, [&](int label, int, int r, int c, double, double, double,
-                                      double) {
-            if (rule == 0 || (rule == 1 && r == row) || (rule == 2 && c == column) ||
-                (rule == 4 && marked(label)))
-                copyTo(label);
-            return false;
-        });
+        ForEachFixedLabel(layout,
+                          [&](int label, int, int r, int c, double, double, double, double) {
+                              if (rule == 0 || (rule == 1 && r == row) ||
+                                  (rule == 2 && c == column) || (rule == 4 && marked(label)))
+                                  copyTo(label);
+                              return false;
+                          });
     } else {
         if (rule != 0 && rule != 4)
             return;
@@ -422,18 +418,18 @@ int CQuorvi3Doc::IsEpsonRollPrint() const
 {
     CQuorvi3App* app = QuorviApp();
     return app && app->IsRollPaper(m_paper) && app->m_nUtilityMode == CQuorvi3App::kUtilityEpson &&
-                   app->GetEpson() && app->GetEpson()->IsRollPaperMode()
-               ? 1
-               : 0;
+            app->GetEpson() && app->GetEpson()->IsRollPaperMode()
+        ? 1
+        : 0;
 }
 
 int CQuorvi3Doc::IsBjPhotoPrint() const
 {
     CQuorvi3App* app = QuorviApp();
     return app && app->IsPhotoPaper(m_paper) && app->m_nUtilityMode == CQuorvi3App::kUtilityBj &&
-                   app->GetBj() && app->GetBj()->IsPhotoPaperMode()
-               ? 1
-               : 0;
+            app->GetBj() && app->GetBj()->IsPhotoPaperMode()
+        ? 1
+        : 0;
 }
 
 void CQuorvi3Doc::FlushPartCaches()
@@ -649,8 +645,8 @@ void CQuorvi3Doc::EnablePrintCheck(BOOL enable)
 }
 
 void CQuorvi3Doc::SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow,
-                                     const PaintStyle& paint, const FigureShape& shape,
-                                     int value1, int value2, int value3)
+                                     const PaintStyle& paint, const FigureShape& shape, int value1,
+                                     int value2, int value3)
 {
     m_defLineStyle = line;
     m_defArrowStyle = arrow;

@@ -88,11 +88,11 @@ void CQuorvi3View::LoadSettings()
 void CQuorvi3View::LoadDeskColour(int front)
 {
     if (front)
-        m_crDesk = COLORREF(
-            CProfile::GetProfileInt("Config", "DesktopColor", int(RGB(224, 255, 255))));
+        m_crDesk =
+            COLORREF(CProfile::GetProfileInt("Config", "DesktopColor", int(RGB(224, 255, 255))));
     else
-        m_crDesk = COLORREF(
-            CProfile::GetProfileInt("Config", "BacktopColor", int(RGB(255, 255, 224))));
+        m_crDesk =
+            COLORREF(CProfile::GetProfileInt("Config", "BacktopColor", int(RGB(255, 255, 224))));
 }
 
 void CQuorvi3View::SetFrontSide(int front)
@@ -138,12 +138,10 @@ double CQuorvi3View::ComputeZoom(int mode, double fixedZoom, int clientWidth, in
     if (mode != 0) {
         const int w = std::max(kMinClient, clientWidth - scrollBarWidth);
         const int h = std::max(kMinClient, clientHeight - scrollBarHeight);
-        const double fitW = labelWidth > 0 && dpiX > 0
-                                ? w * 254.0 / dpiX * 100.0 / labelWidth
-                                : kMaxZoom;
-        const double fitH = labelHeight > 0 && dpiY > 0
-                                ? h * 254.0 / dpiY * 100.0 / labelHeight
-                                : kMaxZoom;
+        const double fitW =
+            labelWidth > 0 && dpiX > 0 ? w * 254.0 / dpiX * 100.0 / labelWidth : kMaxZoom;
+        const double fitH =
+            labelHeight > 0 && dpiY > 0 ? h * 254.0 / dpiY * 100.0 / labelHeight : kMaxZoom;
         if (mode == 1)
             zoom = fitW * 0.95;
         else if (mode == 2)
@@ -324,21 +322,11 @@ void CQuorvi3View::ZoomToFit()
 bool CQuorvi3View::OnCommand(UINT id)
 {
     switch (id) {
-    case ID_ZOOM_IN:
-        ZoomIn(nullptr);
-        return true;
-    case ID_ZOOM_OUT:
-        ZoomOut(nullptr);
-        return true;
-    case ID_ZOOM_FIT:
-        ZoomToFit();
-        return true;
-    case ID_VIEW_REFRESH:
-        RepaintAll();
-        return true;
-    case ID_VIEW_CENTER_PAPER:
-        UpdateScrollSizes(1, nullptr);
-        return true;
+    case ID_ZOOM_IN: ZoomIn(nullptr); return true;
+    case ID_ZOOM_OUT: ZoomOut(nullptr); return true;
+    case ID_ZOOM_FIT: ZoomToFit(); return true;
+    case ID_VIEW_REFRESH: RepaintAll(); return true;
+    case ID_VIEW_CENTER_PAPER: UpdateScrollSizes(1, nullptr); return true;
     default:
         if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
             SetZoomPreset(id);
@@ -352,18 +340,11 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
 {
     bool on = true, check = false;
     switch (id) {
-    case ID_ZOOM_IN:
-        on = GetZoomPercent() < kMaxZoom;
-        break;
-    case ID_ZOOM_OUT:
-        on = GetZoomPercent() > kMinZoom;
-        break;
-    case ID_ZOOM_FIT:
-        check = m_nZoomMode == 3;
-        break;
+    case ID_ZOOM_IN: on = GetZoomPercent() < kMaxZoom; break;
+    case ID_ZOOM_OUT: on = GetZoomPercent() > kMinZoom; break;
+    case ID_ZOOM_FIT: check = m_nZoomMode == 3; break;
     case ID_VIEW_REFRESH:
-    case ID_VIEW_CENTER_PAPER:
-        break;
+    case ID_VIEW_CENTER_PAPER: break;
     default:
         if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
             check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
@@ -389,8 +370,7 @@ BOOL CQuorvi3View::OnUpdateCmdUI(CCmdUI* ui) const
 }
 
 void CQuorvi3View::EndCreation()
-{
-}
+{ }
 
 // ---- Life cycle of the view -----------------------------------------------------------------
 
@@ -577,9 +557,9 @@ void CQuorvi3View::OnDraw(CDC* dc)
     const int shownFront = m_bFront;
     CTxPage* const shownPage = m_pCurrentPage;
     if (printing) {
-        const bool front = IsFrontPage(m_print.page, m_pDoc->m_nPrintSides,
-                                       m_pDoc->m_bFrontsThenBacks, m_pDoc->m_bBackFirst,
-                                       GetPageCount(), m_nCopies, m_nCopiesLeft);
+        const bool front =
+            IsFrontPage(m_print.page, m_pDoc->m_nPrintSides, m_pDoc->m_bFrontsThenBacks,
+                        m_pDoc->m_bBackFirst, GetPageCount(), m_nCopies, m_nCopiesLeft);
         if (CTxPage* page = m_pDoc->SwitchSide(front, m_pCurrentPage))
             m_pCurrentPage = page;
         m_bFront = front ? 1 : 0;

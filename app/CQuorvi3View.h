@@ -46,13 +46,13 @@ struct CDrawCounters {
 // What the pagination of a print job depends on. Filled from the document, the card-record store
 // and the sheet by CQuorvi3View::GetPaginationInput; the pagination functions are pure over it.
 struct CPaginationInput {
-    int useCardData = 0;         // the document merges card records
-    int chosenRecordsOnly = 0;   // only records whose print flag (bit 0) is set
+    int useCardData = 0;       // the document merges card records
+    int chosenRecordsOnly = 0; // only records whose print flag (bit 0) is set
     int recordsPerLabelGroup = 0;
-    int labelsPerRecord = 1;     // used with label groups
-    std::vector<int> recordFlags; // the print flag of every record (its count is R)
+    int labelsPerRecord = 1;       // used with label groups
+    std::vector<int> recordFlags;  // the print flag of every record (its count is R)
     std::vector<int> chosenLabels; // one flag per label of the sheet
-    int sides = 0;               // 0 front, 1 back, 2 both
+    int sides = 0;                 // 0 front, 1 back, 2 both
 };
 
 class CQuorvi3View : public QAbstractScrollArea, public ICanvasView, public CCanvasWindow {

@@ -59,8 +59,8 @@ int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
             ++pages;
             for (int i = 0; i < k; ++i) {
                 if (++count >= lpr) {
-                    record = in.chosenRecordsOnly ? NextFlagged(in.recordFlags, record)
-                                                  : record + 1;
+                    record =
+                        in.chosenRecordsOnly ? NextFlagged(in.recordFlags, record) : record + 1;
                     count = 0;
                 }
             }
@@ -219,6 +219,6 @@ bool CQuorvi3View::IsFrontPage(int d, int sides, int frontsThenBacks, int backFi
         front = d % 2 == 0;
     else
         front = std::int64_t(d) + std::int64_t(pages) * (copies - copiesLeft) <
-                std::int64_t(pages) * copies / 2;
+            std::int64_t(pages) * copies / 2;
     return backFirst ? !front : front;
 }

@@ -120,14 +120,9 @@ void CStartChooserDialog::RunSpot(int spot)
             return;
         m_nMode = kModeOpen;
         break;
-    case kSpotCancel:
-        reject();
-        return;
-    case kSpotHelp:
-        OpenHelp();
-        return;
-    default:
-        return;
+    case kSpotCancel: reject(); return;
+    case kSpotHelp: OpenHelp(); return;
+    default: return;
     }
     accept();
 }
@@ -151,8 +146,8 @@ void CStartChooserDialog::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_back);
     for (int i = 0; i < kSpotCount; ++i) {
         const QImage& img = (i == kSpotOpen && !m_bOpenAllowed) ? m_openOff
-                            : (i == m_nCurrent)                  ? m_pictures[i][1]
-                                                                 : m_pictures[i][0];
+            : (i == m_nCurrent)                                 ? m_pictures[i][1]
+                                                                : m_pictures[i][0];
         p.drawImage(SpotRect(i), img);
     }
 }
@@ -180,21 +175,15 @@ void CStartChooserDialog::mouseReleaseEvent(QMouseEvent* event)
 void CStartChooserDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F1:
-        OpenHelp();
-        return;
+    case Qt::Key_F1: OpenHelp(); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        RunSpot(m_nCurrent);
-        return;
+    case Qt::Key_Enter: RunSpot(m_nCurrent); return;
     case Qt::Key_Space:
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        return; // acted on at release
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Down: return; // acted on at release
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -203,18 +192,11 @@ void CStartChooserDialog::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat() && event->key() == Qt::Key_Space)
         return;
     switch (event->key()) {
-    case Qt::Key_Space:
-        RunSpot(m_nCurrent);
-        return;
+    case Qt::Key_Space: RunSpot(m_nCurrent); return;
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        MoveCurrent(-1);
-        return;
+    case Qt::Key_Up: MoveCurrent(-1); return;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        MoveCurrent(+1);
-        return;
-    default:
-        QDialog::keyReleaseEvent(event);
+    case Qt::Key_Down: MoveCurrent(+1); return;
+    default: QDialog::keyReleaseEvent(event);
     }
 }

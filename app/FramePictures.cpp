@@ -44,8 +44,8 @@ void DrawTextLines(QPainter& p, const QRectF& r, int lines, const Ink& ink)
     }
 }
 
-void DrawLetter(QPainter& p, const QRectF& r, const QString& text, const QColor& colour,
-                bool bold, bool italic, int pixelSize)
+void DrawLetter(QPainter& p, const QRectF& r, const QString& text, const QColor& colour, bool bold,
+                bool italic, int pixelSize)
 {
     QFont f = p.font();
     f.setPixelSize(pixelSize);
@@ -85,16 +85,18 @@ void DrawPanelGlyph(QPainter& p, UINT id, const QRectF& r, const Ink& ink, bool 
     switch (id) {
     case ID_PANEL_DESIGN:
         if (photo) {
-            DrawMountain(p, r.adjusted(3, 3, -3, -3), ink, disabled ? ink.fill : QColor(255, 170, 0));
+            DrawMountain(p, r.adjusted(3, 3, -3, -3), ink,
+                         disabled ? ink.fill : QColor(255, 170, 0));
         } else {
             QRectF c = r.adjusted(2, 5, -2, -5);
             DrawCard(p, c, ink);
             p.setBrush(blue);
             p.setPen(Qt::NoPen);
             p.drawRect(QRectF(c.left() + 2, c.top() + 2, c.width() * 0.3, c.height() - 4));
-            DrawTextLines(p, QRectF(c.left() + c.width() * 0.4, c.top() + 2, c.width() * 0.55,
-                                    c.height() - 4),
-                          3, ink);
+            DrawTextLines(
+                p,
+                QRectF(c.left() + c.width() * 0.4, c.top() + 2, c.width() * 0.55, c.height() - 4),
+                3, ink);
         }
         break;
     case ID_PANEL_BACKGROUND: {
@@ -107,9 +109,7 @@ void DrawPanelGlyph(QPainter& p, UINT id, const QRectF& r, const Ink& ink, bool 
         p.drawRect(c);
         break;
     }
-    case ID_PANEL_TEXT:
-        DrawLetter(p, r, QStringLiteral("A"), ink.line, true, false, 26);
-        break;
+    case ID_PANEL_TEXT: DrawLetter(p, r, QStringLiteral("A"), ink.line, true, false, 26); break;
     case ID_PANEL_ARTTEXT: {
         QFont f = p.font();
         f.setPixelSize(24);
@@ -180,11 +180,11 @@ void DrawPanelGlyph(QPainter& p, UINT id, const QRectF& r, const Ink& ink, bool 
         p.setPen(Qt::NoPen);
         p.setBrush(blue);
         p.drawEllipse(QPointF(c.left() + c.width() * 0.25, c.top() + c.height() * 0.35), 3.5, 3.5);
-        p.drawChord(QRectF(c.left() + c.width() * 0.25 - 7, c.top() + c.height() * 0.55, 14, 12),
-                    0, 180 * 16);
-        DrawTextLines(p, QRectF(c.left() + c.width() * 0.5, c.top() + 2, c.width() * 0.45,
-                                c.height() - 4),
-                      3, ink);
+        p.drawChord(QRectF(c.left() + c.width() * 0.25 - 7, c.top() + c.height() * 0.55, 14, 12), 0,
+                    180 * 16);
+        DrawTextLines(
+            p, QRectF(c.left() + c.width() * 0.5, c.top() + 2, c.width() * 0.45, c.height() - 4), 3,
+            ink);
         if (id == ID_PANEL_SELECT_PERSON) {
             p.setPen(QPen(red, 2.5));
             p.drawLine(QPointF(c.right() - 12, c.bottom() - 5), QPointF(c.right() - 8, c.bottom()));
@@ -245,8 +245,7 @@ void DrawPanelGlyph(QPainter& p, UINT id, const QRectF& r, const Ink& ink, bool 
         p.drawPath(star);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -403,18 +402,10 @@ QPixmap EditButton(UINT id)
         }
         break;
     }
-    case ID_ARRANGE_TO_FRONT:
-        Stack(p, true);
-        break;
-    case ID_ARRANGE_TO_BACK:
-        Stack(p, false);
-        break;
-    case ID_ARRANGE_LOCK:
-        Lock(p, false);
-        break;
-    case ID_ARRANGE_UNLOCK:
-        Lock(p, true);
-        break;
+    case ID_ARRANGE_TO_FRONT: Stack(p, true); break;
+    case ID_ARRANGE_TO_BACK: Stack(p, false); break;
+    case ID_ARRANGE_LOCK: Lock(p, false); break;
+    case ID_ARRANGE_UNLOCK: Lock(p, true); break;
     case ID_ARRANGE_GROUP:
     case ID_ARRANGE_UNGROUP:
         p.setBrush(QColor(120, 200, 255));
@@ -462,16 +453,13 @@ QPixmap EditButton(UINT id)
         p.setPen(QPen(ink, 1));
         for (int layer = 2; layer >= 0; --layer) {
             bool mine = (id == ID_LAYER_PARTS && layer == 0) ||
-                        (id == ID_LAYER_BACKGROUND && layer == 2) ||
-                        (id == ID_LAYER_FRAMES && layer == 1);
+                (id == ID_LAYER_BACKGROUND && layer == 2) || (id == ID_LAYER_FRAMES && layer == 1);
             p.setBrush(mine ? QBrush(blue) : QBrush(QColor(220, 220, 220)));
             p.drawPolygon(sheet.translated(0, (layer - 1) * 4.5));
         }
         break;
     }
-    default:
-        p.drawRect(QRectF(4, 4, 16, 16));
-        break;
+    default: p.drawRect(QRectF(4, 4, 16, 16)); break;
     }
     return pm;
 }

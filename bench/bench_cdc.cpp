@@ -31,8 +31,9 @@ void BM_FillRotatedPolygons(benchmark::State& state)
         const double cx = (i * 7919) % 11000 + 500, cy = (i * 104729) % 11000 + 500;
         const double hx[4] = {-300, 300, 300, -300}, hy[4] = {-150, -150, 150, 150};
         for (int k = 0; k < 4; ++k)
-            points[4 * i + k] = POINT{LONG(std::lround(cx + hx[k] * std::cos(a) - hy[k] * std::sin(a))),
-                                      LONG(std::lround(cy + hx[k] * std::sin(a) + hy[k] * std::cos(a)))};
+            points[4 * i + k] =
+                POINT{LONG(std::lround(cx + hx[k] * std::cos(a) - hy[k] * std::sin(a))),
+                      LONG(std::lround(cy + hx[k] * std::sin(a) + hy[k] * std::cos(a)))};
     }
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i)

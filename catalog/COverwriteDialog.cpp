@@ -29,8 +29,8 @@ COverwriteDialog::~COverwriteDialog() = default;
 void COverwriteDialog::showEvent(QShowEvent* event)
 {
     setWindowTitle(QStringLiteral("デザインの%1").arg(m_strLabel));
-    m_text->setText(QStringLiteral("デザイン %1 はすでにあります。\n上書きしますか？")
-                        .arg(m_strFileName));
+    m_text->setText(
+        QStringLiteral("デザイン %1 はすでにあります。\n上書きしますか？").arg(m_strFileName));
     m_forAll->setChecked(m_bForAll != 0);
     QDialog::showEvent(event);
 }

@@ -57,7 +57,7 @@ public:
     }
     std::string text;
     DPoint point;
-    std::vector<CObject*> children;  // not owned
+    std::vector<CObject*> children; // not owned
 };
 IMPLEMENT_SERIAL(CFuzzNode, CObject, VERSIONABLE_SCHEMA | 5)
 

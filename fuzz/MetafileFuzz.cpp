@@ -16,8 +16,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {

@@ -17,13 +17,13 @@
 namespace {
 
 constexpr WORD kNullTag = 0x0000;
-constexpr WORD kBigTag = 0x7FFF;        // a DWORD index follows
-constexpr WORD kNewClassTag = 0xFFFF;   // a class record follows
-constexpr WORD kClassTag = 0x8000;      // bit of a class index in a WORD tag
+constexpr WORD kBigTag = 0x7FFF;      // a DWORD index follows
+constexpr WORD kNewClassTag = 0xFFFF; // a class record follows
+constexpr WORD kClassTag = 0x8000;    // bit of a class index in a WORD tag
 constexpr DWORD kBigClassTag = 0x80000000u;
 constexpr DWORD kMaxIndex = 0x3FFFFFFDu;
 constexpr WORD kWideMarker = 0xFFFE;
-constexpr WORD kMaxClassName = 64;      // names of this length or more are refused
+constexpr WORD kMaxClassName = 64; // names of this length or more are refused
 constexpr std::size_t kStringChunk = 64 * 1024;
 
 } // namespace
@@ -70,7 +70,7 @@ void CArchive::Init(int bufferSize)
 {
     m_buf.resize(std::size_t(std::max(bufferSize, kMinBufferSize)));
     m_loadArray.reserve(16);
-    m_loadArray.push_back({});  // index 0: the null object
+    m_loadArray.push_back({}); // index 0: the null object
 }
 
 int CArchive::GetFileVersion() const
@@ -288,12 +288,36 @@ T CArchive::GetRaw()
     return qFromLittleEndian(le);
 }
 
-CArchive& CArchive::operator<<(BYTE v) { PutRaw<std::uint8_t>(v); return *this; }
-CArchive& CArchive::operator<<(char v) { PutRaw<std::uint8_t>(std::uint8_t(v)); return *this; }
-CArchive& CArchive::operator<<(WORD v) { PutRaw<std::uint16_t>(v); return *this; }
-CArchive& CArchive::operator<<(short v) { PutRaw<std::uint16_t>(std::uint16_t(v)); return *this; }
-CArchive& CArchive::operator<<(int v) { PutRaw<std::uint32_t>(std::uint32_t(v)); return *this; }
-CArchive& CArchive::operator<<(DWORD v) { PutRaw<std::uint32_t>(v); return *this; }
+CArchive& CArchive::operator<<(BYTE v)
+{
+    PutRaw<std::uint8_t>(v);
+    return *this;
+}
+CArchive& CArchive::operator<<(char v)
+{
+    PutRaw<std::uint8_t>(std::uint8_t(v));
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD v)
+{
+    PutRaw<std::uint16_t>(v);
+    return *this;
+}
+CArchive& CArchive::operator<<(short v)
+{
+    PutRaw<std::uint16_t>(std::uint16_t(v));
+    return *this;
+}
+CArchive& CArchive::operator<<(int v)
+{
+    PutRaw<std::uint32_t>(std::uint32_t(v));
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD v)
+{
+    PutRaw<std::uint32_t>(v);
+    return *this;
+}
 
 CArchive& CArchive::operator<<(float v)
 {
@@ -311,12 +335,36 @@ CArchive& CArchive::operator<<(double v)
     return *this;
 }
 
-CArchive& CArchive::operator>>(BYTE& v) { v = GetRaw<std::uint8_t>(); return *this; }
-CArchive& CArchive::operator>>(char& v) { v = char(GetRaw<std::uint8_t>()); return *this; }
-CArchive& CArchive::operator>>(WORD& v) { v = GetRaw<std::uint16_t>(); return *this; }
-CArchive& CArchive::operator>>(short& v) { v = short(GetRaw<std::uint16_t>()); return *this; }
-CArchive& CArchive::operator>>(int& v) { v = int(GetRaw<std::uint32_t>()); return *this; }
-CArchive& CArchive::operator>>(DWORD& v) { v = GetRaw<std::uint32_t>(); return *this; }
+CArchive& CArchive::operator>>(BYTE& v)
+{
+    v = GetRaw<std::uint8_t>();
+    return *this;
+}
+CArchive& CArchive::operator>>(char& v)
+{
+    v = char(GetRaw<std::uint8_t>());
+    return *this;
+}
+CArchive& CArchive::operator>>(WORD& v)
+{
+    v = GetRaw<std::uint16_t>();
+    return *this;
+}
+CArchive& CArchive::operator>>(short& v)
+{
+    v = short(GetRaw<std::uint16_t>());
+    return *this;
+}
+CArchive& CArchive::operator>>(int& v)
+{
+    v = int(GetRaw<std::uint32_t>());
+    return *this;
+}
+CArchive& CArchive::operator>>(DWORD& v)
+{
+    v = GetRaw<std::uint32_t>();
+    return *this;
+}
 
 CArchive& CArchive::operator>>(float& v)
 {
@@ -366,7 +414,7 @@ std::uint64_t CArchive::ReadStringLength(bool allowWide, bool* wide)
     WORD w = 0;
     *this >> w;
     if (w == kWideMarker) {
-        if (!allowWide)  // a second wide marker inside a wide prefix
+        if (!allowWide) // a second wide marker inside a wide prefix
             ThrowError(CArchiveException::genericError);
         *wide = true;
         return ReadStringLength(false, wide);

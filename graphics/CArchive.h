@@ -185,16 +185,16 @@ private:
     bool m_closed = false;
 
     std::vector<BYTE> m_buf;
-    std::size_t m_cur = 0;  // next byte to read or write
-    std::size_t m_end = 0;  // loading: end of valid data in the buffer
+    std::size_t m_cur = 0; // next byte to read or write
+    std::size_t m_end = 0; // loading: end of valid data in the buffer
 
     UINT m_objectSchema = kNoSchema;
 
     // Storing: object or class record address to index. Loading: index to entry.
     std::unordered_map<const void*, DWORD> m_storeMap;
     struct LoadEntry {
-        const CRuntimeClass* cls = nullptr;  // set for a class entry
-        CObject* obj = nullptr;              // set for an object entry
+        const CRuntimeClass* cls = nullptr; // set for a class entry
+        CObject* obj = nullptr;             // set for an object entry
     };
     std::vector<LoadEntry> m_loadArray;
     std::unordered_map<const CRuntimeClass*, UINT> m_storedSchemas;
@@ -209,8 +209,7 @@ inline CArchive& operator<<(CArchive& ar, const CObject* obj)
     return ar;
 }
 template <class T>
-    requires std::derived_from<T, CObject>
-CArchive& operator>>(CArchive& ar, T*& obj)
+requires std::derived_from<T, CObject> CArchive& operator>>(CArchive& ar, T*& obj)
 {
     obj = static_cast<T*>(ar.ReadObject(T::ThisClass()));
     return ar;

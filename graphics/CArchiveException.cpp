@@ -4,8 +4,7 @@
 
 CArchiveException::CArchiveException(int cause, QString fileName)
     : m_cause(cause), m_strFileName(std::move(fileName))
-{
-}
+{ }
 
 QString CArchiveException::GetErrorMessage() const
 {

@@ -36,13 +36,13 @@ bool IsHeldDepth(int bpp)
 // The layout of a packed DIB: where table and pixels start, and how large the rows are.
 struct Layout {
     BITMAPINFOHEADER h;
-    std::size_t colors = 0;  // table entries
-    std::size_t masks = 0;   // bytes of bit-field masks after the header
-    std::size_t table = 0;   // offset of the colour table
-    std::size_t bits = 0;    // offset of the pixels
+    std::size_t colors = 0; // table entries
+    std::size_t masks = 0;  // bytes of bit-field masks after the header
+    std::size_t table = 0;  // offset of the colour table
+    std::size_t bits = 0;   // offset of the pixels
     std::int64_t stride = 0;
-    std::int64_t rows = 0;   // |height|
-    std::uint64_t need = 0;  // header + masks + table + rows
+    std::int64_t rows = 0;  // |height|
+    std::uint64_t need = 0; // header + masks + table + rows
 };
 
 // Parses and checks the header of a packed DIB of any depth; false when it does not add up.
@@ -90,14 +90,10 @@ DWORD DibNumColors(const BITMAPINFOHEADER& h)
     if (h.biClrUsed != 0)
         return h.biClrUsed;
     switch (h.biBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
     }
 }
 
@@ -219,7 +215,8 @@ void CDIB::SetRotationRadians(double angle)
 void CDIB::Adopt(CGlobalMem&& block)
 {
     BITMAPINFOHEADER h = ReadInfoHeader(block.Data());
-    const std::size_t image = std::size_t(DibStride(h.biWidth, h.biBitCount)) * std::size_t(h.biHeight);
+    const std::size_t image =
+        std::size_t(DibStride(h.biWidth, h.biBitCount)) * std::size_t(h.biHeight);
     h.biSizeImage = DWORD(image);
     WriteInfoHeader(block.Data(), h);
     m_nSize = kHeaderSize + 4 * std::size_t(DibNumColors(h)) + image;
@@ -329,17 +326,10 @@ COLORREF CDIB::GetPixelColor(int x, int y) const
         const BYTE* p = row + 3 * std::size_t(x);
         return RGB(p[2], p[1], p[0]);
     }
-    case 8:
-        index = row[x];
-        break;
-    case 4:
-        index = (x & 1) ? (row[x / 2] & 0x0F) : (row[x / 2] >> 4);
-        break;
-    case 1:
-        index = (row[x / 8] >> (7 - (x & 7))) & 1;
-        break;
-    default:
-        return 0;
+    case 8: index = row[x]; break;
+    case 4: index = (x & 1) ? (row[x / 2] & 0x0F) : (row[x / 2] >> 4); break;
+    case 1: index = (row[x / 8] >> (7 - (x & 7))) & 1; break;
+    default: return 0;
     }
     if (index >= colors)
         return 0;
@@ -487,8 +477,8 @@ int CDIB::ReadBMP(CTxFile& file)
     const int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return LOAD_BADFORMAT;
-    if (h.biWidth < 1 || h.biWidth > kMaxDibSide || h.biHeight == 0 ||
-        h.biHeight < -kMaxDibSide || h.biHeight > kMaxDibSide)
+    if (h.biWidth < 1 || h.biWidth > kMaxDibSide || h.biHeight == 0 || h.biHeight < -kMaxDibSide ||
+        h.biHeight > kMaxDibSide)
         return LOAD_BADFORMAT;
     if ((h.biCompression == BI_RLE8 && bpp != 8) || (h.biCompression == BI_RLE4 && bpp != 4) ||
         (h.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32))
@@ -655,7 +645,7 @@ void CDIB::SerializeCompressed(CArchive& ar)
         ar.Flush();
         const qint64 p1 = dev->pos();
 
-        z_stream z {};
+        z_stream z{};
         if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
             throw CArchiveException(CArchiveException::genericError, ar.GetFileName());
         std::vector<BYTE> staging(kStaging);
@@ -709,7 +699,7 @@ void CDIB::SerializeCompressed(CArchive& ar)
         return;
     }
 
-    z_stream z {};
+    z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         SkipBytes(ar, std::uint64_t(length));
         return;

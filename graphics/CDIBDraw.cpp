@@ -106,7 +106,8 @@ QRegion OpaqueRegion(const CGlobalMem& mask, const Box& devBox)
     const int sw = h.biWidth, sh = h.biHeight;
     const std::size_t stride = std::size_t(DibStride(sw, 1));
     const BYTE* bits = BitsOf(mask);
-    const int left = std::min(devBox.x, devBox.x + devBox.w), top = std::min(devBox.y, devBox.y + devBox.h);
+    const int left = std::min(devBox.x, devBox.x + devBox.w),
+              top = std::min(devBox.y, devBox.y + devBox.h);
     const int W = std::abs(devBox.w), H = std::abs(devBox.h);
     const bool flipX = devBox.w < 0, flipY = devBox.h < 0;
     QVector<QRect> rects;
@@ -151,7 +152,8 @@ void CDIB::Draw(CDC* dc, const RECT& rect, BOOL /*realizePalette*/, BOOL /*palet
     if (!dc || IsEmpty())
         return;
     const int old = dc->SetStretchBltMode(COLORONCOLOR);
-    Stretch(dc, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, m_hDib, SRCCOPY);
+    Stretch(dc, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, m_hDib,
+            SRCCOPY);
     dc->SetStretchBltMode(old);
 }
 
@@ -174,7 +176,8 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
     const bool shaped = style && style->dieCutShape != 0;
     const bool transparent = style && style->transparentSwitch != 0;
     const bool printerForm = printerComposition && dc->IsPrinting();
-    const bool rasterTarget = dc->GetImage() != nullptr; // a printer itself has no raster operations
+    const bool rasterTarget =
+        dc->GetImage() != nullptr; // a printer itself has no raster operations
 
     if (!shaped && !transparent && !printerForm && std::fmod(std::fabs(angle), 180.0) == 0.0) {
         const int old = dc->SetStretchBltMode(COLORONCOLOR);
@@ -249,7 +252,8 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
             POINT p[2] = {{b.x, b.y}, {b.x + b.w, b.y + b.h}};
             dc->LPtoDP(p, 2);
             CRgn opaque;
-            opaque.SetRegion(OpaqueRegion(mask, {p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y}));
+            opaque.SetRegion(
+                OpaqueRegion(mask, {p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y}));
             dc->SelectClipRgn(&opaque, RGN_AND);
         }
         Stretch(dc, b, pic, SRCCOPY);

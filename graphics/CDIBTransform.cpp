@@ -74,12 +74,8 @@ BYTE* PixelsOf(CGlobalMem& m, std::size_t colors)
 inline void CopyPixel(const BYTE* src, int sx, BYTE* dst, int dx, int bpp)
 {
     switch (bpp) {
-    case 24:
-        std::memcpy(dst + 3 * dx, src + 3 * sx, 3);
-        break;
-    case 8:
-        dst[dx] = src[sx];
-        break;
+    case 24: std::memcpy(dst + 3 * dx, src + 3 * sx, 3); break;
+    case 8: dst[dx] = src[sx]; break;
     case 4: {
         const int v = (sx & 1) ? (src[sx >> 1] & 0x0F) : (src[sx >> 1] >> 4);
         BYTE& d = dst[dx >> 1];
@@ -92,8 +88,7 @@ inline void CopyPixel(const BYTE* src, int sx, BYTE* dst, int dx, int bpp)
         dst[dx >> 3] = v ? BYTE(dst[dx >> 3] | bit) : BYTE(dst[dx >> 3] & ~bit);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -101,12 +96,8 @@ inline void CopyPixel(const BYTE* src, int sx, BYTE* dst, int dx, int bpp)
 inline void SetBackground(BYTE* dst, int dx, int bpp, int index)
 {
     switch (bpp) {
-    case 24:
-        dst[3 * dx] = dst[3 * dx + 1] = dst[3 * dx + 2] = 0xFF;
-        break;
-    case 8:
-        dst[dx] = BYTE(index);
-        break;
+    case 24: dst[3 * dx] = dst[3 * dx + 1] = dst[3 * dx + 2] = 0xFF; break;
+    case 8: dst[dx] = BYTE(index); break;
     case 4: {
         BYTE& d = dst[dx >> 1];
         d = (dx & 1) ? BYTE((d & 0xF0) | (index & 0x0F)) : BYTE((d & 0x0F) | ((index & 0x0F) << 4));
@@ -117,8 +108,7 @@ inline void SetBackground(BYTE* dst, int dx, int bpp, int index)
         dst[dx >> 3] = (index & 1) ? BYTE(dst[dx >> 3] | bit) : BYTE(dst[dx >> 3] & ~bit);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -443,14 +433,18 @@ const CGlobalMem* CDIB::GetTransformed(RECT& rect, int flags, double angle, int 
             kind = flags ? Mirror : None;
         } else {
             // Bounding box of the rectangle turned about its centre.
-            const double cx = (rect.left + rect.right + 1) / 2, cy = (rect.top + rect.bottom + 1) / 2;
+            const double cx = (rect.left + rect.right + 1) / 2,
+                         cy = (rect.top + rect.bottom + 1) / 2;
             const double r = a * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
-            const double xs[4] = {double(rect.left), double(rect.right), double(rect.right), double(rect.left)};
-            const double ys[4] = {double(rect.top), double(rect.top), double(rect.bottom), double(rect.bottom)};
+            const double xs[4] = {double(rect.left), double(rect.right), double(rect.right),
+                                  double(rect.left)};
+            const double ys[4] = {double(rect.top), double(rect.top), double(rect.bottom),
+                                  double(rect.bottom)};
             double minX = 0, maxX = 0, minY = 0, maxY = 0;
             for (int i = 0; i < 4; ++i) {
                 const double x = xs[i] - cx, y = ys[i] - cy;
-                const double tx = std::trunc(x * c + y * s + cx), ty = std::trunc(y * c - x * s + cy);
+                const double tx = std::trunc(x * c + y * s + cx),
+                             ty = std::trunc(y * c - x * s + cy);
                 minX = i ? std::min(minX, tx) : tx;
                 maxX = i ? std::max(maxX, tx) : tx;
                 minY = i ? std::min(minY, ty) : ty;
@@ -467,25 +461,21 @@ const CGlobalMem* CDIB::GetTransformed(RECT& rect, int flags, double angle, int 
     }
     if (slot >= 0) {
         CacheSlot& cs = Cache(slot);
-        if (!cs.hDib.IsNull() && cs.width == w && cs.height == h && cs.flags == flags && cs.angle == a)
+        if (!cs.hDib.IsNull() && cs.width == w && cs.height == h && cs.flags == flags &&
+            cs.angle == a)
             return &cs.hDib;
     }
     CGlobalMem copy;
     switch (kind) {
-    case Mirror:
-        copy = MirrorBits(m_hDib, flags);
-        break;
-    case Quarter:
-        copy = RotateBits90(m_hDib, flags, int(a));
-        break;
+    case Mirror: copy = MirrorBits(m_hDib, flags); break;
+    case Quarter: copy = RotateBits90(m_hDib, flags, int(a)); break;
     case Free: {
         SetRotationRadians(a * std::numbers::pi / 180.0);
         const RECT dest{0, 0, w, h};
         copy = RotateBitsFree(m_hDib, dest, flags, a);
         break;
     }
-    case None:
-        break;
+    case None: break;
     }
     if (slot < 0) {
         if (copy.IsNull())

@@ -269,8 +269,8 @@ void CFDC::ShapeArrows(const DPoint* pts, int count)
 
 // ---- Arcs ---------------------------------------------------------------------------------------
 
-int CFDC::AppendArcPoints(std::vector<DPoint>& pts, int i, double ex, double ey, double rx, double ry, double a0,
-                          double a1, double turn, double cx, double cy)
+int CFDC::AppendArcPoints(std::vector<DPoint>& pts, int i, double ex, double ey, double rx,
+                          double ry, double a0, double a1, double turn, double cx, double cy)
 {
     const double t = NormalizeAngle(turn) * kRad;
     const double s = std::sin(t), c = std::cos(t);
@@ -323,7 +323,8 @@ int CFDC::AppendArcBetween(std::vector<DPoint>& pts, int i, const DRect& r, cons
     return i;
 }
 
-DRect& CFDC::GetArcBounds(DRect& out, const DRect& r, const DPoint& start, const DPoint& end, bool withCentre)
+DRect& CFDC::GetArcBounds(DRect& out, const DRect& r, const DPoint& start, const DPoint& end,
+                          bool withCentre)
 {
     const ArcFrame f = MakeArcFrame(r, start, end);
     std::vector<DPoint> pts;
@@ -337,15 +338,17 @@ DRect& CFDC::GetArcBounds(DRect& out, const DRect& r, const DPoint& start, const
     return GetPointsBounds(out, pts.data(), int(pts.size()));
 }
 
-void CFDC::DrawArcArrows(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                         double cy)
+void CFDC::DrawArcArrows(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                         double cx, double cy)
 {
     if (!(m_nArrowEnds & 3))
         return;
     const ArcFrame f = MakeArcFrame(r, DPoint{sx, sy}, DPoint{ex, ey});
     const double t = NormalizeAngle(angle) * kRad;
     const double c = std::cos(t), s = std::sin(t);
-    auto turnVector = [c, s](double vx, double vy) { return DPoint{vx * c + vy * s, vy * c - vx * s}; };
+    auto turnVector = [c, s](double vx, double vy) {
+        return DPoint{vx * c + vy * s, vy * c - vx * s};
+    };
     if (m_nArrowEnds & 1) {
         DPoint tip{f.ex + f.rx * std::cos(f.ts), f.ey - f.ry * std::sin(f.ts)};
         RotatePoint(t, cx, cy, tip);
@@ -383,8 +386,8 @@ void CFDC::DrawRect(const DRect& r, double angle, double cx, double cy)
     DrawPolyline(pts, 4, true);
 }
 
-void CFDC::DrawRoundRect(const DRect& r, double cornerWidth, double cornerHeight, double angle, double cx,
-                         double cy)
+void CFDC::DrawRoundRect(const DRect& r, double cornerWidth, double cornerHeight, double angle,
+                         double cx, double cy)
 {
     const double a = NormalizeAngle(angle);
     const double rx = std::min((r.right - r.left) / 2, cornerWidth / 2);
@@ -405,14 +408,15 @@ void CFDC::DrawEllipse(const DRect& r, double angle, double cx, double cy)
     const double a = NormalizeAngle(angle);
     std::vector<DPoint> pts;
     pts.reserve(kArcBuffer);
-    const int n = AppendArcPoints(pts, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2, (r.right - r.left) / 2,
-                                  (r.bottom - r.top) / 2, 0, 360, a, cx, cy);
+    const int n =
+        AppendArcPoints(pts, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2,
+                        (r.right - r.left) / 2, (r.bottom - r.top) / 2, 0, 360, a, cx, cy);
     FillPolygon(pts.data(), n, r.left, r.top, r.right, r.bottom, a, cx, cy);
     DrawPolyline(pts.data(), n, true);
 }
 
-int CFDC::ArcShape(int mode, const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                   double cy)
+int CFDC::ArcShape(int mode, const DRect& r, double sx, double sy, double ex, double ey,
+                   double angle, double cx, double cy)
 {
     std::vector<DPoint> pts;
     pts.reserve(kArcBuffer);
@@ -431,18 +435,20 @@ int CFDC::ArcShape(int mode, const DRect& r, double sx, double sy, double ex, do
     return 1;
 }
 
-int CFDC::DrawArc(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx, double cy)
+int CFDC::DrawArc(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                  double cx, double cy)
 {
     return ArcShape(0, r, sx, sy, ex, ey, angle, cx, cy);
 }
 
-int CFDC::DrawPie(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx, double cy)
+int CFDC::DrawPie(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                  double cx, double cy)
 {
     return ArcShape(1, r, sx, sy, ex, ey, angle, cx, cy);
 }
 
-int CFDC::DrawChord(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                    double cy)
+int CFDC::DrawChord(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                    double cx, double cy)
 {
     return ArcShape(2, r, sx, sy, ex, ey, angle, cx, cy);
 }
@@ -461,8 +467,8 @@ void CFDC::DrawPolygon(const DPoint* pts, int count, double angle)
         return;
     DRect box;
     GetPointsBounds(box, pts, count);
-    FillPolygon(pts, count, box.left, box.top, box.right, box.bottom, angle, (box.left + box.right) / 2,
-                (box.top + box.bottom) / 2);
+    FillPolygon(pts, count, box.left, box.top, box.right, box.bottom, angle,
+                (box.left + box.right) / 2, (box.top + box.bottom) / 2);
     DrawPolyline(pts, count, true);
 }
 

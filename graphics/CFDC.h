@@ -28,15 +28,17 @@ public:
     // ---- Shapes ------------------------------------------------------------------------------
     void DrawLine(double x1, double y1, double x2, double y2);
     void DrawRect(const DRect& r, double angle, double cx, double cy);
-    void DrawRoundRect(const DRect& r, double cornerWidth, double cornerHeight, double angle, double cx,
-                       double cy);
+    void DrawRoundRect(const DRect& r, double cornerWidth, double cornerHeight, double angle,
+                       double cx, double cy);
     void DrawEllipse(const DRect& r, double angle, double cx, double cy);
     // Arcs counter-clockwise from the direction of the start point to that of the end point (the
     // same direction gives the whole ellipse). 0 when the point buffer cannot be had.
-    int DrawArc(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx, double cy);
-    int DrawPie(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx, double cy);
-    int DrawChord(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                  double cy);
+    int DrawArc(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
+                double cy);
+    int DrawPie(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
+                double cy);
+    int DrawChord(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                  double cx, double cy);
     void DrawLines(const DPoint* pts, int count);
     void DrawPolygon(const DPoint* pts, int count, double angle);
     void DrawPolyBezier(const DPoint* pts, int count);
@@ -50,31 +52,32 @@ public:
     void DrawDashSegment(double x1, double y1, double x2, double y2);
     // One arrowhead at the tip; (dx, dy) points from the tip into the line.
     void DrawArrowHead(double x, double y, double dx, double dy);
-    void DrawArcArrows(const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                       double cy);
+    void DrawArcArrows(const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                       double cx, double cy);
     // Appends the points of the ellipse arc a0..a1 (degrees, counter-clockwise) about (ex, ey)
     // with radii rx, ry, turned by turn degrees about (cx, cy), from index i on (the array grows
     // as needed). Returns the new count.
-    int AppendArcPoints(std::vector<DPoint>& pts, int i, double ex, double ey, double rx, double ry, double a0,
-                        double a1, double turn, double cx, double cy);
+    int AppendArcPoints(std::vector<DPoint>& pts, int i, double ex, double ey, double rx, double ry,
+                        double a0, double a1, double turn, double cx, double cy);
     // Appends the arc of the ellipse in r between the directions of two points (with the ellipse
     // centre first when withCentre). Returns the new count.
-    int AppendArcBetween(std::vector<DPoint>& pts, int i, const DRect& r, const DPoint& start, const DPoint& end,
-                         double turn, double cx, double cy, bool withCentre);
+    int AppendArcBetween(std::vector<DPoint>& pts, int i, const DRect& r, const DPoint& start,
+                         const DPoint& end, double turn, double cx, double cy, bool withCentre);
     // The unturned bounds of such an arc (and of the centre).
-    DRect& GetArcBounds(DRect& out, const DRect& r, const DPoint& start, const DPoint& end, bool withCentre);
+    DRect& GetArcBounds(DRect& out, const DRect& r, const DPoint& start, const DPoint& end,
+                        bool withCentre);
     int OutlinePolyPolygon(const DPoint* pts, const int* counts, int polygons);
 
     // ---- Fills ---------------------------------------------------------------------------------
     // Fill of a polygon with the loaded paint: frame F (the shape's unturned rectangle), the
     // shape's turn angle and centre. Nothing for fill kind 0 or fill colour -1.
-    void FillPolygon(const DPoint* pts, int count, double fl, double ft, double fr, double fb, double angle,
-                     double cx, double cy);
-    void FillPolyPolygon(const DPoint* pts, const int* counts, int polygons, double fl, double ft, double fr,
-                         double fb, double angle, double cx, double cy);
+    void FillPolygon(const DPoint* pts, int count, double fl, double ft, double fr, double fb,
+                     double angle, double cx, double cy);
+    void FillPolyPolygon(const DPoint* pts, const int* counts, int polygons, double fl, double ft,
+                         double fr, double fb, double angle, double cx, double cy);
     // The gradient rendered into a bitmap and stretched over the bounds K (clipped by the caller).
-    void DrawGradient(double kl, double kt, double kr, double kb, double fl, double ft, double fr, double fb,
-                      double angle, double cx, double cy);
+    void DrawGradient(double kl, double kt, double kr, double kb, double fl, double ft, double fr,
+                      double fb, double angle, double cx, double cy);
     // The picture stretched over the bounds K.
     void FillPicture(double kl, double kt, double kr, double kb);
     // Colour at value v of a gradient of total length L with the loaded stops.
@@ -125,8 +128,9 @@ private:
     GradientParams CurrentGradient() const;
     // The stretch of a packed bitmap over (x, y, w, h); with the printing flag the three passes
     // that leave the target untouched outside the clip path.
-    void BlitFill(int x, int y, int w, int h, int srcW, int srcH, const void* bits, const BITMAPINFO* info);
+    void BlitFill(int x, int y, int w, int h, int srcW, int srcH, const void* bits,
+                  const BITMAPINFO* info);
     void ShapeArrows(const DPoint* pts, int count);
-    int ArcShape(int mode, const DRect& r, double sx, double sy, double ex, double ey, double angle, double cx,
-                 double cy);
+    int ArcShape(int mode, const DRect& r, double sx, double sy, double ex, double ey, double angle,
+                 double cx, double cy);
 };

@@ -82,15 +82,15 @@ COLORREF CFDC::GetGradientColor(double total, double value)
     return r.GetColor(total, value);
 }
 
-void CFDC::FillPolygon(const DPoint* pts, int count, double fl, double ft, double fr, double fb, double angle,
-                       double cx, double cy)
+void CFDC::FillPolygon(const DPoint* pts, int count, double fl, double ft, double fr, double fb,
+                       double angle, double cx, double cy)
 {
     const int counts[1] = {count};
     FillPolyPolygon(pts, counts, 1, fl, ft, fr, fb, angle, cx, cy);
 }
 
-void CFDC::FillPolyPolygon(const DPoint* pts, const int* counts, int polygons, double fl, double ft, double fr,
-                           double fb, double angle, double cx, double cy)
+void CFDC::FillPolyPolygon(const DPoint* pts, const int* counts, int polygons, double fl, double ft,
+                           double fr, double fb, double angle, double cx, double cy)
 {
     if (!UseFill() || !pts || !counts || polygons <= 0)
         return;
@@ -142,7 +142,8 @@ void CFDC::FillPolyPolygon(const DPoint* pts, const int* counts, int polygons, d
         SelectObject(oldPen);
 }
 
-void CFDC::BlitFill(int x, int y, int w, int h, int srcW, int srcH, const void* bits, const BITMAPINFO* info)
+void CFDC::BlitFill(int x, int y, int w, int h, int srcW, int srcH, const void* bits,
+                    const BITMAPINFO* info)
 {
     const int oldMode = SetStretchBltMode(COLORONCOLOR);
     if (!m_nPrinting) {
@@ -180,8 +181,8 @@ void CFDC::BlitFill(int x, int y, int w, int h, int srcW, int srcH, const void* 
     SetStretchBltMode(oldMode);
 }
 
-void CFDC::DrawGradient(double kl, double kt, double kr, double kb, double fl, double ft, double fr, double fb,
-                        double angle, double cx, double cy)
+void CFDC::DrawGradient(double kl, double kt, double kr, double kb, double fl, double ft, double fr,
+                        double fb, double angle, double cx, double cy)
 {
     const double w = kr - kl, h = kb - kt;
     if (w == 0 || h == 0 || !(w == w) || !(h == h))
@@ -233,6 +234,6 @@ void CFDC::FillPicture(double kl, double kt, double kr, double kb)
     const long long offset = 40 + 4 * colors;
     if (colors > 256 || (unsigned long long)(offset + stride * height) > size)
         return;
-    BlitFill(TruncCoord(kl), TruncCoord(kt), TruncCoord(w), TruncCoord(h), int(width), int(height), p + offset,
-             reinterpret_cast<const BITMAPINFO*>(p));
+    BlitFill(TruncCoord(kl), TruncCoord(kt), TruncCoord(w), TruncCoord(h), int(width), int(height),
+             p + offset, reinterpret_cast<const BITMAPINFO*>(p));
 }

@@ -4,8 +4,7 @@
 
 CFileException::CFileException(int cause, QString fileName)
     : m_cause(cause), m_strFileName(std::move(fileName))
-{
-}
+{ }
 
 QString CFileException::GetErrorMessage() const
 {

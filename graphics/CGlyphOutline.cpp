@@ -121,7 +121,7 @@ struct MeasureSink {
     std::size_t bytes = 0;
     void Begin(const POINTFX&) { bytes += sizeof(GlyphContour) + sizeof(DPoint); }
     void Segment(const DPoint*) { bytes += 3 * sizeof(DPoint); }
-    void End(const POINTFX&) {}
+    void End(const POINTFX&) { }
 };
 
 struct WriteSink {
@@ -314,8 +314,8 @@ int CGlyphOutline::GetOutline(CDC& dc, UINT code, const GlyphContour** first)
     return n & 0xFFFF;
 }
 
-void CGlyphOutline::ToLogicalPoints(CDC& dc, const GlyphContour& contour, POINT* out,
-                                    int originX, int originY)
+void CGlyphOutline::ToLogicalPoints(CDC& dc, const GlyphContour& contour, POINT* out, int originX,
+                                    int originY)
 {
     const DPoint* p = contour.Points();
     for (DWORD i = 0; i < contour.count; ++i) {

@@ -65,8 +65,8 @@ public:
     static void ToLogicalPoints(CDC& dc, const GlyphContour& contour, POINT* out, int originX,
                                 int originY);
     // The same into doubles (the conversion itself works on the rounded integers).
-    static void ToLogicalPointsF(CDC& dc, const GlyphContour& contour, DPoint* out,
-                                 double originX, double originY);
+    static void ToLogicalPointsF(CDC& dc, const GlyphContour& contour, DPoint* out, double originX,
+                                 double originY);
 
     // Converts a native outline block into this object's contour block; the box of all points
     // goes to bounds (left, bottom as top-left fields: left = smallest x, top = smallest y,

@@ -7,7 +7,8 @@ constexpr std::size_t kReadChunk = 0x10000;
 constexpr char kCtrlZ = 0x1A;
 } // namespace
 
-CLineCacheFile::CLineCacheFile(int windowSize) : m_nWindow(windowSize > 0 ? windowSize : 1) {}
+CLineCacheFile::CLineCacheFile(int windowSize) : m_nWindow(windowSize > 0 ? windowSize : 1)
+{ }
 
 CLineCacheFile::~CLineCacheFile()
 {

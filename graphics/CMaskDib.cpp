@@ -162,8 +162,9 @@ CMemBuffer* CMaskDib::CaptureBitmap(CDC* dc, CBitmap* bitmap, int depth, int fir
     BITMAPINFOHEADER h = ReadInfoHeader(p);
     h.biClrUsed = 0;
     WriteInfoHeader(p, h);
-    const int got = dc->GetDIBits(bitmap, UINT(firstLine), UINT(lines), p + kHeaderSize + 4 * colors,
-                                  reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS);
+    const int got =
+        dc->GetDIBits(bitmap, UINT(firstLine), UINT(lines), p + kHeaderSize + 4 * colors,
+                      reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS);
     // The header describes the lines held.
     h.biHeight = lines;
     h.biClrUsed = 0;
@@ -194,7 +195,8 @@ BOOL CMaskDib::CaptureDC(CDC* dc, const RECT& rect, std::int64_t bandBytes)
         return 1;
     }
     const std::int64_t pixelBytes = (dc->GetDeviceCaps(BITSPIXEL) + 7) / 8;
-    const int bands = int(std::int64_t(w) * h * pixelBytes / std::max<std::int64_t>(1, bandBytes) + 1);
+    const int bands =
+        int(std::int64_t(w) * h * pixelBytes / std::max<std::int64_t>(1, bandBytes) + 1);
     const int bandHeight = std::max(1, int(double(h) / bands + 0.99999));
     for (int done = 0; done < h; done += bandHeight) {
         const int rows = std::min(bandHeight, h - done);
@@ -289,7 +291,9 @@ BOOL CMaskDib::ErodeMask(int iterations, int strength, CMemBuffer* maskBuf, int 
     gh = std::max(gh, 1);
     const int GW = gw + 2, GH = gh + 2;
     std::vector<BYTE> g(std::size_t(GW) * GH), e(g.size());
-    const auto at = [GW](std::vector<BYTE>& v, int c, int r) -> BYTE& { return v[std::size_t(r) * GW + c]; };
+    const auto at = [GW](std::vector<BYTE>& v, int c, int r) -> BYTE& {
+        return v[std::size_t(r) * GW + c];
+    };
     for (int r = 1; r <= gh; ++r) {
         const int row = std::min(H - 1, (r - 1) * by);
         for (int c = 1; c <= gw; ++c)
@@ -316,7 +320,8 @@ BOOL CMaskDib::ErodeMask(int iterations, int strength, CMemBuffer* maskBuf, int 
                 for (int dr = -1; dr <= 1 && keep; ++dr) {
                     for (int dc = -1; dc <= 1; ++dc) {
                         const int nc = c + dc, nr = r + dr;
-                        if ((dc || dr) && nc >= 0 && nc < GW && nr >= 0 && nr < GH && !at(g, nc, nr)) {
+                        if ((dc || dr) && nc >= 0 && nc < GW && nr >= 0 && nr < GH &&
+                            !at(g, nc, nr)) {
                             keep = false;
                             break;
                         }
@@ -358,7 +363,7 @@ BOOL CMaskDib::ErodeMask(int iterations, int strength, CMemBuffer* maskBuf, int 
             const int c = std::min(x / bx + 1, gw);
             const double fx = double(x % bx) / bx;
             const double v = at(g, c, r) * (1 - fx) * (1 - fy) + at(g, c + 1, r) * fx * (1 - fy) +
-                             at(g, c, r + 1) * (1 - fx) * fy + at(g, c + 1, r + 1) * fx * fy;
+                at(g, c, r + 1) * (1 - fx) * fy + at(g, c + 1, r + 1) * fx * fy;
             row[x] = BYTE(std::clamp(int(v), 0, 255));
         }
     }
@@ -376,7 +381,8 @@ CMemBuffer* CMaskDib::Composite(const CMemBuffer* bg, const CMemBuffer* img, con
         dm.height != di.height)
         return nullptr;
     const bool withBg = bg != nullptr;
-    if (withBg && (!Parse(bg, db) || db.bpp != 24 || db.width != di.width || db.height != di.height))
+    if (withBg &&
+        (!Parse(bg, db) || db.bpp != 24 || db.width != di.width || db.height != di.height))
         return nullptr;
     CMemBuffer* out = NewDib(di.width, di.height, 24, 0, nullptr);
     if (!out)
@@ -391,7 +397,8 @@ CMemBuffer* CMaskDib::Composite(const CMemBuffer* bg, const CMemBuffer* img, con
         for (int x = 0; x < di.width; ++x) {
             const int mv = pm[x];
             for (int k = 0; k < 3; ++k)
-                po[3 * x + k] = withBg ? Blend(pi[3 * x + k], pb[3 * x + k], mv) : BlendWhite(pi[3 * x + k], mv);
+                po[3 * x + k] = withBg ? Blend(pi[3 * x + k], pb[3 * x + k], mv)
+                                       : BlendWhite(pi[3 * x + k], mv);
         }
     }
     return out;
@@ -469,8 +476,8 @@ CMemBuffer* CMaskDib::CropDib(int x, int y, int width, int height, BYTE fill, co
         const std::int64_t sy = std::int64_t(y) + i;
         if (sy < 0 || sy >= s.height || x1 <= x0)
             continue;
-        std::memcpy(d.RowFromTop(i) + std::size_t(x0 - x) * px, s.RowFromTop(int(sy)) + std::size_t(x0) * px,
-                    std::size_t(x1 - x0) * px);
+        std::memcpy(d.RowFromTop(i) + std::size_t(x0 - x) * px,
+                    s.RowFromTop(int(sy)) + std::size_t(x0) * px, std::size_t(x1 - x0) * px);
     }
     return out;
 }
@@ -522,9 +529,9 @@ int CMaskDib::StretchTo(CDC* dc, int x, int y, int width, int height, int xSrc, 
     Dib d;
     if (!dc || !Parse(dib ? dib : m_pImage, d))
         return 0;
-    return dc->StretchDIBits(x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, d.bits,
-                             reinterpret_cast<const BITMAPINFO*>((dib ? dib : m_pImage)->GetBytes()),
-                             usage, rop);
+    return dc->StretchDIBits(
+        x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, d.bits,
+        reinterpret_cast<const BITMAPINFO*>((dib ? dib : m_pImage)->GetBytes()), usage, rop);
 }
 
 int CMaskDib::SetBitsTo(CDC* dc, int x, int y, int width, int height, int xSrc, int ySrc,
@@ -533,7 +540,7 @@ int CMaskDib::SetBitsTo(CDC* dc, int x, int y, int width, int height, int xSrc, 
     Dib d;
     if (!dc || !Parse(dib ? dib : m_pImage, d) || width < 0 || height < 0)
         return 0;
-    return dc->SetDIBitsToDevice(x, y, DWORD(width), DWORD(height), xSrc, ySrc, 0, UINT(d.height),
-                                 d.bits, reinterpret_cast<const BITMAPINFO*>((dib ? dib : m_pImage)->GetBytes()),
-                                 usage);
+    return dc->SetDIBitsToDevice(
+        x, y, DWORD(width), DWORD(height), xSrc, ySrc, 0, UINT(d.height), d.bits,
+        reinterpret_cast<const BITMAPINFO*>((dib ? dib : m_pImage)->GetBytes()), usage);
 }

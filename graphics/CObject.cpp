@@ -8,8 +8,7 @@ const CRuntimeClass* CObject::GetRuntimeClass() const
 }
 
 void CObject::Serialize(CArchive&)
-{
-}
+{ }
 
 bool CObject::IsKindOf(const CRuntimeClass* cls) const
 {

@@ -39,31 +39,43 @@ protected:
 
 #define QUORVI_RUNTIME_CLASS(cls) (&cls::class##cls)
 
-#define QUORVI_DECLARE_DYNAMIC(cls)                                                               \
-public:                                                                                           \
-    static const CRuntimeClass class##cls;                                                        \
-    static const CRuntimeClass* ThisClass() { return &class##cls; }                               \
+#define QUORVI_DECLARE_DYNAMIC(cls)                                                                \
+public:                                                                                            \
+    static const CRuntimeClass class##cls;                                                         \
+    static const CRuntimeClass* ThisClass()                                                        \
+    {                                                                                              \
+        return &class##cls;                                                                        \
+    }                                                                                              \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define QUORVI_DECLARE_DYNCREATE(cls)                                                             \
-    QUORVI_DECLARE_DYNAMIC(cls)                                                                   \
+#define QUORVI_DECLARE_DYNCREATE(cls)                                                              \
+    QUORVI_DECLARE_DYNAMIC(cls)                                                                    \
     static CObject* CreateObject();
 
 #define QUORVI_DECLARE_SERIAL(cls) QUORVI_DECLARE_DYNCREATE(cls)
 
-#define QUORVI_IMPLEMENT_RUNTIMECLASS_(cls, base, schema, factory)                                \
-    const CRuntimeClass cls::class##cls = {#cls, schema, factory, QUORVI_RUNTIME_CLASS(base)};    \
-    const CRuntimeClass* cls::GetRuntimeClass() const { return QUORVI_RUNTIME_CLASS(cls); }
+#define QUORVI_IMPLEMENT_RUNTIMECLASS_(cls, base, schema, factory)                                 \
+    const CRuntimeClass cls::class##cls = {#cls, schema, factory, QUORVI_RUNTIME_CLASS(base)};     \
+    const CRuntimeClass* cls::GetRuntimeClass() const                                              \
+    {                                                                                              \
+        return QUORVI_RUNTIME_CLASS(cls);                                                          \
+    }
 
-#define QUORVI_IMPLEMENT_DYNAMIC(cls, base)                                                       \
+#define QUORVI_IMPLEMENT_DYNAMIC(cls, base)                                                        \
     QUORVI_IMPLEMENT_RUNTIMECLASS_(cls, base, NONSTORABLE_SCHEMA, nullptr)
 
-#define QUORVI_IMPLEMENT_DYNCREATE(cls, base)                                                     \
-    CObject* cls::CreateObject() { return new cls; }                                              \
+#define QUORVI_IMPLEMENT_DYNCREATE(cls, base)                                                      \
+    CObject* cls::CreateObject()                                                                   \
+    {                                                                                              \
+        return new cls;                                                                            \
+    }                                                                                              \
     QUORVI_IMPLEMENT_RUNTIMECLASS_(cls, base, NONSTORABLE_SCHEMA, cls::CreateObject)
 
-#define QUORVI_IMPLEMENT_SERIAL(cls, base, schema)                                                \
-    CObject* cls::CreateObject() { return new cls; }                                              \
+#define QUORVI_IMPLEMENT_SERIAL(cls, base, schema)                                                 \
+    CObject* cls::CreateObject()                                                                   \
+    {                                                                                              \
+        return new cls;                                                                            \
+    }                                                                                              \
     QUORVI_IMPLEMENT_RUNTIMECLASS_(cls, base, schema, cls::CreateObject)
 
 #ifndef RUNTIME_CLASS

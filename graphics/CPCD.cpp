@@ -8,22 +8,16 @@ QUORVI_IMPLEMENT_SERIAL(CPCD, CObject, 0)
 int CPCD::MapError(int libraryResult)
 {
     switch (libraryResult & 0xFFFF) {
-    case 0:
-        return LOAD_OK;
-    case 12:
-        return LOAD_NOTKIND;
+    case 0: return LOAD_OK;
+    case 12: return LOAD_NOTKIND;
     case 3000:
-    case 3005:
-        return LOAD_BADFORMAT;
+    case 3005: return LOAD_BADFORMAT;
     case 3001:
     case 3002:
     case 3004:
-    case 3006:
-        return LOAD_READERROR;
-    case 3003:
-        return LOAD_NOMEMORY;
-    default:
-        return LOAD_OTHER;
+    case 3006: return LOAD_READERROR;
+    case 3003: return LOAD_NOMEMORY;
+    default: return LOAD_OTHER;
     }
 }
 

@@ -17,9 +17,9 @@ constexpr UINT NONSTORABLE_SCHEMA = 0xFFFFu;
 
 struct CRuntimeClass {
     const char* m_lpszClassName;
-    UINT m_nSchema;                      // schema number, bit 31 = versionable
-    CObject* (*m_pfnCreateObject)();     // null for classes that cannot be created by name
-    const CRuntimeClass* m_pBaseClass;   // null for CObject
+    UINT m_nSchema;                    // schema number, bit 31 = versionable
+    CObject* (*m_pfnCreateObject)();   // null for classes that cannot be created by name
+    const CRuntimeClass* m_pBaseClass; // null for CObject
 
     // A new empty object of the class; null when the class has no factory.
     CObject* CreateObject() const;

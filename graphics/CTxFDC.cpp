@@ -3,8 +3,7 @@
 #include <algorithm>
 
 CTxFDC::CTxFDC(HDC hdc) : CFDC(hdc)
-{
-}
+{ }
 
 CTxFDC::~CTxFDC() = default;
 
@@ -27,8 +26,9 @@ void CTxFDC::SetStyle(const LineStyle* line, const ArrowStyle* arrow, const Pain
             m_nArrowEnds = arrow->ends;
             m_nHeadKind = arrow->headKind;
             static const double kAngles[4] = {15, 30, 45, 60};
-            m_dArrowAngle = (arrow->angleCode >= 0 && arrow->angleCode <= 3) ? kAngles[arrow->angleCode]
-                                                                             : double(arrow->angle);
+            m_dArrowAngle = (arrow->angleCode >= 0 && arrow->angleCode <= 3)
+                ? kAngles[arrow->angleCode]
+                : double(arrow->angle);
             const double base = std::max(line->width, 5.0);
             switch (arrow->lengthCode) {
             case 0: m_dArrowLength = base; break;

@@ -15,38 +15,27 @@
 int FileCauseFromErrno(int err)
 {
     switch (err) {
-    case 0:
-        return FileCause::none;
-    case ENOENT:
-        return FileCause::fileNotFound;
+    case 0: return FileCause::none;
+    case ENOENT: return FileCause::fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-        return FileCause::badPath;
+    case ELOOP: return FileCause::badPath;
     case EMFILE:
-    case ENFILE:
-        return FileCause::tooManyOpenFiles;
+    case ENFILE: return FileCause::tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-        return FileCause::accessDenied;
-    case EBADF:
-        return FileCause::invalidFile;
+    case ETXTBSY: return FileCause::accessDenied;
+    case EBADF: return FileCause::invalidFile;
     case ESPIPE:
-    case EOVERFLOW:
-        return FileCause::badSeek;
-    case EIO:
-        return FileCause::hardIO;
+    case EOVERFLOW: return FileCause::badSeek;
+    case EIO: return FileCause::hardIO;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return FileCause::diskFull;
-    case EWOULDBLOCK:
-        return FileCause::sharingViolation;
-    default:
-        return FileCause::generic;
+    case EFBIG: return FileCause::diskFull;
+    case EWOULDBLOCK: return FileCause::sharingViolation;
+    default: return FileCause::generic;
     }
 }
 
@@ -77,14 +66,9 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
 
     int access = O_RDONLY;
     switch (flags & 3) {
-    case modeWrite:
-        access = O_WRONLY;
-        break;
-    case modeReadWrite:
-        access = O_RDWR;
-        break;
-    default:
-        break;
+    case modeWrite: access = O_WRONLY; break;
+    case modeReadWrite: access = O_RDWR; break;
+    default: break;
     }
     const bool writing = access != O_RDONLY;
     const bool create = (flags & modeCreate) != 0;
@@ -98,13 +82,13 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
         QFileInfo info(path);
         if (info.isDir())
             return FileCause::accessDenied;
-        QByteArray tmpl = QFile::encodeName(
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                            info.fileName() + QStringLiteral(".XXXXXX"));
         fd = mkostemp(tmpl.data(), O_CLOEXEC);
         if (fd < 0)
             return FileCauseFromErrno(errno);
         // The new file gets the old file's permissions, or the usual ones for a new file.
-        struct stat st {};
+        struct stat st { };
         mode_t mode;
         if (::stat(target.constData(), &st) == 0) {
             mode = st.st_mode & 07777;
@@ -124,7 +108,7 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return FileCauseFromErrno(errno);
-        struct stat st {};
+        struct stat st { };
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
             return FileCause::accessDenied;
@@ -337,7 +321,7 @@ std::int64_t CTxFile::GetLength() const
 {
     if (!IsOpen())
         return -1;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(m_fd, &st) != 0)
         return -1;
     return st.st_size;

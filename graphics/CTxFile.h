@@ -72,7 +72,7 @@ public:
 
     // Byte mode. direction 0 reads, nonzero writes.
     virtual BOOL BeginBuffered(int direction);
-    virtual int GetByte();     // 0..255, or -1 at the end, on failure or misuse (code 1)
+    virtual int GetByte(); // 0..255, or -1 at the end, on failure or misuse (code 1)
     virtual BOOL PutByte(int byte);
     virtual BOOL FlushBuffered();
     virtual BOOL EndBuffered();

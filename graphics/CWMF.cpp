@@ -144,8 +144,7 @@ int CWMF::LoadWindows(CTxFile& file)
     if (header.type != 1 || (header.version != 0x300 && header.version != 0x100))
         return kBadFormat;
     // The header must count itself in both its own size and the metafile's size.
-    if (header.headerWords < metafile::kWmfHeaderSize / 2 ||
-        header.sizeWords < header.headerWords)
+    if (header.headerWords < metafile::kWmfHeaderSize / 2 || header.sizeWords < header.headerWords)
         return kBadFormat;
     std::uint64_t bytes = std::uint64_t(header.sizeWords) * 2;
     const std::int64_t length = file.GetLength();
@@ -204,7 +203,7 @@ bool CWMF::BitsAreValid() const
     }
     metafile::WmfHeader header;
     return metafile::ReadWmfHeader(m_hData.Data(), m_nSize, header) &&
-           metafile::IsValidWmfHeader(header) && std::size_t(header.headerWords) * 2 <= m_nSize;
+        metafile::IsValidWmfHeader(header) && std::size_t(header.headerWords) * 2 <= m_nSize;
 }
 
 void CWMF::Serialize(CArchive& ar)

@@ -74,7 +74,7 @@ std::size_t CsvJoinLine(const std::vector<std::string>& fields, std::string& lin
             line += separator;
         first = false;
         const bool quote = quoteAll || text.find('"') != std::string::npos ||
-                           (!separator.empty() && text.find(separator) != std::string::npos);
+            (!separator.empty() && text.find(separator) != std::string::npos);
         if (!quote || text.empty()) {
             line += text;
             continue;

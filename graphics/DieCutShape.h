@@ -20,9 +20,9 @@ enum class Kind { Rectangle, Triangle, Regular, Outline };
 
 struct ShapeInfo {
     Kind kind = Kind::Rectangle;
-    int points = 0;         // regular shapes: points on the ellipse
-    int innerPercent = 100; // regular shapes: radius of the odd-numbered points
-    double phase = 0.0;     // regular shapes: degrees; point 0 at the top when 0
+    int points = 0;                 // regular shapes: points on the ellipse
+    int innerPercent = 100;         // regular shapes: radius of the odd-numbered points
+    double phase = 0.0;             // regular shapes: degrees; point 0 at the top when 0
     const POINT* outline = nullptr; // outlines: 3 x segments + 1 points, last = first
     int segments = 0;
 };

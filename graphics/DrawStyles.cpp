@@ -18,8 +18,7 @@ void InitStyles(LineStyle* line, ArrowStyle* arrow, PaintStyle* paint)
     }
 }
 
-void ValidateStyles(int& lineKind, int& fillKind, int& stopCount, int* stopPos,
-                    COLORREF* stopColor)
+void ValidateStyles(int& lineKind, int& fillKind, int& stopCount, int* stopPos, COLORREF* stopColor)
 {
     if (lineKind < 0 || lineKind > 5)
         lineKind = 1;

@@ -38,7 +38,8 @@ long long TruncWide(double v)
 int TruncInt(double v)
 {
     const long long w = TruncWide(v);
-    return int(std::clamp<long long>(w, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<long long>(w, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double NormRadians(double a)
@@ -74,11 +75,7 @@ double VectorAngle(double dx, double dy)
 }
 
 const DashPattern kDashTable[5] = {
-    {1, {3}},
-    {2, {1, 1}},
-    {2, {3, 1}},
-    {4, {3, 1, 1, 1}},
-    {6, {3, 1, 1, 1, 1, 1}},
+    {1, {3}}, {2, {1, 1}}, {2, {3, 1}}, {4, {3, 1, 1, 1}}, {6, {3, 1, 1, 1, 1, 1}},
 };
 
 thread_local std::uint32_t t_noiseState = 1;
@@ -205,8 +202,8 @@ void AdvanceDash(DashState& st, double w)
 }
 } // namespace fdc_detail
 
-ArrowHeadShape ComputeArrowHead(double x, double y, double dx, double dy, int headKind, double lineWidth,
-                                double length, double angle)
+ArrowHeadShape ComputeArrowHead(double x, double y, double dx, double dy, int headKind,
+                                double lineWidth, double length, double angle)
 {
     ArrowHeadShape shape;
     if (dx == 0 && dy == 0)
@@ -236,8 +233,10 @@ ArrowHeadShape ComputeArrowHead(double x, double y, double dx, double dy, int he
         const double la = std::hypot(ax - x, ay - y), ld = std::hypot(ddx - x, ddy - y);
         const double q1x = la > 0 ? (ay - y) * h / la : 0, q1y = la > 0 ? -(ax - x) * h / la : 0;
         const double q2x = ld > 0 ? -(ddy - y) * h / ld : 0, q2y = ld > 0 ? (ddx - x) * h / ld : 0;
-        const POINT l1a = RoundToPoint(x + q1x, y + q1y), l1b = RoundToPoint(ax + 0.5 + q1x, ay + 0.5 + q1y);
-        const POINT l2a = RoundToPoint(x + q2x, y + q2y), l2b = RoundToPoint(ddx + 0.5 + q2x, ddy + 0.5 + q2y);
+        const POINT l1a = RoundToPoint(x + q1x, y + q1y),
+                    l1b = RoundToPoint(ax + 0.5 + q1x, ay + 0.5 + q1y);
+        const POINT l2a = RoundToPoint(x + q2x, y + q2y),
+                    l2b = RoundToPoint(ddx + 0.5 + q2x, ddy + 0.5 + q2y);
         const POINT ba = RoundToPoint(ax, ay), bd = RoundToPoint(ddx, ddy);
         // Lines that do not meet (only for degenerate, tiny heads) fall back to the unshrunk corner.
         if (!IntersectLines(l1a.x, l1a.y, l1b.x, l1b.y, ba.x, ba.y, bd.x, bd.y, shape.pts[0]))
@@ -271,14 +270,10 @@ double TriangleWave(double x)
     const long long q = TruncWide(x * 2 / kPi);
     const double f = (x - double(q) * kPi / 2) * 2 / kPi;
     switch (q % 4) {
-    case 0:
-        return f;
-    case 1:
-        return 1 - f;
-    case 2:
-        return -f;
-    default:
-        return f - 1;
+    case 0: return f;
+    case 1: return 1 - f;
+    case 2: return -f;
+    default: return f - 1;
     }
 }
 
@@ -314,7 +309,8 @@ CGlobalMem CopyGlobalBlock(const CGlobalMem& block)
     return block.Clone();
 }
 
-void GetGradientAxis(double l, double t, double r, double b, double angle, DPoint& start, DPoint& end)
+void GetGradientAxis(double l, double t, double r, double b, double angle, DPoint& start,
+                     DPoint& end)
 {
     const double cx = (l + r) / 2, cy = (t + b) / 2;
     const double a = NormDegrees(angle);
@@ -415,8 +411,8 @@ COLORREF GradientRenderer::GetColor(double total, double value) const
     return RGB(r, g, bl);
 }
 
-void GradientRenderer::Render(BYTE* bits, int n, const DRect& K, const DRect& F, double A, double cx,
-                              double cy)
+void GradientRenderer::Render(BYTE* bits, int n, const DRect& K, const DRect& F, double A,
+                              double cx, double cy)
 {
     const GradientParams& g = m_params;
     const double N = n;
@@ -455,7 +451,8 @@ void GradientRenderer::Render(BYTE* bits, int n, const DRect& K, const DRect& F,
     DPoint pc{0, 0};
     if (g.kind >= 1 && g.kind <= 3) {
         if (Ap != 0)
-            pc = mapPoint(F.left + (F.right - F.left) * g.shiftX / 100, F.top + (F.bottom - F.top) * g.shiftY / 100);
+            pc = mapPoint(F.left + (F.right - F.left) * g.shiftX / 100,
+                          F.top + (F.bottom - F.top) * g.shiftY / 100);
         else
             pc = DPoint{N * g.shiftX / 100, N * g.shiftY / 100};
     }
@@ -528,7 +525,8 @@ void GradientRenderer::Render(BYTE* bits, int n, const DRect& K, const DRect& F,
             case 2:
                 L = n / 2;
                 if (phi != 0)
-                    v = std::max(std::fabs(sinBox * dy + cosBox * dx), std::fabs(cosBox * dy - sinBox * dx));
+                    v = std::max(std::fabs(sinBox * dy + cosBox * dx),
+                                 std::fabs(cosBox * dy - sinBox * dx));
                 else
                     v = std::max(std::fabs(dx), std::fabs(dy));
                 break;

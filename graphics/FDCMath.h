@@ -33,10 +33,10 @@ const DashPattern& GetDashPattern(int lineKind); // kinds outside 1..5 give the 
 
 // The dash state of one outline: it runs on across the segments (and corners) of the outline.
 struct DashState {
-    int drawing = 1;                  // whether the current piece is drawn
+    int drawing = 1; // whether the current piece is drawn
     const DashPattern* pattern = nullptr;
-    int index = 0;                    // 1-based position in the pattern, 0 before the first piece
-    double remaining = 0.0;           // length left of the current piece
+    int index = 0;          // 1-based position in the pattern, 0 before the first piece
+    double remaining = 0.0; // length left of the current piece
 
     void Reset(int lineKind);
 };
@@ -51,22 +51,23 @@ struct DashPiece {
 // widths (width above 1: drawn pieces v*w - w, gaps v*w + w; otherwise the table lengths),
 // continuing the state, and hands every piece to sink.
 template <class Emit>
-void WalkDashSegment(DashState& st, double width, double x1, double y1, double x2, double y2, Emit&& sink);
+void WalkDashSegment(DashState& st, double width, double x1, double y1, double x2, double y2,
+                     Emit&& sink);
 
 // The shape of one arrowhead, in integer device-context coordinates.
 struct ArrowHeadShape {
     enum Type { Strokes, Polygon, Circle } type = Strokes;
-    POINT pts[4] = {};  // Strokes: wing, tip, wing; Polygon: 3 or 4 vertices
+    POINT pts[4] = {}; // Strokes: wing, tip, wing; Polygon: 3 or 4 vertices
     int count = 0;
-    RECT circle = {};   // Circle: the bounding box
-    int penWidth = 1;   // Strokes and Circle: pen width (the line width truncated)
+    RECT circle = {}; // Circle: the bounding box
+    int penWidth = 1; // Strokes and Circle: pen width (the line width truncated)
 };
 
 // The arrowhead at the tip (x, y) whose direction (dx, dy) points from the tip into the line.
 // headKind 1 filled triangle, 2 notched triangle, 3 circle, others two strokes; angle is the
 // full opening angle in degrees (used clamped to 1..80), length the arrow length.
-ArrowHeadShape ComputeArrowHead(double x, double y, double dx, double dy, int headKind, double lineWidth,
-                                double length, double angle);
+ArrowHeadShape ComputeArrowHead(double x, double y, double dx, double dy, int headKind,
+                                double lineWidth, double length, double angle);
 
 // Periodic waves with period 2*pi and values in -1..1.
 double TriangleWave(double x);
@@ -82,7 +83,8 @@ int LerpChannel(int start, int difference, double fraction);
 CGlobalMem CopyGlobalBlock(const CGlobalMem& block);
 
 // Start and end point of a linear gradient over a rectangle for an angle in degrees.
-void GetGradientAxis(double l, double t, double r, double b, double angle, DPoint& start, DPoint& end);
+void GetGradientAxis(double l, double t, double r, double b, double angle, DPoint& start,
+                     DPoint& end);
 
 // The pseudo-random sequence of noise gradients: one per thread, starting from state 1, never
 // reseeded by the program (so the n-th noise drawing after start-up is the same in every run).
@@ -134,7 +136,8 @@ void AdvanceDash(DashState& st, double width);
 }
 
 template <class Emit>
-void WalkDashSegment(DashState& st, double w, double x1, double y1, double x2, double y2, Emit&& sink)
+void WalkDashSegment(DashState& st, double w, double x1, double y1, double x2, double y2,
+                     Emit&& sink)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     if (!(dx == dx) || !(dy == dy) || !(w == w) || !(st.remaining == st.remaining))

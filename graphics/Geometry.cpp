@@ -21,7 +21,7 @@ double Wrap(double x, double period)
     double r = std::fmod(x, period);
     if (r < 0.0)
         r += period;
-    if (r >= period)  // a tiny negative remainder plus the period rounds up to the period
+    if (r >= period) // a tiny negative remainder plus the period rounds up to the period
         r = 0.0;
     return r;
 }
@@ -177,8 +177,7 @@ DPoint* RectToTurnedPolygon(int degrees, double l, double t, double r, double b,
         out[2] = {cx - h / 2, cy + w / 2};
         out[3] = {cx - h / 2, cy - w / 2};
         return out;
-    default:
-        return RectToPolygon(l, t, r, b, out);
+    default: return RectToPolygon(l, t, r, b, out);
     }
 }
 
@@ -259,7 +258,7 @@ DRect& ScaleRectForRotation(DRect& out, double angle, const DRect& rect)
 DPoint& RoundPoint(DPoint& out, const DPoint& p, int mode)
 {
     if (mode == 0) {
-        out = {std::round(p.x), std::round(p.y)};  // std::round: halves away from zero
+        out = {std::round(p.x), std::round(p.y)}; // std::round: halves away from zero
     } else {
         const int decimals = mode == 2 ? 2 : 1;
         out = {RoundDecimals(p.x, decimals), RoundDecimals(p.y, decimals)};

@@ -47,14 +47,26 @@ CArchive& WritePoint(CArchive& ar, const DPoint& p);
 CArchive& ReadPoint(CArchive& ar, DPoint& p);
 CArchive& WriteRect(CArchive& ar, const DRect& r);
 CArchive& ReadRect(CArchive& ar, DRect& r);
-inline CArchive& operator<<(CArchive& ar, const DPoint& p) { return WritePoint(ar, p); }
-inline CArchive& operator>>(CArchive& ar, DPoint& p) { return ReadPoint(ar, p); }
-inline CArchive& operator<<(CArchive& ar, const DRect& r) { return WriteRect(ar, r); }
-inline CArchive& operator>>(CArchive& ar, DRect& r) { return ReadRect(ar, r); }
+inline CArchive& operator<<(CArchive& ar, const DPoint& p)
+{
+    return WritePoint(ar, p);
+}
+inline CArchive& operator>>(CArchive& ar, DPoint& p)
+{
+    return ReadPoint(ar, p);
+}
+inline CArchive& operator<<(CArchive& ar, const DRect& r)
+{
+    return WriteRect(ar, r);
+}
+inline CArchive& operator>>(CArchive& ar, DRect& r)
+{
+    return ReadRect(ar, r);
+}
 
 // Angles. A value that is not a finite number gives 0.
-double NormalizeAngle(double degrees);    // into [0, 360)
-double NormalizeRadians(double radians);  // into [0, 2 pi)
+double NormalizeAngle(double degrees);   // into [0, 360)
+double NormalizeRadians(double radians); // into [0, 2 pi)
 // Angle in [0, 2 pi) of the vector (dx, dy) in the screen convention; (0, 0) gives 0.
 double GetVectorAngle(double dx, double dy);
 // Direction from (x1, y1) to (x2, y2).

@@ -11,8 +11,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr UINT kStopBytes = sizeof(PaintStyle::stopPos);       // 32
-constexpr UINT kWordBytes = 10;                                 // five uint16
+constexpr UINT kStopBytes = sizeof(PaintStyle::stopPos);         // 32
+constexpr UINT kWordBytes = 10;                                  // five uint16
 constexpr UINT kOldImageBytes = offsetof(PaintStyle, gradFlags); // 116
 
 void ClearGradientWords(PaintStyle& s)

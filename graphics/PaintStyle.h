@@ -13,25 +13,25 @@ class CArchive;
 struct PaintStyle {
     static constexpr int kMaxStops = 8;
 
-    std::int32_t fillKind = 0;         // 0 none, 1 solid, 2 hatch, 3 gradient, 4 picture
-    std::int32_t hatch = 0;            // hatch style for fill kind 2 (see HatchBrushStyle)
-    COLORREF color = 0xFFFFFF;         // fill colour, background of hatch lines; -1 disables fills
-    COLORREF patternColor = 0x0080FF;  // hatch line colour
+    std::int32_t fillKind = 0;        // 0 none, 1 solid, 2 hatch, 3 gradient, 4 picture
+    std::int32_t hatch = 0;           // hatch style for fill kind 2 (see HatchBrushStyle)
+    COLORREF color = 0xFFFFFF;        // fill colour, background of hatch lines; -1 disables fills
+    COLORREF patternColor = 0x0080FF; // hatch line colour
     // Gradient block (from here on).
-    std::int32_t gradKind = 0;         // 1..13, other values: linear
-    std::int32_t raster = 256;         // side of the square gradient bitmap (used clamped 16..512)
-    double rotation = 0.0;             // degrees
-    double shiftX = 0.0;               // percent
-    double shiftY = 0.0;               // percent
-    std::int32_t stopCount = 2;        // 2..8
-    std::int32_t stopPos[kMaxStops] = {0, 100};             // percent
+    std::int32_t gradKind = 0;  // 1..13, other values: linear
+    std::int32_t raster = 256;  // side of the square gradient bitmap (used clamped 16..512)
+    double rotation = 0.0;      // degrees
+    double shiftX = 0.0;        // percent
+    double shiftY = 0.0;        // percent
+    std::int32_t stopCount = 2; // 2..8
+    std::int32_t stopPos[kMaxStops] = {0, 100}; // percent
     COLORREF stopColor[kMaxStops] = {0xFFFFFF, 0x0080FF};
-    std::uint16_t gradFlags = 0;       // bit 0 sharp boundaries, bit 8 upside down, bit 9 mirrored
+    std::uint16_t gradFlags = 0; // bit 0 sharp boundaries, bit 8 upside down, bit 9 mirrored
     std::uint16_t gradScale = 0;
     std::uint16_t gradDetail = 0;
-    std::uint16_t reserved1 = 0;       // stored and copied, never interpreted
+    std::uint16_t reserved1 = 0; // stored and copied, never interpreted
     std::uint16_t reserved2 = 0;
-    BYTE padding[2] = {0, 0};          // part of the raw 128-byte image
+    BYTE padding[2] = {0, 0}; // part of the raw 128-byte image
 
     friend bool operator==(const PaintStyle&, const PaintStyle&) = default;
 };

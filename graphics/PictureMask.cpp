@@ -39,7 +39,8 @@ std::vector<Range> Ranges(const PictureStyle& style)
 inline bool Match(const std::vector<Range>& ranges, int r, int g, int b)
 {
     for (const Range& x : ranges) {
-        if (r >= x.lo[0] && r <= x.hi[0] && g >= x.lo[1] && g <= x.hi[1] && b >= x.lo[2] && b <= x.hi[2])
+        if (r >= x.lo[0] && r <= x.hi[0] && g >= x.lo[1] && g <= x.hi[1] && b >= x.lo[2] &&
+            b <= x.hi[2])
             return true;
     }
     return false;
@@ -48,14 +49,10 @@ inline bool Match(const std::vector<Range>& ranges, int r, int g, int b)
 inline int IndexAt(const BYTE* row, int x, int bpp)
 {
     switch (bpp) {
-    case 8:
-        return row[x];
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    default:
-        return 0;
+    case 8: return row[x];
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    default: return 0;
     }
 }
 

@@ -11,25 +11,25 @@
 struct PictureStyle {
     static constexpr COLORREF kNoColor = 0xFFFFFFFF;
 
-    std::int32_t frameSwitch = 0;          // nonzero: frame line around an image part
+    std::int32_t frameSwitch = 0; // nonzero: frame line around an image part
     COLORREF frameColor = 0;
-    std::int32_t frameWidth = 0;           // design units (1/10 mm)
-    std::int32_t transparentSwitch = 0;    // nonzero: the colours below are see-through
+    std::int32_t frameWidth = 0;        // design units (1/10 mm)
+    std::int32_t transparentSwitch = 0; // nonzero: the colours below are see-through
     COLORREF transparent[4] = {0x00FFFFFF, kNoColor, kNoColor, kNoColor}; // 1..3: kNoColor = none
-    std::int32_t tolerance = 0;            // per channel, used clamped to 0..100
-    std::uint16_t dieCutShape = 0;         // 0 none, 1..54 a die-cut shape
+    std::int32_t tolerance = 0;    // per channel, used clamped to 0..100
+    std::uint16_t dieCutShape = 0; // 0 none, 1..54 a die-cut shape
     std::uint16_t padding1 = 0;
-    std::int32_t sizeX = 100;              // die-cut shape size, percent of the picture
+    std::int32_t sizeX = 100; // die-cut shape size, percent of the picture
     std::int32_t sizeY = 100;
-    std::int32_t offsetX = 0;              // die-cut shape shift, percent of the picture
+    std::int32_t offsetX = 0; // die-cut shape shift, percent of the picture
     std::int32_t offsetY = 0;
     std::int32_t dieCutOption = 0;
     std::int32_t padding2 = 0;
-    double rotation = 0.0;                 // degrees (custom placement of backgrounds)
-    std::int32_t brightness = 0;           // -100..100
-    std::int32_t contrast = 0;             // -100..100
-    double gamma = 1.0;                    // 0.01..5
-    std::int32_t lightTone = 0;            // nonzero: v -> v / 2 + level x 16 + 112
+    double rotation = 0.0;       // degrees (custom placement of backgrounds)
+    std::int32_t brightness = 0; // -100..100
+    std::int32_t contrast = 0;   // -100..100
+    double gamma = 1.0;          // 0.01..5
+    std::int32_t lightTone = 0;  // nonzero: v -> v / 2 + level x 16 + 112
     std::int32_t reserved1 = 0;
     std::int32_t colorizeSwitch = 0;
     COLORREF colorizeColor = 0;

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct BlockEffectStyle {
-    std::int32_t transparency = 0;  // percent, 0 = opaque
-    std::int32_t blur = 0;          // width of the soft edge, 0 = none
-    std::uint16_t options = 0;      // bits 0..3: the sides the blur works along; 15 = all four
-    std::uint16_t reserved = 0;     // the two bytes after the option bits, copied with the record
+    std::int32_t transparency = 0; // percent, 0 = opaque
+    std::int32_t blur = 0;         // width of the soft edge, 0 = none
+    std::uint16_t options = 0;     // bits 0..3: the sides the blur works along; 15 = all four
+    std::uint16_t reserved = 0;    // the two bytes after the option bits, copied with the record
 
     // Option bits that reading an older record (or the block-effect page) gives a nonzero blur.
     static constexpr std::uint16_t kAllSides = 15;

@@ -34,8 +34,7 @@ void SplitEntryLine(const std::string& line, std::string& key, std::string& valu
 
 CDataListFile::CDataListFile(const char* fileName, const char* titleUtf8)
     : m_fileName(fileName), m_title(titleUtf8)
-{
-}
+{ }
 
 QString CDataListFile::TextPath(const QString& folder) const
 {

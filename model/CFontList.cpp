@@ -115,8 +115,7 @@ std::vector<Family> ListFamilies()
             continue;
         FcLangSet* langs = nullptr;
         f.japanese = FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch &&
-                     FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) !=
-                         FcLangDifferentLang;
+            FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
         FcPatternGetInteger(p, FC_WEIGHT, 0, &f.weight);
         FcPatternGetInteger(p, FC_SLANT, 0, &f.slant);
         FcPatternGetInteger(p, FC_SPACING, 0, &f.spacing);

@@ -7,8 +7,7 @@
 
 CMediaInfoList::CMediaInfoList()
     : CDataListFile("MEDIADATA.DAI", ";             Media情報定義ファイル           ;")
-{
-}
+{ }
 
 int CMediaInfoList::Load(const QString& folder)
 {

@@ -3,8 +3,8 @@
 #include "CompoundFile.h"
 
 #include "graphics/CArchive.h"
-#include "graphics/CDIB.h"
 #include "graphics/CArchiveException.h"
+#include "graphics/CDIB.h"
 #include "graphics/CMemoryException.h"
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
@@ -23,12 +23,13 @@ constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 std::uint32_t Dword(const BYTE* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+        std::uint32_t(p[3]) << 24;
 }
 
 } // namespace
 
-COleClientItem::COleClientItem(CTxPageDocument* document) : m_pDocument(document) {}
+COleClientItem::COleClientItem(CTxPageDocument* document) : m_pDocument(document)
+{ }
 
 COleClientItem::~COleClientItem() = default;
 
@@ -51,8 +52,8 @@ void COleClientItem::ReadPresentation()
                 return false;
         return true;
     };
-    if (!compoundfile::FindStream(reinterpret_cast<const BYTE*>(m_storage.data()),
-                                  m_storage.size(), isPresentation, stream))
+    if (!compoundfile::FindStream(reinterpret_cast<const BYTE*>(m_storage.data()), m_storage.size(),
+                                  isPresentation, stream))
         return;
     const auto* p = reinterpret_cast<const BYTE*>(stream.data());
     const std::size_t n = stream.size();
@@ -116,8 +117,7 @@ void COleClientItem::Serialize(CArchive& ar)
         BYTE b = 0;
         ar >> b;
         head.push_back(char(b));
-        if (head.size() >= 12 &&
-            std::memcmp(head.data() + head.size() - 8, kSignature, 8) == 0) {
+        if (head.size() >= 12 && std::memcmp(head.data() + head.size() - 8, kSignature, 8) == 0) {
             leading = head.size() - 12;
             break;
         }
@@ -227,8 +227,7 @@ bool COleClientItem::DrawPresentation(CDC& dc, const RECT& r) const
     }
     case kFormatEnhMetafile:
         return CMetafilePlayer::PlayEnhancedMetafile(dc, bytes, p.data.size(), r);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -237,7 +236,8 @@ BOOL COleClientItem::IsBlank() const
     return m_storage.empty() ? TRUE : FALSE;
 }
 
-void COleClientItem::OnChange(int, DWORD) {}
+void COleClientItem::OnChange(int, DWORD)
+{ }
 
 void COleClientItem::Delete(BOOL autoDelete)
 {

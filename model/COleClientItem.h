@@ -30,11 +30,22 @@ class COleClientItem : public CObject {
 
 public:
     // Item states of the object-linking layer.
-    enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3,
-                     activeUIState = 4 };
+    enum ItemState {
+        emptyState = 0,
+        loadedState = 1,
+        openState = 2,
+        activeState = 3,
+        activeUIState = 4
+    };
     // Change notifications (OnChange).
-    enum Notification { kChanged = 0, kSaved = 1, kClosed = 2, kRenamed = 3, kChangedState = 4,
-                        kChangedAspect = 5 };
+    enum Notification {
+        kChanged = 0,
+        kSaved = 1,
+        kClosed = 2,
+        kRenamed = 3,
+        kChangedState = 4,
+        kChangedAspect = 5
+    };
     static constexpr int kMaxLeadingBytes = 256;
     static constexpr std::size_t kMinStorageBytes = 3 * 512;
 

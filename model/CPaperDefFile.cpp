@@ -30,8 +30,8 @@ const char* const kUserFileBannerUtf8[4] = {
 // The last part of a stored or real name ("\" and "/" both separate folders).
 QString FileNamePart(const QString& name)
 {
-    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')),
-                                   name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return cut < 0 ? name : name.mid(cut + 1);
 }
 
@@ -66,8 +66,8 @@ bool CPaperDefFile::HasTwin(const QString& textName)
 {
     const std::string name = cp932::FromQString(FileNamePart(textName));
     const std::string upper = deftext::UpperCase(name);
-    if (upper == deftext::UpperCase(LoadResString(42057))
-        || upper == deftext::UpperCase(LoadResString(42058)))
+    if (upper == deftext::UpperCase(LoadResString(42057)) ||
+        upper == deftext::UpperCase(LoadResString(42058)))
         return false;
     return upper.size() >= 3 && upper.compare(upper.size() - 3, 3, "VLI") == 0;
 }

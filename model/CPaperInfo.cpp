@@ -45,12 +45,9 @@ void ScaleDecos(CPaperDecoList& decos, double f)
 int CPaperLayout::Count(int layoutKind) const
 {
     switch (layoutKind) {
-    case kPaperLayoutFixed:
-        return int(m_Blocks.size());
-    case kPaperLayoutFree:
-        return int(m_Labels.size());
-    default:
-        return int(m_Decos.size());
+    case kPaperLayoutFixed: return int(m_Blocks.size());
+    case kPaperLayoutFree: return int(m_Labels.size());
+    default: return int(m_Decos.size());
     }
 }
 
@@ -61,10 +58,8 @@ void CPaperLayout::Clear()
     m_Decos.clear();
 }
 
-CPaperInfo::CPaperInfo()
-    : m_strGroupName(GroupTeikei()), m_strProductName("A4")
-{
-}
+CPaperInfo::CPaperInfo() : m_strGroupName(GroupTeikei()), m_strProductName("A4")
+{ }
 
 void CPaperInfo::Reset()
 {
@@ -180,8 +175,7 @@ void CPaperInfo::MakeMirroredBack(int leftRight)
 
 int CPaperInfo::IsSameProduct(const CPaperInfo& other) const
 {
-    return m_strCompanyName == other.m_strCompanyName
-        && m_strProductName == other.m_strProductName;
+    return m_strCompanyName == other.m_strCompanyName && m_strProductName == other.m_strProductName;
 }
 
 std::string CPaperInfo::GetEpsonMediaType(int front) const
@@ -480,12 +474,8 @@ void SerializeElement(CPaperInfo& paper, CArchive& ar, CPaperLayout& layout, std
                       WORD version)
 {
     switch (paper.m_nLayoutKind) {
-    case kPaperLayoutFixed:
-        paper.SerializeFixedBlock(ar, layout.m_Blocks[i], version);
-        break;
-    case kPaperLayoutFree:
-        paper.SerializeFreeLabel(ar, layout.m_Labels[i], version);
-        break;
+    case kPaperLayoutFixed: paper.SerializeFixedBlock(ar, layout.m_Blocks[i], version); break;
+    case kPaperLayoutFree: paper.SerializeFreeLabel(ar, layout.m_Labels[i], version); break;
     default: {
         PaperDeco& d = layout.m_Decos[i];
         if (ar.IsStoring()) {
@@ -533,8 +523,8 @@ void CPaperInfo::Serialize(CArchive& ar)
         ar.WriteString(m_strSheetUse);
         ar.WriteString(m_strSheetSurfaces);
         ar.WriteString(m_strWizardName);
-        ar << DWORD(m_nUnit) << DWORD(m_nLayoutKind) << DWORD(m_nSizeCode)
-           << DWORD(m_nLandscape) << DWORD(m_nFifthValue);
+        ar << DWORD(m_nUnit) << DWORD(m_nLayoutKind) << DWORD(m_nSizeCode) << DWORD(m_nLandscape)
+           << DWORD(m_nFifthValue);
         ar << m_dWidth << m_dHeight;
         m_EpsonMedia.Serialize(ar);
         m_CanonMedia.Serialize(ar);
@@ -608,9 +598,9 @@ int FindStandardPaper(const CPaperInfo& paper, const CPaperInfoList& list)
         paper.m_strGroupName == GroupTeikei() || paper.m_strGroupName == GroupTeikei2();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const CPaperInfo& p = *list[i];
-        if (p.m_strGroupName == paper.m_strGroupName
-            && p.m_strProductName == paper.m_strProductName
-            && (anyMaker || p.m_strCompanyName == paper.m_strCompanyName))
+        if (p.m_strGroupName == paper.m_strGroupName &&
+            p.m_strProductName == paper.m_strProductName &&
+            (anyMaker || p.m_strCompanyName == paper.m_strCompanyName))
             return int(i);
     }
     return -1;

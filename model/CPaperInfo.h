@@ -19,8 +19,8 @@ class CDC;
 enum PaperShapeKind : int {
     kPaperShapeRect = 0,
     kPaperShapeEllipse = 1,
-    kPaperShapeLine = 2, // from (x1, y1) to (x2, y2)
-    kPaperShapeCD = 3,   // an ellipse whose CD calibre gives the centre hole
+    kPaperShapeLine = 2,        // from (x1, y1) to (x2, y2)
+    kPaperShapeCD = 3,          // an ellipse whose CD calibre gives the centre hole
     kPaperShapeTrimmedRect = 4, // the rectangle trimmed by the circle over its larger side
 };
 
@@ -67,10 +67,10 @@ struct CPaperFixedBlock {
     int m_nShape = kPaperShapeRect;
     double m_dWidth = 0, m_dHeight = 0; // of one label
     int m_nReserved = 999;
-    double m_dCDCaliber = 0;            // diameter of a CD label's centre hole, 0 none
-    CDoubleList m_HorzPos;              // x of the left edge of each column (sheet coordinates)
-    CDoubleList m_VertPos;              // y of the top edge of each row
-    CPaperDecoList m_Decos;             // in label coordinates
+    double m_dCDCaliber = 0; // diameter of a CD label's centre hole, 0 none
+    CDoubleList m_HorzPos;   // x of the left edge of each column (sheet coordinates)
+    CDoubleList m_VertPos;   // y of the top edge of each row
+    CPaperDecoList m_Decos;  // in label coordinates
     int LabelCount() const { return int(m_HorzPos.size() * m_VertPos.size()); }
     void CopyFrom(const CPaperFixedBlock& src) { *this = src; }
 };
@@ -105,18 +105,19 @@ public:
     CPaperInfo();
 
     WORD m_wVersion = 0x502;
-    std::string m_strGroupName;   // CP932; new records "定型"
+    std::string m_strGroupName; // CP932; new records "定型"
     std::string m_strCompanyName;
     std::string m_strProductName; // new records "A4"
     std::string m_strSheetUse;
     std::string m_strSheetSurfaces;
     std::string m_strWizardName;
-    int m_nUnit = 2;              // 0 mm, 1 inch, 2 tenths of a millimetre
+    int m_nUnit = 2; // 0 mm, 1 inch, 2 tenths of a millimetre
     int m_nLayoutKind = kPaperLayoutNone;
-    int m_nSizeCode = 2;          // 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 葉書, 7 往復葉書, 8 A2, 9 letter, 10 legal, else free
-    int m_nLandscape = 0;         // nonzero: used turned a quarter by default
+    int m_nSizeCode =
+        2; // 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 葉書, 7 往復葉書, 8 A2, 9 letter, 10 legal, else free
+    int m_nLandscape = 0; // nonzero: used turned a quarter by default
     int m_nFifthValue = 999;
-    double m_dWidth = 2100, m_dHeight = 2970; // in the record's unit
+    double m_dWidth = 2100, m_dHeight = 2970;    // in the record's unit
     CIntList m_EpsonMedia, m_CanonMedia;         // front
     CIntList m_EpsonMediaBack, m_CanonMediaBack; // back
     CPaperLayout m_Front, m_Back;
@@ -177,8 +178,8 @@ public:
     // Text form (.VLI). ParseDefinition reads one record from lines[pos] on, advancing pos and
     // *pLineCount by every line it consumes; it answers 0 when "END" was met or no line
     // remained, else 1. *pKeep tells whether the record is complete and may be kept.
-    int ParseDefinition(const std::vector<std::string>& lines, std::size_t& pos,
-                        int* pLineCount, int* pKeep);
+    int ParseDefinition(const std::vector<std::string>& lines, std::size_t& pos, int* pLineCount,
+                        int* pKeep);
     static int ParseMediaTypes(const std::string& value, CIntList& list);
     int ParseFixedLine(const std::string& line);
     int ParseFreeLine(const std::string& line);

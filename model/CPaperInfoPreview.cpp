@@ -104,14 +104,13 @@ void CPaperInfo::DrawLabelShape(CDC* pDC, const DRect& box, int shape, CBrush* p
         pDC->RestoreDC(-1);
         break;
     }
-    default:
-        break; // other kinds draw nothing
+    default: break; // other kinds draw nothing
     }
 }
 
 void CPaperInfo::DrawSheetPreview(CDC* pDC, const RECT& device, int direct, int direction,
-                                  const int* pSelected, int front,
-                                  const std::vector<int>* pHatch, int whiteFill) const
+                                  const int* pSelected, int front, const std::vector<int>* pHatch,
+                                  int whiteFill) const
 {
     if (!direct) {
         CPaperInfo turned;
@@ -151,13 +150,15 @@ void CPaperInfo::DrawSheetPreview(CDC* pDC, const RECT& device, int direct, int 
 
     const CPaperLayout& layout = Layout(front);
     auto hatched = [&](int index) {
-        return pHatch && index >= 0 && std::size_t(index) < pHatch->size() && (*pHatch)[std::size_t(index)];
+        return pHatch && index >= 0 && std::size_t(index) < pHatch->size() &&
+            (*pHatch)[std::size_t(index)];
     };
     auto drawLabel = [&](int index, double x, double y, double w, double h, int shape,
                          double caliber, const CPaperDecoList& decos) {
         const bool selected = pSelected && *pSelected == index;
         CPen* oldPen = selected ? pDC->SelectObject(&redPen) : nullptr;
-        DrawLabelShape(pDC, DRect{x, y, x + w, y + h}, shape, hatched(index) ? &hatchBrush : nullptr);
+        DrawLabelShape(pDC, DRect{x, y, x + w, y + h}, shape,
+                       hatched(index) ? &hatchBrush : nullptr);
         if (caliber != 0) {
             const int c = int(caliber);
             const double cx = x + w / 2, cy = y + h / 2;
@@ -187,8 +188,8 @@ void CPaperInfo::DrawSheetPreview(CDC* pDC, const RECT& device, int direct, int 
     } else if (m_nLayoutKind == kPaperLayoutFree) {
         int index = 0;
         for (const CPaperFreeLabel& l : layout.m_Labels)
-            drawLabel(index++, l.m_dX, l.m_dY, l.m_dWidth, l.m_dHeight, l.m_nShape,
-                      l.m_dCDCaliber, l.m_Decos);
+            drawLabel(index++, l.m_dX, l.m_dY, l.m_dWidth, l.m_dHeight, l.m_nShape, l.m_dCDCaliber,
+                      l.m_Decos);
     } else {
         CPen* before = pDC->SelectObject(&dotPen);
         for (const PaperDeco& d : layout.m_Decos)
@@ -200,8 +201,7 @@ void CPaperInfo::DrawSheetPreview(CDC* pDC, const RECT& device, int direct, int 
     pDC->RestoreDC(saved);
 }
 
-void CPaperInfo::DrawLabel(CDC* pDC, const RECT& device, int direct, int direction,
-                           int index) const
+void CPaperInfo::DrawLabel(CDC* pDC, const RECT& device, int direct, int direction, int index) const
 {
     if (!direct) {
         CPaperInfo turned;

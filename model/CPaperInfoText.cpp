@@ -173,8 +173,8 @@ int ParseFreeFace(const LayoutLine& l, std::vector<CPaperFreeLabel>& labels, boo
 void AppendDecoLines(std::vector<std::string>& lines, const char* key, const CPaperDecoList& decos)
 {
     for (const PaperDeco& d : decos)
-        lines.push_back(std::string(key) + " = " + std::to_string(d.kind) + "," + Fixed3(d.x1)
-                        + "," + Fixed3(d.y1) + "," + Fixed3(d.x2) + "," + Fixed3(d.y2));
+        lines.push_back(std::string(key) + " = " + std::to_string(d.kind) + "," + Fixed3(d.x1) +
+                        "," + Fixed3(d.y1) + "," + Fixed3(d.x2) + "," + Fixed3(d.y2));
 }
 
 std::string JoinPositions(const CDoubleList& list)
@@ -319,8 +319,8 @@ int CPaperInfo::ParseDefinition(const std::vector<std::string>& lines, std::size
             ParseMediaTypes(value, m_EpsonMediaBack);
         } else if (StartsWith(upper, "BACKMEDIATYPEC")) {
             ParseMediaTypes(value, m_CanonMediaBack);
-        } else if (seenGroup && seenCompany && seenProduct && seenSurfaces && seenType
-                   && seenSize) {
+        } else if (seenGroup && seenCompany && seenProduct && seenSurfaces && seenType &&
+                   seenSize) {
             if (!seenWizard)
                 m_strWizardName.clear();
             const std::string whole(line);
@@ -343,8 +343,8 @@ int CPaperInfo::WriteDefinition(std::vector<std::string>& lines) const
     lines.push_back("ProductName = " + m_strProductName);
     lines.push_back("SheetUse = " + m_strSheetUse);
     lines.push_back("SheetSurfaces = " + m_strSheetSurfaces);
-    lines.push_back("SheetType = " + std::to_string(m_nUnit) + "," + std::to_string(m_nLayoutKind)
-                    + "," + std::to_string(m_nSizeCode) + "," + std::to_string(m_nLandscape));
+    lines.push_back("SheetType = " + std::to_string(m_nUnit) + "," + std::to_string(m_nLayoutKind) +
+                    "," + std::to_string(m_nSizeCode) + "," + std::to_string(m_nLandscape));
     lines.push_back("SheetSize = " + Fixed3(m_dWidth) + "," + Fixed3(m_dHeight));
     auto head = [](const char* key, int shape, double w, double h) {
         return std::string(key) + " = " + std::to_string(shape) + "," + Fixed3(w) + "," + Fixed3(h);

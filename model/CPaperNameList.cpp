@@ -6,8 +6,7 @@
 
 CPaperNameList::CPaperNameList(const char* fileName, const char* titleUtf8)
     : CDataListFile(fileName, titleUtf8)
-{
-}
+{ }
 
 int CPaperNameList::Load(const QString& folder)
 {
@@ -22,8 +21,8 @@ int CPaperNameList::BuildFromText(const QString& folder)
 int CPaperNameList::Contains(const CPaperInfo& paper) const
 {
     for (const Pair& p : m_list)
-        if (deftext::EqualsNoCase(p.first, paper.m_strCompanyName)
-            && deftext::EqualsNoCase(p.second, paper.m_strProductName))
+        if (deftext::EqualsNoCase(p.first, paper.m_strCompanyName) &&
+            deftext::EqualsNoCase(p.second, paper.m_strProductName))
             return 1;
     return 0;
 }

@@ -69,7 +69,8 @@ constexpr int kContactIndex[2][4] = {{3, 4, 6, 8}, {8, 9, 11, 13}};
 
 std::string ContactField(const CPersonRecord* record, int category, int language, int which)
 {
-    if (!record || (category != CPersonDataList::kPersonal && category != CPersonDataList::kCompany))
+    if (!record ||
+        (category != CPersonDataList::kPersonal && category != CPersonDataList::kCompany))
         return {};
     return record->fields[category][language ? 1 : 0][kContactIndex[category][which]];
 }
@@ -125,7 +126,8 @@ void CPersonDataList::Add(std::unique_ptr<CPersonRecord> record)
 
 void CPersonDataList::Insert(std::size_t at, CPersonRecord* record)
 {
-    m_records.insert(m_records.begin() + std::ptrdiff_t(at), std::unique_ptr<CPersonRecord>(record));
+    m_records.insert(m_records.begin() + std::ptrdiff_t(at),
+                     std::unique_ptr<CPersonRecord>(record));
 }
 
 void CPersonDataList::InsertBefore(int number, CPersonRecord* record)
@@ -235,8 +237,9 @@ void CPersonDataList::SerializeRecords(CArchive& ar,
 BOOL CPersonDataList::Save(const QString& fileName)
 {
     CWaitCursor wait;
-    const QString path =
-        fileName.isEmpty() ? CProgramFolder::UserFilePath(QString::fromLatin1(kFileName)) : fileName;
+    const QString path = fileName.isEmpty()
+        ? CProgramFolder::UserFilePath(QString::fromLatin1(kFileName))
+        : fileName;
 
     // A store that could not be loaded from this file does not overwrite it without a copy.
     if (!m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path) &&
@@ -397,15 +400,11 @@ std::string CPersonDataList::GetField(const CPersonRecord* record, int category,
         return BuildQrText(record, category, language, qrForm);
     const int l = language ? 1 : 0;
     switch (category) {
-    case kNames:
-        return index < 2 ? record->names[l][index] : std::string();
-    case kExtra:
-        return index < CPersonRecord::kExtras ? record->extra[index] : std::string();
+    case kNames: return index < 2 ? record->names[l][index] : std::string();
+    case kExtra: return index < CPersonRecord::kExtras ? record->extra[index] : std::string();
     case kPersonal:
-    case kCompany:
-        return record->fields[category][l][index];
-    default:
-        return {};
+    case kCompany: return record->fields[category][l][index];
+    default: return {};
     }
 }
 
@@ -465,8 +464,8 @@ std::string CPersonDataList::BuildQrText(const CPersonRecord* record, int catego
     if ((qrForm & 0xFF) == 1)
         return BuildMemoryText(GetName(record, language), GetNameReading(record, language), tel,
                                mobile, mail, std::string(), GetMemo(record, category, language));
-    return BuildMecardText(GetName(record, language), GetNameReading(record, language), tel,
-                           mobile, mail, std::string(), GetMemo(record, category, language));
+    return BuildMecardText(GetName(record, language), GetNameReading(record, language), tel, mobile,
+                           mail, std::string(), GetMemo(record, category, language));
 }
 
 const std::vector<std::string>* CPersonDataList::GetFieldLabel(int category, int language,
@@ -490,16 +489,11 @@ int CPersonDataList::GetFieldKind(int category, int language, int index)
     if (index < 0)
         return kindPlain;
     switch (category) {
-    case kNames:
-        return (index == 0 && !language) ? kindName : kindPlain;
-    case kExtra:
-        return index < CPersonRecord::kExtras ? kExtraKinds[index] : kindPlain;
-    case kPersonal:
-        return index < CPersonRecord::kFields ? kPersonalKinds[index] : kindPlain;
-    case kCompany:
-        return index < CPersonRecord::kFields ? kCompanyKinds[index] : kindPlain;
-    default:
-        return kindPlain;
+    case kNames: return (index == 0 && !language) ? kindName : kindPlain;
+    case kExtra: return index < CPersonRecord::kExtras ? kExtraKinds[index] : kindPlain;
+    case kPersonal: return index < CPersonRecord::kFields ? kPersonalKinds[index] : kindPlain;
+    case kCompany: return index < CPersonRecord::kFields ? kCompanyKinds[index] : kindPlain;
+    default: return kindPlain;
     }
 }
 

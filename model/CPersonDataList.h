@@ -100,7 +100,8 @@ public:
     // (MEMORY form when the low byte of qrForm is 1, else MECARD).
     static std::string GetField(const CPersonRecord* record, int category, int language, int index,
                                 int qrForm = 0);
-    std::string GetFieldText(int number, int category, int language, int index, int qrForm = 0) const;
+    std::string GetFieldText(int number, int category, int language, int index,
+                             int qrForm = 0) const;
     static std::string GetFieldInDisplayOrder(const CPersonRecord* record, int category,
                                               int language, int position);
     static std::string GetName(const CPersonRecord* record, int language);

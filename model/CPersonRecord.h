@@ -15,7 +15,8 @@ public:
     static constexpr int kCategories = 2; // 0 personal (home), 1 company
     static constexpr int kFields = 15;
     static constexpr int kExtras = 4;
-    static constexpr int kStringCount = kLanguages * 2 + kCategories * kLanguages * kFields + kExtras;
+    static constexpr int kStringCount =
+        kLanguages * 2 + kCategories * kLanguages * kFields + kExtras;
 
     WORD flags = 0;
     // [language][0 the name, 1 its reading (Japanese) or nickname (English)]

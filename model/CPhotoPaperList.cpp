@@ -2,5 +2,4 @@
 
 CPhotoPaperList::CPhotoPaperList()
     : CPaperNameList("PHOTOPAP.DAI", ";      カルセトニア 写真用紙定義ファイル      ;")
-{
-}
+{ }

@@ -5,7 +5,8 @@
 
 QUORVI_IMPLEMENT_SERIAL(CQuorviCntrItem, COleClientItem, VERSIONABLE_SCHEMA | 0u)
 
-CQuorviCntrItem::CQuorviCntrItem(CTxPageDocument* document) : COleClientItem(document) {}
+CQuorviCntrItem::CQuorviCntrItem(CTxPageDocument* document) : COleClientItem(document)
+{ }
 
 CQuorviCntrItem::~CQuorviCntrItem() = default;
 

@@ -2,5 +2,4 @@
 
 CRollPaperList::CRollPaperList()
     : CPaperNameList("ROLLPAP.DAI", ";      カルセトニア ロール紙定義ファイル      ;")
-{
-}
+{ }

@@ -134,8 +134,8 @@ int CTxBackGround::SetFileCommon(const QString& path, bool ex, int (*options)(in
     if (!m_pPicture)
         return 0;
     m_pPicture->AddRef();
-    const int ok = ex ? m_pPicture->LoadFileEx(path, resolution, format)
-                      : m_pPicture->LoadFile(path, options);
+    const int ok =
+        ex ? m_pPicture->LoadFileEx(path, resolution, format) : m_pPicture->LoadFile(path, options);
     if (!ok) {
         ReleasePicture();
         m_paint.fillKind = 0;
@@ -220,8 +220,7 @@ CTxBackGround::Placement CTxBackGround::ComputePlacement(int fitMode, double w, 
         pw = W;
         ph = W / r;
         break;
-    case kStretch:
-        break;
+    case kStretch: break;
     case kCustom: {
         const int Wi = int(W + 0.5);
         const int Hi = int(H + 0.5);
@@ -312,8 +311,7 @@ void CTxBackGround::DrawBackground(CDC* dc, CTxEditSite* site, double grow)
         if (m_pPicture)
             DrawPicture(dc, a, printInvert);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -328,8 +326,7 @@ void CTxBackGround::DrawPicture(CDC* dc, const DRect& a, int printInvert)
     PictureStyle& s = m_pictureStyle;
     bool suppressed = false;
     if (!dc->IsPrinting() && s.transparentSwitch != 0 && s.transparent[0] == 0x00FEFEFE &&
-        s.transparent[1] == PictureStyle::kNoColor &&
-        s.transparent[2] == PictureStyle::kNoColor &&
+        s.transparent[1] == PictureStyle::kNoColor && s.transparent[2] == PictureStyle::kNoColor &&
         s.transparent[3] == PictureStyle::kNoColor) {
         s.transparentSwitch = 0;
         suppressed = true;
@@ -383,8 +380,7 @@ QStringList CTxBackGround::CdRomRoots()
         if (!optical)
             continue;
         // Mount points escape spaces as \040.
-        QString dir = QString::fromUtf8(f[1]).replace(QStringLiteral("\\040"),
-                                                       QStringLiteral(" "));
+        QString dir = QString::fromUtf8(f[1]).replace(QStringLiteral("\\040"), QStringLiteral(" "));
         if (!dir.endsWith(QLatin1Char('/')))
             dir += QLatin1Char('/');
         roots << dir;

@@ -22,8 +22,7 @@ public:
     CTxBezierCacheKey(const LineStyle& l, const ArrowStyle& a, const PaintStyle& p, int closed,
                       int n)
         : line(l), arrow(a), paint(p), closed(closed), segments(n)
-    {
-    }
+    { }
     bool Matches(const LineStyle& l, const ArrowStyle& a, const PaintStyle& p, int c, int n) const
     {
         return line == l && arrow == a && paint == p && closed == c && segments == n;
@@ -95,14 +94,9 @@ CTxBezierParts::CTxBezierParts()
 }
 
 CTxBezierParts::CTxBezierParts(const CTxBezierParts& other)
-    : CTxParts(other),
-      m_line(other.m_line),
-      m_arrow(other.m_arrow),
-      m_paint(other.m_paint),
-      m_bClosed(other.m_bClosed),
-      m_nSegments(other.m_nSegments)
-{
-}
+    : CTxParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_paint(other.m_paint),
+      m_bClosed(other.m_bClosed), m_nSegments(other.m_nSegments)
+{ }
 
 CTxBezierParts::~CTxBezierParts() = default;
 
@@ -238,7 +232,8 @@ void CTxBezierParts::CycleVariant()
     RecomputeControls(GetPoints(), m_nSegments, m_nSegments);
 }
 
-void CTxBezierParts::SetAngle(double) {}
+void CTxBezierParts::SetAngle(double)
+{ }
 
 // ---- Transforms ----------------------------------------------------------------------------
 
@@ -288,8 +283,7 @@ void CTxBezierParts::FlipGradient(PaintStyle& paint, int bits)
             paint.rotation = NormalizeAngle(360.0 - paint.rotation);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -299,7 +293,8 @@ void CTxBezierParts::RotateGradient(PaintStyle& paint, double degrees, const DRe
     paint.rotation = NormalizeAngle(paint.rotation - degrees + 360.0);
     if (paint.gradKind < 1 || paint.gradKind > 3)
         return;
-    DPoint c{b0.left + paint.shiftX * 0.01 * b0.Width(), b0.top + paint.shiftY * 0.01 * b0.Height()};
+    DPoint c{b0.left + paint.shiftX * 0.01 * b0.Width(),
+             b0.top + paint.shiftY * 0.01 * b0.Height()};
     const DPoint mid = b0.Center();
     RotatePoint(PartDegreesToRadians(degrees), mid.x, mid.y, c);
     if (b1.Width() != 0.0)
@@ -351,8 +346,14 @@ DPoint& CTxBezierParts::GetHandlePoint(DPoint& out, CTxEditSite* site, int index
     return CTxParts::GetHandlePoint(out, site, index);
 }
 
-int CTxBezierParts::IsPointShape() { return 1; }
-int CTxBezierParts::IsNonRectangular() { return 1; }
+int CTxBezierParts::IsPointShape()
+{
+    return 1;
+}
+int CTxBezierParts::IsNonRectangular()
+{
+    return 1;
+}
 
 void CTxBezierParts::Invalidate(CTxEditSite* site, int erase)
 {
@@ -391,8 +392,7 @@ int CTxBezierParts::GetAttribute(int id, void* out, std::intptr_t)
     if (id == kAttrFaces)
         return 1;
     // The arrow style is set but not answered.
-    const int r =
-        shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
+    const int r = shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 
@@ -400,8 +400,7 @@ int CTxBezierParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
     if (id == kAttrFaces)
         return 1;
-    const int r =
-        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
+    const int r = shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 

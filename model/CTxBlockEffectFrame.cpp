@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr std::int64_t kScreenPixels = 307200;       // 640 x 480
-constexpr std::int64_t kMaxBytes = 33554432;         // 32 MB at 4 bytes a pixel
-constexpr std::int64_t kBandBytes = 5242880;         // 5 MB of device-format bitmap per band
+constexpr std::int64_t kScreenPixels = 307200; // 640 x 480
+constexpr std::int64_t kMaxBytes = 33554432;   // 32 MB at 4 bytes a pixel
+constexpr std::int64_t kBandBytes = 5242880;   // 5 MB of device-format bitmap per band
 constexpr std::int64_t kWaitCursorPixels = 100000;
 
 bool g_printJobRunning = false;
@@ -52,8 +52,8 @@ void RenderPass(CDC& mem, CBitmap& bitmap, COLORREF background, const CTxBlockEf
                 int printing, CMaskDib& capture)
 {
     CBitmap* old = mem.SelectObject(&bitmap);
-    bitmap.Image()->fill(QColor(GetRValue(background), GetGValue(background),
-                                GetBValue(background)));
+    bitmap.Image()->fill(
+        QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
     if (params.drawShape)
         params.drawShape(mem, printing);
     mem.SelectObject(old);
@@ -289,9 +289,8 @@ void CTxBlockEffectFrame::Draw(CTxParts& part, CDC* dc, CTxEditSite* site,
         rendering = fresh.get();
         if (printer || !g_printJobRunning) {
             cache.DeleteAll();
-            cache.AddKey(std::make_unique<CTxPointsCacheKey>(part.GetBlockEffect(), w, h,
-                                                             part.GetPoints(),
-                                                             part.GetPointCount()));
+            cache.AddKey(std::make_unique<CTxPointsCacheKey>(
+                part.GetBlockEffect(), w, h, part.GetPoints(), part.GetPointCount()));
             if (params.rectKey)
                 cache.AddKey(std::make_unique<CTxRectCacheKey>(params.angle, params.flags));
             if (params.makeClassKey)

@@ -24,11 +24,11 @@ class CTxEditSite;
 class CTxParts;
 
 struct CTxBlockEffectParams {
-    double margin = 5.0;    // added to the outline bounds
-    int iterations = 50;    // of the mask erosion
-    int strength = 0;       // of the mask erosion (the class derives it from the blur width)
-    int sides = 15;         // of the mask erosion
-    bool rectKey = false;   // rectangle parts: the angle and flags are part of the key
+    double margin = 5.0;  // added to the outline bounds
+    int iterations = 50;  // of the mask erosion
+    int strength = 0;     // of the mask erosion (the class derives it from the blur width)
+    int sides = 15;       // of the mask erosion
+    bool rectKey = false; // rectangle parts: the angle and flags are part of the key
     double angle = 0.0;
     int flags = 0;
     // Draws the shape on a band context (its mapping set); printing is the site's invert flag.
@@ -42,7 +42,8 @@ class CTxBlockEffectFrame {
 public:
     // Renders (or takes from the cache) and composes the part on dc. Raises CUserException when
     // an off-screen bitmap cannot be made.
-    static void Draw(CTxParts& part, CDC* dc, CTxEditSite* site, const CTxBlockEffectParams& params);
+    static void Draw(CTxParts& part, CDC* dc, CTxEditSite* site,
+                     const CTxBlockEffectParams& params);
 
     // The reduction factor for a rendering of w x h device pixels; w and h become the size of
     // the rendering.

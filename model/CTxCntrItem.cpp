@@ -13,8 +13,7 @@
 // The class record of the original container's item class: schema 0, read versionably.
 QUORVI_IMPLEMENT_SERIAL(CTxCntrItem, COleClientItem, VERSIONABLE_SCHEMA | 0u)
 
-CTxCntrItem::CTxCntrItem(CTxPageDocument* document, CTxOLEParts* owner)
-    : COleClientItem(document)
+CTxCntrItem::CTxCntrItem(CTxPageDocument* document, CTxOLEParts* owner) : COleClientItem(document)
 {
     if (owner) {
         owner->SetItemPointer(this);
@@ -148,9 +147,7 @@ BOOL CTxCntrItem::IsBlank() const
     // A grouped part is on the page through its outermost group.
     CTxParts* listed = owner->GetOutermostGroup() ? owner->GetOutermostGroup() : owner;
     const auto& parts = page->GetPartsList();
-    return std::find(parts.begin(), parts.end(), listed) != parts.end()
-               ? FALSE
-               : TRUE;
+    return std::find(parts.begin(), parts.end(), listed) != parts.end() ? FALSE : TRUE;
 }
 
 void CTxCntrItem::OnChange(int notification, DWORD param)
@@ -163,11 +160,8 @@ void CTxCntrItem::OnChange(int notification, DWORD param)
         InvalidatePart();
         break;
     case kChangedState:
-    case kChangedAspect:
-        InvalidatePart();
-        break;
-    default:
-        break;
+    case kChangedAspect: InvalidatePart(); break;
+    default: break;
     }
     if (CTxContainerDocument* doc = GetContainer())
         doc->UpdateAllViewsForParts(0, nullptr);

@@ -139,7 +139,8 @@ void CTxEditSite::ConstrainMove(DPoint& offset, const DRect& rect)
         offset.x += -w2 - moved.left;
 }
 
-void CTxEditSite::AutoScroll(CCanvasToolManager*, CTxPage*, UINT, const DPoint&) {}
+void CTxEditSite::AutoScroll(CCanvasToolManager*, CTxPage*, UINT, const DPoint&)
+{ }
 
 int CTxEditSite::GetModeAfterAction(const int* currentMode)
 {
@@ -167,22 +168,28 @@ void* CTxEditSite::BeginOverlayDrag(CCanvasToolManager*, CTxPage*, UINT, double,
     return nullptr;
 }
 
-void CTxEditSite::DragOverlay(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::DragOverlay(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
-void CTxEditSite::EndOverlayDrag(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::EndOverlayDrag(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
 int CTxEditSite::HandleClickMode(CCanvasToolManager*, CTxPage*, UINT, double, double)
 {
     return 0;
 }
 
-void CTxEditSite::OnToolMouseMove(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::OnToolMouseMove(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
-void CTxEditSite::OnToolButtonUp(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::OnToolButtonUp(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
-void CTxEditSite::OnToolEvent21(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::OnToolEvent21(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
-void CTxEditSite::OnToolEvent22(CCanvasToolManager*, CTxPage*, UINT, double, double) {}
+void CTxEditSite::OnToolEvent22(CCanvasToolManager*, CTxPage*, UINT, double, double)
+{ }
 
 // ---- Feedback ------------------------------------------------------------------------------
 
@@ -293,11 +300,14 @@ void CTxEditSite::InvalidateRect(const DRect* rect, int erase)
     m_pView->InvalidateRect(&q, erase != 0);
 }
 
-void CTxEditSite::UpdateDragCursor(CCanvasToolManager*, CTxPage*, UINT, const DPoint&) {}
+void CTxEditSite::UpdateDragCursor(CCanvasToolManager*, CTxPage*, UINT, const DPoint&)
+{ }
 
-void CTxEditSite::UpdateHoverCursor(CCanvasToolManager*, CTxPage*, UINT, const DPoint&) {}
+void CTxEditSite::UpdateHoverCursor(CCanvasToolManager*, CTxPage*, UINT, const DPoint&)
+{ }
 
-void CTxEditSite::SaveUndo() {}
+void CTxEditSite::SaveUndo()
+{ }
 
 // ---- Conversions ---------------------------------------------------------------------------
 // Through the view's mapping; without a view the mapping is the identity. Points are truncated
@@ -388,7 +398,8 @@ int CTxEditSite::IsCardDataLinked()
     return 0;
 }
 
-void CTxEditSite::EnableAutoScroll(int) {}
+void CTxEditSite::EnableAutoScroll(int)
+{ }
 
 WORD CTxEditSite::GetDocumentFlag(int)
 {

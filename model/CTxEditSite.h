@@ -28,14 +28,14 @@ class QWidget;
 // What a data-bound part asks of GetMergeText.
 struct CardDataRequest {
     int reserved = 0;
-    int field = 0;     // field index
-    int printing = 0;  // printing flag of the device context being drawn
+    int field = 0;    // field index
+    int printing = 0; // printing flag of the device context being drawn
 };
 
 class CTxEditSite {
 public:
     CTxEditSite() = default;
-    explicit CTxEditSite(CCanvasWindow* view) : m_pView(view) {}
+    explicit CTxEditSite(CCanvasWindow* view) : m_pView(view) { }
     virtual ~CTxEditSite() = default;
     CTxEditSite(const CTxEditSite&) = delete;
     CTxEditSite& operator=(const CTxEditSite&) = delete;

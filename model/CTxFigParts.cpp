@@ -31,7 +31,7 @@ public:
     bool operator==(const CTxFigCacheKey& o) const
     {
         return line == o.line && arrow == o.arrow && paint == o.paint && shape == o.shape &&
-               kind == o.kind;
+            kind == o.kind;
     }
 };
 
@@ -46,15 +46,9 @@ CTxFigParts::CTxFigParts()
 }
 
 CTxFigParts::CTxFigParts(const CTxFigParts& other)
-    : CTxRectParts(other),
-      m_line(other.m_line),
-      m_arrow(other.m_arrow),
-      m_paint(other.m_paint),
-      m_shape(other.m_shape),
-      m_nKind(other.m_nKind),
-      m_nClicks(0)
-{
-}
+    : CTxRectParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_paint(other.m_paint),
+      m_shape(other.m_shape), m_nKind(other.m_nKind), m_nClicks(0)
+{ }
 
 CTxFigParts::~CTxFigParts() = default;
 
@@ -112,9 +106,7 @@ void CTxFigParts::BuildOutline(CFDC& dc, double L, double T, double R, double B,
     const DRect r{L, T, R, B};
     const DPoint c = centre ? *centre : r.Center();
     switch (m_nKind) {
-    case kRect:
-        dc.DrawRect(r, angle, c.x, c.y);
-        break;
+    case kRect: dc.DrawRect(r, angle, c.x, c.y); break;
     case kRoundRect:
         dc.DrawRoundRect(r, (R - L) * m_shape.cornerX * 0.01, (B - T) * m_shape.cornerY * 0.01,
                          angle, c.x, c.y);
@@ -127,9 +119,7 @@ void CTxFigParts::BuildOutline(CFDC& dc, double L, double T, double R, double B,
             dc.DrawPolygon(v.data(), int(v.size()), m_dAngle);
         break;
     }
-    case kEllipse:
-        dc.DrawEllipse(r, angle, c.x, c.y);
-        break;
+    case kEllipse: dc.DrawEllipse(r, angle, c.x, c.y); break;
     case kPie:
     case kChord:
     case kArc: {
@@ -141,9 +131,8 @@ void CTxFigParts::BuildOutline(CFDC& dc, double L, double T, double R, double B,
         }
         const DPoint mid = r.Center();
         const DPoint A{mid.x + (R - L) * P.x * 0.0005, mid.y + (B - T) * P.y * 0.0005};
-        const DPoint Bp = Q == zero ? A
-                                    : DPoint{mid.x + (R - L) * Q.x * 0.0005,
-                                             mid.y + (B - T) * Q.y * 0.0005};
+        const DPoint Bp =
+            Q == zero ? A : DPoint{mid.x + (R - L) * Q.x * 0.0005, mid.y + (B - T) * Q.y * 0.0005};
         if (Q == zero || m_nKind == kPie)
             dc.DrawPie(r, Bp.x, Bp.y, A.x, A.y, angle, c.x, c.y);
         else if (m_nKind == kChord)
@@ -152,8 +141,7 @@ void CTxFigParts::BuildOutline(CFDC& dc, double L, double T, double R, double B,
             dc.DrawArc(r, Bp.x, Bp.y, A.x, A.y, angle, c.x, c.y);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -384,13 +372,12 @@ void CTxFigParts::Invalidate(CTxEditSite* site, int erase)
 int CTxFigParts::GetAttribute(int id, void* out, std::intptr_t)
 {
     if (id == kAttrPaintClass) {
-        *static_cast<std::int32_t*>(out) = m_paint.fillKind == 3 ? kPaintClassGradient
-                                                                 : kPaintClassOther;
+        *static_cast<std::int32_t*>(out) =
+            m_paint.fillKind == 3 ? kPaintClassGradient : kPaintClassOther;
         return 1;
     }
     // The arrow style is set but not answered.
-    const int r =
-        shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
+    const int r = shapeparts::GetStyleAttribute(id, out, &m_line, nullptr, &m_paint, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 
@@ -404,9 +391,7 @@ int CTxFigParts::SetAttribute(int id, const void* in, std::intptr_t)
         m_paint.patternColor = RemapColor(list, m_paint.patternColor);
         return 1;
     }
-    case kAttrFigureShape:
-        m_shape = *static_cast<const FigureShape*>(in);
-        return 1;
+    case kAttrFigureShape: m_shape = *static_cast<const FigureShape*>(in); return 1;
     default: {
         const int r =
             shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
@@ -422,9 +407,9 @@ void CTxFigParts::Draw(CDC* dc, CTxEditSite* site)
     if (!dc || GetPointCount() < 2)
         return;
     PaintStyle paint = shapeparts::PaintForDrawing(m_paint, *dc);
-    paint.gradFlags = std::uint16_t((paint.gradFlags & ~0x300) |
-                                    ((m_wFlags & kMirrorVertical) ? 0x100 : 0) |
-                                    ((m_wFlags & kMirrorHorizontal) ? 0x200 : 0));
+    paint.gradFlags =
+        std::uint16_t((paint.gradFlags & ~0x300) | ((m_wFlags & kMirrorVertical) ? 0x100 : 0) |
+                      ((m_wFlags & kMirrorHorizontal) ? 0x200 : 0));
     const DRect box = GetRect();
     const auto shape = [this, paint, box](CDC& target, int printing) {
         CTxFDC fdc(target.GetSafeHdc());
@@ -507,8 +492,7 @@ void CTxFigParts::DrawHandleFeedback(CTxEditSite* site, int handle, double dx, d
     GetPointsBounds(m_xorBox, c, 4);
 }
 
-void CTxFigParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx,
-                                    double cy)
+void CTxFigParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx, double cy)
 {
     if (GetPointCount() < 2)
         return;

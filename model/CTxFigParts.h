@@ -20,7 +20,15 @@ class CTxFigParts : public CTxRectParts {
     QUORVI_DECLARE_SERIAL(CTxFigParts)
 
 public:
-    enum Kind { kRect = 0, kRoundRect = 1, kPolygon = 2, kEllipse = 3, kPie = 4, kChord = 5, kArc = 6 };
+    enum Kind {
+        kRect = 0,
+        kRoundRect = 1,
+        kPolygon = 2,
+        kEllipse = 3,
+        kPie = 4,
+        kChord = 5,
+        kArc = 6
+    };
 
     CTxFigParts();
     CTxFigParts(const CTxFigParts& other);
@@ -51,8 +59,8 @@ public:
     int SetAttribute(int id, const void* in, std::intptr_t extra) override;
 
     // Draws the outline of the kind with the context's loaded styles; centre null: the box's.
-    void BuildOutline(CFDC& dc, double left, double top, double right, double bottom,
-                      double angle, const DPoint* centre);
+    void BuildOutline(CFDC& dc, double left, double top, double right, double bottom, double angle,
+                      const DPoint* centre);
     // The vertices of the polygon or star kind in the box, turned by angle about the centre.
     std::vector<DPoint> BuildPolygonPoints(double left, double top, double right, double bottom,
                                            double angle, const DPoint* centre) const;

@@ -160,9 +160,12 @@ void CTxGroupParts::Rotate(double degrees, const DPoint* centre)
     UpdateDisplayPoints();
 }
 
-void CTxGroupParts::SetAngle(double) {}
-void CTxGroupParts::RestoreAspectRatio() {}
-void CTxGroupParts::Flip(CTxEditSite*, int) {}
+void CTxGroupParts::SetAngle(double)
+{ }
+void CTxGroupParts::RestoreAspectRatio()
+{ }
+void CTxGroupParts::Flip(CTxEditSite*, int)
+{ }
 
 int CTxGroupParts::AddPoint(double, double)
 {
@@ -199,11 +202,26 @@ DPoint& CTxGroupParts::GetHandlePoint(DPoint& out, CTxEditSite* site, int index)
     return out;
 }
 
-int CTxGroupParts::CanFlip() { return 0; }
-int CTxGroupParts::CanRestoreAspectRatio() { return 0; }
-int CTxGroupParts::IsNonRectangular() { return 0; }
-double CTxGroupParts::GetAngle() { return 0.0; }
-int CTxGroupParts::GetFlags() { return 0; }
+int CTxGroupParts::CanFlip()
+{
+    return 0;
+}
+int CTxGroupParts::CanRestoreAspectRatio()
+{
+    return 0;
+}
+int CTxGroupParts::IsNonRectangular()
+{
+    return 0;
+}
+double CTxGroupParts::GetAngle()
+{
+    return 0.0;
+}
+int CTxGroupParts::GetFlags()
+{
+    return 0;
+}
 
 int CTxGroupParts::CanRotate()
 {
@@ -323,8 +341,7 @@ void CTxGroupParts::DrawHandleFeedback(CTxEditSite* site, int handle, double dx,
     m_xorBox = OutlineBoxOf(fb, copy);
 }
 
-void CTxGroupParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx,
-                                      double cy)
+void CTxGroupParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx, double cy)
 {
     if (GetPointCount() < 2)
         return;

@@ -77,5 +77,5 @@ private:
     bool HandleScale(int handle, double dx, double dy, DPoint& fixed, double& sx, double& sy);
 
     std::list<CTxParts*> m_members;
-    int m_bReading = 0;  // while the member list is read from a stream
+    int m_bReading = 0; // while the member list is read from a stream
 };

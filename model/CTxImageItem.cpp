@@ -78,8 +78,8 @@ int CTxImageItem::LoadFileEx(const QString& path, const int* resolution, const i
     return LoadCommon(path, true, resolution ? *resolution : 3, format ? *format : 11, nullptr);
 }
 
-int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolution,
-                             int format, PhotoCDOptions options)
+int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolution, int format,
+                             PhotoCDOptions options)
 {
     Clear();
     NewDib();

@@ -85,7 +85,7 @@ public:
     bool operator==(const CTxImageCacheKey& o) const
     {
         return item == o.item && std::memcmp(&style, &o.style, sizeof style) == 0 &&
-               std::memcmp(&display, &o.display, sizeof display) == 0 && adjusted == o.adjusted;
+            std::memcmp(&display, &o.display, sizeof display) == 0 && adjusted == o.adjusted;
     }
 };
 
@@ -112,8 +112,7 @@ CTxImageParts::CTxImageParts()
 CTxImageParts::CTxImageParts(const CTxImageParts& other)
     : CTxRectParts(other), m_style(other.m_style), m_displayStyle(other.m_displayStyle),
       m_wImageFlags(other.m_wImageFlags), m_frameColor(other.m_frameColor)
-{
-}
+{ }
 
 CTxImageParts::~CTxImageParts()
 {
@@ -192,8 +191,8 @@ int CTxImageParts::GetUseSmallImage()
     if (g_useSmallImage < 0)
         g_useSmallImage =
             CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("UseSmallImage"), 0)
-                ? 1
-                : 0;
+            ? 1
+            : 0;
     return g_useSmallImage;
 }
 
@@ -207,7 +206,7 @@ void CTxImageParts::SetUseSmallImage(int on)
 bool CTxImageParts::HasEffects(const PictureStyle& s)
 {
     return s.brightness != 0 || s.contrast != 0 || s.lightTone != 0 || s.gamma != 1.0 ||
-           s.colorizeSwitch != 0 || (s.dieCutShape != 0 && s.dieCutOption != 0);
+        s.colorizeSwitch != 0 || (s.dieCutShape != 0 && s.dieCutOption != 0);
 }
 
 void CTxImageParts::BuildReducedCopy()
@@ -587,29 +586,21 @@ CTxParts* CTxImageParts::Clone(int arg)
 int CTxImageParts::GetAttribute(int id, void* out, std::intptr_t)
 {
     switch (id) {
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = m_blockEffect;
-        return 0;
-    case kAttrPictureStyle:
-        *static_cast<PictureStyle*>(out) = m_style;
-        return 1;
-    default:
-        return 0;
+    case kAttrBlockEffect: *static_cast<BlockEffectStyle*>(out) = m_blockEffect; return 0;
+    case kAttrPictureStyle: *static_cast<PictureStyle*>(out) = m_style; return 1;
+    default: return 0;
     }
 }
 
 int CTxImageParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
     switch (id) {
-    case kAttrBlockEffect:
-        m_blockEffect = *static_cast<const BlockEffectStyle*>(in);
-        return 0;
+    case kAttrBlockEffect: m_blockEffect = *static_cast<const BlockEffectStyle*>(in); return 0;
     case kAttrPictureStyle:
         m_style = *static_cast<const PictureStyle*>(in);
         RebuildDisplay();
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -618,9 +609,8 @@ int CTxImageParts::SetAttribute(int id, const void* in, std::intptr_t)
 int CTxImageParts::GetDrawingAngle() const
 {
     const int mirror = m_wFlags & (kMirrorHorizontal | kMirrorVertical);
-    const double a = (mirror == kMirrorHorizontal || mirror == kMirrorVertical)
-                         ? 360.0 - m_dAngle
-                         : m_dAngle;
+    const double a =
+        (mirror == kMirrorHorizontal || mirror == kMirrorVertical) ? 360.0 - m_dAngle : m_dAngle;
     return int(a) % 360;
 }
 

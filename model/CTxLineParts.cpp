@@ -21,7 +21,7 @@ namespace {
 
 class CTxLineCacheKey : public CTxCacheKey {
 public:
-    CTxLineCacheKey(const LineStyle& l, const ArrowStyle& a) : line(l), arrow(a) {}
+    CTxLineCacheKey(const LineStyle& l, const ArrowStyle& a) : line(l), arrow(a) { }
     LineStyle line;
     ArrowStyle arrow;
 };
@@ -62,7 +62,8 @@ DPoint* CTxLineParts::GetDisplayPoints()
     return GetPoints();
 }
 
-void CTxLineParts::UpdateDisplayPoints() {}
+void CTxLineParts::UpdateDisplayPoints()
+{ }
 
 void CTxLineParts::CommitDisplayPoints(int)
 {
@@ -140,9 +141,18 @@ DPoint& CTxLineParts::GetHandlePoint(DPoint& out, CTxEditSite*, int index)
     return out;
 }
 
-int CTxLineParts::IsLine() { return 1; }
-int CTxLineParts::IsRotated() { return 0; }
-int CTxLineParts::UsesShapeHandles(CTxEditSite*) { return 1; }
+int CTxLineParts::IsLine()
+{
+    return 1;
+}
+int CTxLineParts::IsRotated()
+{
+    return 0;
+}
+int CTxLineParts::UsesShapeHandles(CTxEditSite*)
+{
+    return 1;
+}
 
 int CTxLineParts::CreateRegion(QRegion& region, CTxEditSite* site, int device)
 {
@@ -184,8 +194,7 @@ void CTxLineParts::Invalidate(CTxEditSite* site, int erase)
 
 int CTxLineParts::GetAttribute(int id, void* out, std::intptr_t)
 {
-    const int r =
-        shapeparts::GetStyleAttribute(id, out, &m_line, &m_arrow, nullptr, m_blockEffect);
+    const int r = shapeparts::GetStyleAttribute(id, out, &m_line, &m_arrow, nullptr, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 
@@ -195,15 +204,13 @@ int CTxLineParts::SetAttribute(int id, const void* in, std::intptr_t)
         m_line.color = RemapColor(*static_cast<const ColorRemapList*>(in), m_line.color);
         return 1;
     }
-    const int r =
-        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, nullptr, m_blockEffect);
+    const int r = shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, nullptr, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 
 // ---- Drawing and feedback ------------------------------------------------------------------
 
-void CTxLineParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx,
-                                     double cy)
+void CTxLineParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx, double cy)
 {
     CTxParts::DrawScaleFeedback(site, sx, sy, cx, cy);
 }

@@ -14,17 +14,16 @@
 
 QUORVI_IMPLEMENT_SERIAL(CTxOLEParts, CTxRectParts, CTxParts::kSchema)
 
-CTxOLEParts::CTxOLEParts() : m_anchor(std::make_shared<CTxOLEParts*>(this)) {}
+CTxOLEParts::CTxOLEParts() : m_anchor(std::make_shared<CTxOLEParts*>(this))
+{ }
 
 CTxOLEParts::CTxOLEParts(const DRect& rect)
     : CTxRectParts(rect), m_anchor(std::make_shared<CTxOLEParts*>(this))
-{
-}
+{ }
 
 CTxOLEParts::CTxOLEParts(const CTxOLEParts& other)
     : CTxRectParts(other), m_anchor(std::make_shared<CTxOLEParts*>(this))
-{
-}
+{ }
 
 CTxOLEParts::~CTxOLEParts()
 {
@@ -107,7 +106,8 @@ int CTxOLEParts::BeginInPlaceEdit(CTxPage*, CTxEditSite*)
     return 1;
 }
 
-void CTxOLEParts::SetInPlaceFocus() {}
+void CTxOLEParts::SetInPlaceFocus()
+{ }
 
 void CTxOLEParts::EndInPlaceEdit(CTxPage* page)
 {
@@ -127,7 +127,8 @@ void CTxOLEParts::CancelInPlaceEdit(CTxPage* page)
         page->SetInPlaceParts(nullptr);
 }
 
-void CTxOLEParts::MoveInPlaceEditor() {}
+void CTxOLEParts::MoveInPlaceEditor()
+{ }
 
 int CTxOLEParts::CanRestoreAspectRatio()
 {

@@ -20,7 +20,8 @@ const CRuntimeClass* g_backgroundClass = nullptr;
 
 } // namespace
 
-CTxPage::CTxPage(CTxPageDocument* document) : m_pDocument(document) {}
+CTxPage::CTxPage(CTxPageDocument* document) : m_pDocument(document)
+{ }
 
 CTxPage::~CTxPage()
 {

@@ -50,16 +50,10 @@ DRect Intersect(const DRect& a, const DRect& b)
 CTxParts::CTxParts() = default;
 
 CTxParts::CTxParts(const CTxParts& other)
-    : CObject(other),
-      m_points(other.m_points),
-      m_bLock(other.m_bLock),
-      m_nScreenOnly(other.m_nScreenOnly),
-      m_blockEffect(other.m_blockEffect),
-      m_pParentGroup(nullptr),
-      m_pPage(other.m_pPage),
-      m_xorBox(other.m_xorBox)
-{
-}
+    : CObject(other), m_points(other.m_points), m_bLock(other.m_bLock),
+      m_nScreenOnly(other.m_nScreenOnly), m_blockEffect(other.m_blockEffect),
+      m_pParentGroup(nullptr), m_pPage(other.m_pPage), m_xorBox(other.m_xorBox)
+{ }
 
 CTxParts::~CTxParts()
 {
@@ -175,7 +169,8 @@ void CTxParts::Rotate(double degrees, const DPoint* centre)
     CommitDisplayPoints(1);
 }
 
-void CTxParts::SetAngle(double) {}
+void CTxParts::SetAngle(double)
+{ }
 
 void CTxParts::RestoreAspectRatio()
 {
@@ -196,7 +191,8 @@ void CTxParts::RestoreAspectRatio()
     Scale(nullptr, sx, sy, box.left, box.top);
 }
 
-void CTxParts::SetNaturalSize(const DPoint*, CTxEditSite*) {}
+void CTxParts::SetNaturalSize(const DPoint*, CTxEditSite*)
+{ }
 
 void CTxParts::Flip(CTxEditSite* site, int horizontal)
 {
@@ -230,14 +226,16 @@ int CTxParts::RemoveLastPoint(int all)
     return 0;
 }
 
-void CTxParts::CycleVariant() {}
+void CTxParts::CycleVariant()
+{ }
 
 int CTxParts::BeginInPlaceEdit(CTxPage*, CTxEditSite*)
 {
     return 0;
 }
 
-void CTxParts::SetInPlaceFocus() {}
+void CTxParts::SetInPlaceFocus()
+{ }
 
 void CTxParts::EndInPlaceEdit(CTxPage* page)
 {
@@ -245,9 +243,11 @@ void CTxParts::EndInPlaceEdit(CTxPage* page)
         page->SetInPlaceParts(nullptr);
 }
 
-void CTxParts::CancelInPlaceEdit(CTxPage*) {}
+void CTxParts::CancelInPlaceEdit(CTxPage*)
+{ }
 
-void CTxParts::MoveInPlaceEditor() {}
+void CTxParts::MoveInPlaceEditor()
+{ }
 
 // ---- Handles and hit tests -----------------------------------------------------------------
 
@@ -373,9 +373,9 @@ int CTxParts::IsInRect(const DRect& rect, CTxEditSite* site, int contained)
             const QRect both = region.boundingRect().intersected(ir.ToQRect());
             const IntBox ib = both.isEmpty() ? IntBox{} : FromQRect(both);
             return rb.left == ib.left && rb.top == ib.top && rb.right == ib.right &&
-                           rb.bottom == ib.bottom
-                       ? 1
-                       : 0;
+                    rb.bottom == ib.bottom
+                ? 1
+                : 0;
         }
         return !ir.IsEmpty() && region.intersects(ir.ToQRect()) ? 1 : 0;
     }
@@ -387,19 +387,58 @@ int CTxParts::IsInRect(const DRect& rect, CTxEditSite* site, int contained)
     return both.Width() != 0.0 && both.Height() != 0.0 ? 1 : 0;
 }
 
-int CTxParts::AddsPointsWhileDrawing() { return 0; }
-int CTxParts::IsLine() { return 0; }
-int CTxParts::CanFlip() { return 1; }
-int CTxParts::IsPointShape() { return 0; }
-int CTxParts::CanRotate() { return 1; }
-int CTxParts::IsRotated() { return 0; }
-int CTxParts::NeedsCreationClick() { return 0; }
-int CTxParts::EditAfterCreate() { return 0; }
-int CTxParts::IsEmpty() { return 0; }
-int CTxParts::CanRestoreAspectRatio() { return 1; }
-int CTxParts::SelectAfterCreate() { return 1; }
-int CTxParts::HasRoundingHandle() { return 0; }
-int CTxParts::IsNonRectangular() { return 0; }
+int CTxParts::AddsPointsWhileDrawing()
+{
+    return 0;
+}
+int CTxParts::IsLine()
+{
+    return 0;
+}
+int CTxParts::CanFlip()
+{
+    return 1;
+}
+int CTxParts::IsPointShape()
+{
+    return 0;
+}
+int CTxParts::CanRotate()
+{
+    return 1;
+}
+int CTxParts::IsRotated()
+{
+    return 0;
+}
+int CTxParts::NeedsCreationClick()
+{
+    return 0;
+}
+int CTxParts::EditAfterCreate()
+{
+    return 0;
+}
+int CTxParts::IsEmpty()
+{
+    return 0;
+}
+int CTxParts::CanRestoreAspectRatio()
+{
+    return 1;
+}
+int CTxParts::SelectAfterCreate()
+{
+    return 1;
+}
+int CTxParts::HasRoundingHandle()
+{
+    return 0;
+}
+int CTxParts::IsNonRectangular()
+{
+    return 0;
+}
 
 void CTxParts::Invalidate(CTxEditSite* site, int erase)
 {
@@ -549,9 +588,11 @@ DPoint* CTxParts::GetDisplayPoints()
     return GetPoints();
 }
 
-void CTxParts::UpdateDisplayPoints() {}
+void CTxParts::UpdateDisplayPoints()
+{ }
 
-void CTxParts::CommitDisplayPoints(int) {}
+void CTxParts::CommitDisplayPoints(int)
+{ }
 
 DRect CTxParts::GetPointsBox() const
 {
@@ -578,7 +619,8 @@ CTxParts* CTxParts::Clone(int)
     return new CTxParts(*this);
 }
 
-void CTxParts::AbortCreationStep() {}
+void CTxParts::AbortCreationStep()
+{ }
 
 int CTxParts::GetAttribute(int, void*, std::intptr_t)
 {

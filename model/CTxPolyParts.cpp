@@ -33,8 +33,8 @@ public:
     bool operator==(const CTxPolyCacheKey& o) const
     {
         return line == o.line && arrow == o.arrow && paint == o.paint && closed == o.closed &&
-               clickDrawing == o.clickDrawing && subMode == o.subMode &&
-               subCount == o.subCount && counts == o.counts;
+            clickDrawing == o.clickDrawing && subMode == o.subMode && subCount == o.subCount &&
+            counts == o.counts;
     }
 };
 
@@ -46,17 +46,10 @@ CTxPolyParts::CTxPolyParts()
 }
 
 CTxPolyParts::CTxPolyParts(const CTxPolyParts& other)
-    : CTxParts(other),
-      m_line(other.m_line),
-      m_arrow(other.m_arrow),
-      m_paint(other.m_paint),
-      m_bClosed(other.m_bClosed),
-      m_bClickDrawing(other.m_bClickDrawing),
-      m_nSubMode(other.m_nSubMode),
-      m_nSubCount(other.m_nSubCount),
-      m_subCounts(other.m_subCounts)
-{
-}
+    : CTxParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_paint(other.m_paint),
+      m_bClosed(other.m_bClosed), m_bClickDrawing(other.m_bClickDrawing),
+      m_nSubMode(other.m_nSubMode), m_nSubCount(other.m_nSubCount), m_subCounts(other.m_subCounts)
+{ }
 
 CTxPolyParts::~CTxPolyParts() = default;
 
@@ -137,9 +130,18 @@ void CTxPolyParts::CycleVariant()
     m_bClosed = !m_bClosed;
 }
 
-int CTxPolyParts::AddsPointsWhileDrawing() { return m_bClickDrawing; }
-int CTxPolyParts::IsPointShape() { return 1; }
-int CTxPolyParts::IsNonRectangular() { return 1; }
+int CTxPolyParts::AddsPointsWhileDrawing()
+{
+    return m_bClickDrawing;
+}
+int CTxPolyParts::IsPointShape()
+{
+    return 1;
+}
+int CTxPolyParts::IsNonRectangular()
+{
+    return 1;
+}
 
 void CTxPolyParts::Invalidate(CTxEditSite* site, int erase)
 {
@@ -172,8 +174,7 @@ int CTxPolyParts::SetAttribute(int id, const void* in, std::intptr_t)
 {
     if (id == kAttrFaces)
         return 1;
-    const int r =
-        shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
+    const int r = shapeparts::SetStyleAttribute(id, in, &m_line, &m_arrow, &m_paint, m_blockEffect);
     return r < 0 ? 0 : r;
 }
 
@@ -256,8 +257,7 @@ void CTxPolyParts::DrawHandleFeedback(CTxEditSite* site, int handle, double dx, 
         m_points[std::size_t(handle)] = kept;
 }
 
-void CTxPolyParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx,
-                                     double cy)
+void CTxPolyParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx, double cy)
 {
     const int n = GetPointCount();
     if (n == 0)

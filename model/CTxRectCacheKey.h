@@ -7,7 +7,7 @@
 
 class CTxRectCacheKey : public CTxCacheKey {
 public:
-    CTxRectCacheKey(double angle, int flags) : m_angle(angle), m_flags(std::uint32_t(flags)) {}
+    CTxRectCacheKey(double angle, int flags) : m_angle(angle), m_flags(std::uint32_t(flags)) { }
     bool Matches(double angle, int flags) const
     {
         return angle == m_angle && std::uint32_t(flags) == m_flags;

@@ -166,7 +166,7 @@ void CTxRectParts::ScaleReporting(CTxEditSite* site, double sx, double sy, doubl
 bool CTxRectParts::IsSeed() const
 {
     return m_dAngle == 0.0 && m_points.size() == 2 && m_points[1].x == m_points[0].x + 1.0 &&
-           m_points[1].y == m_points[0].y - 1.0;
+        m_points[1].y == m_points[0].y - 1.0;
 }
 
 void CTxRectParts::DragHandle(CTxEditSite* site, int handle, double dx, double dy)
@@ -198,8 +198,8 @@ int CTxRectParts::DragHandleReporting(CTxEditSite*, int handle, double dx, doubl
         sy = -dy;
     } else {
         const DPoint m = Turned(-m_dAngle, f, c[kMoving[handle]]);
-        const DPoint moved = Turned(-m_dAngle, f, DPoint{c[kMoving[handle]].x + dx,
-                                                         c[kMoving[handle]].y + dy});
+        const DPoint moved =
+            Turned(-m_dAngle, f, DPoint{c[kMoving[handle]].x + dx, c[kMoving[handle]].y + dy});
         // An axis without extent cannot be scaled: it keeps its size.
         if (f.x != m.x)
             sx = (f.x - moved.x) / (f.x - m.x);
@@ -426,8 +426,7 @@ void CTxRectParts::DrawHandleFeedback(CTxEditSite* site, int handle, double dx, 
     m_xorBox = DrawTurnedBox(fb, copy.data(), n, m_dAngle);
 }
 
-void CTxRectParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx,
-                                     double cy)
+void CTxRectParts::DrawScaleFeedback(CTxEditSite* site, double sx, double sy, double cx, double cy)
 {
     const int n = GetPointCount();
     if (n < 2)

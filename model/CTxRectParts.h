@@ -68,8 +68,8 @@ public:
     // dragged axis) and reports 1, 1 then.
     void ScaleReporting(CTxEditSite* site, double sx, double sy, double cx, double cy,
                         double* appliedX, double* appliedY);
-    int DragHandleReporting(CTxEditSite* site, int handle, double dx, double dy,
-                            double* appliedX, double* appliedY);
+    int DragHandleReporting(CTxEditSite* site, int handle, double dx, double dy, double* appliedX,
+                            double* appliedY);
 
     // The rectangle of the two points (unturned).
     DRect GetRect() const;

@@ -76,8 +76,7 @@ QString Placeholder(const QString& stored)
     AfxMessageBox(ResString(kIdsImageMissing).replace(QStringLiteral("%s"), stored), MB_OK);
     const QString placeholder =
         CProgramFolder::ResolveIn(CProgramFolder::ProgramDir(), ResString(kIdsPlaceholder));
-    return placeholder.isEmpty() ? ProgramDirWithSlash() + ResString(kIdsPlaceholder)
-                                 : placeholder;
+    return placeholder.isEmpty() ? ProgramDirWithSlash() + ResString(kIdsPlaceholder) : placeholder;
 }
 
 } // namespace cataloguepicture

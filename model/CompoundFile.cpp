@@ -17,7 +17,7 @@ constexpr std::size_t kMiniSector = 64;
 std::uint32_t Dword(const BYTE* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+        std::uint32_t(p[3]) << 24;
 }
 
 std::uint16_t Word16(const BYTE* p)
@@ -27,7 +27,7 @@ std::uint16_t Word16(const BYTE* p)
 
 class Reader {
 public:
-    Reader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+    Reader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) { }
 
     bool Open()
     {

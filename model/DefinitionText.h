@@ -14,7 +14,10 @@
 namespace deftext {
 
 // True for the blanks that lead a line or stand around '=' (space, tab).
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // The line without its leading blanks.
 std::string_view TrimLeft(std::string_view line);

@@ -11,13 +11,13 @@
 class CArchive;
 
 struct FigureShape {
-    double cornerX = 0.0;        // corner x ratio, percent of the box width
-    double cornerY = 0.0;        // corner y ratio, percent of the box height
-    DPoint fan1;                 // first fan point from the box centre, 1/2000 of the box size
-    DPoint fan2;                 // second fan point, same units
-    std::int32_t vertexCount = 0;  // vertices of the polygon and star kinds
-    std::int32_t star = 0;         // nonzero: a star of twice the vertex count points
-    double innerRadius = 0.0;      // inner radius of a star, percent of the outer radius
+    double cornerX = 0.0;         // corner x ratio, percent of the box width
+    double cornerY = 0.0;         // corner y ratio, percent of the box height
+    DPoint fan1;                  // first fan point from the box centre, 1/2000 of the box size
+    DPoint fan2;                  // second fan point, same units
+    std::int32_t vertexCount = 0; // vertices of the polygon and star kinds
+    std::int32_t star = 0;        // nonzero: a star of twice the vertex count points
+    double innerRadius = 0.0;     // inner radius of a star, percent of the outer radius
 
     friend bool operator==(const FigureShape&, const FigureShape&) = default;
 };

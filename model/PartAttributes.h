@@ -55,10 +55,10 @@ using FaceNameList = std::vector<std::string>;
 
 // One replacement of the face mapping after loading (id 1 and 7, set).
 struct FaceReplacement {
-    std::string oldFace;  // face stored in the document
-    int oldIndex = -1;    // its index in the document's font list
-    std::string newFace;  // installed face chosen for it
-    int newIndex = -1;    // its index in the screen font list
+    std::string oldFace; // face stored in the document
+    int oldIndex = -1;   // its index in the document's font list
+    std::string newFace; // installed face chosen for it
+    int newIndex = -1;   // its index in the screen font list
 };
 using FaceReplacementList = std::vector<FaceReplacement>;
 

@@ -40,11 +40,18 @@ void PutEscaped(std::string& out, unsigned char c, bool escape)
     out += static_cast<char>(c);
 }
 
-bool IsAsciiPrintable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
-bool IsHalfKana(unsigned char c) { return c >= 0xA0 && c <= 0xDF; }
+bool IsAsciiPrintable(unsigned char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+bool IsHalfKana(unsigned char c)
+{
+    return c >= 0xA0 && c <= 0xDF;
+}
 
 // Walks s character by character: f(pointer, length) with length 1 or 2.
-template <typename F> void ForEachChar(Bytes s, F f)
+template <typename F>
+void ForEachChar(Bytes s, F f)
 {
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t n = cp932::CharLength(s, i);
@@ -244,19 +251,19 @@ WordList ToCp932(std::initializer_list<const char*> utf8)
 const WordList& LabelWords(int language, int fieldKind)
 {
     static const std::array<WordList, 6> lists{
-        ToCp932({"TEL:", "TEL", "TEL-", "Tel", "tel", "電話:", "電話", "でんわ:", "でんわ", "内線:",
-                 "内線", "（なし）"}),
-        ToCp932({"TEL:", "TEL", "TEL-", "Tel", "tel", "Telephone:", "Telephone", "TELEPHONE:",
-                 "TELEPHONE", "Phone:", "Phone", "PHONE:", "PHONE", "Extension", "Extension:",
-                 "EXTENSION", "EXTENSION:", "(none)"}),
+        ToCp932({"TEL:", "TEL", "TEL-", "Tel", "tel", "電話:", "電話", "でんわ:", "でんわ",
+                 "内線:", "内線", "（なし）"}),
+        ToCp932({"TEL:", "TEL", "TEL-", "Tel", "tel", "Telephone:", "Telephone",
+                 "TELEPHONE:", "TELEPHONE", "Phone:", "Phone", "PHONE:", "PHONE", "Extension",
+                 "Extension:", "EXTENSION", "EXTENSION:", "(none)"}),
         ToCp932({"携帯:", "携帯", "携帯電話:", "携帯電話", "内線:", "内線", "（なし）"}),
-        ToCp932({"MOBILE PHONE:", "MOBILE PHONE", "Mobile Phone:", "Mobile Phone",
-                 "mobile phone:", "mobile phone", "Extension", "Extension:", "EXTENSION",
-                 "EXTENSION:", "(none)"}),
-        ToCp932({"E-mail:", "E-mail", "メール:", "メール", "電子メール:", "電子メール", "（なし）"}),
-        ToCp932({"E-mail:", "E-mail", "MAIL ADDRESS:", "MAIL ADDRESS", "Mail Address:",
-                 "Mail Address", "mail address:", "mail address", "MAIL TO ", "Mail To ",
-                 "mail to ", "(none)"}),
+        ToCp932({"MOBILE PHONE:", "MOBILE PHONE", "Mobile Phone:", "Mobile Phone", "mobile phone:",
+                 "mobile phone", "Extension", "Extension:", "EXTENSION", "EXTENSION:", "(none)"}),
+        ToCp932(
+            {"E-mail:", "E-mail", "メール:", "メール", "電子メール:", "電子メール", "（なし）"}),
+        ToCp932({"E-mail:", "E-mail", "MAIL ADDRESS:", "MAIL ADDRESS",
+                 "Mail Address:", "Mail Address", "mail address:", "mail address", "MAIL TO ",
+                 "Mail To ", "mail to ", "(none)"}),
     };
     const int kind = fieldKind == kLabelTel ? 0 : fieldKind == kLabelMobile ? 1 : 2;
     return lists[kind * 2 + (language ? 1 : 0)];

@@ -59,16 +59,13 @@ int GetStyleAttribute(int id, void* out, const LineStyle* line, const ArrowStyle
             return -1;
         *static_cast<ArrowStyle*>(out) = *arrow;
         return 1;
-    case kAttrBlockEffect:
-        *static_cast<BlockEffectStyle*>(out) = effect;
-        return 1;
-    default:
-        return -1;
+    case kAttrBlockEffect: *static_cast<BlockEffectStyle*>(out) = effect; return 1;
+    default: return -1;
     }
 }
 
-int SetStyleAttribute(int id, const void* in, LineStyle* line, ArrowStyle* arrow,
-                      PaintStyle* paint, BlockEffectStyle& effect)
+int SetStyleAttribute(int id, const void* in, LineStyle* line, ArrowStyle* arrow, PaintStyle* paint,
+                      BlockEffectStyle& effect)
 {
     switch (id) {
     case kAttrPaintStyle:
@@ -86,11 +83,8 @@ int SetStyleAttribute(int id, const void* in, LineStyle* line, ArrowStyle* arrow
             return -1;
         *arrow = *static_cast<const ArrowStyle*>(in);
         return 1;
-    case kAttrBlockEffect:
-        effect = *static_cast<const BlockEffectStyle*>(in);
-        return 1;
-    default:
-        return -1;
+    case kAttrBlockEffect: effect = *static_cast<const BlockEffectStyle*>(in); return 1;
+    default: return -1;
     }
 }
 

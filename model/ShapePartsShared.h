@@ -25,8 +25,8 @@ int GetStyleAttribute(int id, void* out, const LineStyle* line, const ArrowStyle
                       const PaintStyle* paint, const BlockEffectStyle& effect);
 // Sets the style attributes (paint style, line, arrow, block effect) for the styles given; a null
 // style is not set. Returns -1 when id is none of these.
-int SetStyleAttribute(int id, const void* in, LineStyle* line, ArrowStyle* arrow,
-                      PaintStyle* paint, BlockEffectStyle& effect);
+int SetStyleAttribute(int id, const void* in, LineStyle* line, ArrowStyle* arrow, PaintStyle* paint,
+                      BlockEffectStyle& effect);
 
 // The paint a shape draws with: rotation reversed, and the screen raster unless printing.
 PaintStyle PaintForDrawing(const PaintStyle& paint, CDC& dc);

@@ -42,21 +42,15 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, c
                     out[x] = qRgb(v * 17, v * 17, v * 17);
                     break;
                 }
-                case 8:
-                    out[x] = qRgb(row[x], row[x], row[x]);
-                    break;
+                case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
                 case 16: {
                     const int v = row[2 * x] | (row[2 * x + 1] << 8);
                     out[x] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31,
                                   (v & 31) * 255 / 31);
                     break;
                 }
-                case 24:
-                    out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-                    break;
-                default:
-                    out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-                    break;
+                case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+                default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
                 }
             }
         }
@@ -99,7 +93,8 @@ int CBitmap::GetBitmap(BITMAP* bitmap) const
     bitmap->bmType = 0;
     bitmap->bmWidth = data->image.width();
     bitmap->bmHeight = data->image.height();
-    bitmap->bmWidthBytes = LONG(((std::int64_t(data->image.width()) * data->bitsPixel + 15) / 16) * 2);
+    bitmap->bmWidthBytes =
+        LONG(((std::int64_t(data->image.width()) * data->bitsPixel + 15) / 16) * 2);
     bitmap->bmPlanes = 1;
     bitmap->bmBitsPixel = WORD(data->bitsPixel);
     bitmap->bmBits = nullptr;

@@ -29,8 +29,7 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush)
     data->log.lbColor = brush->lbColor;
     switch (brush->lbStyle) {
     case BS_SOLID:
-    case BS_NULL:
-        break;
+    case BS_NULL: break;
     case BS_HATCHED:
         if (brush->lbHatch > ULONG_PTR(HS_DIAGCROSS))
             return FALSE;
@@ -44,8 +43,7 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush)
             return FALSE;
         data->log.lbStyle = BS_DIBPATTERN;
         break;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
     Adopt(std::move(data));
     return TRUE;
@@ -72,9 +70,8 @@ BOOL CBrush::CreateDIBPatternBrush(const void* packedDib, UINT usage)
     data->log.lbStyle = BS_DIBPATTERN;
     data->log.lbColor = usage;
     const auto* info = static_cast<const BITMAPINFO*>(packedDib);
-    data->pattern = dib::ToImage(info,
-                                 static_cast<const BYTE*>(packedDib) + dib::BitsOffset(info->bmiHeader),
-                                 usage);
+    data->pattern = dib::ToImage(
+        info, static_cast<const BYTE*>(packedDib) + dib::BitsOffset(info->bmiHeader), usage);
     if (data->pattern.isNull())
         return FALSE;
     Adopt(std::move(data));

@@ -9,7 +9,7 @@
 
 class CCmdUI {
 public:
-    explicit CCmdUI(UINT id = 0) : m_nID(id) {}
+    explicit CCmdUI(UINT id = 0) : m_nID(id) { }
 
     void Enable(BOOL on = TRUE) { m_bEnabled = on != 0; }
     void SetCheck(int check = 1) { m_nCheck = check; }

@@ -50,7 +50,7 @@ struct DcState {
     int arcDirection = AD_COUNTERCLOCKWISE;
     POINT brushOrg{0, 0};
     bool hasClip = false;
-    QRegion clip;      // device pixels
+    QRegion clip; // device pixels
     POINT current{0, 0};
 };
 
@@ -185,8 +185,8 @@ struct DcData {
 
     int dpiX = 96;
     int dpiY = 96;
-    int refBits = 32;                // depth of the device a memory DC is compatible with
-    QSize refSize{1920, 1080};       // size reported for memory DCs
+    int refBits = 32;          // depth of the device a memory DC is compatible with
+    QSize refSize{1920, 1080}; // size reported for memory DCs
     int refTechnology = DT_RASDISPLAY;
 
     // Path recording.
@@ -215,12 +215,9 @@ struct DcData {
         switch (kind) {
         case Target::Memory:
             return s.bitmap ? &static_cast<BitmapData*>(s.bitmap.get())->image : nullptr;
-        case Target::Image:
-            return image;
-        case Target::Screen:
-            return screen ? &screen->Image() : nullptr;
-        case Target::Printer:
-            return nullptr;
+        case Target::Image: return image;
+        case Target::Screen: return screen ? &screen->Image() : nullptr;
+        case Target::Printer: return nullptr;
         }
         return nullptr;
     }
@@ -228,7 +225,7 @@ struct DcData {
     bool Mono() const
     {
         return kind == Target::Memory && s.bitmap &&
-               static_cast<BitmapData*>(s.bitmap.get())->bitsPixel == 1;
+            static_cast<BitmapData*>(s.bitmap.get())->bitsPixel == 1;
     }
 
     QRect Surface() const
@@ -324,7 +321,8 @@ QPoint ToDevice(const DcState& s, double x, double y)
     WorldToPage(s, &x, &y);
     double ox, oy;
     PageOffset(s, x, y, &ox, &oy);
-    return QPoint(ClampToInt(RoundHalfAway(ox) + s.vpOrg.x), ClampToInt(RoundHalfAway(oy) + s.vpOrg.y));
+    return QPoint(ClampToInt(RoundHalfAway(ox) + s.vpOrg.x),
+                  ClampToInt(RoundHalfAway(oy) + s.vpOrg.y));
 }
 
 // Logical point of a device point (unrounded); with a world transform, through its inverse.
@@ -352,7 +350,8 @@ QPoint ToLogical(const DcState& s, int dx, int dy)
     }
     const double ox = (double(dx) - s.vpOrg.x) * double(s.winExt.cx) / double(s.vpExt.cx);
     const double oy = (double(dy) - s.vpOrg.y) * double(s.winExt.cy) / double(s.vpExt.cy);
-    return QPoint(ClampToInt(RoundHalfAway(ox) + s.winOrg.x), ClampToInt(RoundHalfAway(oy) + s.winOrg.y));
+    return QPoint(ClampToInt(RoundHalfAway(ox) + s.winOrg.x),
+                  ClampToInt(RoundHalfAway(oy) + s.winOrg.y));
 }
 
 // Device pixels per logical unit along x and y (absolute).
@@ -380,9 +379,11 @@ void AdjustIsotropic(DcState& s)
     const double xs = std::abs(double(s.vpExt.cx) / s.winExt.cx);
     const double ys = std::abs(double(s.vpExt.cy) / s.winExt.cy);
     if (xs > ys)
-        s.vpExt.cx = Sign(s.vpExt.cx) * std::max(1, MulDiv(std::abs(s.winExt.cx), std::abs(s.vpExt.cy), std::abs(s.winExt.cy)));
+        s.vpExt.cx = Sign(s.vpExt.cx) *
+            std::max(1, MulDiv(std::abs(s.winExt.cx), std::abs(s.vpExt.cy), std::abs(s.winExt.cy)));
     else if (ys > xs)
-        s.vpExt.cy = Sign(s.vpExt.cy) * std::max(1, MulDiv(std::abs(s.winExt.cy), std::abs(s.vpExt.cx), std::abs(s.winExt.cx)));
+        s.vpExt.cy = Sign(s.vpExt.cy) *
+            std::max(1, MulDiv(std::abs(s.winExt.cy), std::abs(s.vpExt.cx), std::abs(s.winExt.cx)));
 }
 
 // Sets a window or viewport origin; answers the old one.
@@ -526,8 +527,11 @@ QRegion RegionFromMask(const QImage& mask, const QPoint& offset)
 // of zero width or height (a straight line) keeps its place.
 QRect GrownPixelBounds(const QRectF& r, int grow)
 {
-    const auto hold = [](double v) { return v == v ? std::clamp(v, -kCoordLimit, kCoordLimit) : 0.0; };
-    const QRectF held(QPointF(hold(r.left()), hold(r.top())), QPointF(hold(r.right()), hold(r.bottom())));
+    const auto hold = [](double v) {
+        return v == v ? std::clamp(v, -kCoordLimit, kCoordLimit) : 0.0;
+    };
+    const QRectF held(QPointF(hold(r.left()), hold(r.top())),
+                      QPointF(hold(r.right()), hold(r.bottom())));
     return held.toAlignedRect().adjusted(-grow, -grow, grow, grow);
 }
 
@@ -591,15 +595,13 @@ struct BrushInfo {
     QRgb back = 0xFFFFFFFFu;
     bool opaque = true;
     int hatch = 0;
-    QImage pattern;   // RGB32
+    QImage pattern; // RGB32
     QPoint origin;
 
     bool Pixel(int x, int y, QRgb* out) const
     {
         switch (kind) {
-        case Solid:
-            *out = color;
-            return true;
+        case Solid: *out = color; return true;
         case Hatch:
             if (HatchBit(hatch, x - origin.x(), y - origin.y())) {
                 *out = color;
@@ -611,10 +613,10 @@ struct BrushInfo {
             return true;
         case Pattern:
             *out = pattern.pixel(PositiveMod(x - origin.x(), pattern.width()),
-                                 PositiveMod(y - origin.y(), pattern.height())) | 0xFF000000u;
+                                 PositiveMod(y - origin.y(), pattern.height())) |
+                0xFF000000u;
             return true;
-        case None:
-            break;
+        case None: break;
         }
         return false;
     }
@@ -622,8 +624,7 @@ struct BrushInfo {
     QBrush ToQBrush() const
     {
         switch (kind) {
-        case Solid:
-            return QBrush(QColor::fromRgb(color));
+        case Solid: return QBrush(QColor::fromRgb(color));
         case Hatch: {
             QImage tile(8, 8, QImage::Format_ARGB32);
             for (int y = 0; y < 8; ++y)
@@ -638,8 +639,7 @@ struct BrushInfo {
             brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
             return brush;
         }
-        case None:
-            break;
+        case None: break;
         }
         return QBrush();
     }
@@ -683,8 +683,7 @@ BrushInfo MakeBrush(const DcData* d, const GdiObjectData* data)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return info;
 }
@@ -700,11 +699,11 @@ BrushInfo SolidBrush(QRgb color)
 struct PenInfo {
     enum Kind { Null, Cosmetic, Wide } kind = Null;
     QRgb color = 0xFF000000u;
-    double width = 1;              // device pixels (wide pens)
+    double width = 1; // device pixels (wide pens)
     Qt::PenCapStyle cap = Qt::RoundCap;
     Qt::PenJoinStyle join = Qt::RoundJoin;
-    std::vector<int> pattern;      // cosmetic on/off lengths in pixels (empty: solid)
-    QVector<qreal> dashes;         // wide pens: dash lengths in widths
+    std::vector<int> pattern; // cosmetic on/off lengths in pixels (empty: solid)
+    QVector<qreal> dashes;    // wide pens: dash lengths in widths
     bool insideFrame = false;
 };
 
@@ -734,8 +733,9 @@ PenInfo MakePen(const DcData* d)
     default: info.join = Qt::RoundJoin; break;
     }
     info.insideFrame = style == PS_INSIDEFRAME;
-    if (width <= 1 || (!geometric && (pen->log.lopnStyle & PS_TYPE_MASK) == PS_COSMETIC &&
-                       pen->log.lopnWidth.x <= 1 && style != PS_SOLID && style != PS_INSIDEFRAME)) {
+    if (width <= 1 ||
+        (!geometric && (pen->log.lopnStyle & PS_TYPE_MASK) == PS_COSMETIC &&
+         pen->log.lopnWidth.x <= 1 && style != PS_SOLID && style != PS_INSIDEFRAME)) {
         info.kind = PenInfo::Cosmetic;
         switch (style) {
         case PS_DASH: info.pattern = {18, 6}; break;
@@ -838,18 +838,21 @@ std::vector<PixelHit> CosmeticPixels(const std::vector<QPoint>& points, bool clo
         double t0, t1;
         if (ClipSegment(QPointF(a), QPointF(b), guard, &t0, &t1)) {
             std::int64_t k0 = std::max<std::int64_t>(0, std::int64_t(std::floor(t0 * steps)) - 1);
-            std::int64_t k1 = std::min<std::int64_t>(steps - 1, std::int64_t(std::ceil(t1 * steps)) + 1);
+            std::int64_t k1 =
+                std::min<std::int64_t>(steps - 1, std::int64_t(std::ceil(t1 * steps)) + 1);
             const bool xMajor = std::llabs(dx) >= std::llabs(dy);
             for (std::int64_t k = k0; k <= k1; ++k) {
                 std::int64_t x, y;
                 if (xMajor) {
                     x = a.x() + (dx > 0 ? k : -k);
                     const std::int64_t num = 2 * k * dy + steps;
-                    y = a.y() + (num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
+                    y = a.y() +
+                        (num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
                 } else {
                     y = a.y() + (dy > 0 ? k : -k);
                     const std::int64_t num = 2 * k * dx + steps;
-                    x = a.x() + (num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
+                    x = a.x() +
+                        (num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps)));
                 }
                 if (!limit.contains(int(x), int(y)))
                     continue;
@@ -905,8 +908,7 @@ QRect HitsBounds(const std::vector<PixelHit>& hits)
 }
 
 // Fills the region with the brush through ROP2.
-void FillRegionRaster(QImage* image, const QRegion& region, const BrushInfo& brush,
-                      int rop)
+void FillRegionRaster(QImage* image, const QRegion& region, const BrushInfo& brush, int rop)
 {
     if (brush.kind == BrushInfo::None || rop == R2_NOP || region.isEmpty())
         return;
@@ -1049,7 +1051,8 @@ QPen PrinterPen(const PenInfo& pen, QRgb color)
 
 // Fills (when fill is set and a brush is selected) and outlines the figures with the DC's
 // pen and brush through ROP2; records them instead while a path is open.
-void DrawFigures(DcData* d, const std::vector<Figure>& figures, bool fill, bool continuePhase = false)
+void DrawFigures(DcData* d, const std::vector<Figure>& figures, bool fill,
+                 bool continuePhase = false)
 {
     if (d->pathOpen) {
         RecordPath(d, figures);
@@ -1348,8 +1351,7 @@ BOOL CDC::DeleteDC()
 }
 
 void CDC::Flush()
-{
-}
+{ }
 
 QImage* CDC::GetImage() const
 {
@@ -1465,8 +1467,7 @@ int CDC::SetMapMode(int mode)
             metric(254);
         AdjustIsotropic(s);
         break;
-    default:
-        break;
+    default: break;
     }
     return old;
 }
@@ -1671,9 +1672,7 @@ BOOL CDC::ModifyWorldTransform(const XFORM* xform, DWORD mode)
         return FALSE;
     QTransform t;
     switch (mode) {
-    case MWT_IDENTITY:
-        m_hDC->s.world = QTransform();
-        return TRUE;
+    case MWT_IDENTITY: m_hDC->s.world = QTransform(); return TRUE;
     case MWT_LEFTMULTIPLY:
         if (!xform)
             return FALSE;
@@ -1684,8 +1683,7 @@ BOOL CDC::ModifyWorldTransform(const XFORM* xform, DWORD mode)
             return FALSE;
         t = m_hDC->s.world * ToQTransform(*xform);
         break;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
     if (!Usable(t))
         return FALSE;
@@ -1698,7 +1696,8 @@ BOOL CDC::GetWorldTransform(XFORM* xform) const
     if (!m_hDC || !xform)
         return FALSE;
     const QTransform& t = m_hDC->s.world;
-    *xform = XFORM{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()), FLOAT(t.m22()), FLOAT(t.dx()), FLOAT(t.dy())};
+    *xform = XFORM{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()),
+                   FLOAT(t.m22()), FLOAT(t.dx()),  FLOAT(t.dy())};
     return TRUE;
 }
 
@@ -1823,9 +1822,12 @@ CBitmap* CDC::GetCurrentBitmap() const
 
 DC_ATTRIBUTE(SetBkMode, GetBkMode, int, bkMode, value == OPAQUE || value == TRANSPARENT)
 DC_ATTRIBUTE(SetROP2, GetROP2, int, rop2, value >= R2_BLACK && value <= R2_WHITE)
-DC_ATTRIBUTE(SetPolyFillMode, GetPolyFillMode, int, polyFill, value == ALTERNATE || value == WINDING)
-DC_ATTRIBUTE(SetStretchBltMode, GetStretchBltMode, int, stretchMode, value >= BLACKONWHITE && value <= HALFTONE)
-DC_ATTRIBUTE(SetArcDirection, GetArcDirection, int, arcDirection, value == AD_COUNTERCLOCKWISE || value == AD_CLOCKWISE)
+DC_ATTRIBUTE(SetPolyFillMode, GetPolyFillMode, int, polyFill,
+             value == ALTERNATE || value == WINDING)
+DC_ATTRIBUTE(SetStretchBltMode, GetStretchBltMode, int, stretchMode,
+             value >= BLACKONWHITE && value <= HALFTONE)
+DC_ATTRIBUTE(SetArcDirection, GetArcDirection, int, arcDirection,
+             value == AD_COUNTERCLOCKWISE || value == AD_CLOCKWISE)
 DC_ATTRIBUTE(SetTextAlign, GetTextAlign, UINT, textAlign, true)
 DC_ATTRIBUTE(SetTextCharacterExtra, GetTextCharacterExtra, int, charExtra, true)
 #undef DC_ATTRIBUTE
@@ -2003,7 +2005,8 @@ BOOL CDC::PolyBezier(const POINT* points, int count)
     if (!m_hDC || !points || count < 4 || (count - 1) % 3 != 0 || count > kMaxPoints)
         return FALSE;
     Figure f;
-    if (BezierFigure(m_hDC, QPointF(ToDevice(m_hDC->s, points[0].x, points[0].y)), points + 1, count - 1, &f))
+    if (BezierFigure(m_hDC, QPointF(ToDevice(m_hDC->s, points[0].x, points[0].y)), points + 1,
+                     count - 1, &f))
         DrawFigures(m_hDC, {f}, false);
     return TRUE;
 }
@@ -2064,8 +2067,10 @@ bool DeviceBox(const DcData* d, int left, int top, int right, int bottom, QRectF
     const double bt = RoundHalfAway(std::max(a.y(), b.y()));
     if (r - l < 1 || bt - t < 1 || !std::isfinite(l + r + t + bt))
         return false;
-    *box = QRectF(QPointF(std::clamp(l, -kCoordLimit, kCoordLimit), std::clamp(t, -kCoordLimit, kCoordLimit)),
-                  QPointF(std::clamp(r - 1, -kCoordLimit, kCoordLimit), std::clamp(bt - 1, -kCoordLimit, kCoordLimit)));
+    *box = QRectF(
+        QPointF(std::clamp(l, -kCoordLimit, kCoordLimit), std::clamp(t, -kCoordLimit, kCoordLimit)),
+        QPointF(std::clamp(r - 1, -kCoordLimit, kCoordLimit),
+                std::clamp(bt - 1, -kCoordLimit, kCoordLimit)));
     return true;
 }
 
@@ -2153,7 +2158,9 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     Figure f;
     f.closed = true;
     if (WorldRotates(m_hDC->s)) {
-        f.points = MapLogical(m_hDC->s, {QPointF(left, top), QPointF(right, top), QPointF(right, bottom), QPointF(left, bottom)});
+        f.points = MapLogical(m_hDC->s,
+                              {QPointF(left, top), QPointF(right, top), QPointF(right, bottom),
+                               QPointF(left, bottom)});
     } else {
         QRectF box;
         if (!DeviceBox(m_hDC, left, top, right, bottom, &box))
@@ -2241,9 +2248,11 @@ BOOL CDC::ArcTo(int left, int top, int right, int bottom, int x3, int y3, int x4
     QPointF centre;
     if (!ArcFigure(m_hDC, left, top, right, bottom, x3, y3, x4, y4, &f.points, &centre))
         return TRUE;
-    f.points.insert(f.points.begin(), QPointF(ToDevice(m_hDC->s, m_hDC->s.current.x, m_hDC->s.current.y)));
+    f.points.insert(f.points.begin(),
+                    QPointF(ToDevice(m_hDC->s, m_hDC->s.current.x, m_hDC->s.current.y)));
     const QPointF end = ToLogicalF(m_hDC->s, f.points.back().x(), f.points.back().y());
-    m_hDC->s.current = POINT{ClampToInt(RoundHalfAway(end.x())), ClampToInt(RoundHalfAway(end.y()))};
+    m_hDC->s.current =
+        POINT{ClampToInt(RoundHalfAway(end.x())), ClampToInt(RoundHalfAway(end.y()))};
     DrawFigures(m_hDC, {f}, false, true);
     return TRUE;
 }
@@ -2257,7 +2266,8 @@ BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, 
     if (!ArcFigure(m_hDC, left, top, right, bottom, x3, y3, x4, y4, &f.points, &centre))
         return TRUE;
     // Start and end on the same ray: the whole ellipse (no radii).
-    const bool full = f.points.size() > 2 && QLineF(f.points.front(), f.points.back()).length() < 1e-6;
+    const bool full =
+        f.points.size() > 2 && QLineF(f.points.front(), f.points.back()).length() < 1e-6;
     if (full)
         f.points.pop_back();
     else
@@ -2381,11 +2391,15 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
 {
     if (!m_hDC || !region || !region->Data() || !brush || !brush->Data())
         return FALSE;
-    const int w = std::clamp(ClampToInt(RoundHalfAway(std::abs(width) * ScaleX(m_hDC->s))), 1, 4096);
-    const int h = std::clamp(ClampToInt(RoundHalfAway(std::abs(height) * ScaleY(m_hDC->s))), 1, 4096);
+    const int w =
+        std::clamp(ClampToInt(RoundHalfAway(std::abs(width) * ScaleX(m_hDC->s))), 1, 4096);
+    const int h =
+        std::clamp(ClampToInt(RoundHalfAway(std::abs(height) * ScaleY(m_hDC->s))), 1, 4096);
     const QRegion r = region->Region();
-    const QRegion inner = r.intersected(r.translated(w, 0)).intersected(r.translated(-w, 0))
-                              .intersected(r.translated(0, h)).intersected(r.translated(0, -h));
+    const QRegion inner = r.intersected(r.translated(w, 0))
+                              .intersected(r.translated(-w, 0))
+                              .intersected(r.translated(0, h))
+                              .intersected(r.translated(0, -h));
     FillDeviceRegion(m_hDC, r.subtracted(inner), MakeBrush(m_hDC, brush->Data().get()), R2_COPYPEN);
     return TRUE;
 }
@@ -2402,7 +2416,8 @@ BOOL CDC::PaintRgn(CRgn* region)
 {
     if (!m_hDC || !region || !region->Data())
         return FALSE;
-    FillDeviceRegion(m_hDC, region->Region(), MakeBrush(m_hDC, m_hDC->s.brush.get()), m_hDC->s.rop2);
+    FillDeviceRegion(m_hDC, region->Region(), MakeBrush(m_hDC, m_hDC->s.brush.get()),
+                     m_hDC->s.rop2);
     return TRUE;
 }
 
@@ -2643,7 +2658,8 @@ int CDC::OffsetClipRgn(int dx, int dy)
         return SIMPLEREGION;
     SIZE size{dx, dy};
     LPtoDP(&size);
-    s.clip.translate(std::clamp(size.cx, -(1 << 28), 1 << 28), std::clamp(size.cy, -(1 << 28), 1 << 28));
+    s.clip.translate(std::clamp(size.cx, -(1 << 28), 1 << 28),
+                     std::clamp(size.cy, -(1 << 28), 1 << 28));
     return CRgn::RegionType(s.clip.intersected(m_hDC->Surface()));
 }
 
@@ -2717,10 +2733,10 @@ namespace {
 
 struct BlitSource {
     const QImage* image = nullptr;
-    bool mono = false;     // a monochrome bitmap: black takes the text colour, white the bk colour
-    bool fromDib = false;  // a DIB: onto a monochrome target by brightness
+    bool mono = false;    // a monochrome bitmap: black takes the text colour, white the bk colour
+    bool fromDib = false; // a DIB: onto a monochrome target by brightness
     QRgb back = 0xFFFFFFFFu; // background colour of the source DC (colour to monochrome)
-    QRect rect;            // source pixels; negative width or height mirror
+    QRect rect;              // source pixels; negative width or height mirror
 };
 
 // Device rectangle between two device corners: [min, max) on each axis, and whether the corners
@@ -2776,7 +2792,8 @@ bool Blit(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource
     const bool usesSource = RopUsesSource(rop);
     if (dest.isEmpty())
         return true;
-    if (usesSource && (!src.image || src.image->isNull() || src.rect.width() == 0 || src.rect.height() == 0))
+    if (usesSource &&
+        (!src.image || src.image->isNull() || src.rect.width() == 0 || src.rect.height() == 0))
         return false;
     if (d->kind == Target::Printer)
         return BlitPrinter(d, dest, flipX, flipY, src, rop);
@@ -2813,7 +2830,8 @@ bool Blit(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource
     }
     std::vector<int> cols(std::size_t(box.width()));
     for (int x = box.left(); x <= box.right(); ++x) {
-        std::int64_t i = (std::int64_t(x - dest.left()) * 2 + 1) * sw / (std::int64_t(dest.width()) * 2);
+        std::int64_t i =
+            (std::int64_t(x - dest.left()) * 2 + 1) * sw / (std::int64_t(dest.width()) * 2);
         if (mirrorX)
             i = sw - 1 - i;
         cols[std::size_t(x - box.left())] = int(sl + i);
@@ -2832,7 +2850,8 @@ bool Blit(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource
         for (int y = r.top(); y <= r.bottom(); ++y) {
             int sy = 0;
             if (usesSource) {
-                std::int64_t j = (std::int64_t(y - dest.top()) * 2 + 1) * sh / (std::int64_t(dest.height()) * 2);
+                std::int64_t j =
+                    (std::int64_t(y - dest.top()) * 2 + 1) * sh / (std::int64_t(dest.height()) * 2);
                 if (mirrorY)
                     j = sh - 1 - j;
                 sy = int(st + j);
@@ -2840,7 +2859,8 @@ bool Blit(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource
                     continue;
             }
             auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-            const auto* srow = usesSource ? reinterpret_cast<const QRgb*>(source->constScanLine(sy)) : nullptr;
+            const auto* srow =
+                usesSource ? reinterpret_cast<const QRgb*>(source->constScanLine(sy)) : nullptr;
             for (int x = r.left(); x <= r.right(); ++x) {
                 QRgb s = 0;
                 if (usesSource) {
@@ -2855,8 +2875,9 @@ bool Blit(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource
                     if (src.mono && !mono)
                         s = qGray(s) >= 128 ? back : fore;
                     else if (mono && !src.mono)
-                        s = src.fromDib ? (qGray(s) >= 128 ? 0xFFFFFFFFu : 0xFF000000u)
-                                        : (((s ^ src.back) & 0xFFFFFFu) == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+                        s = src.fromDib
+                            ? (qGray(s) >= 128 ? 0xFFFFFFFFu : 0xFF000000u)
+                            : (((s ^ src.back) & 0xFFFFFFu) == 0 ? 0xFFFFFFFFu : 0xFF000000u);
                 }
                 QRgb p = 0;
                 if (brush.kind != BrushInfo::None && !brush.Pixel(x, y, &p))
@@ -2903,13 +2924,15 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* srcDC, int xSrc, 
     src.mono = s->Mono();
     src.back = ToRgb(s->s.bkColor);
     bool sfx, sfy;
-    const QRect sr = SpanRect(ToDevice(s->s, xSrc, ySrc),
-                              ToDevice(s->s, double(xSrc) + srcWidth, double(ySrc) + srcHeight), &sfx, &sfy);
+    const QRect sr =
+        SpanRect(ToDevice(s->s, xSrc, ySrc),
+                 ToDevice(s->s, double(xSrc) + srcWidth, double(ySrc) + srcHeight), &sfx, &sfy);
     src.rect = QRect(sfx ? sr.right() + 1 : sr.left(), sfy ? sr.bottom() + 1 : sr.top(),
                      sfx ? -sr.width() : sr.width(), sfy ? -sr.height() : sr.height());
     bool fx, fy;
-    const QRect dest = SpanRect(ToDevice(m_hDC->s, x, y),
-                                ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
+    const QRect dest =
+        SpanRect(ToDevice(m_hDC->s, x, y),
+                 ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
     return Blit(m_hDC, dest, fx, fy, src, rop);
 }
 
@@ -2918,8 +2941,9 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     if (!m_hDC || RopUsesSource(rop))
         return FALSE;
     bool fx, fy;
-    const QRect dest = SpanRect(ToDevice(m_hDC->s, x, y),
-                                ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
+    const QRect dest =
+        SpanRect(ToDevice(m_hDC->s, x, y),
+                 ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
     return Blit(m_hDC, dest, fx, fy, BlitSource(), rop);
 }
 
@@ -2932,8 +2956,8 @@ bool CopyTrueColorDib(DcData* d, const QRect& dest, bool flipX, bool flipY, cons
 {
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (d->kind == Target::Printer || d->Mono() || d->s.stretchMode == HALFTONE ||
-        h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32) ||
-        h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
+        h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32) || h.biSize < 40 ||
+        h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
         return false;
     QImage* image = d->TargetImage();
     if (!image || image->isNull() || dest.isEmpty() || srcWidth == 0 || srcHeight == 0)
@@ -2950,11 +2974,13 @@ bool CopyTrueColorDib(DcData* d, const QRect& dest, bool flipX, bool flipY, cons
     const std::int64_t top = bottomUp ? height - ySrc - srcHeight : ySrc;
     const std::int64_t sl = std::min<std::int64_t>(xSrc, std::int64_t(xSrc) + srcWidth);
     const std::int64_t st = std::min<std::int64_t>(top, top + srcHeight);
-    const std::int64_t sw = std::llabs(std::int64_t(srcWidth)), sh = std::llabs(std::int64_t(srcHeight));
+    const std::int64_t sw = std::llabs(std::int64_t(srcWidth)),
+                       sh = std::llabs(std::int64_t(srcHeight));
     const bool mirrorX = flipX != (srcWidth < 0), mirrorY = flipY != (srcHeight < 0);
     std::vector<std::int64_t> cols(std::size_t(box.width()));
     for (int x = box.left(); x <= box.right(); ++x) {
-        std::int64_t i = (std::int64_t(x - dest.left()) * 2 + 1) * sw / (std::int64_t(dest.width()) * 2);
+        std::int64_t i =
+            (std::int64_t(x - dest.left()) * 2 + 1) * sw / (std::int64_t(dest.width()) * 2);
         if (mirrorX)
             i = sw - 1 - i;
         cols[std::size_t(x - box.left())] = sl + i;
@@ -2962,7 +2988,8 @@ bool CopyTrueColorDib(DcData* d, const QRect& dest, bool flipX, bool flipY, cons
     const auto* base = static_cast<const BYTE*>(bits);
     for (const QRect& r : visible) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            std::int64_t j = (std::int64_t(y - dest.top()) * 2 + 1) * sh / (std::int64_t(dest.height()) * 2);
+            std::int64_t j =
+                (std::int64_t(y - dest.top()) * 2 + 1) * sh / (std::int64_t(dest.height()) * 2);
             if (mirrorY)
                 j = sh - 1 - j;
             const std::int64_t sy = st + j;
@@ -2993,8 +3020,9 @@ int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int 
         return 0;
     if (((rop >> 16) & 0xFF) == 0xCC && usage == DIB_RGB_COLORS) {
         bool fx, fy;
-        const QRect dest = SpanRect(ToDevice(m_hDC->s, xDest, yDest),
-                                    ToDevice(m_hDC->s, double(xDest) + destWidth, double(yDest) + destHeight), &fx, &fy);
+        const QRect dest = SpanRect(
+            ToDevice(m_hDC->s, xDest, yDest),
+            ToDevice(m_hDC->s, double(xDest) + destWidth, double(yDest) + destHeight), &fx, &fy);
         if (CopyTrueColorDib(m_hDC, dest, fx, fy, info, bits, xSrc, ySrc, srcWidth, srcHeight))
             return std::abs(srcHeight);
     }
@@ -3005,12 +3033,15 @@ int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int 
     BlitSource src;
     src.image = &image;
     src.fromDib = true;
-    const int top = bottomUp ? int(std::clamp<std::int64_t>(std::int64_t(image.height()) - ySrc - srcHeight, -kCoordLimit, kCoordLimit))
-                             : ySrc;
+    const int top = bottomUp
+        ? int(std::clamp<std::int64_t>(std::int64_t(image.height()) - ySrc - srcHeight,
+                                       -kCoordLimit, kCoordLimit))
+        : ySrc;
     src.rect = QRect(xSrc, top, srcWidth, srcHeight);
     bool fx, fy;
-    const QRect dest = SpanRect(ToDevice(m_hDC->s, xDest, yDest),
-                                ToDevice(m_hDC->s, double(xDest) + destWidth, double(yDest) + destHeight), &fx, &fy);
+    const QRect dest = SpanRect(
+        ToDevice(m_hDC->s, xDest, yDest),
+        ToDevice(m_hDC->s, double(xDest) + destWidth, double(yDest) + destHeight), &fx, &fy);
     if (!Blit(m_hDC, dest, fx, fy, src, rop))
         return 0;
     return std::abs(srcHeight);
@@ -3020,12 +3051,13 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
                            UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                            UINT usage)
 {
-    if (!m_hDC || !info || !bits || lines == 0 || width == 0 || height == 0 ||
-        width > (1u << 28) || height > (1u << 28) || lines > (1u << 28) || startScan > (1u << 28))
+    if (!m_hDC || !info || !bits || lines == 0 || width == 0 || height == 0 || width > (1u << 28) ||
+        height > (1u << 28) || lines > (1u << 28) || startScan > (1u << 28))
         return 0;
     const bool bottomUp = info->bmiHeader.biHeight > 0;
     const std::int64_t fullHeight = std::llabs(std::int64_t(info->bmiHeader.biHeight));
-    const std::int64_t band = std::min<std::int64_t>(lines, std::max<std::int64_t>(0, fullHeight - startScan));
+    const std::int64_t band =
+        std::min<std::int64_t>(lines, std::max<std::int64_t>(0, fullHeight - startScan));
     if (band <= 0)
         return 0;
     // The bits hold only the band: read it as a DIB of that height.
@@ -3033,7 +3065,8 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
     std::memcpy(header.data(), info, header.size());
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(header.data());
     h->biHeight = LONG(bottomUp ? band : -band);
-    const QImage image = dib::ToImage(reinterpret_cast<const BITMAPINFO*>(header.data()), bits, usage);
+    const QImage image =
+        dib::ToImage(reinterpret_cast<const BITMAPINFO*>(header.data()), bits, usage);
     if (image.isNull())
         return 0;
     BlitSource src;
@@ -3041,7 +3074,8 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
     src.fromDib = true;
     const std::int64_t top = bottomUp ? std::int64_t(startScan) + band - ySrc - std::int64_t(height)
                                       : std::int64_t(ySrc) - startScan;
-    src.rect = QRect(xSrc, int(std::clamp<std::int64_t>(top, -kCoordLimit, kCoordLimit)), int(width), int(height));
+    src.rect = QRect(xSrc, int(std::clamp<std::int64_t>(top, -kCoordLimit, kCoordLimit)),
+                     int(width), int(height));
     const QPoint origin = ToDevice(m_hDC->s, xDest, yDest);
     const QRect dest(origin, QSize(int(width), int(height)));
     if (!Blit(m_hDC, dest, false, false, src, SRCCOPY))
@@ -3101,7 +3135,8 @@ int CDC::GetDIBits(CBitmap* bitmap, UINT startScan, UINT lines, void* bits, BITM
         // Scan line k counts from the bottom (from the top for a top-down request).
         const UINT k = startScan + i;
         const std::size_t bottomUpRow = topDown ? std::size_t(image.height() - 1 - int(k)) : k;
-        std::memcpy(out + std::size_t(stride) * i, pixels + std::size_t(stride) * bottomUpRow, std::size_t(stride));
+        std::memcpy(out + std::size_t(stride) * i, pixels + std::size_t(stride) * bottomUpRow,
+                    std::size_t(stride));
     }
     return int(count);
 }
@@ -3122,9 +3157,11 @@ const DcData::FontCache& PrepareFont(DcData* d)
     QFont font(MapFaceName(face));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    font.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY || d->Mono() ? QFont::NoAntialias
-                                                                              : QFont::PreferAntialias);
-    font.setWeight(lf.lfWeight > 0 ? QFont::Weight(std::clamp<int>(lf.lfWeight, 1, 1000)) : QFont::Normal);
+    font.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY || d->Mono()
+                              ? QFont::NoAntialias
+                              : QFont::PreferAntialias);
+    font.setWeight(lf.lfWeight > 0 ? QFont::Weight(std::clamp<int>(lf.lfWeight, 1, 1000))
+                                   : QFont::Normal);
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
@@ -3163,7 +3200,8 @@ const DcData::FontCache& PrepareFont(DcData* d)
 // Characters of a vertical face that keep the turn of the line (they have vertical forms).
 bool TurnsWithLine(char16_t ch)
 {
-    static const char16_t turning[] = u"ー－～〜‐―…‥＝→←↑↓「」『』（）［］｛｝〈〉《》【】〔〕＜＞｜：；";
+    static const char16_t turning[] =
+        u"ー－～〜‐―…‥＝→←↑↓「」『』（）［］｛｝〈〉《》【】〔〕＜＞｜：；";
     for (const char16_t* p = turning; *p; ++p)
         if (*p == ch)
             return true;
@@ -3252,7 +3290,8 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
             move = -run.width;
         const QPointF end = origin + QPointF(std::cos(radians) * move, -std::sin(radians) * move);
         const QPointF logical = ToLogicalF(s, end.x(), end.y());
-        s.current = POINT{ClampToInt(RoundHalfAway(logical.x())), ClampToInt(RoundHalfAway(logical.y()))};
+        s.current =
+            POINT{ClampToInt(RoundHalfAway(logical.x())), ClampToInt(RoundHalfAway(logical.y()))};
     }
     QTransform frame;
     frame.translate(origin.x(), origin.y());
@@ -3312,7 +3351,8 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
             painter->save();
             painter->translate(pos + adv / 2, oy + (fc.descent - fc.ascent) / 2);
             painter->rotate(-90);
-            painter->drawText(QPointF(-m.horizontalAdvance(ch) / 2, (fc.ascent - fc.descent) / 2), QString(ch));
+            painter->drawText(QPointF(-m.horizontalAdvance(ch) / 2, (fc.ascent - fc.descent) / 2),
+                              QString(ch));
             painter->restore();
         } else if (!ch.isSpace()) {
             painter->drawText(QPointF(pos, oy), QString(ch));
@@ -3444,8 +3484,9 @@ int CDC::GetTextFace(int count, char* faceName) const
     if (!m_hDC)
         return 0;
     const auto* data = static_cast<const FontData*>(m_hDC->s.font.get());
-    const std::string face = data ? std::string(data->log.lfFaceName, strnlen(data->log.lfFaceName, LF_FACESIZE))
-                                  : std::string();
+    const std::string face = data
+        ? std::string(data->log.lfFaceName, strnlen(data->log.lfFaceName, LF_FACESIZE))
+        : std::string();
     if (!faceName || count <= 0)
         return int(face.size()) + 1;
     const std::size_t n = std::min(face.size(), std::size_t(count - 1));
@@ -3574,7 +3615,9 @@ int CDC::GetDeviceCaps(int index) const
     const int bits = d->kind == Target::Memory ? (d->Mono() ? 1 : d->refBits) : (printer ? 24 : 32);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return printer ? DT_RASPRINTER : (d->kind == Target::Memory ? d->refTechnology : DT_RASDISPLAY);
+    case TECHNOLOGY:
+        return printer ? DT_RASPRINTER
+                       : (d->kind == Target::Memory ? d->refTechnology : DT_RASDISPLAY);
     case HORZSIZE: return int(RoundHalfAway(size.width() * 25.4 / d->dpiX));
     case VERTSIZE: return int(RoundHalfAway(size.height() * 25.4 / d->dpiY));
     case HORZRES: return size.width();
@@ -3592,7 +3635,7 @@ int CDC::GetDeviceCaps(int index) const
     case CLIPCAPS: return 1;
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT |
-               RC_STRETCHBLT | RC_STRETCHDIB | (printer ? RC_BANDING | RC_SCALING : RC_FLOODFILL);
+            RC_STRETCHBLT | RC_STRETCHDIB | (printer ? RC_BANDING | RC_SCALING : RC_FLOODFILL);
     case ASPECTX: return printer ? d->dpiY : 36;
     case ASPECTY: return printer ? d->dpiX : 36;
     case ASPECTXY: return printer ? int(RoundHalfAway(std::hypot(d->dpiX, d->dpiY))) : 51;

@@ -10,10 +10,9 @@ class CFont : public CGdiObject {
 public:
     BOOL CreateFontIndirect(const LOGFONT* font);
     // faceName: CP932 bytes (may be null).
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                    BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                    const char* faceName);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName);
     // pointSize in tenths of a point; the height is converted for the DC (the screen when null).
     BOOL CreatePointFont(int pointSize, const char* faceName, CDC* dc = nullptr);
     int GetLogFont(LOGFONT* font) const;

@@ -14,41 +14,41 @@ class CGdiObject;
 
 // The data behind a handle. `owner` is the object that made it, null once that object is gone.
 struct GdiObjectData {
-    explicit GdiObjectData(int kind) : kind(kind) {}
+    explicit GdiObjectData(int kind) : kind(kind) { }
     virtual ~GdiObjectData() = default;
-    int kind;                     // OBJ_PEN, OBJ_BRUSH, ...
+    int kind; // OBJ_PEN, OBJ_BRUSH, ...
     CGdiObject* owner = nullptr;
-    bool stock = false;           // a stock object: never deleted
+    bool stock = false; // a stock object: never deleted
 };
 
 struct PenData : GdiObjectData {
-    PenData() : GdiObjectData(OBJ_PEN) {}
+    PenData() : GdiObjectData(OBJ_PEN) { }
     LOGPEN log;                   // lopnStyle holds the style bits as given (type, cap, join)
     std::vector<DWORD> userStyle; // PS_USERSTYLE dash lengths
 };
 
 struct BrushData : GdiObjectData {
-    BrushData() : GdiObjectData(OBJ_BRUSH) {}
-    LOGBRUSH log;                 // lbHatch is kept for hatched brushes only
-    QImage pattern;               // BS_PATTERN / BS_DIBPATTERN: the tile (RGB32)
-    bool monoPattern = false;     // from a 1-bit bitmap: black takes the text colour, white the
-                                  // background colour
+    BrushData() : GdiObjectData(OBJ_BRUSH) { }
+    LOGBRUSH log;             // lbHatch is kept for hatched brushes only
+    QImage pattern;           // BS_PATTERN / BS_DIBPATTERN: the tile (RGB32)
+    bool monoPattern = false; // from a 1-bit bitmap: black takes the text colour, white the
+                              // background colour
 };
 
 struct FontData : GdiObjectData {
-    FontData() : GdiObjectData(OBJ_FONT) {}
+    FontData() : GdiObjectData(OBJ_FONT) { }
     LOGFONT log;
 };
 
 struct RgnData : GdiObjectData {
-    RgnData() : GdiObjectData(OBJ_REGION) {}
-    QRegion region;               // device pixels
+    RgnData() : GdiObjectData(OBJ_REGION) { }
+    QRegion region; // device pixels
 };
 
 struct BitmapData : GdiObjectData {
-    BitmapData() : GdiObjectData(OBJ_BITMAP) {}
-    QImage image;                 // Format_RGB32 for every depth
-    int bitsPixel = 32;           // the depth it reports (1 or the device's)
+    BitmapData() : GdiObjectData(OBJ_BITMAP) { }
+    QImage image;       // Format_RGB32 for every depth
+    int bitsPixel = 32; // the depth it reports (1 or the device's)
 };
 
 class CGdiObject {

@@ -101,8 +101,7 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
     return TRUE;
 }
 
-BOOL CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons,
-                                int fillMode)
+BOOL CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode)
 {
     auto data = std::make_shared<RgnData>();
     if (points && counts && polygons > 0) {
@@ -140,8 +139,8 @@ BOOL CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int widt
     const QRect r = NormalRect(left, top, right, bottom);
     if (r.isValid()) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height()),
-                            std::abs(width) / 2.0, std::abs(height) / 2.0);
+        path.addRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height()), std::abs(width) / 2.0,
+                            std::abs(height) / 2.0);
         data->region = QRegion(path.toFillPolygon().toPolygon());
     }
     Adopt(std::move(data));

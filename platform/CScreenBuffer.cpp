@@ -2,10 +2,8 @@
 
 #include <QPainter>
 
-CScreenBuffer::CScreenBuffer(QWidget* widget, int dpi)
-    : m_widget(widget), m_dpi(dpi > 0 ? dpi : 96)
-{
-}
+CScreenBuffer::CScreenBuffer(QWidget* widget, int dpi) : m_widget(widget), m_dpi(dpi > 0 ? dpi : 96)
+{ }
 
 void CScreenBuffer::Resize(const QSize& size)
 {

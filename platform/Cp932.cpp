@@ -13,7 +13,7 @@ namespace {
 struct Converter {
     iconv_t handle;
     std::mutex lock;
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) { }
     ~Converter()
     {
         if (handle != iconv_t(-1))

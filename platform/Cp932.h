@@ -38,4 +38,7 @@ bool CanEncode(const QString& text);
 } // namespace cp932
 
 // Conversions for the file system: stored names are CP932, paths on Linux are UTF-8.
-inline QString Cp932Path(std::string_view cp932) { return cp932::ToQString(cp932); }
+inline QString Cp932Path(std::string_view cp932)
+{
+    return cp932::ToQString(cp932);
+}

@@ -6,8 +6,7 @@
 
 CGlobalMem::CGlobalMem(CGlobalMem&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
-{
-}
+{ }
 
 CGlobalMem& CGlobalMem::operator=(CGlobalMem&& other) noexcept
 {

@@ -32,15 +32,13 @@ QString HtmlHelpPage(const QString& helpFile, UINT cmd, DWORD data)
 {
     switch (cmd) {
     case HELP_CONTEXT:
-        return Sibling(helpFile, QStringLiteral("topic_%1.html")
-                                     .arg(QString::number(data, 16).toUpper().rightJustified(
-                                         5, QLatin1Char('0'))));
-    case HELP_SEARCH:
-        return Sibling(helpFile, QStringLiteral("search.html"));
-    case HELP_FINDER:
-        return Sibling(helpFile, QStringLiteral("keywords.html"));
-    default:
-        return helpFile;
+        return Sibling(
+            helpFile,
+            QStringLiteral("topic_%1.html")
+                .arg(QString::number(data, 16).toUpper().rightJustified(5, QLatin1Char('0'))));
+    case HELP_SEARCH: return Sibling(helpFile, QStringLiteral("search.html"));
+    case HELP_FINDER: return Sibling(helpFile, QStringLiteral("keywords.html"));
+    default: return helpFile;
     }
 }
 
@@ -48,8 +46,7 @@ bool HtmlHelp(const QString& helpFile, UINT cmd, DWORD data)
 {
     if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
         ShowMessageBox(
-            QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(helpFile),
-            MB_OK);
+            QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(helpFile), MB_OK);
         return false;
     }
     QUrl url = QUrl::fromLocalFile(QFileInfo(HtmlHelpPage(helpFile, cmd, data)).absoluteFilePath());

@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QHash>
-#include <QPainter>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <cstring>
 
 namespace {
@@ -24,7 +24,8 @@ BYTE OnWhite(int c, int alpha)
 CGlobalMem MakeDib(int width, int height, int bpp, const std::vector<QRgb>& table)
 {
     const std::int64_t stride = DibStride(width, bpp);
-    const std::uint64_t size = 40 + 4 * table.size() + std::uint64_t(stride) * std::uint64_t(height);
+    const std::uint64_t size =
+        40 + 4 * table.size() + std::uint64_t(stride) * std::uint64_t(height);
     if (size > CGlobalMem::kMaxSize)
         return {};
     CGlobalMem dib = CGlobalMem::Alloc(std::size_t(size));
@@ -52,7 +53,9 @@ CGlobalMem MakeDib(int width, int height, int bpp, const std::vector<QRgb>& tabl
 // Signature of each kind of file, tested before decoding.
 bool HasSignature(const QByteArray& head, const QByteArray& format)
 {
-    auto starts = [&](const char* sig, int n) { return head.size() >= n && std::memcmp(head.constData(), sig, std::size_t(n)) == 0; };
+    auto starts = [&](const char* sig, int n) {
+        return head.size() >= n && std::memcmp(head.constData(), sig, std::size_t(n)) == 0;
+    };
     if (format == "jpeg")
         return starts("\xFF\xD8\xFF", 3);
     if (format == "png")
@@ -117,12 +120,9 @@ int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
     if (!reader.read(&image)) {
         switch (reader.error()) {
         case QImageReader::FileNotFoundError:
-        case QImageReader::DeviceError:
-            return LOAD_READERROR;
-        case QImageReader::UnsupportedFormatError:
-            return LOAD_NOTKIND;
-        default:
-            return LOAD_BADFORMAT;
+        case QImageReader::DeviceError: return LOAD_READERROR;
+        case QImageReader::UnsupportedFormatError: return LOAD_NOTKIND;
+        default: return LOAD_BADFORMAT;
         }
     }
     if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
@@ -173,7 +173,8 @@ CGlobalMem PackedDibFromImage(const QImage& source, bool palette8)
     }
 
     // Grey pictures: 8 bits with a grey palette.
-    if (source.format() == QImage::Format_Grayscale8 || source.format() == QImage::Format_Grayscale16) {
+    if (source.format() == QImage::Format_Grayscale8 ||
+        source.format() == QImage::Format_Grayscale16) {
         QImage img = source.convertToFormat(QImage::Format_Grayscale8);
         std::vector<QRgb> table(256);
         for (int i = 0; i < 256; ++i)
@@ -184,7 +185,8 @@ CGlobalMem PackedDibFromImage(const QImage& source, bool palette8)
         const std::size_t stride = std::size_t(DibStride(w, 8));
         BYTE* bits = dib.Data() + 40 + 4 * 256;
         for (int y = 0; y < h; ++y)
-            std::memcpy(bits + std::size_t(h - 1 - y) * stride, img.constScanLine(y), std::size_t(w));
+            std::memcpy(bits + std::size_t(h - 1 - y) * stride, img.constScanLine(y),
+                        std::size_t(w));
         return dib;
     }
 

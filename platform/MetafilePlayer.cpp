@@ -144,7 +144,7 @@ bool CopyDib(const ByteReader& header, const ByteReader* bits, UINT usage, DibCo
 enum class Kind { Pen, Brush, Font, Region, Palette };
 
 struct Slot {
-    explicit Slot(Kind k) : kind(k) {}
+    explicit Slot(Kind k) : kind(k) { }
     Kind kind;
     CPen pen;
     CBrush brush;
@@ -173,7 +173,7 @@ constexpr int kMaxSaveDepth = 1024;
 
 class Player {
 public:
-    Player(CDC& dc, bool enhanced) : m_dc(dc), m_enhanced(enhanced) {}
+    Player(CDC& dc, bool enhanced) : m_dc(dc), m_enhanced(enhanced) { }
 
     // Saves the context, works out where the picture goes, and sets the playing defaults.
     void Begin(const RECT& dest)
@@ -251,14 +251,23 @@ public:
             if (p.Has(0, 8))
                 ScaleExtent(m_map.winExtX, m_map.winExtY, p.S16(6), p.S16(4), p.S16(2), p.S16(0));
             break;
-        case 0x020D: case 0x020E: case 0x0211: case 0x0412:
+        case 0x020D:
+        case 0x020E:
+        case 0x0211:
+        case 0x0412:
             // The viewport belongs to the place the picture is played into.
             break;
         case 0x001E: SaveDC(); break;
         case 0x0127: RestoreDC(p.S16(0)); break;
         case 0x0102: m_dc.SetBkMode(p.U16(0)); break;
-        case 0x0201: if (p.Has(0, 4)) m_dc.SetBkColor(Colour(p.U32(0))); break;
-        case 0x0209: if (p.Has(0, 4)) m_dc.SetTextColor(Colour(p.U32(0))); break;
+        case 0x0201:
+            if (p.Has(0, 4))
+                m_dc.SetBkColor(Colour(p.U32(0)));
+            break;
+        case 0x0209:
+            if (p.Has(0, 4))
+                m_dc.SetTextColor(Colour(p.U32(0)));
+            break;
         case 0x012E: m_dc.SetTextAlign(p.U16(0)); break;
         case 0x0104: m_dc.SetROP2(p.U16(0)); break;
         case 0x0106: m_dc.SetPolyFillMode(p.U16(0)); break;
@@ -341,11 +350,20 @@ public:
                 ClipToRegion(LogicalRegion(s->rects), RGN_COPY);
             break;
         }
-        case 0x0234: case 0x0035: case 0x0037: case 0x0139: case 0x0436:
-            break; // palettes
-        case 0x0214: if (p.Has(0, 4)) m_dc.MoveTo(p.S16(2), p.S16(0)); break;
-        case 0x0213: if (p.Has(0, 4)) m_dc.LineTo(p.S16(2), p.S16(0)); break;
-        case 0x0325: // polyline
+        case 0x0234:
+        case 0x0035:
+        case 0x0037:
+        case 0x0139:
+        case 0x0436: break; // palettes
+        case 0x0214:
+            if (p.Has(0, 4))
+                m_dc.MoveTo(p.S16(2), p.S16(0));
+            break;
+        case 0x0213:
+            if (p.Has(0, 4))
+                m_dc.LineTo(p.S16(2), p.S16(0));
+            break;
+        case 0x0325:   // polyline
         case 0x0324: { // polygon
             const int n = p.S16(0);
             std::vector<POINT> pts;
@@ -384,7 +402,9 @@ public:
             if (p.Has(0, 8))
                 m_dc.Ellipse(p.S16(6), p.S16(4), p.S16(2), p.S16(0));
             break;
-        case 0x0817: case 0x081A: case 0x0830: { // arc, pie, chord
+        case 0x0817:
+        case 0x081A:
+        case 0x0830: { // arc, pie, chord
             if (!p.Has(0, 16))
                 break;
             const int x4 = p.S16(2), y4 = p.S16(0), x3 = p.S16(6), y3 = p.S16(4);
@@ -475,7 +495,8 @@ public:
             }
             break;
         }
-        case 0x012B: case 0x012A: { // paint region, invert region
+        case 0x012B:
+        case 0x012A: { // paint region, invert region
             const Slot* r = At(p.U16(0));
             if (r && r->kind == Kind::Region) {
                 CRgn rgn;
@@ -487,7 +508,7 @@ public:
             }
             break;
         }
-        case 0x0940: { // DIB bit blit
+        case 0x0940: {            // DIB bit blit
             if (p.Size() == 18) { // without a bitmap: a pattern blit
                 m_dc.PatBlt(p.S16(16), p.S16(14), p.S16(10), p.S16(8), p.U32(0));
                 break;
@@ -511,8 +532,8 @@ public:
             DibCopy dib;
             if (!CopyDib(p.Sub(20, p.Size() - 20), nullptr, DIB_RGB_COLORS, dib))
                 break;
-            StretchDib(p.S16(18), p.S16(16), p.S16(14), p.S16(12), p.S16(10), p.S16(8),
-                       p.S16(6), p.S16(4), dib, p.U32(0));
+            StretchDib(p.S16(18), p.S16(16), p.S16(14), p.S16(12), p.S16(10), p.S16(8), p.S16(6),
+                       p.S16(4), dib, p.U32(0));
             break;
         }
         case 0x0F43: { // stretch DIB
@@ -521,8 +542,8 @@ public:
             DibCopy dib;
             if (!CopyDib(p.Sub(22, p.Size() - 22), nullptr, p.U16(4), dib))
                 break;
-            StretchDib(p.S16(20), p.S16(18), p.S16(16), p.S16(14), p.S16(12), p.S16(10),
-                       p.S16(8), p.S16(6), dib, p.U32(0));
+            StretchDib(p.S16(20), p.S16(18), p.S16(16), p.S16(14), p.S16(12), p.S16(10), p.S16(8),
+                       p.S16(6), dib, p.U32(0));
             break;
         }
         case 0x0D33: { // set DIB to device
@@ -531,12 +552,11 @@ public:
             DibCopy dib;
             if (!CopyDib(p.Sub(18, p.Size() - 18), nullptr, p.U16(0), dib))
                 break;
-            SetDibToDevice(p.S16(16), p.S16(14), p.S16(12), p.S16(10), p.S16(8), p.S16(6),
-                           p.U16(4), p.U16(2), dib);
+            SetDibToDevice(p.S16(16), p.S16(14), p.S16(12), p.S16(10), p.S16(8), p.S16(6), p.U16(4),
+                           p.U16(2), dib);
             break;
         }
-        default:
-            break; // not drawn here (escapes, old bitmaps, flood fills ...)
+        default: break; // not drawn here (escapes, old bitmaps, flood fills ...)
         }
     }
 
@@ -545,11 +565,11 @@ public:
     void InitEnhanced(const metafile::EmfHeader& h)
     {
         m_pxPerMmX = h.deviceSize.cx > 0 && h.deviceMillimeters.cx > 0
-                         ? double(h.deviceSize.cx) / h.deviceMillimeters.cx
-                         : 96 / 25.4;
+            ? double(h.deviceSize.cx) / h.deviceMillimeters.cx
+            : 96 / 25.4;
         m_pxPerMmY = h.deviceSize.cy > 0 && h.deviceMillimeters.cy > 0
-                         ? double(h.deviceSize.cy) / h.deviceMillimeters.cy
-                         : 96 / 25.4;
+            ? double(h.deviceSize.cy) / h.deviceMillimeters.cy
+            : 96 / 25.4;
         // The frame (hundredths of a millimetre, inclusive) in reference-device pixels.
         m_frame = {h.frame.left * m_pxPerMmX / 100.0, h.frame.top * m_pxPerMmY / 100.0,
                    h.frame.right * m_pxPerMmX / 100.0, h.frame.bottom * m_pxPerMmY / 100.0};
@@ -569,8 +589,16 @@ public:
     {
         const ByteReader& p = rec.params;
         switch (rec.type) {
-        case 2: case 3: case 4: case 5: case 6: // Beziers, polygon, polyline (32-bit points)
-        case 85: case 86: case 87: case 88: case 89: { // the same with 16-bit points
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: // Beziers, polygon, polyline (32-bit points)
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 89: { // the same with 16-bit points
             const bool small = rec.type >= 85;
             const DWORD n = p.U32(16);
             std::vector<POINT> pts;
@@ -585,7 +613,10 @@ public:
             }
             break;
         }
-        case 7: case 8: case 90: case 91: { // poly-polyline, poly-polygon
+        case 7:
+        case 8:
+        case 90:
+        case 91: { // poly-polyline, poly-polygon
             const bool small = rec.type >= 90;
             const DWORD polys = p.U32(16);
             const DWORD total = p.U32(20);
@@ -611,7 +642,8 @@ public:
             }
             break;
         }
-        case 56: case 92: { // poly-draw
+        case 56:
+        case 92: { // poly-draw
             const bool small = rec.type == 92;
             const DWORD n = p.U32(16);
             std::vector<POINT> pts;
@@ -622,10 +654,34 @@ public:
                 PolyDraw(pts, types);
             break;
         }
-        case 9: if (p.Has(0, 8) && p.S32(0) && p.S32(4)) { m_map.winExtX = p.S32(0); m_map.winExtY = p.S32(4); ApplyMapping(); } break;
-        case 10: if (p.Has(0, 8)) { m_map.winOrgX = p.S32(0); m_map.winOrgY = p.S32(4); ApplyMapping(); } break;
-        case 11: if (p.Has(0, 8) && p.S32(0) && p.S32(4)) { m_map.vpExtX = p.S32(0); m_map.vpExtY = p.S32(4); ApplyMapping(); } break;
-        case 12: if (p.Has(0, 8)) { m_map.vpOrgX = p.S32(0); m_map.vpOrgY = p.S32(4); ApplyMapping(); } break;
+        case 9:
+            if (p.Has(0, 8) && p.S32(0) && p.S32(4)) {
+                m_map.winExtX = p.S32(0);
+                m_map.winExtY = p.S32(4);
+                ApplyMapping();
+            }
+            break;
+        case 10:
+            if (p.Has(0, 8)) {
+                m_map.winOrgX = p.S32(0);
+                m_map.winOrgY = p.S32(4);
+                ApplyMapping();
+            }
+            break;
+        case 11:
+            if (p.Has(0, 8) && p.S32(0) && p.S32(4)) {
+                m_map.vpExtX = p.S32(0);
+                m_map.vpExtY = p.S32(4);
+                ApplyMapping();
+            }
+            break;
+        case 12:
+            if (p.Has(0, 8)) {
+                m_map.vpOrgX = p.S32(0);
+                m_map.vpOrgY = p.S32(4);
+                ApplyMapping();
+            }
+            break;
         case 31: // scale viewport extent
             if (p.Has(0, 16))
                 ScaleExtent(m_map.vpExtX, m_map.vpExtY, p.S32(0), p.S32(4), p.S32(8), p.S32(12));
@@ -634,22 +690,69 @@ public:
             if (p.Has(0, 16))
                 ScaleExtent(m_map.winExtX, m_map.winExtY, p.S32(0), p.S32(4), p.S32(8), p.S32(12));
             break;
-        case 17: if (p.Has(0, 4)) { m_map.mode = int(p.U32(0)); ApplyMapping(); } break;
-        case 18: if (p.Has(0, 4)) m_dc.SetBkMode(int(p.U32(0))); break;
-        case 19: if (p.Has(0, 4)) m_dc.SetPolyFillMode(int(p.U32(0))); break;
-        case 20: if (p.Has(0, 4)) m_dc.SetROP2(int(p.U32(0))); break;
-        case 21: if (p.Has(0, 4)) m_dc.SetStretchBltMode(int(p.U32(0))); break;
-        case 22: if (p.Has(0, 4)) m_dc.SetTextAlign(p.U32(0)); break;
-        case 24: if (p.Has(0, 4)) m_dc.SetTextColor(Colour(p.U32(0))); break;
-        case 25: if (p.Has(0, 4)) m_dc.SetBkColor(Colour(p.U32(0))); break;
-        case 57: if (p.Has(0, 4)) m_dc.SetArcDirection(int(p.U32(0))); break;
-        case 15: if (p.Has(0, 12)) m_dc.SetPixelV(p.S32(0), p.S32(4), Colour(p.U32(8))); break;
-        case 27: if (p.Has(0, 8)) m_dc.MoveTo(p.S32(0), p.S32(4)); break;
-        case 54: if (p.Has(0, 8)) m_dc.LineTo(p.S32(0), p.S32(4)); break;
-        case 29: if (p.Has(0, 16)) m_dc.ExcludeClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12)); break;
-        case 30: if (p.Has(0, 16)) m_dc.IntersectClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12)); break;
+        case 17:
+            if (p.Has(0, 4)) {
+                m_map.mode = int(p.U32(0));
+                ApplyMapping();
+            }
+            break;
+        case 18:
+            if (p.Has(0, 4))
+                m_dc.SetBkMode(int(p.U32(0)));
+            break;
+        case 19:
+            if (p.Has(0, 4))
+                m_dc.SetPolyFillMode(int(p.U32(0)));
+            break;
+        case 20:
+            if (p.Has(0, 4))
+                m_dc.SetROP2(int(p.U32(0)));
+            break;
+        case 21:
+            if (p.Has(0, 4))
+                m_dc.SetStretchBltMode(int(p.U32(0)));
+            break;
+        case 22:
+            if (p.Has(0, 4))
+                m_dc.SetTextAlign(p.U32(0));
+            break;
+        case 24:
+            if (p.Has(0, 4))
+                m_dc.SetTextColor(Colour(p.U32(0)));
+            break;
+        case 25:
+            if (p.Has(0, 4))
+                m_dc.SetBkColor(Colour(p.U32(0)));
+            break;
+        case 57:
+            if (p.Has(0, 4))
+                m_dc.SetArcDirection(int(p.U32(0)));
+            break;
+        case 15:
+            if (p.Has(0, 12))
+                m_dc.SetPixelV(p.S32(0), p.S32(4), Colour(p.U32(8)));
+            break;
+        case 27:
+            if (p.Has(0, 8))
+                m_dc.MoveTo(p.S32(0), p.S32(4));
+            break;
+        case 54:
+            if (p.Has(0, 8))
+                m_dc.LineTo(p.S32(0), p.S32(4));
+            break;
+        case 29:
+            if (p.Has(0, 16))
+                m_dc.ExcludeClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
+        case 30:
+            if (p.Has(0, 16))
+                m_dc.IntersectClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
         case 33: SaveDC(); break;
-        case 34: if (p.Has(0, 4)) RestoreDC(p.S32(0)); break;
+        case 34:
+            if (p.Has(0, 4))
+                RestoreDC(p.S32(0));
+            break;
         case 35: { // set world transform
             XFORM x;
             if (ReadXform(p, 0, x)) {
@@ -673,8 +776,14 @@ public:
             }
             break;
         }
-        case 37: if (p.Has(0, 4)) SelectEnhanced(p.U32(0)); break;
-        case 40: if (p.Has(0, 4)) DeleteSlot(p.U32(0)); break;
+        case 37:
+            if (p.Has(0, 4))
+                SelectEnhanced(p.U32(0));
+            break;
+        case 40:
+            if (p.Has(0, 4))
+                DeleteSlot(p.U32(0));
+            break;
         case 38: { // create pen
             if (!p.Has(0, 20))
                 break;
@@ -706,7 +815,8 @@ public:
                 for (DWORD i = 0; i < entries; ++i)
                     dashes.push_back(p.U32(44 + 4 * std::size_t(i)));
             if (!slot->pen.CreatePen(int(style), int(std::min<DWORD>(width, 0x7FFFFFFF)), &lb,
-                                     int(dashes.size()), dashes.empty() ? nullptr : dashes.data())) {
+                                     int(dashes.size()),
+                                     dashes.empty() ? nullptr : dashes.data())) {
                 LOGPEN lp;
                 lp.lopnStyle = style & PS_STYLE_MASK;
                 lp.lopnWidth.x = LONG(std::min<DWORD>(width, 0x7FFFFFFF));
@@ -720,7 +830,8 @@ public:
             if (p.Has(0, 16))
                 PutSlot(p.U32(0), MakeBrush(p.U32(4), Colour(p.U32(8)), p.U32(12)));
             break;
-        case 93: case 94: { // mono and DIB pattern brushes
+        case 93:
+        case 94: { // mono and DIB pattern brushes
             if (!p.Has(0, 24))
                 break;
             auto slot = std::make_unique<Slot>(Kind::Brush);
@@ -758,7 +869,8 @@ public:
                 face.append(QChar(c));
             }
             const std::string bytes = cp932::FromQString(face);
-            std::memcpy(lf.lfFaceName, bytes.data(), std::min<std::size_t>(bytes.size(), LF_FACESIZE - 1));
+            std::memcpy(lf.lfFaceName, bytes.data(),
+                        std::min<std::size_t>(bytes.size(), LF_FACESIZE - 1));
             PutSlot(p.U32(0), MakeFont(lf));
             break;
         }
@@ -766,14 +878,26 @@ public:
             if (p.Has(0, 4))
                 PutSlot(p.U32(0), std::make_unique<Slot>(Kind::Palette));
             break;
-        case 48: case 50: case 51: case 52: break; // palettes
-        case 42: if (p.Has(0, 16)) m_dc.Ellipse(p.S32(0), p.S32(4), p.S32(8), p.S32(12)); break;
-        case 43: if (p.Has(0, 16)) m_dc.Rectangle(p.S32(0), p.S32(4), p.S32(8), p.S32(12)); break;
+        case 48:
+        case 50:
+        case 51:
+        case 52: break; // palettes
+        case 42:
+            if (p.Has(0, 16))
+                m_dc.Ellipse(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
+        case 43:
+            if (p.Has(0, 16))
+                m_dc.Rectangle(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
         case 44:
             if (p.Has(0, 24))
                 m_dc.RoundRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12), p.S32(16), p.S32(20));
             break;
-        case 45: case 46: case 47: case 55: { // arc, chord, pie, arc-to
+        case 45:
+        case 46:
+        case 47:
+        case 55: { // arc, chord, pie, arc-to
             if (!p.Has(0, 32))
                 break;
             const int l = p.S32(0), t = p.S32(4), r = p.S32(8), b = p.S32(12);
@@ -800,7 +924,10 @@ public:
         case 64: m_dc.StrokePath(); break;
         case 65: m_dc.FlattenPath(); break;
         case 68: m_dc.AbortPath(); break;
-        case 67: if (p.Has(0, 4)) ClipToPath(int(p.U32(0))); break;
+        case 67:
+            if (p.Has(0, 4))
+                ClipToPath(int(p.U32(0)));
+            break;
         case 75: { // select clip region (device units of the reference device)
             const DWORD cb = p.U32(0);
             const int mode = int(p.U32(4));
@@ -816,7 +943,10 @@ public:
                 ClipToRegion(ReferenceRegion(rects), mode);
             break;
         }
-        case 71: case 72: case 73: case 74: { // fill, frame, invert, paint region
+        case 71:
+        case 72:
+        case 73:
+        case 74: { // fill, frame, invert, paint region
             const std::size_t dataAt = rec.type == 71 ? 24 : rec.type == 72 ? 32 : 20;
             const DWORD cb = p.U32(16);
             std::vector<RECT> rects;
@@ -841,7 +971,8 @@ public:
             }
             break;
         }
-        case 76: case 77: { // bit blit, stretch blit
+        case 76:
+        case 77: { // bit blit, stretch blit
             if (!p.Has(0, rec.type == 76 ? 92 : 100))
                 break;
             const int x = p.S32(16), y = p.S32(20), cx = p.S32(24), cy = p.S32(28);
@@ -865,8 +996,8 @@ public:
             DibCopy dib;
             if (!DibAt(rec.whole, p.U32(40), p.U32(44), p.U32(48), p.U32(52), p.U32(56), dib))
                 break;
-            StretchDib(p.S32(16), p.S32(20), p.S32(64), p.S32(68), p.S32(24), p.S32(28),
-                       p.S32(32), p.S32(36), dib, p.U32(60));
+            StretchDib(p.S32(16), p.S32(20), p.S32(64), p.S32(68), p.S32(24), p.S32(28), p.S32(32),
+                       p.S32(36), dib, p.U32(60));
             break;
         }
         case 80: { // set DIB bits to device
@@ -879,7 +1010,8 @@ public:
                            p.U32(60), p.U32(64), dib);
             break;
         }
-        case 83: case 84: { // text out, one byte or two bytes a character
+        case 83:
+        case 84: { // text out, one byte or two bytes a character
             if (!p.Has(0, 60))
                 break;
             const int x = p.S32(28), y = p.S32(32);
@@ -914,8 +1046,7 @@ public:
             }
             break;
         }
-        default:
-            break; // comments, colour management, escapes ...
+        default: break; // comments, colour management, escapes ...
         }
     }
 
@@ -1117,10 +1248,7 @@ private:
         m_objects[index] = std::move(slot);
     }
 
-    Slot* At(DWORD index)
-    {
-        return index < m_objects.size() ? m_objects[index].get() : nullptr;
-    }
+    Slot* At(DWORD index) { return index < m_objects.size() ? m_objects[index].get() : nullptr; }
 
     Slot* BrushSlot(DWORD index)
     {
@@ -1132,8 +1260,8 @@ private:
     {
         if (!(index & 0x80000000u))
             return nullptr;
-        static const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                         RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+        static const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                         RGB(64, 64, 64), RGB(0, 0, 0)};
         const DWORD i = index & 0x7FFFFFFF;
         if (i > BLACK_BRUSH)
             return nullptr;
@@ -1240,10 +1368,9 @@ private:
         const double fy = (m_dest.b - m_dest.t) / (m_frame.b - m_frame.t);
         QRegion region;
         for (const RECT& r : rects)
-            region += DeviceRect((r.left - m_frame.l) * fx + m_dest.l,
-                                 (r.top - m_frame.t) * fy + m_dest.t,
-                                 (r.right - m_frame.l) * fx + m_dest.l,
-                                 (r.bottom - m_frame.t) * fy + m_dest.t);
+            region += DeviceRect(
+                (r.left - m_frame.l) * fx + m_dest.l, (r.top - m_frame.t) * fy + m_dest.t,
+                (r.right - m_frame.l) * fx + m_dest.l, (r.bottom - m_frame.t) * fy + m_dest.t);
         return region;
     }
 
@@ -1317,7 +1444,8 @@ private:
 
     // ---- Drawing helpers -------------------------------------------------------------------------
 
-    static bool Points16(const ByteReader& p, std::size_t at, std::size_t n, std::vector<POINT>& out)
+    static bool Points16(const ByteReader& p, std::size_t at, std::size_t n,
+                         std::vector<POINT>& out)
     {
         if (n > 0x7FFFFFFF / 4 || !p.Has(at, n * 4))
             return false;
@@ -1327,7 +1455,8 @@ private:
         return true;
     }
 
-    static bool Points32(const ByteReader& p, std::size_t at, std::size_t n, std::vector<POINT>& out)
+    static bool Points32(const ByteReader& p, std::size_t at, std::size_t n,
+                         std::vector<POINT>& out)
     {
         if (n > 0x7FFFFFFF / 8 || !p.Has(at, n * 8))
             return false;
@@ -1373,7 +1502,8 @@ private:
     {
         if (!std::isfinite(start) || !std::isfinite(sweep) || radius > 0x3FFFFFFF)
             return;
-        const double a0 = start * std::numbers::pi / 180, da = std::clamp<double>(sweep, -3600, 3600) * std::numbers::pi / 180;
+        const double a0 = start * std::numbers::pi / 180,
+                     da = std::clamp<double>(sweep, -3600, 3600) * std::numbers::pi / 180;
         const int steps = std::clamp(int(std::fabs(da) / (std::numbers::pi / 32)) + 1, 1, 400);
         std::vector<POINT> pts;
         for (int i = 0; i <= steps; ++i) {
@@ -1411,13 +1541,12 @@ private:
         return std::fabs(x1 - x0) <= 65536 && std::fabs(y1 - y0) <= 65536;
     }
 
-    void StretchDib(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
-                    const DibCopy& dib, DWORD rop)
+    void StretchDib(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const DibCopy& dib,
+                    DWORD rop)
     {
         if (w == 0 || h == 0 || sw == 0 || sh == 0 || !SensibleSize(w, h))
             return;
-        m_dc.StretchDIBits(x, y, w, h, sx, sy, sw, sh, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
-                           rop);
+        m_dc.StretchDIBits(x, y, w, h, sx, sy, sw, sh, dib.Bits(), dib.Info(), DIB_RGB_COLORS, rop);
     }
 
     void SetDibToDevice(int x, int y, int w, int h, int sx, int sy, UINT startScan, UINT lines,

@@ -28,10 +28,9 @@ public:
     // picture's box in metafile units (the placeable header's, or a default), used as the
     // window until the records set one. Answers false when the header is not valid or a record
     // did not fit (what came before it has been drawn).
-    static bool PlayWindowsMetafile(CDC& dc, const BYTE* data, std::size_t size,
-                                    const RECT& dest, const RECT& box);
+    static bool PlayWindowsMetafile(CDC& dc, const BYTE* data, std::size_t size, const RECT& dest,
+                                    const RECT& box);
     // Plays an enhanced metafile (the block starting at its header record) into dest; its frame
     // fills dest.
-    static bool PlayEnhancedMetafile(CDC& dc, const BYTE* data, std::size_t size,
-                                     const RECT& dest);
+    static bool PlayEnhancedMetafile(CDC& dc, const BYTE* data, std::size_t size, const RECT& dest);
 };

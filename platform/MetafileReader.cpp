@@ -29,7 +29,7 @@ DWORD ByteReader::U32(std::size_t offset) const
         return 0;
     }
     return DWORD(m_data[offset]) | (DWORD(m_data[offset + 1]) << 8) |
-           (DWORD(m_data[offset + 2]) << 16) | (DWORD(m_data[offset + 3]) << 24);
+        (DWORD(m_data[offset + 2]) << 16) | (DWORD(m_data[offset + 3]) << 24);
 }
 
 float ByteReader::F32(std::size_t offset) const
@@ -96,15 +96,15 @@ bool ReadWmfHeader(const BYTE* data, std::size_t size, WmfHeader& header)
 bool IsValidWmfHeader(const WmfHeader& header)
 {
     return (header.type == 1 || header.type == 2) &&
-           (header.version == 0x100 || header.version == 0x300) &&
-           header.headerWords >= kWmfHeaderSize / 2 &&
-           std::uint64_t(header.sizeWords) >= header.headerWords;
+        (header.version == 0x100 || header.version == 0x300) &&
+        header.headerWords >= kWmfHeaderSize / 2 &&
+        std::uint64_t(header.sizeWords) >= header.headerWords;
 }
 
 WmfRecordWalker::WmfRecordWalker(const BYTE* data, std::size_t size) : m_block(data, size)
 {
     m_headerOk = ReadWmfHeader(data, size, m_header) && IsValidWmfHeader(m_header) &&
-                 m_block.Has(0, std::size_t(m_header.headerWords) * 2);
+        m_block.Has(0, std::size_t(m_header.headerWords) * 2);
     m_pos = m_headerOk ? std::size_t(m_header.headerWords) * 2 : size;
     m_done = !m_headerOk;
 }
@@ -156,8 +156,8 @@ bool ReadEmfHeader(const BYTE* data, std::size_t size, EmfHeader& header)
     header.deviceSize = {r.S32(72), r.S32(76)};
     header.deviceMillimeters = {r.S32(80), r.S32(84)};
     return header.signature == kEmfSignature && header.recordSize >= kEmfHeaderMinSize &&
-           header.recordSize % 4 == 0 && header.recordSize <= size &&
-           header.totalBytes >= header.recordSize;
+        header.recordSize % 4 == 0 && header.recordSize <= size &&
+        header.totalBytes >= header.recordSize;
 }
 
 EmfRecordWalker::EmfRecordWalker(const BYTE* data, std::size_t size) : m_block(data, size)

@@ -19,7 +19,7 @@ namespace metafile {
 class ByteReader {
 public:
     ByteReader() = default;
-    ByteReader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+    ByteReader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) { }
 
     const BYTE* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
@@ -65,11 +65,11 @@ struct PlaceableHeader {
 
 // The 18-byte header at the start of a Windows metafile.
 struct WmfHeader {
-    WORD type = 0;          // 1 in memory, 2 on disk
-    WORD headerWords = 0;   // header size in 16-bit words (9)
-    WORD version = 0;       // 0x100 or 0x300
-    DWORD sizeWords = 0;    // whole metafile in 16-bit words
-    WORD objectCount = 0;   // slots of the object table
+    WORD type = 0;        // 1 in memory, 2 on disk
+    WORD headerWords = 0; // header size in 16-bit words (9)
+    WORD version = 0;     // 0x100 or 0x300
+    DWORD sizeWords = 0;  // whole metafile in 16-bit words
+    WORD objectCount = 0; // slots of the object table
     DWORD maxRecordWords = 0;
     WORD members = 0;
 };
@@ -124,7 +124,7 @@ struct EmfHeader {
     DWORD totalBytes = 0;
     DWORD recordCount = 0;
     WORD handleCount = 0;
-    SIZE deviceSize;       // reference device in pixels
+    SIZE deviceSize; // reference device in pixels
     SIZE deviceMillimeters;
 };
 

@@ -12,10 +12,10 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -77,7 +77,7 @@ POINTFX ToPointFx(FT_Pos x, FT_Pos y)
 // Writes the contours of an outline in the native layout.
 class NativeWriter {
 public:
-    explicit NativeWriter(std::vector<BYTE>& out) : m_out(out) {}
+    explicit NativeWriter(std::vector<BYTE>& out) : m_out(out) { }
 
     void Contour(const FT_Outline& outline, int first, int last)
     {
@@ -128,8 +128,8 @@ public:
             default: // on the curve
                 if (m_awaitingEnd) {
                     m_records.back().second.push_back(fx);
-                    m_awaitingEnd = m_records.back().second.size() % 3 != 0 &&
-                                    m_type == TT_PRIM_CSPLINE;
+                    m_awaitingEnd =
+                        m_records.back().second.size() % 3 != 0 && m_type == TT_PRIM_CSPLINE;
                     if (m_type == TT_PRIM_QSPLINE)
                         m_type = 0; // the spline is complete; a new one starts a new record
                 } else {
@@ -240,9 +240,8 @@ bool BuildNativeGlyphOutline(const LOGFONT& font, UINT code, GLYPHMETRICS& metri
     const bool wantBold = font.lfWeight >= FW_SEMIBOLD;
     const bool wantItalic = font.lfItalic != 0;
     int faceIndex = 0;
-    const QString file =
-        FindFontFile(MapFaceName(face), font.lfWeight ? int(font.lfWeight) : 400, wantItalic,
-                     &faceIndex);
+    const QString file = FindFontFile(MapFaceName(face), font.lfWeight ? int(font.lfWeight) : 400,
+                                      wantItalic, &faceIndex);
     if (file.isEmpty())
         return false;
     const char32_t ch = CodeToUnicode(code);

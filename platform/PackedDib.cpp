@@ -205,8 +205,8 @@ QImage PackedToImage(const void* packedDib, std::size_t size)
 
 std::vector<BYTE> FromImage(const QImage& source, int bitsPixel, const std::vector<QRgb>& palette)
 {
-    if (source.isNull() || (bitsPixel != 1 && bitsPixel != 4 && bitsPixel != 8 &&
-                            bitsPixel != 24 && bitsPixel != 32))
+    if (source.isNull() ||
+        (bitsPixel != 1 && bitsPixel != 4 && bitsPixel != 8 && bitsPixel != 24 && bitsPixel != 32))
         return {};
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
@@ -266,12 +266,8 @@ std::vector<BYTE> FromImage(const QImage& source, int bitsPixel, const std::vect
                 if (indexOf(c))
                     p[x >> 3] |= BYTE(0x80 >> (x & 7));
                 break;
-            case 4:
-                p[x >> 1] |= BYTE((x & 1) ? indexOf(c) : indexOf(c) << 4);
-                break;
-            case 8:
-                p[x] = BYTE(indexOf(c));
-                break;
+            case 4: p[x >> 1] |= BYTE((x & 1) ? indexOf(c) : indexOf(c) << 4); break;
+            case 8: p[x] = BYTE(indexOf(c)); break;
             case 24:
                 p[3 * x] = BYTE(qBlue(c));
                 p[3 * x + 1] = BYTE(qGreen(c));

@@ -71,7 +71,8 @@ struct CPhotoCdDecoder::Images {
     PcdImage next = 1;
 };
 
-CPhotoCdDecoder::CPhotoCdDecoder() : m_images(new Images) {}
+CPhotoCdDecoder::CPhotoCdDecoder() : m_images(new Images)
+{ }
 
 CPhotoCdDecoder::~CPhotoCdDecoder()
 {

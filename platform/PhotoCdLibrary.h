@@ -25,15 +25,15 @@ constexpr int PCD_FMT_PALETTE8 = 13; // 8 bits, 256-colour palette
 
 // Result numbers.
 constexpr int PCD_OK = 0;
-constexpr int PCD_ERR_NOT_PCD = 12;        // the file is no Photo CD image
-constexpr int PCD_ERR_BAD_DATA = 3000;     // the image data do not add up
+constexpr int PCD_ERR_NOT_PCD = 12;         // the file is no Photo CD image
+constexpr int PCD_ERR_BAD_DATA = 3000;      // the image data do not add up
 constexpr int PCD_ERR_NO_RESOLUTION = 3001; // the file does not hold the resolution
-constexpr int PCD_ERR_OPEN = 3002;         // the file cannot be opened
+constexpr int PCD_ERR_OPEN = 3002;          // the file cannot be opened
 constexpr int PCD_ERR_NO_MEMORY = 3003;
 constexpr int PCD_ERR_READ = 3004;         // the file ends early or cannot be read
 constexpr int PCD_ERR_BAD_ARGUMENT = 3005; // an unknown resolution or format code
 constexpr int PCD_ERR_BAD_HANDLE = 3006;
-constexpr int PCD_ERR_UNSUPPORTED = 3100;  // a resolution this decoder does not decode
+constexpr int PCD_ERR_UNSUPPORTED = 3100; // a resolution this decoder does not decode
 
 using PcdImage = std::intptr_t; // 0 = none
 

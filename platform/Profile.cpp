@@ -85,8 +85,9 @@ bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
 bool CProfile::WriteProfileBinary(const QString& section, const QString& entry,
                                   const std::vector<unsigned char>& data)
 {
-    Settings().setValue(Key(section, entry),
-                        QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
+    Settings().setValue(
+        Key(section, entry),
+        QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
     return Settings().status() == QSettings::NoError;
 }
 

@@ -55,7 +55,7 @@ QString CProgramFolder::UserDir()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quorvi3");
+        QStringLiteral("/quorvi3");
 }
 
 void CProgramFolder::SetProgramDir(const QString& dir)
@@ -88,8 +88,8 @@ QString CProgramFolder::ResolveIn(const QString& base, const QString& name)
         if (QFileInfo::exists(dir.filePath(part))) {
             found = part;
         } else {
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     found = e;

@@ -320,9 +320,9 @@ constexpr BYTE FF_DECORATIVE = 0x50;
 
 // The face name is CP932 bytes, NUL-terminated. 60 bytes, as stored.
 struct LOGFONT {
-    LONG lfHeight = 0;      // < 0: character (em) height; > 0: cell height; 0: default
-    LONG lfWidth = 0;       // average character width; 0: natural
-    LONG lfEscapement = 0;  // tenths of a degree, counter-clockwise
+    LONG lfHeight = 0;     // < 0: character (em) height; > 0: cell height; 0: default
+    LONG lfWidth = 0;      // average character width; 0: natural
+    LONG lfEscapement = 0; // tenths of a degree, counter-clockwise
     LONG lfOrientation = 0;
     LONG lfWeight = FW_NORMAL;
     BYTE lfItalic = 0;
@@ -382,13 +382,13 @@ struct POINTFX {
 };
 
 struct TTPOLYGONHEADER {
-    DWORD cb = 0;          // bytes of this contour, header included
-    DWORD dwType = 0;      // TT_POLYGON_TYPE
+    DWORD cb = 0;     // bytes of this contour, header included
+    DWORD dwType = 0; // TT_POLYGON_TYPE
     POINTFX pfxStart;
 };
 
 struct TTPOLYCURVE {
-    WORD wType = 0;        // TT_PRIM_LINE, TT_PRIM_QSPLINE, TT_PRIM_CSPLINE
+    WORD wType = 0; // TT_PRIM_LINE, TT_PRIM_QSPLINE, TT_PRIM_CSPLINE
     WORD cpfx = 0;
     POINTFX apfx[1];
 };
@@ -415,9 +415,9 @@ constexpr UINT GGO_GLYPH_INDEX = 0x0080;
 // ---- Device capabilities -------------------------------------------------------------------
 constexpr int DRIVERVERSION = 0;
 constexpr int TECHNOLOGY = 2;
-constexpr int HORZSIZE = 4;   // millimetres of the printable/visible area
+constexpr int HORZSIZE = 4; // millimetres of the printable/visible area
 constexpr int VERTSIZE = 6;
-constexpr int HORZRES = 8;    // pixels of the printable/visible area
+constexpr int HORZRES = 8; // pixels of the printable/visible area
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
@@ -439,7 +439,7 @@ constexpr int LOGPIXELSY = 90;
 constexpr int SIZEPALETTE = 104;
 constexpr int NUMRESERVED = 106;
 constexpr int COLORRES = 108;
-constexpr int PHYSICALWIDTH = 110;   // pixels of the whole sheet
+constexpr int PHYSICALWIDTH = 110; // pixels of the whole sheet
 constexpr int PHYSICALHEIGHT = 111;
 constexpr int PHYSICALOFFSETX = 112; // pixels from the sheet's edge to the printable area
 constexpr int PHYSICALOFFSETY = 113;

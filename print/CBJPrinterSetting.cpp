@@ -16,11 +16,14 @@ CDC* CBJPrinterSetting::CreatePrinterDC()
     return nullptr;
 }
 
-void CBJPrinterSetting::DeletePrinterDC(CDC*) {}
+void CBJPrinterSetting::DeletePrinterDC(CDC*)
+{ }
 
-void CBJPrinterSetting::ApplyMediaSettings(int, const std::string&, int) {}
+void CBJPrinterSetting::ApplyMediaSettings(int, const std::string&, int)
+{ }
 
-void CBJPrinterSetting::SetPaperSize(int, int, int, int) {}
+void CBJPrinterSetting::SetPaperSize(int, int, int, int)
+{ }
 
 int CBJPrinterSetting::IsPhotoPaperMode() const
 {

@@ -16,11 +16,14 @@ CDC* CEPPrinterSetting::CreatePrinterDC()
     return nullptr;
 }
 
-void CEPPrinterSetting::DeletePrinterDC(CDC*) {}
+void CEPPrinterSetting::DeletePrinterDC(CDC*)
+{ }
 
-void CEPPrinterSetting::ApplyMediaSettings(int, const std::string&, int) {}
+void CEPPrinterSetting::ApplyMediaSettings(int, const std::string&, int)
+{ }
 
-void CEPPrinterSetting::SetPaperSize(int, int, int, int) {}
+void CEPPrinterSetting::SetPaperSize(int, int, int, int)
+{ }
 
 int CEPPrinterSetting::IsRollPaperMode() const
 {

@@ -59,8 +59,8 @@ RECT CHeaderFooter::TextBox(const RECT& sheet, const RECT& printable) const
     box.top = sheet.top + m_nHeaderMargin;
     box.bottom = sheet.bottom - m_nFooterMargin;
     box.left = printable.left;
-    box.right = printable.right < sheet.right ? printable.right
-                                              : sheet.right + sheet.left - printable.left;
+    box.right =
+        printable.right < sheet.right ? printable.right : sheet.right + sheet.left - printable.left;
     return box;
 }
 

@@ -20,15 +20,15 @@ public:
     CHeaderFooter() = default;
 
     int m_nHeaderPos = kNone;
-    int m_nHeaderMargin = 0;        // 1/10 mm from the top edge of the sheet
-    std::string m_strHeaderFront;   // CP932
+    int m_nHeaderMargin = 0;      // 1/10 mm from the top edge of the sheet
+    std::string m_strHeaderFront; // CP932
     std::string m_strHeaderBack;
     int m_nFooterPos = kNone;
-    int m_nFooterMargin = 0;        // 1/10 mm from the bottom edge of the sheet
+    int m_nFooterMargin = 0; // 1/10 mm from the bottom edge of the sheet
     std::string m_strFooterFront;
     std::string m_strFooterBack;
-    std::string m_strFaceName;      // empty: "ＭＳ 明朝"
-    int m_nFontSize = 100;          // 1/10 point
+    std::string m_strFaceName; // empty: "ＭＳ 明朝"
+    int m_nFontSize = 100;     // 1/10 point
     COLORREF m_crText = 0;
 
     // Draws the header and footer in the logical units of the printed page (1/10 mm, y down).

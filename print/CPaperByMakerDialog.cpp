@@ -9,8 +9,8 @@
 CPaperByMakerDialog::CPaperByMakerDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("用紙の設定"));
-    m_nLabelReverse = CProfile::GetProfileInt(QStringLiteral("Config"),
-                                              QStringLiteral("LabelReverse"), 0);
+    m_nLabelReverse =
+        CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("LabelReverse"), 0);
 }
 
 CPaperByMakerDialog::~CPaperByMakerDialog() = default;

@@ -15,7 +15,7 @@ public:
         WORD wordOnIdLine = 0x502; // the version word set on every "ID" line
         WORD minVersion = 0x500;   // accepted versions
         WORD maxVersion = 0x502;
-        WORD storeAs = 0x502;      // version word kept for an accepted file; 0: the read value
+        WORD storeAs = 0x502; // version word kept for an accepted file; 0: the read value
     };
 
     // Text of the progress window after n records: "用紙情報を読込み中です." and " ." for

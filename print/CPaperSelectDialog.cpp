@@ -40,7 +40,10 @@ constexpr GroupRow kGroupTable[] = {
 // The group that stands for every paper of the active list.
 const std::string kAllGroups = "all";
 
-std::string Sj(const char* utf8) { return cp932::FromUtf8(utf8); }
+std::string Sj(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 // The modeless window shown while a paper file is read.
 class PaperLoadWindow {
@@ -68,8 +71,8 @@ private:
 CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
 {
     m_StartPaper.Reset();
-    m_nLabelReverse = CProfile::GetProfileInt(QStringLiteral("Config"),
-                                              QStringLiteral("LabelReverse"), 0);
+    m_nLabelReverse =
+        CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("LabelReverse"), 0);
     setWindowTitle(QStringLiteral("用紙の設定"));
     QFont f(QStringLiteral("IPAPGothic"));
     f.setPointSize(10);
@@ -87,10 +90,11 @@ CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
     m_preview->setMinimumSize(200, 240);
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
-    const int radioIds[6] = {IDC_PORTRAIT,  IDC_LANDSCAPE,  IDC_SAME_DESIGN,
+    const int radioIds[6] = {IDC_PORTRAIT,        IDC_LANDSCAPE,  IDC_SAME_DESIGN,
                              IDC_DESIGN_PER_CARD, IDC_ONE_PERSON, IDC_SEVERAL_PERSONS};
-    const char* radioTexts[6] = {"縦置き",           "横置き",         "全て同じデザイン",
-                                 "名刺単位にデザイン", "一人分を作る", "複数人分を作る"};
+    const char* radioTexts[6] = {"縦置き",           "横置き",
+                                 "全て同じデザイン", "名刺単位にデザイン",
+                                 "一人分を作る",     "複数人分を作る"};
     for (int i = 0; i < 6; ++i) {
         m_radios[i] = new QRadioButton(QString::fromUtf8(radioTexts[i]), this);
         m_radios[i]->setObjectName(QString::number(radioIds[i]));
@@ -301,9 +305,8 @@ void CPaperSelectDialog::FillLists(int fromStart, int defaults, int choose)
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = field.find(',', start);
-            std::string piece = field.substr(start, comma == std::string::npos
-                                                        ? std::string::npos
-                                                        : comma - start);
+            std::string piece =
+                field.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             if (std::find(m_groups.begin(), m_groups.end(), piece) == m_groups.end())
                 m_groups.push_back(std::move(piece));
             if (comma == std::string::npos)
@@ -315,8 +318,8 @@ void CPaperSelectDialog::FillLists(int fromStart, int defaults, int choose)
     bool found = false;
     if (fromStart) {
         for (CPaperInfo* p : ActiveList()) {
-            if (p->m_strProductName == m_StartPaper.m_strProductName
-                && p->m_strCompanyName.find(m_StartPaper.m_strCompanyName) != std::string::npos) {
+            if (p->m_strProductName == m_StartPaper.m_strProductName &&
+                p->m_strCompanyName.find(m_StartPaper.m_strCompanyName) != std::string::npos) {
                 m_strGroup = p->m_strGroupName;
                 m_strMaker = p->m_strCompanyName;
                 m_strProduct = p->m_strProductName;
@@ -372,8 +375,8 @@ void CPaperSelectDialog::FillCompanyList(int fromStart)
             if (!GroupMatches(p->m_strGroupName, m_strGroup, true))
                 continue;
             const std::string& maker = p->m_strCompanyName;
-            if (std::find(m_makerEntries.begin(), m_makerEntries.end(), maker)
-                != m_makerEntries.end())
+            if (std::find(m_makerEntries.begin(), m_makerEntries.end(), maker) !=
+                m_makerEntries.end())
                 continue;
             m_makerEntries.push_back(maker);
             m_makerList->addItem(cp932::ToQString(maker));
@@ -394,8 +397,8 @@ std::string CPaperSelectDialog::ProductEntry(const CPaperInfo& paper) const
     if (entry.size() < 15)
         entry.append(15 - entry.size(), ' ');
     entry += "  ";
-    if (paper.m_nLayoutKind == kPaperLayoutFixed
-        && (m_strGroup == Sj("タックシール") || m_strGroup == Sj("連続紙"))) {
+    if (paper.m_nLayoutKind == kPaperLayoutFixed &&
+        (m_strGroup == Sj("タックシール") || m_strGroup == Sj("連続紙"))) {
         if (paper.m_Front.m_Blocks.empty()) {
             entry += Sj("  固定");
         } else {
@@ -404,8 +407,8 @@ std::string CPaperSelectDialog::ProductEntry(const CPaperInfo& paper) const
                 if (!first)
                     entry += ", ";
                 first = false;
-                entry += std::to_string(b.m_HorzPos.size()) + Sj("×")
-                         + std::to_string(b.m_VertPos.size());
+                entry += std::to_string(b.m_HorzPos.size()) + Sj("×") +
+                    std::to_string(b.m_VertPos.size());
             }
         }
     }
@@ -419,17 +422,16 @@ void CPaperSelectDialog::FillProductList()
     m_productEntries.clear();
     if (!m_strGroup.empty()) {
         for (CPaperInfo* p : ActiveList()) {
-            if (!GroupMatches(p->m_strGroupName, m_strGroup, true)
-                || p->m_strCompanyName != m_strMaker)
+            if (!GroupMatches(p->m_strGroupName, m_strGroup, true) ||
+                p->m_strCompanyName != m_strMaker)
                 continue;
             const std::string entry = ProductEntry(*p);
             // A sorted list: letters compared without regard to case, equal entries in the
             // order they came.
             const std::string key = deftext::UpperCase(entry);
-            const auto pos = std::find_if(m_productEntries.begin(), m_productEntries.end(),
-                                          [&key](const std::string& e) {
-                                              return deftext::UpperCase(e) > key;
-                                          });
+            const auto pos =
+                std::find_if(m_productEntries.begin(), m_productEntries.end(),
+                             [&key](const std::string& e) { return deftext::UpperCase(e) > key; });
             const int row = int(pos - m_productEntries.begin());
             m_productEntries.insert(pos, entry);
             m_productList->insertItem(row, cp932::ToQString(entry));
@@ -461,8 +463,8 @@ CPaperInfo* CPaperSelectDialog::GetSelectedPaper() const
         entry = m_productEntries[std::size_t(m_nProductIndex)];
     }
     for (CPaperInfo* p : ActiveList()) {
-        if (!GroupMatches(p->m_strGroupName, m_strGroup, false)
-            || p->m_strCompanyName != m_strMaker)
+        if (!GroupMatches(p->m_strGroupName, m_strGroup, false) ||
+            p->m_strCompanyName != m_strMaker)
             continue;
         if (productTest) {
             // "%-15s" and two blanks: the product padded to 15 bytes, then two blanks.
@@ -510,8 +512,8 @@ void CPaperSelectDialog::LoadLastChoice(const std::string& group)
         section, stem + QString::fromLatin1(KeySuffix(1).c_str()), std::string());
     const std::string product = CProfile::GetProfileString(
         section, stem + QString::fromLatin1(KeySuffix(2).c_str()), std::string());
-    const int portrait = CProfile::GetProfileInt(
-        section, stem + QString::fromLatin1(KeySuffix(3).c_str()), 1);
+    const int portrait =
+        CProfile::GetProfileInt(section, stem + QString::fromLatin1(KeySuffix(3).c_str()), 1);
     m_nOrientation = portrait == 0 ? 1 : 0;
     if (maker.empty() && product.empty())
         return; // nothing stored: the current maker and product stay

@@ -6,7 +6,7 @@
 #include <QImage>
 
 enum ShellPictureId : int {
-    IDB_CHOOSER_BACK = 395,    // the chooser's whole face
+    IDB_CHOOSER_BACK = 395,     // the chooser's whole face
     IDB_CHOOSER_OPEN_OFF = 394, // the open button when opening is not allowed
     IDB_SPLASH = 369,
 };

@@ -5,7 +5,7 @@ class QWidget;
 
 class CPaletteEditDialog {
 public:
-    explicit CPaletteEditDialog(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit CPaletteEditDialog(QWidget* parent = nullptr) : m_parent(parent) { }
     // The editor is not available: nothing is shown.
     static bool IsAvailable() { return false; }
     int DoModal() { return 2; } // IDCANCEL

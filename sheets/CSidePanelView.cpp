@@ -35,11 +35,11 @@ int CSidePanelView::IsEditFocused() const
     QWidget* w = QApplication::focusWidget();
     if (!w || !isAncestorOf(w))
         return 0;
-    return (w->inherits("QLineEdit") || w->inherits("QTextEdit") ||
-            w->inherits("QPlainTextEdit") || w->inherits("QAbstractSpinBox") ||
+    return (w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit") ||
+            w->inherits("QAbstractSpinBox") ||
             (w->inherits("QComboBox") && w->property("editable").toBool()))
-               ? 1
-               : 0;
+        ? 1
+        : 0;
 }
 
 void CSidePanelView::OnPanelMessage(UINT message)

@@ -26,7 +26,7 @@ public:
     // 1 when one of the panel's edit boxes has the focus.
     virtual int IsEditFocused() const;
     // Called once after the frame has placed the panel.
-    virtual void OnInitialUpdate() {}
+    virtual void OnInitialUpdate() { }
     // A private message posted to the panel after its creation (0x402: fill the catalogue
     // lists, 0x403: fill the design lists).
     virtual void OnPanelMessage(UINT message);

@@ -6,5 +6,7 @@
 
 class CViewArtText : public CSidePanelView {
 public:
-    explicit CViewArtText(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("アートテキスト"), parent) {}
+    explicit CViewArtText(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("アートテキスト"), parent)
+    { }
 };

@@ -6,5 +6,7 @@
 
 class CViewBackGround : public CSidePanelView {
 public:
-    explicit CViewBackGround(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("背景"), parent) {}
+    explicit CViewBackGround(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("背景"), parent)
+    { }
 };

@@ -6,5 +6,7 @@
 
 class CViewDesign : public CSidePanelView {
 public:
-    explicit CViewDesign(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("デザイン選択"), parent) {}
+    explicit CViewDesign(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("デザイン選択"), parent)
+    { }
 };

@@ -6,5 +6,6 @@
 
 class CViewFigure : public CSidePanelView {
 public:
-    explicit CViewFigure(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("図形"), parent) {}
+    explicit CViewFigure(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("図形"), parent)
+    { }
 };

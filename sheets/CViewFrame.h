@@ -6,5 +6,7 @@
 
 class CViewFrame : public CSidePanelView {
 public:
-    explicit CViewFrame(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("流し込み枠"), parent) {}
+    explicit CViewFrame(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("流し込み枠"), parent)
+    { }
 };

@@ -6,5 +6,7 @@
 
 class CViewImage : public CSidePanelView {
 public:
-    explicit CViewImage(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("イメージ"), parent) {}
+    explicit CViewImage(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("イメージ"), parent)
+    { }
 };

@@ -6,5 +6,6 @@
 
 class CViewPhoto : public CSidePanelView {
 public:
-    explicit CViewPhoto(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("写真"), parent) {}
+    explicit CViewPhoto(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("写真"), parent)
+    { }
 };

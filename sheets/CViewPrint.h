@@ -6,5 +6,6 @@
 
 class CViewPrint : public CSidePanelView {
 public:
-    explicit CViewPrint(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("印刷"), parent) {}
+    explicit CViewPrint(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("印刷"), parent)
+    { }
 };

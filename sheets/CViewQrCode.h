@@ -6,5 +6,7 @@
 
 class CViewQrCode : public CSidePanelView {
 public:
-    explicit CViewQrCode(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("QRコード"), parent) {}
+    explicit CViewQrCode(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("QRコード"), parent)
+    { }
 };

@@ -6,5 +6,7 @@
 
 class CViewSelectPerson : public CSidePanelView {
 public:
-    explicit CViewSelectPerson(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("印刷するデータを指定"), parent) {}
+    explicit CViewSelectPerson(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("印刷するデータを指定"), parent)
+    { }
 };

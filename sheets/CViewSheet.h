@@ -6,5 +6,7 @@
 
 class CViewSheet : public CSidePanelView {
 public:
-    explicit CViewSheet(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("シート表示"), parent) {}
+    explicit CViewSheet(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("シート表示"), parent)
+    { }
 };

@@ -6,5 +6,6 @@
 
 class CViewStamp : public CSidePanelView {
 public:
-    explicit CViewStamp(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("印鑑"), parent) {}
+    explicit CViewStamp(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("印鑑"), parent)
+    { }
 };

@@ -6,5 +6,7 @@
 
 class CViewText : public CSidePanelView {
 public:
-    explicit CViewText(QWidget* parent = nullptr) : CSidePanelView(QStringLiteral("テキスト"), parent) {}
+    explicit CViewText(QWidget* parent = nullptr)
+        : CSidePanelView(QStringLiteral("テキスト"), parent)
+    { }
 };

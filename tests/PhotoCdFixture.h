@@ -11,7 +11,7 @@ struct PhotoCdFixture {
     int chroma1 = 156; // neutral
     int chroma2 = 137; // neutral
     int orientation = 0;
-    int bases = 3;     // how many base images the file holds (1..3)
+    int bases = 3; // how many base images the file holds (1..3)
     bool signature = true;
     bool extraBeyondBase = false; // data after the Base image (a higher resolution)
 

@@ -39,8 +39,9 @@ TEST(AppPrinter, MetricsAreTenthsOfAMillimetreRoundedHalfAway)
     EXPECT_EQ(app.m_bPrinterInfo, 1);
     EXPECT_GT(app.m_nPrinterDpiX, 0);
     EXPECT_GT(app.m_nPrintableWidth, 0);
-    EXPECT_LE(app.m_nPhysOffsetX + app.m_nPrintableWidth,
-              int(app.GetPrinter()->pageLayout().fullRect(QPageLayout::Millimeter).width() * 10 + 1));
+    EXPECT_LE(
+        app.m_nPhysOffsetX + app.m_nPrintableWidth,
+        int(app.GetPrinter()->pageLayout().fullRect(QPageLayout::Millimeter).width() * 10 + 1));
 }
 
 TEST(AppPrinter, PrintResolutionSetting)
@@ -70,9 +71,9 @@ TEST(AppPrinter, PaperCodeTable)
     app.m_photoPapers.Load();
 
     CPaperInfo paper;
-    const std::pair<int, int> table[] = {{1, 8},    {2, 9},   {3, 11}, {4, 12}, {5, 13},
-                                         {6, 259},  {7, 260}, {8, 261}, {9, 1},  {10, 5},
-                                         {11, 0},   {-1, 0},  {99, 0}};
+    const std::pair<int, int> table[] = {{1, 8},   {2, 9},   {3, 11},  {4, 12}, {5, 13},
+                                         {6, 259}, {7, 260}, {8, 261}, {9, 1},  {10, 5},
+                                         {11, 0},  {-1, 0},  {99, 0}};
     for (auto [size, code] : table) {
         paper.m_nSizeCode = size;
         EXPECT_EQ(app.PrinterPaperCode(paper, 1), code) << size;
@@ -93,10 +94,10 @@ TEST(AppPrinter, PaperCodeTable)
         int orientation;
         int code;
     } zero[] = {
-        {CQuorvi3App::kUtilityEpson, &roll, 1, 257},  {CQuorvi3App::kUtilityEpson, &photo, 1, 256},
-        {CQuorvi3App::kUtilityBj, &photo, 1, 257},    {CQuorvi3App::kUtilityBj, &photo, 2, 258},
-        {CQuorvi3App::kUtilityBj, &roll, 1, 256},     {CQuorvi3App::kUtilityNone, &roll, 1, 256},
-        {CQuorvi3App::kUtilityNone, &photo, 2, 256},  {CQuorvi3App::kUtilityEpson, &plain, 1, 256},
+        {CQuorvi3App::kUtilityEpson, &roll, 1, 257}, {CQuorvi3App::kUtilityEpson, &photo, 1, 256},
+        {CQuorvi3App::kUtilityBj, &photo, 1, 257},   {CQuorvi3App::kUtilityBj, &photo, 2, 258},
+        {CQuorvi3App::kUtilityBj, &roll, 1, 256},    {CQuorvi3App::kUtilityNone, &roll, 1, 256},
+        {CQuorvi3App::kUtilityNone, &photo, 2, 256}, {CQuorvi3App::kUtilityEpson, &plain, 1, 256},
     };
     for (const auto& z : zero) {
         app.m_nUtilityMode = z.mode;

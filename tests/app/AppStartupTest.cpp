@@ -66,12 +66,28 @@ TEST_F(AppStartup, RunsItsStepsInOrder)
 
     ASSERT_EQ(app.InitInstance({}), 1);
     const QStringList expected = {
-        "ReadPrinterMetrics", "InitOle",      "EnableControls",   "LoadProfile",
-        "CheckSystem",        "ProgramFolder", "HelpPath",         "PostalDictionary",
-        "Splash",             "DocumentTemplate", "Palette",       "ShellRegistration",
-        "CardRecords",        "Captions",     "Lists",            "CommandLine",
-        "Chooser",            "MainWindow",   "Twain",            "ShowMainWindow",
-        "PaperCaches",        "Activate",
+        "ReadPrinterMetrics",
+        "InitOle",
+        "EnableControls",
+        "LoadProfile",
+        "CheckSystem",
+        "ProgramFolder",
+        "HelpPath",
+        "PostalDictionary",
+        "Splash",
+        "DocumentTemplate",
+        "Palette",
+        "ShellRegistration",
+        "CardRecords",
+        "Captions",
+        "Lists",
+        "CommandLine",
+        "Chooser",
+        "MainWindow",
+        "Twain",
+        "ShowMainWindow",
+        "PaperCaches",
+        "Activate",
     };
     EXPECT_EQ(steps, expected);
 

@@ -29,8 +29,7 @@ void Mouse(QWidget& w, QEvent::Type type, const QPoint& pt)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, QPointF(pt), QPointF(w.mapToGlobal(pt)), button,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                  Qt::NoModifier);
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
 
@@ -50,7 +49,7 @@ TEST(ChooserDialog, HotSpotsAndTheirEdges)
         QPoint pt;
         int spot;
     } edges[] = {
-        {{32, 113}, 0},  {{171, 247}, 0}, {{172, 113}, 2}, {{32, 248}, 1},  {{31, 113}, -1},
+        {{32, 113}, 0},   {{171, 247}, 0},  {{172, 113}, 2}, {{32, 248}, 1},   {{31, 113}, -1},
         {{100, 383}, -1}, {{460, 200}, -1}, {{568, 382}, 8}, {{569, 300}, -1}, {{479, 203}, 7},
     };
     for (const auto& e : edges)
@@ -64,10 +63,14 @@ TEST(ChooserDialog, EachSpotSetsItsPattern)
         int result; // QDialog result, -1: still open
         int mode, personPerLabel, pagePerBlock, noCardData;
     } cases[] = {
-        {0, QDialog::Accepted, 0, 0, 1, 0},  {1, QDialog::Accepted, 0, 0, 0, 0},
-        {2, QDialog::Accepted, 0, 1, 1, 0},  {3, QDialog::Accepted, 0, 1, 0, 0},
-        {4, QDialog::Accepted, 1, 0, 1, 1},  {5, QDialog::Accepted, 3, 0, 1, 1},
-        {6, QDialog::Accepted, 2, 0, 1, 0},  {7, QDialog::Rejected, 0, 0, 1, 0},
+        {0, QDialog::Accepted, 0, 0, 1, 0},
+        {1, QDialog::Accepted, 0, 0, 0, 0},
+        {2, QDialog::Accepted, 0, 1, 1, 0},
+        {3, QDialog::Accepted, 0, 1, 0, 0},
+        {4, QDialog::Accepted, 1, 0, 1, 1},
+        {5, QDialog::Accepted, 3, 0, 1, 1},
+        {6, QDialog::Accepted, 2, 0, 1, 0},
+        {7, QDialog::Rejected, 0, 0, 1, 0},
         {8, -1, 0, 0, 1, 0},
     };
     for (const auto& c : cases) {
@@ -94,10 +97,10 @@ TEST(ChooserDialog, ArrowKeysMoveOnReleaseAndSkipTheClosedOpenSpot)
         int key;
         int to;
     } moves[] = {
-        {1, 0, Qt::Key_Left, 0},  {1, 0, Qt::Key_Up, 0},     {1, 8, Qt::Key_Right, 8},
-        {1, 8, Qt::Key_Down, 8},  {1, 5, Qt::Key_Right, 6},  {1, 7, Qt::Key_Left, 6},
-        {0, 5, Qt::Key_Right, 7}, {0, 5, Qt::Key_Down, 7},   {0, 7, Qt::Key_Left, 5},
-        {0, 7, Qt::Key_Up, 5},    {0, 3, Qt::Key_Right, 4},  {0, 8, Qt::Key_Left, 7},
+        {1, 0, Qt::Key_Left, 0},  {1, 0, Qt::Key_Up, 0},    {1, 8, Qt::Key_Right, 8},
+        {1, 8, Qt::Key_Down, 8},  {1, 5, Qt::Key_Right, 6}, {1, 7, Qt::Key_Left, 6},
+        {0, 5, Qt::Key_Right, 7}, {0, 5, Qt::Key_Down, 7},  {0, 7, Qt::Key_Left, 5},
+        {0, 7, Qt::Key_Up, 5},    {0, 3, Qt::Key_Right, 4}, {0, 8, Qt::Key_Left, 7},
     };
     for (const auto& m : moves) {
         CStartChooserDialog dlg(m.openAllowed);

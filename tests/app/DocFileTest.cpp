@@ -66,7 +66,7 @@ struct OldFileLayout {
     int labelReverse = 1;
     int photoCard = 1;
     int labelsPerPerson = 2;
-    int thumbKind = 0;      // 1 raw, 2 compressed, others: nothing follows
+    int thumbKind = 0; // 1 raw, 2 compressed, others: nothing follows
 };
 
 // A 4 x 2 bitmap of 24 bits, every byte 0x33.
@@ -253,10 +253,9 @@ TEST_F(DocFile, OlderVersionsReadWithTheirLayouts)
         const char* header2;
     };
     const Case cases[] = {
-        {0x300, 0, 0, 0, ""},          {0x400, 0, 0, 0, ""},
-        {0x500, 5, 0, 0, ""},          {0x1000, 5, 1, 0, "head2"},
-        {0x1FFF, 5, 1, 0, "head2"},    {0x2000, 5, 1, 1, "head2"},
-        {0x3000, 5, 1, 1, "head2"},    {0x7777, 5, 1, 1, "head2"},
+        {0x300, 0, 0, 0, ""},       {0x400, 0, 0, 0, ""},       {0x500, 5, 0, 0, ""},
+        {0x1000, 5, 1, 0, "head2"}, {0x1FFF, 5, 1, 0, "head2"}, {0x2000, 5, 1, 1, "head2"},
+        {0x3000, 5, 1, 1, "head2"}, {0x7777, 5, 1, 1, "head2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -324,7 +323,7 @@ TEST_F(DocFile, RefusedBannersAndVersionsResetTheDocument)
         {0x600, Sj("カルセトニア for Windows")}, {0x301, Sj("カルセトニア for Windows")},
         {0x2FF, Sj("カルセトニア for Windows")}, {0x401, Sj("カルセトニア for Windows")},
         {0xFFF, Sj("カルセトニア for Windows")}, {-0x3000, Sj("カルセトニア for Windows")},
-        {0x3000, Sj("カルセトニア for Linux")},   {0x3000, ""},
+        {0x3000, Sj("カルセトニア for Linux")},  {0x3000, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -571,10 +570,14 @@ TEST_F(DocFile, ProposedSaveName)
         const char* expected;
     };
     const Case cases[] = {
-        {"", "a;b", TRUE, "a.3zk"},          {"", "card 1", TRUE, "card.3zk"},
-        {"", "x#y%z", TRUE, "x.3zk"},        {"", "dir/name", TRUE, "dir.3zk"},
-        {"", "back\\slash", TRUE, "back.3zk"}, {"", "plain", TRUE, "plain.3zk"},
-        {"", "plain", FALSE, ""},            {"/tmp/own.3zk", "t", TRUE, "/tmp/own.3zk"},
+        {"", "a;b", TRUE, "a.3zk"},
+        {"", "card 1", TRUE, "card.3zk"},
+        {"", "x#y%z", TRUE, "x.3zk"},
+        {"", "dir/name", TRUE, "dir.3zk"},
+        {"", "back\\slash", TRUE, "back.3zk"},
+        {"", "plain", TRUE, "plain.3zk"},
+        {"", "plain", FALSE, ""},
+        {"/tmp/own.3zk", "t", TRUE, "/tmp/own.3zk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

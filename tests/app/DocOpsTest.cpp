@@ -30,7 +30,10 @@ protected:
 };
 
 // 3 columns x 2 rows of 600 x 500 labels, columns at 100, 700, 1300, rows at 200, 700.
-CPaperInfo Grid3x2() { return FixedPaper({100, 700, 1300}, {200, 700}, 600, 500); }
+CPaperInfo Grid3x2()
+{
+    return FixedPaper({100, 700, 1300}, {200, 700}, 600, 500);
+}
 
 } // namespace
 
@@ -118,15 +121,12 @@ TEST_F(DocOps, HitTestLabelUsesHalfOpenCells)
         int page;
     };
     const Case cases[] = {
-        {100, 200, 0, 0, 0},     // top-left corner belongs to the label
-        {699.99, 699.99, 0, 0, 0},
-        {700, 200, 0, 1, 1},     // right edge of 0 is the left edge of 1
-        {700, 700, 0, 4, 4},     // bottom-right corner of 0 is label 4
-        {1899.9, 1199.9, 0, 5, 5},
-        {1900, 500, 0, -1, -1},  // right edge of the last column
-        {500, 1200, 0, -1, -1},  // bottom edge of the last row
-        {99.9, 300, 0, -1, -1},
-        {1500, 900, 1, 5, 0},    // one page per block
+        {100, 200, 0, 0, 0},                               // top-left corner belongs to the label
+        {699.99, 699.99, 0, 0, 0}, {700, 200, 0, 1, 1},    // right edge of 0 is the left edge of 1
+        {700, 700, 0, 4, 4},                               // bottom-right corner of 0 is label 4
+        {1899.9, 1199.9, 0, 5, 5}, {1900, 500, 0, -1, -1}, // right edge of the last column
+        {500, 1200, 0, -1, -1},                            // bottom edge of the last row
+        {99.9, 300, 0, -1, -1},    {1500, 900, 1, 5, 0},   // one page per block
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
@@ -202,7 +202,6 @@ TEST_F(DocOps, LabelSizesOfPages)
     const DRect sheet = doc.GetLabelRect();
     EXPECT_EQ(sheet.left, -1050);
     EXPECT_EQ(sheet.bottom, 1485);
-
 }
 
 TEST_F(DocOps, SwitchSideKeepsTheIndex)
@@ -246,12 +245,9 @@ TEST_F(DocOps, CopyPageToLabelsRules)
         std::vector<int> copied; // labels that receive the copy (source is label 0)
     };
     const Case cases[] = {
-        {"all", 0, 0, 0, {}, {1, 2, 3, 4, 5}},
-        {"row 1", 1, 0, 1, {}, {3, 4, 5}},
-        {"row 0 skips the source", 1, 0, 0, {}, {1, 2}},
-        {"column 2", 2, 2, 0, {}, {2, 5}},
-        {"marks", 4, 0, 0, {1, 1, 0, 2, 1}, {1, 4}},
-        {"unknown rule", 3, 0, 0, {}, {}},
+        {"all", 0, 0, 0, {}, {1, 2, 3, 4, 5}},           {"row 1", 1, 0, 1, {}, {3, 4, 5}},
+        {"row 0 skips the source", 1, 0, 0, {}, {1, 2}}, {"column 2", 2, 2, 0, {}, {2, 5}},
+        {"marks", 4, 0, 0, {1, 1, 0, 2, 1}, {1, 4}},     {"unknown rule", 3, 0, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,11 +338,10 @@ TEST_F(DocOps, FontRemappingFallbacks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         if (c.defaultFont)
-            CProfile::WriteProfileString(QStringLiteral("Config"),
-                                         QStringLiteral("DefaultFontJpn"), c.defaultFont);
+            CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFontJpn"),
+                                         c.defaultFont);
         else
-            CProfile::WriteProfileString(QStringLiteral("Config"),
-                                         QStringLiteral("DefaultFontJpn"),
+            CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFontJpn"),
                                          Sj("ＭＳ 明朝"));
         UsePaper(doc, CPaperInfo());
         auto* part = new FaceParts(c.face, "Known");

@@ -12,8 +12,8 @@
 #include "model/CPaperInfo.h"
 #include "model/CTxPage.h"
 #include "model/CTxRectParts.h"
-#include "model/PartAttributes.h"
 #include "model/PaperTestUtil.h"
+#include "model/PartAttributes.h"
 #include "platform/Cp932.h"
 
 #include <QByteArray>
@@ -24,7 +24,10 @@
 
 namespace doctest {
 
-inline std::string Sj(const char* utf8) { return cp932::FromUtf8(utf8); }
+inline std::string Sj(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 // A canvas view that answers fixed values and counts the document's calls.
 class FakeCanvasView : public ICanvasView {
@@ -58,20 +61,17 @@ public:
     int CopyDesignToColumn() override { return 1; }
     int DeleteCurrentCard() override { return 1; }
     int DeleteCards(const std::vector<int>*) override { return 1; }
-    void UpdatePatternStatus() override {}
-    void InvalidateMergeFrames() override {}
+    void UpdatePatternStatus() override { }
+    void InvalidateMergeFrames() override { }
     void InvalidateCanvas(bool) override { ++invalidated; }
-    void OnDocumentUpdate(int, CTxParts*) override {}
-    void SendPrintCommand() override {}
+    void OnDocumentUpdate(int, CTxParts*) override { }
+    void SendPrintCommand() override { }
     int GetCurrentLabelIndex() override { return 3; }
     int GetCurrentSide() override { return side; }
     COLORREF GetDeskColor() override { return RGB(1, 2, 3); }
     CTxPage* GetCurrentPage() override { return current; }
     int IsLayerShown(CTxParts*) override { return 1; }
-    std::unique_ptr<CDIB> CreateThumbnail() override
-    {
-        return thumbnail ? thumbnail() : nullptr;
-    }
+    std::unique_ptr<CDIB> CreateThumbnail() override { return thumbnail ? thumbnail() : nullptr; }
     void GetPrintFrameOptions(int& k, int& g, int& b) override
     {
         k = frameKind;
@@ -106,8 +106,7 @@ class FaceParts : public CTxRectParts {
 public:
     FaceParts(std::string face, std::string second = {})
         : face(std::move(face)), second(std::move(second))
-    {
-    }
+    { }
     int GetAttribute(int id, void* out, std::intptr_t) override
     {
         auto* list = static_cast<FaceNameList*>(out);

@@ -46,8 +46,7 @@ std::map<UINT, bool> ExpectedRules(const RuleCase& c)
 
 } // namespace
 
-
-class FrameCommands : public FrameFixture {};
+class FrameCommands : public FrameFixture { };
 
 TEST_F(FrameCommands, PanelAndDesignRulesFollowPhotoCardSheetModeAndCardData)
 {
@@ -104,11 +103,13 @@ TEST_F(FrameCommands, CommandsOfUnbuiltDialogsStayOff)
 TEST_F(FrameCommands, SheetAndSideMenuTextsFollowTheView)
 {
     Frame();
-    EXPECT_EQ(Frame().QueryCommand(ID_SHEET_MODE).m_strText, QStringLiteral("シート表示(&P)\tCtrl+W"));
+    EXPECT_EQ(Frame().QueryCommand(ID_SHEET_MODE).m_strText,
+              QStringLiteral("シート表示(&P)\tCtrl+W"));
     EXPECT_EQ(Frame().QueryCommand(ID_SIDE_TOGGLE).m_strText, QStringLiteral("裏面表示(&F)"));
     View().SetSheetMode(1);
     View().SetFrontSide(0);
-    EXPECT_EQ(Frame().QueryCommand(ID_SHEET_MODE).m_strText, QStringLiteral("名刺表示(&P)\tCtrl+W"));
+    EXPECT_EQ(Frame().QueryCommand(ID_SHEET_MODE).m_strText,
+              QStringLiteral("名刺表示(&P)\tCtrl+W"));
     EXPECT_EQ(Frame().QueryCommand(ID_SIDE_TOGGLE).m_strText, QStringLiteral("表面表示(&F)"));
 }
 
@@ -132,9 +133,9 @@ TEST_F(FrameCommands, PanelCommandsShowTheirPanelWithItsMessage)
         UINT id;
         std::vector<UINT> messages;
     } cases[] = {
-        {ID_PANEL_BACKGROUND, {0x402}}, {ID_PANEL_IMAGE, {0x402}}, {ID_PANEL_TEXT, {}},
-        {ID_PANEL_ARTTEXT, {}},         {ID_PANEL_FIGURE, {}},     {ID_PANEL_STAMP, {}},
-        {ID_PANEL_QRCODE, {}},          {ID_PANEL_FRAME, {}},      {ID_PANEL_PRINT, {}},
+        {ID_PANEL_BACKGROUND, {0x402}}, {ID_PANEL_IMAGE, {0x402}},  {ID_PANEL_TEXT, {}},
+        {ID_PANEL_ARTTEXT, {}},         {ID_PANEL_FIGURE, {}},      {ID_PANEL_STAMP, {}},
+        {ID_PANEL_QRCODE, {}},          {ID_PANEL_FRAME, {}},       {ID_PANEL_PRINT, {}},
         {ID_PANEL_SELECT_PERSON, {}},   {ID_PANEL_DESIGN, {0x403}},
     };
     Frame();

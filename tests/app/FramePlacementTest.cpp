@@ -3,16 +3,15 @@
 #include "FrameTestSupport.h"
 
 #include "app/CQuorvi3App.h"
+#include "platform/Cp932.h"
 #include "platform/HtmlHelp.h"
-#include "print/CPaperByMakerDialog.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowPlacement.h"
-#include "platform/Cp932.h"
+#include "print/CPaperByMakerDialog.h"
 #include "sheets/CEnvSheet.h"
 #include "sheets/CSidePanelView.h"
 
 #include <QDir>
-#include <quorvi_paths.h>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,6 +21,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QUrl>
+#include <quorvi_paths.h>
 
 namespace {
 
@@ -57,15 +57,15 @@ TEST(WindowPlacementText, RoundTripAndRefusals)
     ASSERT_TRUE(ParseWindowPlacement(text, back));
     EXPECT_EQ(back, wp);
 
-    for (const char* bad : {"", "1,2,3,4,5,6,7,8,9", "a,1,-1,-1,-1,-1,0,0,10,10",
-                            "0;1;-1;-1;-1;-1;0;0;10;10"}) {
+    for (const char* bad :
+         {"", "1,2,3,4,5,6,7,8,9", "a,1,-1,-1,-1,-1,0,0,10,10", "0;1;-1;-1;-1;-1;0;0;10;10"}) {
         WINDOWPLACEMENT untouched = wp;
         EXPECT_FALSE(ParseWindowPlacement(bad, untouched)) << bad;
         EXPECT_EQ(untouched, wp) << bad;
     }
 }
 
-class FramePlacement : public FrameFixture {};
+class FramePlacement : public FrameFixture { };
 
 TEST_F(FramePlacement, FirstStartCoversNinetyPercentCentredAndTheFirstPageFits)
 {
@@ -112,7 +112,8 @@ TEST_F(FramePlacement, ClosingWritesPlacementAndCanvasWidthThatTheNextStartResto
     EXPECT_EQ(wp.flags, 0u);
     EXPECT_EQ(wp.showCmd, SW_SHOWNORMAL);
     EXPECT_EQ(NormalRect(wp), QRect(30, 20, 760, 520));
-    EXPECT_EQ(ProfileText("WndPaneSize"), QStringLiteral("%1,%2").arg(canvas).arg(height).toStdString());
+    EXPECT_EQ(ProfileText("WndPaneSize"),
+              QStringLiteral("%1,%2").arg(canvas).arg(height).toStdString());
 
     ResetFrame();
     Frame().show();
@@ -150,7 +151,10 @@ protected:
         });
     }
     void TearDown() override { SetHtmlHelpOpener(nullptr); }
-    QString HelpDir() { return QDir(CProgramFolder::ProgramDir()).filePath(QStringLiteral("help")); }
+    QString HelpDir()
+    {
+        return QDir(CProgramFolder::ProgramDir()).filePath(QStringLiteral("help"));
+    }
     void Page(const char* name)
     {
         QDir().mkpath(HelpDir());
@@ -260,7 +264,8 @@ TEST_F(FramePlacement, RendersCanvasPanelAndTheColouredPanelBand)
     CProgramFolder::SetProgramDir(QStringLiteral(QUORVI_DATA_DIR));
     CPaperByMakerDialog papers;
     ASSERT_TRUE(papers.LoadPaperFile(QStringLiteral("QUORVI3.VLI"), cp932::FromUtf8("名刺")));
-    CPaperInfo* paper = papers.FindPaper(cp932::FromUtf8("ヒサゴ"), cp932::FromUtf8("BM101S～104S"));
+    CPaperInfo* paper =
+        papers.FindPaper(cp932::FromUtf8("ヒサゴ"), cp932::FromUtf8("BM101S～104S"));
     ASSERT_NE(paper, nullptr);
     NewPaperBlock block;
     block.paper.Copy(*paper);

@@ -2,10 +2,10 @@
 // page, the pagination of card records over sheets, and a label printed through bands.
 #include "SheetTestSupport.h"
 
+#include "TestFolders.h"
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
 #include "platform/Profile.h"
-#include "TestFolders.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ TEST(SheetPrint, ResolutionIsHalvedToTheLimit)
 {
     struct Case {
         int dpi, limit, expected;
-    } cases[] = {{600, 400, 300}, {600, 2400, 600}, {1200, 400, 300}, {2880, 400, 360},
-                 {360, 400, 360}, {4800, 2400, 2400}};
+    } cases[] = {{600, 400, 300},  {600, 2400, 600}, {1200, 400, 300},
+                 {2880, 400, 360}, {360, 400, 360},  {4800, 2400, 2400}};
     for (const Case& c : cases) {
         const auto plan = CQuorvi3Doc::PlanBands(c.dpi * 4, c.dpi * 2, c.dpi, c.dpi, c.limit, 4);
         EXPECT_EQ(plan.dpiX, c.expected) << c.dpi << " " << c.limit;

@@ -45,8 +45,9 @@ QString WritePicture(const QTemporaryDir& dir)
     QImage image(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, x < 4 ? (y < 4 ? qRgb(255, 0, 0) : qRgb(0, 160, 0))
-                                       : (y < 4 ? qRgb(0, 0, 255) : qRgb(255, 200, 0)));
+            image.setPixel(x, y,
+                           x < 4 ? (y < 4 ? qRgb(255, 0, 0) : qRgb(0, 160, 0))
+                                 : (y < 4 ? qRgb(0, 0, 255) : qRgb(255, 200, 0)));
     const QString path = dir.filePath(QStringLiteral("quad.png"));
     image.save(path);
     return path;

@@ -28,9 +28,8 @@ inline COLORREF At(const QImage& image, int x, int y)
 }
 
 // A fixed block of rows x columns labels of w x h at (x, y), with gaps between the labels.
-inline CPaperFixedBlock Block(int rows, int columns, double w, double h, double x = 0,
-                              double y = 0, double gap = 0, int shape = kPaperShapeRect,
-                              double caliber = 0)
+inline CPaperFixedBlock Block(int rows, int columns, double w, double h, double x = 0, double y = 0,
+                              double gap = 0, int shape = kPaperShapeRect, double caliber = 0)
 {
     CPaperFixedBlock block;
     block.m_nShape = shape;

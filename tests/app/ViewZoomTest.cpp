@@ -1,11 +1,11 @@
 // Zoom steps and fitting, scroll sizes, the screen mapping and the back buffer of the canvas view.
 #include "SheetTestSupport.h"
 
+#include "CQuorvi3App.h"
 #include "TestFolders.h"
 #include "platform/CCmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "CQuorvi3App.h"
 #include "res/CommandIds.h"
 
 #include <QScrollBar>
@@ -34,9 +34,9 @@ TEST(ViewZoom, FitModesUseNinetyFivePercentOfTheClient)
         {"fixed zoom out of range", 0, 900, 960, 480, 10, 10, 400},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(CQuorvi3View::ComputeZoom(c.mode, c.fixed, c.w, c.h, 0, 0, 96, 96, c.labelW,
-                                              c.labelH),
-                    c.expected, 1e-9)
+        EXPECT_NEAR(
+            CQuorvi3View::ComputeZoom(c.mode, c.fixed, c.w, c.h, 0, 0, 96, 96, c.labelW, c.labelH),
+            c.expected, 1e-9)
             << c.name;
     // A client narrower than the scroll bar plus 16 pixels computes with 16 pixels.
     EXPECT_NEAR(CQuorvi3View::ComputeZoom(1, 100, 20, 480, 17, 17, 96, 96, 16 * 254.0 / 96, 100),
@@ -48,7 +48,7 @@ TEST(ViewZoom, StepsUpAndDown)
     struct Case {
         double from, in, out;
     } cases[] = {{300, 400, 200}, {400, 400, 300}, {30, 50, 25}, {25, 50, 25},
-                 {110, 150, 100}, {100, 150, 75}, {26, 50, 25}};
+                 {110, 150, 100}, {100, 150, 75},  {26, 50, 25}};
     for (const Case& c : cases) {
         EXPECT_EQ(CQuorvi3View::NextZoomStep(c.from), c.in) << c.from;
         EXPECT_EQ(CQuorvi3View::PreviousZoomStep(c.from), c.out) << c.from;
@@ -76,7 +76,7 @@ TEST(ViewZoom, ScrollSizesAndMapping)
 
 TEST(ViewZoom, GridSkipCoarsensTheStepUpToTenTimes)
 {
-    const double at25 = 96 / 254.0 * 0.25; // pixels per unit at 25 % on 96 dpi
+    const double at25 = 96 / 254.0 * 0.25;                      // pixels per unit at 25 % on 96 dpi
     EXPECT_EQ(CQuorvi3View::ComputeGridStep(10, 1, at25), 100); // stops at ten times
     EXPECT_EQ(CQuorvi3View::ComputeGridStep(10, 0, at25), 10);
     EXPECT_EQ(CQuorvi3View::ComputeGridStep(50, 1, at25), 150); // 3 x 50 = 14.2 px
@@ -141,11 +141,10 @@ TEST_F(ViewWidget, ZoomCommandsAndTheirLimits)
     EXPECT_FALSE(view->OnUpdateCmdUI(&other));
     // A4 portrait label on 640 x 480 less the scroll bars: fit the height.
     EXPECT_NEAR(view->GetZoomPercent(),
-                CQuorvi3View::ComputeZoom(3, 100, view->viewport()->width(),
-                                          view->viewport()->height(),
-                                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                          96, 96, 2100, 2970),
+                CQuorvi3View::ComputeZoom(
+                    3, 100, view->viewport()->width(), view->viewport()->height(),
+                    view->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                    view->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 96, 96, 2100, 2970),
                 1e-9);
 }
 

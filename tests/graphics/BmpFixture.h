@@ -97,5 +97,5 @@ inline bool WriteBytes(const QString& path, const std::vector<std::uint8_t>& byt
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-           qint64(bytes.size());
+        qint64(bytes.size());
 }

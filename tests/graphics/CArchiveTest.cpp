@@ -28,7 +28,7 @@ public:
             ar << next;
         } else {
             readSchema = ar.GetObjectSchema();
-            ar.SetObjectSchema(readSchema);  // leave it for a derived class, as bases do
+            ar.SetObjectSchema(readSchema); // leave it for a derived class, as bases do
             ar >> value;
             ar >> next;
         }
@@ -155,7 +155,7 @@ TEST_F(CArchiveTest, WideStringsAreConvertedToCodePage932)
         Loaded(bytes, [&](CArchive& ar) {
             EXPECT_EQ(ar.ReadString(), text);
             BYTE after = 0;
-            ar >> after;  // the string ends where its characters end
+            ar >> after; // the string ends where its characters end
             EXPECT_EQ(after, 1);
         });
     }
@@ -197,11 +197,13 @@ TEST_F(CArchiveTest, LengthsAndCountsBeyondTheStreamAreRefused)
         {"count", "FFFF FFFFFF7F 0000", [](CArchive& ar) { ar.ReadCount(); }},
         {"string", "FF FFFF FFFFFFFF 41", [](CArchive& ar) { ar.ReadString(); }},
         {"wide string", "FF FEFF FF FFFF FFFFFF7F 4100", [](CArchive& ar) { ar.ReadString(); }},
-        {"string list", "0500 01 41", [](CArchive& ar) {
+        {"string list", "0500 01 41",
+         [](CArchive& ar) {
              std::vector<std::string> list;
              ar.ReadStringList(list);
          }},
-        {"truncated double", "000000000000", [](CArchive& ar) {
+        {"truncated double", "000000000000",
+         [](CArchive& ar) {
              double d;
              ar >> d;
          }},
@@ -242,7 +244,7 @@ TEST_F(CArchiveTest, TwoObjectsOfOneClassAndReferencesInsideTheirOwnData)
 {
     CArcNode first, second;
     first.value = 1;
-    first.next = &first;  // refers to itself from inside its own data
+    first.next = &first; // refers to itself from inside its own data
     second.value = 2;
     second.next = &first;
     const QByteArray bytes = Stored([&](CArchive& ar) { ar << &first << &second; });
@@ -271,8 +273,8 @@ TEST_F(CArchiveTest, OldSchemaOfAVersionableClassIsHandedToTheObject)
         CObject* b = ar.ReadObject(RUNTIME_CLASS(CArcNode));
         ASSERT_TRUE(a && b);
         EXPECT_EQ(static_cast<CArcNode*>(a)->readSchema, 4u);
-        EXPECT_EQ(static_cast<CArcNode*>(b)->readSchema, 4u);  // remembered for the archive
-        EXPECT_EQ(ar.GetObjectSchema(), CArchive::kNoSchema);   // restored after each object
+        EXPECT_EQ(static_cast<CArcNode*>(b)->readSchema, 4u); // remembered for the archive
+        EXPECT_EQ(ar.GetObjectSchema(), CArchive::kNoSchema); // restored after each object
         delete a;
         delete b;
     });
@@ -285,7 +287,7 @@ TEST_F(CArchiveTest, SchemaIsReadOnceAndCanBeHandedOnToTheDerivedClass)
     const QByteArray bytes = Stored([&](CArchive& ar) { ar << &d; });
     Loaded(bytes, [](CArchive& ar) {
         CArcNode* n = nullptr;
-        ar >> n;  // a derived object satisfies the base class
+        ar >> n; // a derived object satisfies the base class
         auto* got = DynamicDowncast<CArcDerived>(n);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->readSchema, 5u);
@@ -295,7 +297,7 @@ TEST_F(CArchiveTest, SchemaIsReadOnceAndCanBeHandedOnToTheDerivedClass)
     Loaded(bytes, [](CArchive& ar) {
         ar.SetObjectSchema(9);
         EXPECT_EQ(ar.GetObjectSchema(), 9u);
-        EXPECT_EQ(ar.GetObjectSchema(), CArchive::kNoSchema);  // a second call
+        EXPECT_EQ(ar.GetObjectSchema(), CArchive::kNoSchema); // a second call
     });
 }
 
@@ -328,13 +330,14 @@ TEST_F(CArchiveTest, BadTagsAndClassesRaiseTheirCauses)
         std::function<void(CArchive&)> read;
         int cause;
     };
-    const std::string leaf = "FFFF 0100 0800 434172634c656166";  // CArcLeaf, schema 1
+    const std::string leaf = "FFFF 0100 0800 434172634c656166"; // CArcLeaf, schema 1
     const Case cases[] = {
         {"unknown class", "FFFF 0100 0500 4358797a7a", readAny, CArchiveException::badClass},
         {"name of 64 bytes", "FFFF 0100 4000" + std::string(128, '4'), readAny,
          CArchiveException::badClass},
         {"not the required class", leaf, readNode, CArchiveException::badClass},
-        {"back reference not of the required class", leaf + "0200", [](CArchive& ar) {
+        {"back reference not of the required class", leaf + "0200",
+         [](CArchive& ar) {
              CObject* a = ar.ReadObject();
              try {
                  ar.ReadObject(RUNTIME_CLASS(CArcNode));
@@ -343,7 +346,8 @@ TEST_F(CArchiveTest, BadTagsAndClassesRaiseTheirCauses)
                  throw;
              }
              delete a;
-         }, CArchiveException::badClass},
+         },
+         CArchiveException::badClass},
         {"schema of a non-versionable class", "FFFF 0200 0800 434172634c656166", readAny,
          CArchiveException::badSchema},
         {"class index 0", "0080", readAny, CArchiveException::badIndex},
@@ -367,8 +371,7 @@ TEST_F(CArchiveTest, BadTagsAndClassesRaiseTheirCauses)
 TEST_F(CArchiveTest, AFailedObjectIsDeletedBeforeTheErrorGoesOn)
 {
     // A node whose reference is truncated: the new node is deleted.
-    EXPECT_EQ(ArchiveCause(Hex(kNodeRecord + "07000000 01"),
-                           [](CArchive& ar) { ar.ReadObject(); }),
+    EXPECT_EQ(ArchiveCause(Hex(kNodeRecord + "07000000 01"), [](CArchive& ar) { ar.ReadObject(); }),
               CArchiveException::endOfFile);
     EXPECT_EQ(CArcNode::s_destroyed, 1);
 }
@@ -377,8 +380,8 @@ TEST_F(CArchiveTest, LargeIndicesUseTheEscape)
 {
     // Reading: class 1, object 2, then a new object of class 1 by escape (index 3) and a back
     // reference to it by escape.
-    const QByteArray bytes = Hex(kNodeRecord + "01000000 0000" + "FF7F 01000080 02000000 0000" +
-                                 "FF7F 03000000");
+    const QByteArray bytes =
+        Hex(kNodeRecord + "01000000 0000" + "FF7F 01000080 02000000 0000" + "FF7F 03000000");
     Loaded(bytes, [](CArchive& ar) {
         CObject* a = ar.ReadObject();
         CObject* b = ar.ReadObject();
@@ -395,11 +398,11 @@ TEST_F(CArchiveTest, LargeIndicesUseTheEscape)
     const QByteArray stored = Stored([&](CArchive& ar) {
         for (const CArcLeaf& l : leaves)
             ar << &l;
-        ar << &leaves[0x7FFC];  // back reference 0x7FFE
+        ar << &leaves[0x7FFC]; // back reference 0x7FFE
         CArcNode n, n2;
-        ar << &n;               // new class, index 0x7FFF; object 0x8000
-        ar << &n;               // back reference 0x8000
-        ar << &n2;              // class index 0x7FFF
+        ar << &n;  // new class, index 0x7FFF; object 0x8000
+        ar << &n;  // back reference 0x8000
+        ar << &n2; // class index 0x7FFF
     });
     const QByteArray tail = Hex("FE7F" + kNodeRecord + "00000000 0000" + "FF7F 00800000" +
                                 "FF7F FF7F0080 00000000 0000");
@@ -424,8 +427,9 @@ TEST_F(CArchiveTest, ClassesThatCannotBeStored)
 {
     CArcPlain plain;
     EXPECT_THROW(Stored([&](CArchive& ar) { ar << &plain; }), CNotSupportedException);
-    EXPECT_THROW(Loaded(Hex("FFFF FFFF 0900 43417263506c61696e"), [](CArchive& ar) { ar.ReadObject(); }),
-                 CNotSupportedException);
+    EXPECT_THROW(
+        Loaded(Hex("FFFF FFFF 0900 43417263506c61696e"), [](CArchive& ar) { ar.ReadObject(); }),
+        CNotSupportedException);
 }
 
 TEST_F(CArchiveTest, ClassTagsWithoutObjects)
@@ -455,7 +459,7 @@ TEST_F(CArchiveTest, ObjectAndStringLists)
         ar.WriteStringList(strings);
     });
     Loaded(bytes, [&](CArchive& ar) {
-        std::list<CArcNode*> got{nullptr};  // loading appends at the tail
+        std::list<CArcNode*> got{nullptr}; // loading appends at the tail
         ar.ReadObjectList<CArcNode>(got);
         std::vector<std::string> gotStrings;
         ar.ReadStringList(gotStrings);
@@ -482,13 +486,13 @@ TEST_F(CArchiveTest, FileFormBuffersAndReportsTheFileName)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        CArchive ar(&f, CArchive::store, 128);  // the smallest buffer: values straddle flushes
+        CArchive ar(&f, CArchive::store, 128); // the smallest buffer: values straddle flushes
         for (int i = 0; i < 100; ++i)
             ar << i << double(i) / 3;
-        ar.Write(block.data(), UINT(block.size()));  // larger than the buffer
+        ar.Write(block.data(), UINT(block.size())); // larger than the buffer
         ar << std::string(300, 'z');
         ar.Flush();
-        EXPECT_EQ(f.pos(), 100 * 12 + 1000 + 3 + 300);  // after Flush the file position is exact
+        EXPECT_EQ(f.pos(), 100 * 12 + 1000 + 3 + 300); // after Flush the file position is exact
         ar << WORD(0xBEEF);
         ar.Close();
     }
@@ -508,14 +512,14 @@ TEST_F(CArchiveTest, FileFormBuffersAndReportsTheFileName)
         ASSERT_EQ(d, double(i) / 3);
     }
     ar.Flush();
-    EXPECT_EQ(f.pos(), 1200);  // the position a record may use directly
+    EXPECT_EQ(f.pos(), 1200); // the position a record may use directly
     std::vector<BYTE> got(1000);
     ar.ReadExact(got.data(), UINT(got.size()));
     EXPECT_EQ(got, block);
     EXPECT_EQ(ar.ReadString(), std::string(300, 'z'));
     EXPECT_EQ(ar.BytesRemaining(), 2);
     BYTE tail[8];
-    EXPECT_EQ(ar.Read(tail, sizeof tail), 2u);  // fewer only at the end
+    EXPECT_EQ(ar.Read(tail, sizeof tail), 2u); // fewer only at the end
     try {
         WORD w;
         ar >> w;
@@ -532,7 +536,7 @@ TEST_F(CArchiveTest, MemoryFormsAndWrongDirection)
     {
         CArchive ar(&bytes, CArchive::store);
         ar << BYTE('c');
-    }  // flushed when destroyed
+    } // flushed when destroyed
     EXPECT_EQ(bytes, QByteArray("abc"));
 
     const char raw[] = {3, 'x', 'y', 'z'};

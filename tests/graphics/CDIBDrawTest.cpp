@@ -105,10 +105,10 @@ TEST(CDIBDraw, TransparentColoursShowThePage)
         Page page;
         page.dc.m_bPrinting = printer;
         dib.DrawTransformed(&page.dc, {0, 0, 32, 32}, &style, 0, 0, FALSE, FALSE, printer, -1);
-        EXPECT_TRUE(page.Is(8, 16, kBlue));   // white: see-through
+        EXPECT_TRUE(page.Is(8, 16, kBlue)); // white: see-through
         EXPECT_TRUE(page.Is(24, 16, kRed));
         EXPECT_TRUE(page.Is(0, 0, kGreen));
-        EXPECT_TRUE(page.Is(40, 16, kBlue));  // outside: untouched
+        EXPECT_TRUE(page.Is(40, 16, kBlue)); // outside: untouched
     }
     // Together with a die-cut shape.
     style.dieCutShape = 5;
@@ -128,7 +128,9 @@ TEST(CDIBDraw, TransparentColourMatching)
         COLORREF color;
         bool transparent;
     } cases[] = {
-        {RGB(245, 250, 255), true}, {RGB(244, 255, 255), false}, {RGB(255, 255, 255), true},
+        {RGB(245, 250, 255), true},
+        {RGB(244, 255, 255), false},
+        {RGB(255, 255, 255), true},
         {RGB(0, 0, 0), false},
     };
     for (const Case& c : cases)
@@ -205,7 +207,8 @@ TEST(CDIBDraw, PrinterWithoutRasterOperations)
     for (int shape : {0, 8, 53}) {
         style.dieCutShape = WORD(shape);
         for (double angle : {0.0, 30.0, 90.0})
-            dib.DrawTransformed(&dc, {100, 100, 700, 500}, &style, 1, angle, FALSE, FALSE, TRUE, -1);
+            dib.DrawTransformed(&dc, {100, 100, 700, 500}, &style, 1, angle, FALSE, FALSE, TRUE,
+                                -1);
     }
     dc.EndPage();
     EXPECT_GT(dc.EndDoc(), 0);

@@ -12,10 +12,7 @@ namespace {
 class CDIBTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    int Load(const BmpFixture& bmp, CDIB& dib)
-    {
-        return LoadBytes(bmp.File(), dib);
-    }
+    int Load(const BmpFixture& bmp, CDIB& dib) { return LoadBytes(bmp.File(), dib); }
     int LoadBytes(const std::vector<std::uint8_t>& bytes, CDIB& dib)
     {
         QString path = dir.filePath(QStringLiteral("t.bmp"));
@@ -99,7 +96,8 @@ TEST_F(CDIBTest, ReadsEveryDepth)
         b.palette.assign(17, 0);
         b.palette[16] = 0x102030;
         b.pixels = {16, 0, 0, 0};
-        cases.push_back({"8 bits, 17 colours", b, 8, 17, RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)});
+        cases.push_back(
+            {"8 bits, 17 colours", b, 8, 17, RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)});
     }
     {
         // Core header, 4 bits: 16 three-byte entries widened to four.
@@ -128,10 +126,12 @@ TEST_F(CDIBTest, ReadsEveryDepth)
     cases.push_back({"16 bits 555", OneRow(2, 16, {}, {0xFF, 0x7F, 0x00, 0x7C}), 24, 0,
                      RGB(248, 248, 248), RGB(248, 0, 0)});
     // 16 bits 5-6-5 through bit fields: white is (248, 252, 248).
-    cases.push_back({"16 bits 565", OneRow(2, 16, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF, 0xE0, 0x07}),
-                     24, 0, RGB(248, 252, 248), RGB(0, 252, 0)});
-    cases.push_back({"16 bits 555 masks", OneRow(1, 16, {0x7C00, 0x03E0, 0x001F}, {0x1F, 0x00, 0, 0}),
-                     24, 0, RGB(0, 0, 248), RGB(0, 0, 248)});
+    cases.push_back({"16 bits 565",
+                     OneRow(2, 16, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF, 0xE0, 0x07}), 24, 0,
+                     RGB(248, 252, 248), RGB(0, 252, 0)});
+    cases.push_back({"16 bits 555 masks",
+                     OneRow(1, 16, {0x7C00, 0x03E0, 0x001F}, {0x1F, 0x00, 0, 0}), 24, 0,
+                     RGB(0, 0, 248), RGB(0, 0, 248)});
     // 32 bits: the low three bytes, masks ignored.
     cases.push_back({"32 bits", OneRow(1, 32, {0xFF0000, 0xFF00, 0xFF}, {0x30, 0x20, 0x10, 0xFF}),
                      24, 0, RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)});
@@ -177,9 +177,9 @@ TEST_F(CDIBTest, DecodesRunLengths)
     EXPECT_EQ(dib.GetBitCount(), 8);
     const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0), red = RGB(255, 0, 0);
     const COLORREF expected8[3][4] = {
-        {0, red, red, 0},           // top row (2): after the move right 1
-        {green, red, blue, 0},      // row 1: literal 2 3 1
-        {blue, blue, blue, blue},   // bottom row
+        {0, red, red, 0},         // top row (2): after the move right 1
+        {green, red, blue, 0},    // row 1: literal 2 3 1
+        {blue, blue, blue, blue}, // bottom row
     };
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
@@ -224,8 +224,7 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
         {"10 bytes", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, 4},
         {"header cut", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 1}, 4},
         {"pixels cut", with([](BmpFixture& b) { b.pixels.resize(2); }), 4},
-        {"RLE8 without end",
-         with([](BmpFixture& b) {
+        {"RLE8 without end", with([](BmpFixture& b) {
              b.bpp = 8;
              b.compression = 1;
              b.palette = {0, 0};
@@ -233,8 +232,7 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
              b.pixels = {1, 1, 0, 0};
          }),
          4},
-        {"16 bits unknown red mask",
-         with([](BmpFixture& b) {
+        {"16 bits unknown red mask", with([](BmpFixture& b) {
              b.bpp = 16;
              b.compression = 3;
              b.masks = {0x00FF, 0xFF00, 0};
@@ -244,17 +242,19 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
         {"width negative", with([](BmpFixture& b) { b.width = -5; }), 3},
         {"height zero", with([](BmpFixture& b) { b.height = 0; }), 3},
         {"height far below zero", with([](BmpFixture& b) { b.height = -70000; }), 3},
-        {"rows beyond memory",
-         with([](BmpFixture& b) {
+        {"rows beyond memory", with([](BmpFixture& b) {
              b.width = 60000;
              b.height = 60000;
          }),
          3},
         {"absurd colour count", with([](BmpFixture& b) { b.clrUsed = 0x40000000; }), 3},
         {"2 bits a pixel", with([](BmpFixture& b) { b.bpp = 2; }), 3},
-        {"RLE8 with 4 bits", with([](BmpFixture& b) { b.bpp = 4; b.compression = 1; }), 3},
-        {"top-down RLE",
-         with([](BmpFixture& b) {
+        {"RLE8 with 4 bits", with([](BmpFixture& b) {
+             b.bpp = 4;
+             b.compression = 1;
+         }),
+         3},
+        {"top-down RLE", with([](BmpFixture& b) {
              b.bpp = 8;
              b.compression = 1;
              b.height = -1;
@@ -412,8 +412,10 @@ TEST_F(CDIBTest, StoredBitmapsThatDoNotAddUpAreRefused)
     };
     const int n = int(good.size());
     std::vector<Case> cases = {
-        {"size below the header", raw(2, 2, 20, std::vector<std::uint8_t>(good.begin(), good.begin() + 20))},
-        {"size below the rows", raw(2, 2, n - 4, std::vector<std::uint8_t>(good.begin(), good.end() - 4))},
+        {"size below the header",
+         raw(2, 2, 20, std::vector<std::uint8_t>(good.begin(), good.begin() + 20))},
+        {"size below the rows",
+         raw(2, 2, n - 4, std::vector<std::uint8_t>(good.begin(), good.end() - 4))},
         {"width differs", raw(3, 2, n, good)},
         {"height differs", raw(2, 5, n, good)},
         {"header size 12", raw(2, 2, n, badHeader(0, 12))},

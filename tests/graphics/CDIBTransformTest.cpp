@@ -30,12 +30,12 @@ struct QuarterCase {
 TEST(CDIBTransform, QuarterTurnsAndMirrorsMoveTheCorner)
 {
     const QuarterCase cases[] = {
-        {0, 90, 0, 99},   // counter-clockwise: top-left to bottom-left
-        {0, 270, 49, 0},  // top-left to top-right
-        {1, 90, 0, 0},    // mirrored left-right, then a quarter turn: top-left stays
-        {2, 90, 49, 99},  // upside down, then a quarter turn
-        {0, -90, 49, 0},  // -90 is 270
-        {3, 270, 0, 99},  // both mirrors are a half turn: 270 + 180 = 90
+        {0, 90, 0, 99},  // counter-clockwise: top-left to bottom-left
+        {0, 270, 49, 0}, // top-left to top-right
+        {1, 90, 0, 0},   // mirrored left-right, then a quarter turn: top-left stays
+        {2, 90, 49, 99}, // upside down, then a quarter turn
+        {0, -90, 49, 0}, // -90 is 270
+        {3, 270, 0, 99}, // both mirrors are a half turn: 270 + 180 = 90
     };
     for (const QuarterCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " angle " << c.angle);
@@ -106,7 +106,9 @@ TEST(CDIBTransform, FreeTurnFillsCornersWithWhite)
     // 8 bits: the background is the first pure white entry of the colour table.
     const std::vector<COLORREF> table = {RGB(0, 0, 0), RGB(10, 10, 10), kWhite, kWhite};
     CDIB dib;
-    dibtest::Load(dib, dibtest::Make(40, 40, 8, [](int, int) { return 1u; }, table));
+    dibtest::Load(dib,
+                  dibtest::Make(
+                      40, 40, 8, [](int, int) { return 1u; }, table));
     RECT r{0, 0, 40, 40};
     CGlobalMem temp;
     const CGlobalMem* copy = dib.GetTransformed(r, 0, 45, -1, temp);
@@ -185,7 +187,8 @@ TEST(CDIBTransform, PixelChangesInPlaceClearTheCache)
 TEST(CDIBTransform, ResampleKeepsCornersAndTakesFirstPixelForOne)
 {
     // Distinct pixels; the first stored pixel is the bottom-left one.
-    const CGlobalMem src = dibtest::Make(3, 2, 24, [](int x, int y) { return unsigned(RGB(x * 50, y * 50, 7)); });
+    const CGlobalMem src =
+        dibtest::Make(3, 2, 24, [](int x, int y) { return unsigned(RGB(x * 50, y * 50, 7)); });
     CDIB one;
     dibtest::Load(one, ResampleDIB(src, 1, 1));
     ASSERT_EQ(one.GetWidth(), 1);
@@ -200,7 +203,8 @@ TEST(CDIBTransform, ResampleKeepsCornersAndTakesFirstPixelForOne)
 
     // 4 bits are sampled per pixel.
     const std::vector<COLORREF> table(16, kWhite);
-    const CGlobalMem nibbles = dibtest::Make(5, 1, 4, [](int x, int) { return unsigned(x); }, table);
+    const CGlobalMem nibbles = dibtest::Make(
+        5, 1, 4, [](int x, int) { return unsigned(x); }, table);
     CGlobalMem wide = ResampleDIB(nibbles, 9, 1);
     ASSERT_FALSE(wide.IsNull());
     const BYTE* p = wide.Data() + 40 + 64;
@@ -228,18 +232,20 @@ TEST(CDIBTransform, ToneValues)
         int lightTone;
         int in, out;
     } cases[] = {
-        {0, 0, 2.0, 0, 64, 128},    // gamma 2 lifts a quarter to a half
-        {0, 0, 1.0, 0, 77, 77},     // neutral
-        {0, 150, 1.0, 0, 0, 100},   // brightness clamped to 100
-        {0, -40, 1.0, 0, 30, 0},    // a negative base counts as 0
-        {0, 0, 1.0, 1, 0, 128},     // light tone: v / 2 + 16 + 112
-        {0, 0, 1.0, 1, 255, 255},   // ... clamped
-        {0, 0, 9.0, 0, 64, 193},    // gamma clamped to 5
-        {-100, 0, 1.0, 0, 0, 128},  // no picture: median 128; full negative contrast is flat
+        {0, 0, 2.0, 0, 64, 128},   // gamma 2 lifts a quarter to a half
+        {0, 0, 1.0, 0, 77, 77},    // neutral
+        {0, 150, 1.0, 0, 0, 100},  // brightness clamped to 100
+        {0, -40, 1.0, 0, 30, 0},   // a negative base counts as 0
+        {0, 0, 1.0, 1, 0, 128},    // light tone: v / 2 + 16 + 112
+        {0, 0, 1.0, 1, 255, 255},  // ... clamped
+        {0, 0, 9.0, 0, 64, 193},   // gamma clamped to 5
+        {-100, 0, 1.0, 0, 0, 128}, // no picture: median 128; full negative contrast is flat
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.contrast << " " << c.brightness << " " << c.gamma << " " << c.lightTone << " " << c.in);
-        EXPECT_EQ(none.AdjustToneColor(c.contrast, c.brightness, c.gamma, c.lightTone, RGB(c.in, c.in, c.in)),
+        SCOPED_TRACE(testing::Message() << c.contrast << " " << c.brightness << " " << c.gamma
+                                        << " " << c.lightTone << " " << c.in);
+        EXPECT_EQ(none.AdjustToneColor(c.contrast, c.brightness, c.gamma, c.lightTone,
+                                       RGB(c.in, c.in, c.in)),
                   RGB(c.out, c.out, c.out));
     }
 }
@@ -261,11 +267,15 @@ TEST(CDIBTransform, FullContrastSplitsAtTheMedian)
 
     // 8 bits change the colour table; 4 bits are refused.
     CDIB indexed;
-    dibtest::Load(indexed, dibtest::Make(2, 1, 8, [](int x, int) { return unsigned(x); }, {RGB(64, 64, 64), kRed}));
+    dibtest::Load(
+        indexed,
+        dibtest::Make(2, 1, 8, [](int x, int) { return unsigned(x); }, {RGB(64, 64, 64), kRed}));
     ASSERT_EQ(indexed.AdjustTone(0, 0, 2.0, 0), 1);
     EXPECT_EQ(indexed.GetPixelColor(0, 0), kGrey);
     CDIB nibbles;
-    dibtest::Load(nibbles, dibtest::Make(2, 1, 4, [](int, int) { return 1u; }, std::vector<COLORREF>(16, kGrey)));
+    dibtest::Load(nibbles,
+                  dibtest::Make(
+                      2, 1, 4, [](int, int) { return 1u; }, std::vector<COLORREF>(16, kGrey)));
     EXPECT_EQ(nibbles.AdjustTone(0, 0, 2.0, 0), 0);
     EXPECT_EQ(nibbles.Colorize(255, 0, 0), 0);
     EXPECT_EQ(nibbles.GetPixelColor(0, 0), kGrey);
@@ -280,7 +290,9 @@ TEST(CDIBTransform, ColorizeKeepsLightnessAndTakesTheHue)
     EXPECT_EQ(CDIB::ColorizeColor(90, 90, 90, RGB(200, 100, 0)), RGB(100, 100, 100));
 
     CDIB dib;
-    dibtest::Load(dib, dibtest::Make(2, 1, 24, [](int x, int) { return unsigned(x ? kGrey : RGB(0, 128, 0)); }));
+    dibtest::Load(dib, dibtest::Make(2, 1, 24, [](int x, int) {
+                      return unsigned(x ? kGrey : RGB(0, 128, 0));
+                  }));
     ASSERT_EQ(dib.Colorize(255, 0, 0), 1);
     EXPECT_EQ(dib.GetPixelColor(1, 0), RGB(255, 1, 1));
     EXPECT_EQ(dib.GetPixelColor(0, 0), CDIB::ColorizeColor(255, 0, 0, RGB(0, 128, 0)));
@@ -289,13 +301,15 @@ TEST(CDIBTransform, ColorizeKeepsLightnessAndTakesTheHue)
 TEST(CDIBTransform, ReplaceColorInTableOrPixels)
 {
     CDIB indexed;
-    dibtest::Load(indexed, dibtest::Make(2, 1, 8, [](int x, int) { return unsigned(x); }, {kRed, kWhite}));
+    dibtest::Load(indexed,
+                  dibtest::Make(2, 1, 8, [](int x, int) { return unsigned(x); }, {kRed, kWhite}));
     indexed.ReplaceColor(kRed, kGrey);
     EXPECT_EQ(indexed.GetPixelColor(0, 0), kGrey);
     EXPECT_EQ(indexed.GetPixelColor(1, 0), kWhite);
 
     CDIB rgb;
-    dibtest::Load(rgb, dibtest::Make(2, 1, 24, [](int x, int) { return unsigned(x ? kRed : kWhite); }));
+    dibtest::Load(rgb,
+                  dibtest::Make(2, 1, 24, [](int x, int) { return unsigned(x ? kRed : kWhite); }));
     rgb.ReplaceColor(kRed, kGrey);
     EXPECT_EQ(rgb.GetPixelColor(1, 0), kGrey);
     EXPECT_EQ(rgb.GetPixelColor(0, 0), kWhite);

@@ -90,8 +90,8 @@ TEST(CTxFDC, InitialStateAndStyleLoading)
         double length;
         double expAngle, expLength;
     } cases[] = {
-        {2.0, 0, 30, 0, 99, 15, 5},   {2.0, 3, 30, 2, 99, 60, 15},  {8.0, 2, 30, 1, 99, 45, 16},
-        {8.0, 4, 72, 3, 99, 72, 99},  {8.0, 1, 30, 7, 99, 30, 16},
+        {2.0, 0, 30, 0, 99, 15, 5},  {2.0, 3, 30, 2, 99, 60, 15}, {8.0, 2, 30, 1, 99, 45, 16},
+        {8.0, 4, 72, 3, 99, 72, 99}, {8.0, 1, 30, 7, 99, 30, 16},
     };
     for (const auto& k : cases) {
         const LineStyle line = Line(1, k.width, 0);
@@ -537,10 +537,12 @@ TEST(CFDCShape, BezierFlattenedAndFilled)
     const PaintStyle fill = Solid(kRed);
     dc.SetStyle(&line, nullptr, &fill);
     // A closed blob: two cubic segments.
-    const DPoint pts[] = {{20, 100}, {20, 20}, {180, 20}, {180, 100}, {180, 180}, {20, 180}, {20, 100}};
+    const DPoint pts[] = {{20, 100},  {20, 20},  {180, 20}, {180, 100},
+                          {180, 180}, {20, 180}, {20, 100}};
     dc.FillPolyBezier(pts, 7, 0);
     EXPECT_EQ(c.At(100, 100), kRed);
-    EXPECT_EQ(c.At(100, 45), kRed); // inside the curve, far from the control polygon's straight path
+    EXPECT_EQ(c.At(100, 45),
+              kRed); // inside the curve, far from the control polygon's straight path
     EXPECT_EQ(c.At(25, 25), kWhite);
     // An open curve: the outline passes through the curve's midpoint (100, 40), not the controls.
     Canvas o;

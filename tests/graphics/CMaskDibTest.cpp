@@ -28,7 +28,8 @@ struct Fixture {
     static BYTE* Row(const CMemBuffer* b, int y, std::size_t colors)
     {
         const BITMAPINFOHEADER h = Header(b);
-        return b->GetBytes() + 40 + 4 * colors + std::size_t(h.biHeight - 1 - y) * std::size_t(DibStride(h.biWidth, h.biBitCount));
+        return b->GetBytes() + 40 + 4 * colors +
+            std::size_t(h.biHeight - 1 - y) * std::size_t(DibStride(h.biWidth, h.biBitCount));
     }
     static BYTE* MaskRow(const CMemBuffer* b, int y) { return Row(b, y, 256); }
     static void SetImagePixel(const CMemBuffer* b, int x, int y, COLORREF c)
@@ -91,17 +92,25 @@ TEST(CMaskDib, BuildMaskFromTwoRenderings)
 
 TEST(CMaskDib, CompositeBlendsOverBackgroundOrWhite)
 {
-    Fixture part(3, 1, [](int, int) { return RGB(200, 100, 0); }, [](int x, int) { return x == 0 ? 0 : x == 1 ? 255 : 128; });
+    Fixture part(
+        3, 1, [](int, int) { return RGB(200, 100, 0); },
+        [](int x, int) { return x == 0 ? 0
+                             : x == 1  ? 255
+                                       : 128; });
     Fixture bg(3, 1, [](int, int) { return RGB(10, 20, 30); });
     std::unique_ptr<CMemBuffer> over(part.dib.Composite(bg.dib.GetImage()));
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(Fixture::ImagePixel(over.get(), 0, 0), RGB(10, 20, 30)); // mask 0: the background
     // Mask 255: (255 x image + background) / 256, not exactly the image.
-    EXPECT_EQ(Fixture::ImagePixel(over.get(), 1, 0), RGB((255 * 200 + 10) / 256, (255 * 100 + 20) / 256, 30 / 256));
-    EXPECT_EQ(Fixture::ImagePixel(over.get(), 2, 0), RGB((128 * 200 + 128 * 10) / 256, (128 * 100 + 128 * 20) / 256, 128 * 30 / 256));
+    EXPECT_EQ(Fixture::ImagePixel(over.get(), 1, 0),
+              RGB((255 * 200 + 10) / 256, (255 * 100 + 20) / 256, 30 / 256));
+    EXPECT_EQ(Fixture::ImagePixel(over.get(), 2, 0),
+              RGB((128 * 200 + 128 * 10) / 256, (128 * 100 + 128 * 20) / 256, 128 * 30 / 256));
     std::unique_ptr<CMemBuffer> onWhite(part.dib.Composite(nullptr));
     EXPECT_EQ(Fixture::ImagePixel(onWhite.get(), 0, 0), RGB(255, 255, 255));
-    EXPECT_EQ(Fixture::ImagePixel(onWhite.get(), 2, 0), RGB((128 * -55 + 65280) / 256, (128 * -155 + 65280) / 256, (128 * -255 + 65280) / 256));
+    EXPECT_EQ(
+        Fixture::ImagePixel(onWhite.get(), 2, 0),
+        RGB((128 * -55 + 65280) / 256, (128 * -155 + 65280) / 256, (128 * -255 + 65280) / 256));
     Fixture wrong(2, 1, [](int, int) { return RGB(0, 0, 0); });
     EXPECT_EQ(part.dib.Composite(wrong.dib.GetImage()), nullptr);
 }
@@ -109,7 +118,8 @@ TEST(CMaskDib, CompositeBlendsOverBackgroundOrWhite)
 TEST(CMaskDib, CompositeZoomedStaysInsideItsResult)
 {
     // 2 x 2 opaque image; left column red, right column blue.
-    Fixture part(2, 2, [](int x, int) { return x ? kBlue : kRed; }, [](int, int) { return 256 - 1; });
+    Fixture part(
+        2, 2, [](int x, int) { return x ? kBlue : kRed; }, [](int, int) { return 256 - 1; });
     const auto zoomed = [&](int bw, int bh) {
         Fixture bg(bw, bh, [](int, int) { return RGB(0, 255, 0); });
         return std::unique_ptr<CMemBuffer>(part.dib.CompositeZoomed(bg.dib.GetImage(), 3));
@@ -143,7 +153,9 @@ TEST(CMaskDib, CompositeZoomedStaysInsideItsResult)
 
 TEST(CMaskDib, CropFillsWhatLiesOutside)
 {
-    Fixture src(4, 3, [](int x, int y) { return RGB(x * 10, y * 10, 1); }, [](int x, int y) { return x + 4 * y + 1; });
+    Fixture src(
+        4, 3, [](int x, int y) { return RGB(x * 10, y * 10, 1); },
+        [](int x, int y) { return x + 4 * y + 1; });
     std::unique_ptr<CMemBuffer> crop(CMaskDib::CropDib(-1, -1, 3, 3, 0xAB, src.dib.GetImage()));
     ASSERT_NE(crop, nullptr);
     EXPECT_EQ(Fixture::ImagePixel(crop.get(), 0, 0), RGB(0xAB, 0xAB, 0xAB));
@@ -165,7 +177,8 @@ TEST(CMaskDib, CropFillsWhatLiesOutside)
 
 TEST(CMaskDib, CopyRowsAndCopy)
 {
-    Fixture src(3, 4, [](int, int y) { return RGB(y, 0, 0); }, [](int, int y) { return 10 + y; });
+    Fixture src(
+        3, 4, [](int, int y) { return RGB(y, 0, 0); }, [](int, int y) { return 10 + y; });
     CMaskDib dst;
     ASSERT_TRUE(dst.Create(3, 2, 24, TRUE));
     EXPECT_TRUE(dst.CopyRows(src.dib, 0, 2, -1));
@@ -181,7 +194,9 @@ TEST(CMaskDib, CopyRowsAndCopy)
     CMaskDib copy;
     ASSERT_TRUE(copy.Copy(src.dib));
     EXPECT_NE(copy.GetImage(), src.dib.GetImage());
-    EXPECT_EQ(std::memcmp(copy.GetImage()->GetAddress(), src.dib.GetImage()->GetAddress(), src.dib.GetImage()->GetSize()), 0);
+    EXPECT_EQ(std::memcmp(copy.GetImage()->GetAddress(), src.dib.GetImage()->GetAddress(),
+                          src.dib.GetImage()->GetSize()),
+              0);
     EXPECT_TRUE(copy.Copy(noMask.dib));
     ASSERT_NE(copy.GetMask(), nullptr);
     EXPECT_EQ(copy.GetMask()->GetAddress(), nullptr);
@@ -189,7 +204,10 @@ TEST(CMaskDib, CopyRowsAndCopy)
 
 TEST(CMaskDib, ErodeMaskFadesChosenSidesAndSurvivesAnyStrength)
 {
-    const auto opaque = [] { return std::make_unique<Fixture>(40, 30, [](int, int) { return RGB(0, 0, 0); }, [](int, int) { return 255; }); };
+    const auto opaque = [] {
+        return std::make_unique<Fixture>(
+            40, 30, [](int, int) { return RGB(0, 0, 0); }, [](int, int) { return 255; });
+    };
     // No side set: an opaque rectangle stays as it is.
     auto keep = opaque();
     ASSERT_TRUE(keep->dib.ErodeMask(3, 100, nullptr, 0));
@@ -220,9 +238,12 @@ TEST(CMaskDib, ErodeMaskFadesChosenSidesAndSurvivesAnyStrength)
     auto limit = opaque();
     EXPECT_TRUE(strong->dib.ErodeMask(2, 5000, nullptr, 15));
     EXPECT_TRUE(limit->dib.ErodeMask(2, 1000, nullptr, 15));
-    EXPECT_EQ(std::memcmp(strong->dib.GetMask()->GetAddress(), limit->dib.GetMask()->GetAddress(), limit->dib.GetMask()->GetSize()), 0);
+    EXPECT_EQ(std::memcmp(strong->dib.GetMask()->GetAddress(), limit->dib.GetMask()->GetAddress(),
+                          limit->dib.GetMask()->GetSize()),
+              0);
     // Transparent pixels stay transparent; a 24-bit "mask" is refused.
-    auto holes = std::make_unique<Fixture>(8, 8, [](int, int) { return RGB(0, 0, 0); }, [](int x, int) { return x < 4 ? 0 : 255; });
+    auto holes = std::make_unique<Fixture>(
+        8, 8, [](int, int) { return RGB(0, 0, 0); }, [](int x, int) { return x < 4 ? 0 : 255; });
     EXPECT_TRUE(holes->dib.ErodeMask(1, 500, nullptr, 15));
     EXPECT_EQ(Fixture::MaskRow(holes->dib.GetMask(), 4)[1], 0);
     EXPECT_FALSE(holes->dib.ErodeMask(1, 500, holes->dib.GetImage(), 15));
@@ -272,7 +293,9 @@ TEST(CMaskDib, CaptureDCInBands)
         EXPECT_EQ(Fixture::Header(m.GetImage()).biHeight, 17);
         for (int y = 0; y < 17; y += 4)
             for (int x = 0; x < 21; x += 5)
-                EXPECT_EQ(Fixture::ImagePixel(m.GetImage(), x, y), RGB((x + 3) * 6, (y + 2) * 8, 77)) << x << "," << y;
+                EXPECT_EQ(Fixture::ImagePixel(m.GetImage(), x, y),
+                          RGB((x + 3) * 6, (y + 2) * 8, 77))
+                    << x << "," << y;
         EXPECT_EQ(Fixture::ImagePixel(m.GetImage(), 20, 16), RGB(23 * 6, 18 * 8, 77));
     }
     // The DC is left as it was.

@@ -52,8 +52,8 @@ struct LibraryScope {
 TEST(CPCD, MapsLibraryResults)
 {
     const std::pair<int, int> table[] = {
-        {0, 0},    {12, 2},   {3000, 3}, {3005, 3}, {3001, 4}, {3002, 4}, {3004, 4},
-        {3006, 4}, {3003, 1}, {1, 5},    {3100, 5}, {0x10000 + 12, 2},
+        {0, 0},    {12, 2},   {3000, 3}, {3005, 3}, {3001, 4}, {3002, 4},
+        {3004, 4}, {3006, 4}, {3003, 1}, {1, 5},    {3100, 5}, {0x10000 + 12, 2},
     };
     for (auto [lib, code] : table)
         EXPECT_EQ(CPCD::MapError(lib), code) << lib;
@@ -106,9 +106,9 @@ TEST(CPCD, DecodesBaseResolutionsOfAFile)
         int bits;
     };
     const Case cases[] = {
-        {1, 11, 0, 192, 128, 24}, {2, 10, 0, 384, 256, 8}, {3, 13, 0, 768, 512, 8},
-        {4, 11, 5, 0, 0, 0},      // present, but not decoded here
-        {3, 99, 3, 0, 0, 0},      // unknown colour format
+        {1, 11, 0, 192, 128, 24}, {2, 10, 0, 384, 256, 8},
+        {3, 13, 0, 768, 512, 8},  {4, 11, 5, 0, 0, 0}, // present, but not decoded here
+        {3, 99, 3, 0, 0, 0},                           // unknown colour format
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resolution * 100 + c.format);

@@ -1,7 +1,7 @@
 // CWMF: loading plain, placeable and enhanced metafiles (and refusing bad headers), copying,
 // the stored form, and rendering into a bitmap.
-#include "ArchiveTestUtil.h"
 #include "graphics/CWMF.h"
+#include "ArchiveTestUtil.h"
 #include "platform/MetafileBuilder.h"
 #include "platform/WinGdi.h"
 
@@ -84,10 +84,20 @@ TEST_F(CWMFTest, LoadsPlainPlaceableAndEnhancedMetafiles)
     const std::vector<Case> cases = {
         {"plain: one inch square", "a.wmf", plain, {0, 0, 254, 254}, 254, plain.size(), false},
         {"placeable", "b.WMF", placeable, {0, 0, 1000, 500}, 1000, plain.size(), false},
-        {"placeable, size with its header", "c.wmf", counted, {0, 0, 1000, 500}, 1000,
-         plain.size(), false},
-        {"placeable with left = right: ten inches", "d.wmf",
-         Wmf::Placeable(plain, 7, 0, 7, 500, 1000), {0, 0, 2540, 2540}, 254, plain.size(), false},
+        {"placeable, size with its header",
+         "c.wmf",
+         counted,
+         {0, 0, 1000, 500},
+         1000,
+         plain.size(),
+         false},
+        {"placeable with left = right: ten inches",
+         "d.wmf",
+         Wmf::Placeable(plain, 7, 0, 7, 500, 1000),
+         {0, 0, 2540, 2540},
+         254,
+         plain.size(),
+         false},
         {"enhanced", "e.Emf", SmallEmf(), {0, 0, 2000, 1000}, 2540, SmallEmf().size(), true},
     };
     for (const Case& c : cases) {
@@ -122,7 +132,8 @@ TEST_F(CWMFTest, RefusesBadHeaders)
         {"header size below the header", "d.wmf", WithWord(plain, 2, 8), 3},
         {"metafile size below the header", "e.wmf", WithDword(plain, 6, 5), 3},
         {"metafile size beyond the file", "f.wmf", WithDword(plain, 6, 0x7FFFFFFF), 4},
-        {"shorter than the placeable header", "g.wmf", std::vector<BYTE>(plain.begin(), plain.begin() + 20), 4},
+        {"shorter than the placeable header", "g.wmf",
+         std::vector<BYTE>(plain.begin(), plain.begin() + 20), 4},
         {"a Windows metafile named .emf", "h.emf", plain, 3},
         {"enhanced: wrong signature", "i.emf", WithDword(emf, 40, 0x12345678), 3},
         {"enhanced: wrong version", "j.emf", WithDword(emf, 44, 0x20000), 3},
@@ -168,7 +179,7 @@ TEST_F(CWMFTest, StoredFormRoundTripAndRefusal)
     ASSERT_EQ(a.Load(Write("a.emf", SmallEmf())), 0);
     const QByteArray bytes = Stored([&](CArchive& ar) { a.Serialize(ar); });
     ASSERT_EQ(std::size_t(bytes.size()), 2 + 4 * 7 + SmallEmf().size() + 4);
-    EXPECT_EQ(bytes.left(2), Hex("EC 09")); // 2540
+    EXPECT_EQ(bytes.left(2), Hex("EC 09"));               // 2540
     EXPECT_EQ(bytes.mid(2, 8), Hex("D0070000 E8030000")); // width, height
     EXPECT_EQ(bytes.right(4), Hex("01000000"));
     CWMF b;
@@ -197,8 +208,18 @@ TEST_F(CWMFTest, StoredFormRoundTripAndRefusal)
     // A size larger than the stream is an archive error, not an allocation.
     QByteArray huge = bytes.left(30);
     huge.append(Hex("FFFFFF7F"));
-    EXPECT_EQ(ArchiveCause(huge, [](CArchive& ar) { CWMF d; d.Serialize(ar); }), 3);
-    EXPECT_EQ(ArchiveCause(bytes.left(40), [](CArchive& ar) { CWMF d; d.Serialize(ar); }), 3);
+    EXPECT_EQ(ArchiveCause(huge,
+                           [](CArchive& ar) {
+                               CWMF d;
+                               d.Serialize(ar);
+                           }),
+              3);
+    EXPECT_EQ(ArchiveCause(bytes.left(40),
+                           [](CArchive& ar) {
+                               CWMF d;
+                               d.Serialize(ar);
+                           }),
+              3);
 }
 
 TEST_F(CWMFTest, RenderToDibSizesAndPixels)
@@ -211,7 +232,8 @@ TEST_F(CWMFTest, RenderToDibSizesAndPixels)
     };
     const std::vector<Case> cases = {
         {"one inch at 96 dpi", HalfRedWmf(), 96, 96, 96},
-        {"placeable 1000 x 500 at 1000 per inch", Wmf::Placeable(HalfRedWmf(), 0, 0, 1000, 500, 1000), 96, 96, 48},
+        {"placeable 1000 x 500 at 1000 per inch",
+         Wmf::Placeable(HalfRedWmf(), 0, 0, 1000, 500, 1000), 96, 96, 48},
         {"one inch at 200 dpi", HalfRedWmf(), 200, 200, 200},
     };
     for (const Case& c : cases) {

@@ -30,10 +30,10 @@ TEST(ComboHistory, FillsAndKeepsAHistory)
     std::deque<std::string> history = {"y", "z"};
     combo.clear();
     combo.addItems({"y", "z"});
-    AddComboHistory(&combo, "", history, 2);     // empty: nothing
-    AddComboHistory(&combo, "y", history, 2);    // already there: nothing
+    AddComboHistory(&combo, "", history, 2);  // empty: nothing
+    AddComboHistory(&combo, "y", history, 2); // already there: nothing
     EXPECT_EQ(history, (std::deque<std::string>{"y", "z"}));
-    AddComboHistory(&combo, "x", history, 2);    // new: at the head, the oldest dropped
+    AddComboHistory(&combo, "x", history, 2); // new: at the head, the oldest dropped
     EXPECT_EQ(history, (std::deque<std::string>{"x", "y"}));
     EXPECT_EQ(Items(combo), (QStringList{"x", "y"}));
 }

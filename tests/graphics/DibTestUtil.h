@@ -40,12 +40,8 @@ inline CGlobalMem Make(int width, int height, int bpp, const std::function<unsig
                 row[3 * x + 1] = GetGValue(v);
                 row[3 * x + 2] = GetRValue(v);
                 break;
-            case 8:
-                row[x] = BYTE(v);
-                break;
-            case 4:
-                row[x / 2] |= BYTE((x & 1) ? (v & 15) : (v & 15) << 4);
-                break;
+            case 8: row[x] = BYTE(v); break;
+            case 4: row[x / 2] |= BYTE((x & 1) ? (v & 15) : (v & 15) << 4); break;
             case 1:
                 if (v & 1)
                     row[x / 8] |= BYTE(0x80 >> (x & 7));

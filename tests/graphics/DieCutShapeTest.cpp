@@ -35,16 +35,16 @@ Bounds BoundsOf(const std::vector<POINT>& pts)
 TEST(DieCutShape, EveryShapeHasItsKindAndAWellFormedOutline)
 {
     const std::map<int, int> outlineSegments = {
-        {8, 6}, {9, 6}, {10, 8}, {12, 13}, {13, 7}, {14, 20}, {15, 15}, {16, 6}, {17, 11},
-        {18, 6}, {20, 16}, {21, 16}, {22, 20}, {23, 10}, {24, 12}, {25, 5}, {26, 6}, {27, 8},
-        {28, 12}, {29, 12}, {30, 8}, {31, 3}, {32, 8}, {33, 12}, {34, 4}, {35, 7}, {36, 6},
-        {37, 5}, {38, 8}, {39, 3}, {40, 16}, {41, 12}, {42, 11}, {43, 6}, {44, 10}, {45, 6},
-        {46, 16}, {47, 6}, {48, 16}, {49, 14}, {50, 13}, {51, 18}, {52, 16}, {53, 15}, {54, 15}};
+        {8, 6},   {9, 6},   {10, 8},  {12, 13}, {13, 7},  {14, 20}, {15, 15}, {16, 6},  {17, 11},
+        {18, 6},  {20, 16}, {21, 16}, {22, 20}, {23, 10}, {24, 12}, {25, 5},  {26, 6},  {27, 8},
+        {28, 12}, {29, 12}, {30, 8},  {31, 3},  {32, 8},  {33, 12}, {34, 4},  {35, 7},  {36, 6},
+        {37, 5},  {38, 8},  {39, 3},  {40, 16}, {41, 12}, {42, 11}, {43, 6},  {44, 10}, {45, 6},
+        {46, 16}, {47, 6},  {48, 16}, {49, 14}, {50, 13}, {51, 18}, {52, 16}, {53, 15}, {54, 15}};
     struct Regular {
         int number, points, inner;
         double phase;
     };
-    const Regular regular[] = {{1, 90, 100, 0}, {2, 4, 100, 0}, {3, 10, 55, 0}, {6, 5, 100, 0},
+    const Regular regular[] = {{1, 90, 100, 0}, {2, 4, 100, 0},  {3, 10, 55, 0}, {6, 5, 100, 0},
                                {7, 6, 100, 30}, {11, 40, 75, 0}, {19, 10, 38, 0}};
     for (const Regular& r : regular) {
         const diecut::ShapeInfo& s = diecut::Shape(r.number);
@@ -140,7 +140,8 @@ TEST(DieCutShape, MirroredShapeIsTheReflectedOppositeTurn)
 
 TEST(DieCutShape, HeartOutlinePassesItsSegmentEnds)
 {
-    const std::vector<POINT> heart = diecut::ShapePolygon({0, 0, 256, 256}, 8, 100, 100, 0, 0, 0, 0);
+    const std::vector<POINT> heart =
+        diecut::ShapePolygon({0, 0, 256, 256}, 8, 100, 100, 0, 0, 0, 0);
     EXPECT_EQ(heart.front(), (POINT{64, 0}));
     EXPECT_EQ(heart.back(), (POINT{64, 0}));
     for (POINT p : {POINT{128, 48}, POINT{192, 0}, POINT{255, 96}, POINT{128, 255}, POINT{0, 96}})
@@ -176,8 +177,9 @@ std::vector<POINT> Circle(double r)
 TEST(DieCutShape, FlatteningFitsTheBufferOrGivesUp)
 {
     // Straight segments add only their end points.
-    const std::vector<POINT> square = {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10},
-                                       {10, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 0}, {0, 0}};
+    const std::vector<POINT> square = {{0, 0},   {0, 0},   {10, 0},  {10, 0}, {10, 0},
+                                       {10, 10}, {10, 10}, {10, 10}, {0, 10}, {0, 10},
+                                       {0, 10},  {0, 0},   {0, 0}};
     EXPECT_EQ(diecut::FlattenOutline(square.data(), 4).size(), 5u);
 
     // Small: fits with the first step; large: coarser steps until it fits.

@@ -45,7 +45,7 @@ TEST(DrawStylesTest, Defaults)
     EXPECT_EQ(line, (LineStyle{1, 0.0, 0x000000}));
     EXPECT_EQ(arrow, (ArrowStyle{0, 0, 1, 30, 1, 15.0}));
 
-    PaintStyle want;  // the record's own defaults are the same
+    PaintStyle want; // the record's own defaults are the same
     EXPECT_EQ(want.fillKind, 0);
     EXPECT_EQ(want.color, 0xFFFFFFu);
     EXPECT_EQ(want.patternColor, 0x0080FFu);
@@ -63,7 +63,7 @@ TEST(DrawStylesTest, Defaults)
     EXPECT_EQ(want.stopColor[1], 0x0080FFu);
     EXPECT_EQ(paint, want);
 
-    InitStyles(nullptr, nullptr, nullptr);  // nothing given, nothing done
+    InitStyles(nullptr, nullptr, nullptr); // nothing given, nothing done
 }
 
 TEST(DrawStylesTest, LineAndArrowStoredForms)
@@ -74,15 +74,16 @@ TEST(DrawStylesTest, LineAndArrowStoredForms)
         WriteLineStyle(ar, line);
         WriteArrowStyle(ar, arrow);
     });
-    EXPECT_EQ(bytes, Hex("03000000 000000000000E03F 4080FF00"
-                         "01000000 02000000 2D000000 03000000 0000000000002840"));
+    EXPECT_EQ(bytes,
+              Hex("03000000 000000000000E03F 4080FF00"
+                  "01000000 02000000 2D000000 03000000 0000000000002840"));
     Loaded(bytes, [&](CArchive& ar) {
         LineStyle l;
         ArrowStyle a;
         ReadLineStyle(ar, l);
         ReadArrowStyle(ar, a);
         EXPECT_EQ(l, line);
-        EXPECT_EQ(a, (ArrowStyle{1, 2, 2, 45, 3, 12.0}));  // angleCode comes from the angle
+        EXPECT_EQ(a, (ArrowStyle{1, 2, 2, 45, 3, 12.0})); // angleCode comes from the angle
     });
 }
 
@@ -92,14 +93,13 @@ TEST(DrawStylesTest, ArrowCorrectionsOnReading)
         int storedAngle, angle, angleCode;
     };
     const Case cases[] = {
-        {0, 30, 1}, {-5, 30, 1}, {90, 30, 1}, {81, 30, 1}, {80, 80, 4},
+        {0, 30, 1},  {-5, 30, 1}, {90, 30, 1}, {81, 30, 1}, {80, 80, 4},
         {15, 15, 0}, {30, 30, 1}, {45, 45, 2}, {60, 60, 3}, {1, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedAngle);
-        const QByteArray bytes = Stored([&](CArchive& ar) {
-            ar << 0 << 3 << c.storedAngle << 1 << 15.0;
-        });
+        const QByteArray bytes =
+            Stored([&](CArchive& ar) { ar << 0 << 3 << c.storedAngle << 1 << 15.0; });
         Loaded(bytes, [&](CArchive& ar) {
             ArrowStyle a;
             ReadArrowStyle(ar, a);
@@ -151,16 +151,18 @@ TEST(DrawStylesTest, PaintStyleStoredFormsRoundTripByteForByte)
     });
 
     // A truncated record ends in an end-of-file error.
-    EXPECT_EQ(ArchiveCause(current.left(125), [](CArchive& ar) {
-        PaintStyle p;
-        ReadPaintStyle(ar, p);
-    }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCause(current.left(125),
+                           [](CArchive& ar) {
+                               PaintStyle p;
+                               ReadPaintStyle(ar, p);
+                           }),
+              CArchiveException::endOfFile);
 }
 
 TEST(DrawStylesTest, PaintStyleRawImage)
 {
     PaintStyle full = FullPaint();
-    full.padding[0] = 0x5A;  // kept as it was read
+    full.padding[0] = 0x5A; // kept as it was read
     const QByteArray raw = Stored([&](CArchive& ar) { WritePaintStyleRaw(ar, full); });
     ASSERT_EQ(raw.size(), 128);
     EXPECT_EQ(raw.mid(126, 2), Hex("5A00"));
@@ -195,17 +197,53 @@ TEST(DrawStylesTest, ValidateStyles)
         std::vector<COLORREF> wantColor;
     };
     const Case cases[] = {
-        {"kinds out of range", 7, -1, 3, {90, 10, 50}, {red, blue, green},
-         1, 1, 3, {90, 10, 50}, {red, blue, green}},  // a solid fill: stops untouched
+        {"kinds out of range",
+         7,
+         -1,
+         3,
+         {90, 10, 50},
+         {red, blue, green},
+         1,
+         1,
+         3,
+         {90, 10, 50},
+         {red, blue, green}}, // a solid fill: stops untouched
         {"valid kinds", 0, 4, 2, {0, 100}, {red, blue}, 0, 4, 2, {0, 100}, {red, blue}},
-        {"stops sorted", 5, 3, 3, {90, 10, 50}, {red, blue, green},
-         5, 3, 3, {10, 50, 90}, {blue, green, red}},
-        {"equal positions by the exchange order", 1, 3, 3, {50, 50, 10}, {red, green, blue},
-         1, 3, 3, {10, 50, 50}, {blue, green, red}},
+        {"stops sorted",
+         5,
+         3,
+         3,
+         {90, 10, 50},
+         {red, blue, green},
+         5,
+         3,
+         3,
+         {10, 50, 90},
+         {blue, green, red}},
+        {"equal positions by the exchange order",
+         1,
+         3,
+         3,
+         {50, 50, 10},
+         {red, green, blue},
+         1,
+         3,
+         3,
+         {10, 50, 50},
+         {blue, green, red}},
         {"positions clamped", 1, 3, 2, {120, -5}, {red, blue}, 1, 3, 2, {0, 100}, {blue, red}},
         {"count of 9", 1, 3, 9, {70, 20}, {red, blue}, 1, 3, 2, {20, 70}, {blue, red}},
-        {"count of 1 keeps the second slot", 1, 3, 1, {30, 100}, {red, 0xFFFFFF},
-         1, 3, 2, {30, 100}, {red, 0xFFFFFF}},
+        {"count of 1 keeps the second slot",
+         1,
+         3,
+         1,
+         {30, 100},
+         {red, 0xFFFFFF},
+         1,
+         3,
+         2,
+         {30, 100},
+         {red, 0xFFFFFF}},
         {"count of 0", 1, 3, 0, {0, 100}, {0, 0xFFFFFF}, 1, 3, 2, {0, 100}, {0, 0xFFFFFF}},
     };
     for (const Case& c : cases) {
@@ -239,7 +277,8 @@ TEST(DrawStylesTest, ValidateStyles)
 
 TEST(DrawStylesTest, HatchBrushStyles)
 {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 4}, {5, 5}, {6, 0}, {-1, 0}};
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2},
+                                         {4, 4}, {5, 5}, {6, 0}, {-1, 0}};
     for (auto [hatch, style] : cases)
         EXPECT_EQ(HatchBrushStyle(hatch), style) << hatch;
 }

@@ -18,7 +18,10 @@ TEST(FDCMath, RoundToPointHalfAwayFromZero)
         double x, y;
         LONG ex, ey;
     } cases[] = {
-        {2.5, -2.5, 3, -3}, {0.49, -0.49, 0, 0}, {-0.5, 1.5, -1, 2}, {7.0, -7.0, 7, -7},
+        {2.5, -2.5, 3, -3},
+        {0.49, -0.49, 0, 0},
+        {-0.5, 1.5, -1, 2},
+        {7.0, -7.0, 7, -7},
         {1e300, -1e300, 2147483647, -2147483647 - 1},
     };
     for (const auto& c : cases) {
@@ -35,17 +38,18 @@ TEST(FDCMath, IntersectLines)
         int result;
         LONG x, y;
     } cases[] = {
-        {{0, 0, 10, 10, 0, 10, 10, 0}, 1, 5, 5},     // crossing diagonals
-        {{3, 0, 3, 9, 0, 1, 10, 6}, 1, 3, 3},        // first line vertical (y = 1 + 0.5 * 3 = 2.5)
-        {{0, 2, 10, 2, 7, -5, 7, 5}, 1, 7, 2},       // second line vertical
-        {{4, 0, 4, 9, 6, 0, 6, 9}, 0, 0, 0},         // both vertical
-        {{0, 0, 10, 5, 0, 3, 10, 8}, 0, 0, 0},       // parallel
-        {{1, 1, 1, 1, 2, 2, 2, 2}, 0, 0, 0},         // two points each, no line at all
-        {{0, 0, 10, 0, 5, 5, 5, 5}, 1, 5, 0},        // second line a single point: taken as vertical
+        {{0, 0, 10, 10, 0, 10, 10, 0}, 1, 5, 5}, // crossing diagonals
+        {{3, 0, 3, 9, 0, 1, 10, 6}, 1, 3, 3},    // first line vertical (y = 1 + 0.5 * 3 = 2.5)
+        {{0, 2, 10, 2, 7, -5, 7, 5}, 1, 7, 2},   // second line vertical
+        {{4, 0, 4, 9, 6, 0, 6, 9}, 0, 0, 0},     // both vertical
+        {{0, 0, 10, 5, 0, 3, 10, 8}, 0, 0, 0},   // parallel
+        {{1, 1, 1, 1, 2, 2, 2, 2}, 0, 0, 0},     // two points each, no line at all
+        {{0, 0, 10, 0, 5, 5, 5, 5}, 1, 5, 0},    // second line a single point: taken as vertical
     };
     for (const auto& c : cases) {
         POINT out{-99, -99};
-        const int r = IntersectLines(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.p[6], c.p[7], out);
+        const int r =
+            IntersectLines(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.p[6], c.p[7], out);
         EXPECT_EQ(r, c.result) << c.p[0] << "," << c.p[1] << "," << c.p[2] << "," << c.p[3];
         if (r == 1) {
             EXPECT_EQ(out.x, c.x);
@@ -82,7 +86,8 @@ TEST(FDCMath, FlattenCurveSubdividesAndKeepsEnds)
 
     // Too small an output: the attempt reports the completed segments, FlattenBezier doubles
     // the tolerance until the points fit.
-    const DPoint two[] = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {100, -100}, {200, -100}, {200, 0}};
+    const DPoint two[] = {{0, 0},      {0, 100},    {100, 100}, {100, 0},
+                          {100, -100}, {200, -100}, {200, 0}};
     EXPECT_EQ(FlattenSegments(two, 2, 10, out.data(), 30), -1);
     const int n = FlattenBezier(two, 7, out.data(), 30, 10);
     EXPECT_GT(n, 2);
@@ -124,7 +129,8 @@ TEST(FDCMath, Waves)
     // The sawtooth rises from -1 at -pi/2 to 1 just before 3pi/2, and repeats.
     struct Case {
         double x, saw;
-    } saws[] = {{-kPi / 2, -1.0}, {kPi / 2, 0.0}, {0.0, -0.5}, {kPi, 0.5}, {3 * kPi / 2 - 1e-9, 1.0}, {3 * kPi / 2, -1.0}};
+    } saws[] = {{-kPi / 2, -1.0},          {kPi / 2, 0.0},     {0.0, -0.5}, {kPi, 0.5},
+                {3 * kPi / 2 - 1e-9, 1.0}, {3 * kPi / 2, -1.0}};
     for (const auto& c : saws)
         EXPECT_NEAR(SawtoothWave(c.x), c.saw, 1e-6) << c.x;
     EXPECT_NEAR(SawtoothWaveCos(0.0), 0.0, 1e-9);
@@ -181,7 +187,8 @@ TEST(FDCMath, CopyGlobalBlock)
 
 // --- stop table and colours ------------------------------------------------------------------
 
-GradientParams TwoStops(int p0, int p1, COLORREF c0 = RGB(0, 0, 0), COLORREF c1 = RGB(200, 100, 250))
+GradientParams TwoStops(int p0, int p1, COLORREF c0 = RGB(0, 0, 0),
+                        COLORREF c1 = RGB(200, 100, 250))
 {
     GradientParams g;
     g.stopCount = 2;
@@ -238,7 +245,8 @@ struct Bitmap {
     int n;
     int stride;
     std::vector<BYTE> bits;
-    explicit Bitmap(int side) : n(side), stride((side * 3 + 3) & ~3), bits(size_t(stride) * side, 0) {}
+    explicit Bitmap(int side) : n(side), stride((side * 3 + 3) & ~3), bits(size_t(stride) * side, 0)
+    { }
     // Column i from the left, row j from the top.
     COLORREF At(int i, int j) const
     {
@@ -436,7 +444,8 @@ std::vector<DashRun> WalkPath(int kind, double width, const std::vector<DPoint>&
     for (size_t k = 0; k + 1 < path.size(); ++k) {
         const DPoint a = path[k];
         WalkDashSegment(st, width, a.x, a.y, path[k + 1].x, path[k + 1].y, [&](const DashPiece& p) {
-            runs.push_back({base + std::hypot(p.x0 - a.x, p.y0 - a.y), base + std::hypot(p.x1 - a.x, p.y1 - a.y), p.drawn});
+            runs.push_back({base + std::hypot(p.x0 - a.x, p.y0 - a.y),
+                            base + std::hypot(p.x1 - a.x, p.y1 - a.y), p.drawn});
         });
         base += std::hypot(path[k + 1].x - a.x, path[k + 1].y - a.y);
     }
@@ -453,19 +462,40 @@ TEST(DashWalk, PiecesPerKindAndWidth)
         std::vector<DashRun> expected;
     } cases[] = {
         // Width 2, dash: drawn 3*2-2 = 4, gaps 1*2+2 = 4.
-        {"dash w2", 3, 2.0, {{0, 0}, {20, 0}},
+        {"dash w2",
+         3,
+         2.0,
+         {{0, 0}, {20, 0}},
          {{0, 4, true}, {4, 8, false}, {8, 12, true}, {12, 16, false}, {16, 20, true}}},
         // Width 2, dot: drawn pieces of length 0 every 4 units.
-        {"dot w2", 2, 2.0, {{0, 0}, {0, 9}},
+        {"dot w2",
+         2,
+         2.0,
+         {{0, 0}, {0, 9}},
          {{0, 0, true}, {0, 4, false}, {4, 4, true}, {4, 8, false}, {8, 8, true}, {8, 9, false}}},
         // Width 1 (not above 1): the table lengths themselves.
-        {"dash-dot-dot w1", 5, 1.0, {{0, 0}, {10, 0}},
-         {{0, 3, true}, {3, 4, false}, {4, 5, true}, {5, 6, false}, {6, 7, true}, {7, 8, false}, {8, 10, true}}},
+        {"dash-dot-dot w1",
+         5,
+         1.0,
+         {{0, 0}, {10, 0}},
+         {{0, 3, true},
+          {3, 4, false},
+          {4, 5, true},
+          {5, 6, false},
+          {6, 7, true},
+          {7, 8, false},
+          {8, 10, true}}},
         // A slanted segment (3-4-5) measures along its length.
-        {"dash-dot slanted", 4, 1.0, {{0, 0}, {6, 8}},
+        {"dash-dot slanted",
+         4,
+         1.0,
+         {{0, 0}, {6, 8}},
          {{0, 3, true}, {3, 4, false}, {4, 5, true}, {5, 6, false}, {6, 9, true}, {9, 10, false}}},
         // The pattern runs on across a corner.
-        {"dash corner", 3, 2.0, {{0, 0}, {6, 0}, {6, 10}},
+        {"dash corner",
+         3,
+         2.0,
+         {{0, 0}, {6, 0}, {6, 10}},
          {{0, 4, true}, {4, 6, false}, {6, 8, false}, {8, 12, true}, {12, 16, false}}},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,8 @@ TEST(GeometryTest, Angles)
         double dx, dy, angle;
     };
     const Case vectors[] = {
-        {0, 0, 0}, {1, 0, 0}, {-1, 0, kPi}, {0, -1, kPi / 2}, {0, 1, 3 * kPi / 2},
-        {1, -1, kPi / 4}, {-1, 1, 5 * kPi / 4},
+        {0, 0, 0},           {1, 0, 0},        {-1, 0, kPi},         {0, -1, kPi / 2},
+        {0, 1, 3 * kPi / 2}, {1, -1, kPi / 4}, {-1, 1, 5 * kPi / 4},
     };
     for (const Case& c : vectors) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
@@ -61,7 +61,7 @@ TEST(GeometryTest, RotationTurnsCounterClockwiseOnTheScreen)
     ExpectNear(pts[2], {3, -2});
 
     DPoint p{15, 20};
-    RotatePoint(kPi, 10, 20, p);  // half a turn about another centre
+    RotatePoint(kPi, 10, 20, p); // half a turn about another centre
     ExpectNear(p, {5, 20});
 }
 
@@ -131,7 +131,7 @@ TEST(GeometryTest, PointsBounds)
 TEST(GeometryTest, ScaleRectForRotation)
 {
     DRect out;
-    ScaleRectForRotation(out, 0, DRect{200, 100, 0, 0});  // normalised first
+    ScaleRectForRotation(out, 0, DRect{200, 100, 0, 0}); // normalised first
     EXPECT_NEAR(out.left, 0, 1e-9);
     EXPECT_NEAR(out.top, 0, 1e-9);
     EXPECT_NEAR(out.right, 200, 1e-9);
@@ -179,8 +179,8 @@ TEST(GeometryTest, RoundPoint)
         double out;
     };
     const Case cases[] = {
-        {2.5, 0, 3}, {-2.5, 0, -3}, {2.4999, 0, 2}, {1.25, 1, 1.2}, {1.35, 1, 1.4},
-        {1.255, 2, 1.25}, {-0.126, 2, -0.13}, {3.14159, 5, 3.1},
+        {2.5, 0, 3},    {-2.5, 0, -3},    {2.4999, 0, 2},     {1.25, 1, 1.2},
+        {1.35, 1, 1.4}, {1.255, 2, 1.25}, {-0.126, 2, -0.13}, {3.14159, 5, 3.1},
     };
     // Decimal commas of the user's locale must not matter.
     const char* oldLocale = std::setlocale(LC_NUMERIC, nullptr);
@@ -202,8 +202,9 @@ TEST(GeometryTest, StoredForms)
         WritePoint(ar, DPoint{1.0, -2.0});
         WriteRect(ar, DRect{0.5, 1.0, 2.0, 4.0});
     });
-    EXPECT_EQ(bytes, Hex("000000000000F03F 00000000000000C0"
-                         "000000000000E03F 000000000000F03F 0000000000000040 0000000000001040"));
+    EXPECT_EQ(bytes,
+              Hex("000000000000F03F 00000000000000C0"
+                  "000000000000E03F 000000000000F03F 0000000000000040 0000000000001040"));
     Loaded(bytes, [](CArchive& ar) {
         DPoint p;
         DRect r;

@@ -1,5 +1,5 @@
-#include "CsvLine.h"
 #include "SjisString.h"
+#include "CsvLine.h"
 
 #include "platform/Cp932.h"
 
@@ -25,12 +25,8 @@ TEST(SjisString, CutsOnlyBetweenCharacters)
         int result;
     };
     const Case cases[] = {
-        {"あいう", 5, "あい", 1},
-        {"あいう", 6, "あいう", 0},
-        {"あいう", 4, "あい", 1},
-        {"aあ", 2, "a", 1},
-        {"ｱｲｳ", 2, "ｱｲ", 1},
-        {"", 0, "", 0},
+        {"あいう", 5, "あい", 1}, {"あいう", 6, "あいう", 0}, {"あいう", 4, "あい", 1},
+        {"aあ", 2, "a", 1},       {"ｱｲｳ", 2, "ｱｲ", 1},        {"", 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,13 +77,10 @@ TEST(SjisString, ConvertsBetweenWidths)
         EXPECT_EQ(s, S(c.out));
     }
     const Case toFull[] = {
-        {"ｶﾞｳﾞﾊﾟ1", "ガヴパ１", 1},
-        {"ﾞ", "゛", 1},
-        {"ｱﾞ", "ア゛", 1},   // ｱ has no voiced form: the mark stands alone
-        {"ﾏﾟﾊﾟﾎﾞ", "マ゜パボ", 1},
-        {"a-b c~", "ａ－ｂ　ｃ～", 1},
-        {"漢ｶ", "漢カ", 1},
-        {"a\tb\r\n", "ａｂ\r\n", 1}, // the tab is dropped
+        {"ｶﾞｳﾞﾊﾟ1", "ガヴパ１", 1}, {"ﾞ", "゛", 1},
+        {"ｱﾞ", "ア゛", 1}, // ｱ has no voiced form: the mark stands alone
+        {"ﾏﾟﾊﾟﾎﾞ", "マ゜パボ", 1},  {"a-b c~", "ａ－ｂ　ｃ～", 1},
+        {"漢ｶ", "漢カ", 1},         {"a\tb\r\n", "ａｂ\r\n", 1}, // the tab is dropped
     };
     for (const Case& c : toFull) {
         SCOPED_TRACE(c.in);

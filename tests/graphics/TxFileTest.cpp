@@ -77,7 +77,8 @@ TEST_F(TxFileTest, ByteModeWritesAcrossTheBuffer)
     }
     QByteArray back = ReadAll(path);
     ASSERT_EQ(back.size(), qsizetype(CTxFile::kBufferSize + 5));
-    EXPECT_EQ(BYTE(back[qsizetype(CTxFile::kBufferSize + 4)]), BYTE((CTxFile::kBufferSize + 4) & 0xFF));
+    EXPECT_EQ(BYTE(back[qsizetype(CTxFile::kBufferSize + 4)]),
+              BYTE((CTxFile::kBufferSize + 4) & 0xFF));
 }
 
 TEST_F(TxFileTest, FailuresAreReportedByCode)
@@ -181,7 +182,10 @@ TEST_F(TxFileTest, LinesAsStored)
         {"LF only and a lone CR", "a\nb\rc\n", {"a", "b\rc"}},
         {"300 bytes", QByteArray::fromStdString(long300 + "\r\nz"), {long300, "z"}},
         {"255 bytes", QByteArray::fromStdString(long255 + "\n" + long255), {long255, long255}},
-        {"Ctrl-Z ends the text", "a\r\nb\r\n\x1A" "junk\r\n", {"a", "b"}},
+        {"Ctrl-Z ends the text",
+         "a\r\nb\r\n\x1A"
+         "junk\r\n",
+         {"a", "b"}},
         {"empty lines", "\r\n\r\nx", {"", "", "x"}},
     };
     for (const Case& c : cases) {

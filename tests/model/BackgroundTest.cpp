@@ -79,8 +79,8 @@ TEST(Background, PlacementByFitMode)
         EXPECT_EQ(p.rotation, 0);
     }
     // A tall picture covers by width.
-    const auto tall = CTxBackGround::ComputePlacement(CTxBackGround::kCover, 100, 400, 0, 0,
-                                                      910, 550, style);
+    const auto tall =
+        CTxBackGround::ComputePlacement(CTxBackGround::kCover, 100, 400, 0, 0, 910, 550, style);
     EXPECT_DOUBLE_EQ(tall.right - tall.left, 910);
     EXPECT_DOUBLE_EQ(tall.bottom - tall.top, 3640);
 }
@@ -92,8 +92,8 @@ TEST(Background, CustomPlacement)
     style.sizeX = style.sizeY = 200;
     style.rotation = 370.7;
     // Box 455 x 275 made to cover 4:1 -> 1100 x 275, centred in 910 x 550.
-    auto p = CTxBackGround::ComputePlacement(CTxBackGround::kCustom, 400, 100, 10, 20, 920, 570,
-                                             style);
+    auto p =
+        CTxBackGround::ComputePlacement(CTxBackGround::kCustom, 400, 100, 10, 20, 920, 570, style);
     EXPECT_DOUBLE_EQ(p.left, 10 + (910 - 1100) / 2);
     EXPECT_DOUBLE_EQ(p.top, 20 + (550 - 275) / 2);
     EXPECT_DOUBLE_EQ(p.right - p.left, 1100);
@@ -295,8 +295,8 @@ TEST(Background, FindMissingPicture)
     const Case cases[] = {
         {"D:\\DATA\\ILLUST\\flower\\rose.bmp", &none, {}, "illust/Flower/ROSE.bmp", 1},
         {"E:\\bkg\\sky.bmp", &discs, {}, "disc/BKG/sky.bmp", 1},
-        {"E:\\bkg\\sky.bmp", &none, {IDNO}, nullptr, 2},       // asks for the disc, then gives up
-        {"C:\\rose.bmp", &none, {}, nullptr, 1},               // one folder level only
+        {"E:\\bkg\\sky.bmp", &none, {IDNO}, nullptr, 2}, // asks for the disc, then gives up
+        {"C:\\rose.bmp", &none, {}, nullptr, 1},         // one folder level only
         {"rose.bmp", &none, {}, nullptr, 1},
         {"C:\\PHOTOS\\flower\\rose.bmp", &none, {}, nullptr, 1}, // not a catalogue folder
     };

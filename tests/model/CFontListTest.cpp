@@ -1,5 +1,5 @@
-#include "graphics/CArchive.h"
 #include "model/CFontList.h"
+#include "graphics/CArchive.h"
 #include "platform/Cp932.h"
 
 #include <QComboBox>
@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string S(const char* utf8) { return cp932::FromUtf8(utf8); }
+std::string S(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 std::vector<std::string> Faces(const CFontList& list)
 {
@@ -31,9 +34,8 @@ public:
             QFile::link(f, m_dir.filePath(QFileInfo(f).fileName()));
         QDir(m_dir.path()).mkdir(QStringLiteral("cache"));
         const QByteArray xml = "<fontconfig><dir>" + QFile::encodeName(m_dir.path()) +
-                               "</dir><cachedir>" +
-                               QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))) +
-                               "</cachedir></fontconfig>";
+            "</dir><cachedir>" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))) +
+            "</cachedir></fontconfig>";
         m_config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(m_config, reinterpret_cast<const FcChar8*>(xml.constData()),
                                        FcTrue);
@@ -139,7 +141,8 @@ TEST(FontList, NameTableRoundTripAndLookups)
     const std::string mincho = S("ＭＳ 明朝");
     QByteArray expected("\x02\x00\x00\x00", 4);
     expected.append(char(mincho.size())).append(mincho.data(), qsizetype(mincho.size()));
-    expected.append("\x05" "Arial");
+    expected.append("\x05"
+                    "Arial");
     EXPECT_EQ(bytes, expected);
 
     // Loading appends; over-long names keep their first 31 bytes of whole characters.
@@ -173,7 +176,7 @@ TEST(FontList, NameTableRoundTripAndLookups)
     EXPECT_EQ(loaded.FindFaceIndex("arial"), -1); // exact comparison
     EXPECT_EQ(loaded.FindFace("nothing"), nullptr);
     EXPECT_EQ(loaded.GetAt(5), nullptr);
-    EXPECT_EQ(list.TranslateIndex(2, loaded), 1); // Arial
+    EXPECT_EQ(list.TranslateIndex(2, loaded), 1);  // Arial
     EXPECT_EQ(list.TranslateIndex(0, loaded), -1); // "first" is not in list
     EXPECT_EQ(list.TranslateIndex(9, loaded), -1);
 }

@@ -1,5 +1,5 @@
-#include "TestFolders.h"
 #include "model/CPersonDataList.h"
+#include "TestFolders.h"
 #include "platform/Cp932.h"
 
 #include <QDir>
@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string S(const char* utf8) { return cp932::FromUtf8(utf8); }
+std::string S(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 // A record whose every string says where it lives ("n00", "f1-0-8", "x3").
 std::unique_ptr<CPersonRecord> Numbered(const std::string& tag, WORD flags = 0)
@@ -22,8 +25,8 @@ std::unique_ptr<CPersonRecord> Numbered(const std::string& tag, WORD flags = 0)
     for (int c = 0; c < 2; ++c)
         for (int l = 0; l < 2; ++l)
             for (int i = 0; i < 15; ++i)
-                r->fields[c][l][i] =
-                    tag + "f" + std::to_string(c) + "-" + std::to_string(l) + "-" + std::to_string(i);
+                r->fields[c][l][i] = tag + "f" + std::to_string(c) + "-" + std::to_string(l) + "-" +
+                    std::to_string(i);
     for (int i = 0; i < 4; ++i)
         r->extra[i] = tag + "x" + std::to_string(i);
     return r;
@@ -43,7 +46,10 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-void PutWord(QByteArray& b, WORD v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+void PutWord(QByteArray& b, WORD v)
+{
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
 void PutString(QByteArray& b, const std::string& s)
 {
     b.append(char(s.size()));
@@ -179,14 +185,14 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
     const bool writable = QFile(dir + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
     if (writable) {
         QFile::remove(dir + QStringLiteral("/probe"));
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "permissions are not enforced for this user";
     }
     store.Add(Numbered("b"));
     EXPECT_EQ(store.Save(), FALSE);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(UserPfd()), before);
 }
 
@@ -196,10 +202,9 @@ TEST(PersonDataList, FieldKindsLabelsAndOrder)
         int category, language, index, kind;
     };
     const Kind kinds[] = {
-        {-2, 0, 0, 2}, {-2, 1, 0, 0}, {-2, 0, 1, 0}, {-1, 0, 0, 10}, {-1, 1, 1, 0},
-        {0, 0, 0, 1},  {0, 1, 3, 5},  {0, 0, 7, 9},  {0, 0, 14, 0},  {1, 0, 5, 1},
-        {1, 1, 5, 1},  {1, 0, 6, 3},  {1, 0, 9, 6},  {1, 1, 11, 8},  {1, 0, 0, 0},
-        {3, 0, 0, 0},  {0, 0, 15, 0},
+        {-2, 0, 0, 2}, {-2, 1, 0, 0}, {-2, 0, 1, 0}, {-1, 0, 0, 10}, {-1, 1, 1, 0}, {0, 0, 0, 1},
+        {0, 1, 3, 5},  {0, 0, 7, 9},  {0, 0, 14, 0}, {1, 0, 5, 1},   {1, 1, 5, 1},  {1, 0, 6, 3},
+        {1, 0, 9, 6},  {1, 1, 11, 8}, {1, 0, 0, 0},  {3, 0, 0, 0},   {0, 0, 15, 0},
     };
     for (const Kind& k : kinds)
         EXPECT_EQ(CPersonDataList::GetFieldKind(k.category, k.language, k.index), k.kind)
@@ -242,8 +247,8 @@ TEST(PersonDataList, FieldTexts)
         const char* text;
     };
     const Field fields[] = {
-        {-2, 0, 0, "rn00"}, {-2, 1, 1, "rn11"},     {-2, 0, 2, ""},
-        {-1, 0, 0, "rx0"},  {-1, 1, 3, "rx3"},      {0, 1, 4, "rf0-1-4"},
+        {-2, 0, 0, "rn00"},     {-2, 1, 1, "rn11"}, {-2, 0, 2, ""},
+        {-1, 0, 0, "rx0"},      {-1, 1, 3, "rx3"},  {0, 1, 4, "rf0-1-4"},
         {1, 0, 14, "rf1-0-14"}, {2, 0, 0, ""},      {0, 0, -1, ""},
     };
     for (const Field& f : fields)
@@ -279,7 +284,8 @@ TEST(PersonDataList, CompositePhoneBookField)
         "MAIL1:a@b.jp\r\n";
     EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 1, 0, 15, 1)), memory);
     EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 1, 0, 15, 0x301)), memory); // low byte only
-    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 0, 0, 15)), "MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ;TEL:061;;");
+    EXPECT_EQ(cp932::ToUtf8(store.GetFieldText(0, 0, 0, 15)),
+              "MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ;TEL:061;;");
     EXPECT_EQ(store.GetFieldText(0, 1, 1, 15), ""); // no English telephone
     EXPECT_EQ(store.GetFieldText(0, -2, 0, 15), "");
 }

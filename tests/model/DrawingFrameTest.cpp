@@ -108,9 +108,9 @@ TEST(DrawingFrame, FeedbackRecordsTheBoxOfWhatItDrew)
     ImageWindow window;
     CTxEditSite site(&window);
     CTxRectParts rect(DRect{20, 20, 60, 40});
-    rect.DrawHandleFeedback(&site, 4, 10, 20);  // bottom-right corner
+    rect.DrawHandleFeedback(&site, 4, 10, 20); // bottom-right corner
     EXPECT_EQ(rect.GetLastFeedbackBox(), (DRect{20, 20, 70, 60}));
-    rect.DrawScaleFeedback(&site, 2.0, 3.0, 20, 20);  // the smaller factor on both axes
+    rect.DrawScaleFeedback(&site, 2.0, 3.0, 20, 20); // the smaller factor on both axes
     EXPECT_EQ(rect.GetLastFeedbackBox(), (DRect{20, 20, 100, 60}));
 
     // Without a window nothing is drawn, and a part without points draws no creation outline.
@@ -131,7 +131,7 @@ TEST(DrawingFrame, RectanglePlaceholderShowsItsRoof)
     // Box outline and the roof mark from the bottom-left corner to the top middle.
     EXPECT_EQ(At(image, 10, 40), kBlack);
     EXPECT_EQ(At(image, 50, 10), kBlack);
-    EXPECT_EQ(At(image, 30, 40), kBlack);  // on the roof line (10,70)-(50,10)
+    EXPECT_EQ(At(image, 30, 40), kBlack); // on the roof line (10,70)-(50,10)
 }
 
 TEST(DrawingFrame, ReductionKeepsScreenRenderingsSmall)

@@ -46,7 +46,7 @@ public:
     }
     void InvalidateRegion(const QRegion& region, bool) override { invalidRegion += region; }
     CCanvasWindow* SetCapture() override { return nullptr; }
-    void ReleaseCapture() override {}
+    void ReleaseCapture() override { }
 };
 
 // A site whose conversion halves (device = design / 2), giving fractional device values.
@@ -91,7 +91,7 @@ TEST(EditSite, HandleGeometry)
     CTxEditSite site;
     CTxRectParts r(DRect{0, 0, 100, 50});
     DPoint size;
-    EXPECT_EQ(site.GetHandleSize(size, &r), (DPoint{3, 3}));  // 6 x 6 pixels in all
+    EXPECT_EQ(site.GetHandleSize(size, &r), (DPoint{3, 3})); // 6 x 6 pixels in all
     EXPECT_EQ(site.GetHandleSize(size, nullptr), (DPoint{4, 4}));
     DRect rect;
     EXPECT_EQ(site.GetHandleRect(rect, &r, 4), (DRect{97, 47, 103, 53}));
@@ -106,7 +106,7 @@ TEST(EditSite, HandleGeometry)
     EXPECT_EQ(zoomed.GetHandleSize(size, nullptr), (DPoint{2, 2}));
     DPoint p{10.9, -3.7};
     zoomed.LPtoDP(p);
-    EXPECT_EQ(p, (DPoint{20, -6}));  // truncated first
+    EXPECT_EQ(p, (DPoint{20, -6})); // truncated first
 }
 
 TEST(EditSite, InvalidationRoundsHalvesAwayFromZero)
@@ -138,9 +138,9 @@ TEST(EditSite, DrawsHandlesInTheirColours)
     CTxEditSite site(&window);
     CTxRectParts r(DRect{10, 10, 50, 50});
     r.DrawHandles(nullptr, &site);
-    EXPECT_EQ(window.image.pixel(10, 10), qRgb(255, 0, 0));   // handle 0
-    EXPECT_EQ(window.image.pixel(10, 50), qRgb(0, 0, 255));   // handle 6
-    EXPECT_EQ(window.image.pixel(50, 50), qRgb(0, 0, 0));     // handle 4
+    EXPECT_EQ(window.image.pixel(10, 10), qRgb(255, 0, 0)); // handle 0
+    EXPECT_EQ(window.image.pixel(10, 50), qRgb(0, 0, 255)); // handle 6
+    EXPECT_EQ(window.image.pixel(50, 50), qRgb(0, 0, 0));   // handle 4
     EXPECT_EQ(window.image.pixel(30, 30), qRgb(255, 255, 255));
 }
 

@@ -22,7 +22,7 @@ namespace {
 // A rectangle part that records the argument of its clones.
 class CloneSpy : public CTxRectParts {
 public:
-    explicit CloneSpy(const DRect& r, std::vector<int>* log) : CTxRectParts(r), m_log(log) {}
+    explicit CloneSpy(const DRect& r, std::vector<int>* log) : CTxRectParts(r), m_log(log) { }
     CTxParts* Clone(int arg) override
     {
         m_log->push_back(arg);
@@ -35,7 +35,7 @@ private:
 
 struct PageOfFour {
     CTxPage page;
-    CTxParts* parts[4];  // front-most first
+    CTxParts* parts[4]; // front-most first
     PageOfFour()
     {
         for (int i = 3; i >= 0; --i) {
@@ -102,7 +102,7 @@ TEST(GroupParts, GroupingAndUngroupingKeepTheStackingOrder)
     CTxParts* inFront = group->GroupSelection(&f.page);
     EXPECT_EQ(inFront, f.parts[1]);
     ASSERT_EQ(group->GetMembers().size(), 2u);
-    EXPECT_EQ(group->GetMembers().front(), f.parts[3]);  // back-most at the head
+    EXPECT_EQ(group->GetMembers().front(), f.parts[3]); // back-most at the head
     EXPECT_EQ(f.parts[2]->GetParentGroup(), group);
     EXPECT_EQ(f.page.GetPartsCount(), 2);
     EXPECT_EQ(f.page.GetSelectedCount(), 0);
@@ -148,7 +148,7 @@ TEST(GroupParts, MovesAsAUnitUnlessLocked)
     group.UpdateDisplayPoints();
     group.Offset(5, 5);
     EXPECT_EQ(group.GetPointsBox(), (DRect{5, 5, 45, 35}));
-    group.DragHandle(nullptr, 4, 40, 30);  // bottom-right corner doubles the group
+    group.DragHandle(nullptr, 4, 40, 30); // bottom-right corner doubles the group
     EXPECT_EQ(group.GetPointsBox(), (DRect{5, 5, 85, 65}));
     EXPECT_EQ(static_cast<CTxRectParts*>(group.GetMembers().back())->GetRect(),
               (DRect{45, 45, 85, 65}));
@@ -219,7 +219,7 @@ TEST(GroupParts, RoundTripRecomputesTheBoxAndLinksMembers)
     EXPECT_EQ(read->GetMembers().back()->GetParentGroup(), read.get());
     EXPECT_EQ(read->IsLocked(), 1);
     EXPECT_EQ(read->GetPointsBox(), (DRect{-5, 0, 30, 40}));
-    EXPECT_EQ(read->GetBlockEffect().transparency, 0);  // not stored for groups
+    EXPECT_EQ(read->GetBlockEffect().transparency, 0); // not stored for groups
 }
 
 TEST(GroupParts, MembersDrawFromBackToFront)
@@ -236,7 +236,7 @@ TEST(GroupParts, MembersDrawFromBackToFront)
     group.UpdateDisplayPoints();
     const QImage image = Render(group, 60, 60);
     EXPECT_EQ(At(image, 10, 10), kRed);
-    EXPECT_EQ(At(image, 30, 30), kBlue);  // the tail member lies in front
+    EXPECT_EQ(At(image, 30, 30), kBlue); // the tail member lies in front
 }
 
 TEST(GroupParts, FlushingThePageEmptiesTheCachesOfNestedMembers)
@@ -270,12 +270,20 @@ TEST(GroupParts, DamagedMemberListsReadAsATree)
     };
     struct Case {
         const char* what;
-        std::function<void()> build;  // fills the entries; a is the group written
-        std::string tree;             // what reading a gives
+        std::function<void()> build; // fills the entries; a is the group written
+        std::string tree;            // what reading a gives
     };
     const std::vector<Case> cases = {
-        {"a member listed twice", [&] { a.entries = {&x, &y, &x}; }, "(rr)"},
-        {"the group as its own member", [&] { a.entries = {&x, &a}; }, "(r)"},
+        {"a member listed twice",
+         [&] {
+             a.entries = {&x, &y, &x};
+         },
+         "(rr)"},
+        {"the group as its own member",
+         [&] {
+             a.entries = {&x, &a};
+         },
+         "(r)"},
         {"a member refers back to its group",
          [&] {
              a.entries = {&b, &y};
@@ -321,7 +329,7 @@ TEST(GroupParts, PageReadKeepsEachPartWithItsFirstOwner)
         const char* what;
         std::vector<const CTxParts*> list;
         std::vector<const CTxParts*> gEntries, hEntries;
-        std::string trees;  // the page's parts, front-most first
+        std::string trees; // the page's parts, front-most first
     };
     const std::vector<Case> cases = {
         {"a group member listed on the page", {&g, &x}, {&x, &w}, {}, "(rr)"},
@@ -352,7 +360,7 @@ TEST(GroupParts, PageReadKeepsEachPartWithItsFirstOwner)
             QByteArray copy = bytes.left(cut);
             CArchive ar(&copy, CArchive::load);
             EXPECT_THROW(cutPage.Serialize(ar), CException) << cut;
-            if (cut < int(bytes.size()) - 4) {  // an error in the part list keeps none of them
+            if (cut < int(bytes.size()) - 4) { // an error in the part list keeps none of them
                 EXPECT_EQ(cutPage.GetPartsCount(), 0) << cut;
             }
         }

@@ -88,11 +88,8 @@ TEST_F(ImagePartsTest, ReducedCopyFollowsTheSetting)
         int w, h, setting;
         int rw, rh; // 0: no reduced copy
     } cases[] = {
-        {1000, 500, 1, 256, 128},
-        {200, 300, 1, 170, 256},
-        {200, 250, 1, 0, 0},
-        {1000, 500, 0, 0, 0},
-        {3000, 10, 1, 256, 2}, // the shorter side is at least 2
+        {1000, 500, 1, 256, 128}, {200, 300, 1, 170, 256}, {200, 250, 1, 0, 0},
+        {1000, 500, 0, 0, 0},     {3000, 10, 1, 256, 2}, // the shorter side is at least 2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " setting " << c.setting);
@@ -392,14 +389,14 @@ TEST_F(ImagePartsTest, StoresAndLoadsTheNewestForm)
 TEST_F(ImagePartsTest, ReadsTheOlderStoredForms)
 {
     // Words of the older picture-style forms; gamma 2.0 is the double 0x40000000'00000000.
-    const std::vector<std::uint32_t> w0 = {1, 0xFF, 7, 1, 0x00FFFFFF, 0x00050003, 90, 80, 5, 6,
-                                           12, 34, 0, 0x40000000};
-    const std::vector<std::uint32_t> w1 = {1,  0xFF, 7,  1,  0x00FFFFFF, 0x10, 0x20, 0x30, 3,
-                                           90, 80,   5,  6,  1,          12,   34,   0,    0x40000000,
-                                           2,  0x00112233};
-    const std::vector<std::uint32_t> w2 = {1,  0xFF, 7,  1,  0x00FFFFFF, 0x10, 0x20, 0x30, 99,
-                                           3,  90,   80, 5,  6,          1,    12,   34,   77,
-                                           0,  0x40000000, 2, 0x00112233};
+    const std::vector<std::uint32_t> w0 = {1,  0xFF, 7, 1,  0x00FFFFFF, 0x00050003, 90,
+                                           80, 5,    6, 12, 34,         0,          0x40000000};
+    const std::vector<std::uint32_t> w1 = {1,    0xFF, 7,  1,          0x00FFFFFF, 0x10,      0x20,
+                                           0x30, 3,    90, 80,         5,          6,         1,
+                                           12,   34,   0,  0x40000000, 2,          0x00112233};
+    const std::vector<std::uint32_t> w2 = {
+        1,  0xFF, 7, 1, 0x00FFFFFF, 0x10, 0x20, 0x30, 99,         3, 90,
+        80, 5,    6, 1, 12,         34,   77,   0,    0x40000000, 2, 0x00112233};
     const struct {
         WORD schema;
         const std::vector<std::uint32_t>* words;
@@ -484,7 +481,8 @@ TEST_F(ImagePartsTest, MissingPictureIsFoundInTheCatalogue)
     EXPECT_TRUE(CTxImageParts::ResolveImagePath("C:\\photos\\me.bmp")
                     .endsWith(QStringLiteral("MeishiDef.bmp")));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("C:\\photos\\me.bmp")));
+    EXPECT_TRUE(
+        CMessageBoxScript::History()[0].text.contains(QStringLiteral("C:\\photos\\me.bmp")));
     CTxBackGround::SetCdRomRootsForTest(nullptr);
 }
 

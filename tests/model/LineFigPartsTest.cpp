@@ -52,7 +52,7 @@ TEST(LineParts, DirectionAndSetAngle)
     EXPECT_DOUBLE_EQ(line->GetAngle(), 0.0);
     line->SetAngle(90);
     ExpectNear(line->GetPoints()[0], {50, 50});
-    ExpectNear(line->GetPoints()[1], {50, -50});  // point 1 above point 0
+    ExpectNear(line->GetPoints()[1], {50, -50}); // point 1 above point 0
 
     auto back = LineFrom({100, 10}, {0, 10});
     EXPECT_DOUBLE_EQ(back->GetAngle(), 180.0);
@@ -69,7 +69,7 @@ TEST(LineParts, DirectionAndSetAngle)
 
 TEST(LineParts, HairlineIsHitWithinOneAndAHalfHandleSizes)
 {
-    CTxEditSite site;  // handle half-size 3 design units: hit within 4.5
+    CTxEditSite site; // handle half-size 3 design units: hit within 4.5
     for (const auto& ends : {std::pair<DPoint, DPoint>{{0, 0}, {100, 0}},
                              std::pair<DPoint, DPoint>{{0, 0}, {100, 100}}}) {
         auto line = LineFrom(ends.first, ends.second);
@@ -111,7 +111,7 @@ TEST(LineParts, ArrowheadsGrowTheOutlineAndAreDrawn)
             arrow.ends = ends;
             line->SetAttribute(kAttrArrowStyle, &arrow, 0);
             line->GetOutlineBounds(poly, 0.0);
-            EXPECT_DOUBLE_EQ(poly[0].x, 10.0 - 10.0);  // thin line: base 5, twice for code 1
+            EXPECT_DOUBLE_EQ(poly[0].x, 10.0 - 10.0); // thin line: base 5, twice for code 1
             const QImage image = Render(*line, 80, 60);
             EXPECT_GT(CountNot(image, kWhite), plainInk + 4) << head << "/" << ends;
             // The head sits at the end it belongs to.
@@ -159,18 +159,14 @@ TEST(FigParts, EveryKindDrawsItsShape)
     // Fans from the left direction counter-clockwise to the right one: the lower half.
     const struct {
         int kind;
-        COLORREF centre;    // at (40, 30)
-        COLORREF lower;     // at (40, 40)
-        COLORREF corner;    // at (12, 12), inside the box corner
+        COLORREF centre; // at (40, 30)
+        COLORREF lower;  // at (40, 40)
+        COLORREF corner; // at (12, 12), inside the box corner
     } cases[] = {
-        {CTxFigParts::kRect, kRed, kRed, kRed},
-        {CTxFigParts::kRoundRect, kRed, kRed, kWhite},
-        {CTxFigParts::kPolygon, kRed, kRed, kWhite},
-        {CTxFigParts::kEllipse, kRed, kRed, kWhite},
-        {CTxFigParts::kPie, kRed, kRed, kWhite},
-        {CTxFigParts::kChord, kRed, kRed, kWhite},
-        {CTxFigParts::kArc, kWhite, kWhite, kWhite},
-        {7, kWhite, kWhite, kWhite},
+        {CTxFigParts::kRect, kRed, kRed, kRed},      {CTxFigParts::kRoundRect, kRed, kRed, kWhite},
+        {CTxFigParts::kPolygon, kRed, kRed, kWhite}, {CTxFigParts::kEllipse, kRed, kRed, kWhite},
+        {CTxFigParts::kPie, kRed, kRed, kWhite},     {CTxFigParts::kChord, kRed, kRed, kWhite},
+        {CTxFigParts::kArc, kWhite, kWhite, kWhite}, {7, kWhite, kWhite, kWhite},
     };
     for (const auto& c : cases) {
         auto fig = Figure(c.kind, DRect{10, 10, 70, 50});
@@ -184,10 +180,10 @@ TEST(FigParts, EveryKindDrawsItsShape)
         EXPECT_EQ(At(image, 40, 40), c.lower) << c.kind;
         EXPECT_EQ(At(image, 12, 12), c.corner) << c.kind;
         if (c.kind == CTxFigParts::kPie || c.kind == CTxFigParts::kChord) {
-            EXPECT_EQ(At(image, 40, 18), kWhite) << c.kind;  // upper half empty
+            EXPECT_EQ(At(image, 40, 18), kWhite) << c.kind; // upper half empty
         }
         if (c.kind == CTxFigParts::kArc) {
-            EXPECT_GT(CountNot(image.copy(0, 32, 80, 28), kWhite), 40);  // the lower arc
+            EXPECT_GT(CountNot(image.copy(0, 32, 80, 28), kWhite), 40); // the lower arc
             EXPECT_EQ(CountNot(image.copy(0, 0, 80, 28), kWhite), 0);
         }
         if (c.kind == 7) {
@@ -206,8 +202,9 @@ TEST(FigParts, StarVertices)
     ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(v[0], (DPoint{100, 0}));
     // 36 degrees clockwise on the inner radius 38, offsets truncated.
-    EXPECT_EQ(v[1], (DPoint{100 + std::trunc(std::sin(0.6283185307179586) * 38),
-                            100 - std::trunc(std::cos(0.6283185307179586) * 38)}));
+    EXPECT_EQ(v[1],
+              (DPoint{100 + std::trunc(std::sin(0.6283185307179586) * 38),
+                      100 - std::trunc(std::cos(0.6283185307179586) * 38)}));
 }
 
 TEST(FigParts, FlipsOfPolygonsAndFans)
@@ -261,7 +258,7 @@ TEST(FigParts, RoundingHandleAndHandleNumbering)
     fig->GetOppositeHandle(opposite, &shapes, 4);
     EXPECT_EQ(opposite, (DPoint{50, 30}));
 
-    fig->DragHandle(&shapes, 8, -40, -15);  // to (10, 15)
+    fig->DragHandle(&shapes, 8, -40, -15); // to (10, 15)
     EXPECT_DOUBLE_EQ(fig->GetShape().cornerX, 20.0);
     EXPECT_DOUBLE_EQ(fig->GetShape().cornerY, 50.0);
     fig->DragHandle(&shapes, 8, 500, -500);
@@ -287,7 +284,7 @@ TEST(FigParts, FanCreationAndVariants)
     pie->AddPoint(100, 50);
     EXPECT_EQ(pie->GetShape().fan1, (DPoint{1000, 0}));
     EXPECT_EQ(pie->GetCreationClicks(), 2);
-    pie->DragHandle(nullptr, -1, 90, 50);  // release in the same direction
+    pie->DragHandle(nullptr, -1, 90, 50); // release in the same direction
     EXPECT_EQ(pie->GetShape().fan2, (DPoint{1000, 0}));
     EXPECT_EQ(pie->GetCreationClicks(), 0);
     // A full ellipse with one radius line: the whole inside is filled.

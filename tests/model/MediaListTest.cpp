@@ -13,24 +13,22 @@ using namespace papertest;
 
 namespace {
 
-const char kMedia[] =
-    "; media codes\n"
-    "ID = 1.0\n"
-    "1234 = 10, 20\n"
-    "  \n"
-    "050=3\n"
-    "777 =\n"              // no value: no record
-    "end\n"
-    "888 = 1\n";
+const char kMedia[] = "; media codes\n"
+                      "ID = 1.0\n"
+                      "1234 = 10, 20\n"
+                      "  \n"
+                      "050=3\n"
+                      "777 =\n" // no value: no record
+                      "end\n"
+                      "888 = 1\n";
 
-const char kRoll[] =
-    "ID = 1.0\n"
-    "ProductName = R-1\n"
-    "CompanyName = Maker\n"     // a pair although the product came first
-    "PRODUCTNAME = R-2\n"       // no maker since the last pair: none yet
-    "ProductName = R-3\n"
-    "companyname = ロール社\n"
-    "Other = ignored\n";
+const char kRoll[] = "ID = 1.0\n"
+                     "ProductName = R-1\n"
+                     "CompanyName = Maker\n" // a pair although the product came first
+                     "PRODUCTNAME = R-2\n"   // no maker since the last pair: none yet
+                     "ProductName = R-3\n"
+                     "companyname = ロール社\n"
+                     "Other = ignored\n";
 
 } // namespace
 
@@ -71,8 +69,8 @@ TEST(MediaList, RollAndPhotoPapersPairMakersAndProducts)
 
     CRollPaperList roll;
     CPhotoPaperList photo;
-    for (CPaperNameList* list : {static_cast<CPaperNameList*>(&roll),
-                                 static_cast<CPaperNameList*>(&photo)}) {
+    for (CPaperNameList* list :
+         {static_cast<CPaperNameList*>(&roll), static_cast<CPaperNameList*>(&photo)}) {
         for (int pass = 0; pass < 2; ++pass) { // text, then cache
             EXPECT_EQ(list->Load(), 1);
             ASSERT_EQ(list->Pairs().size(), 2u);

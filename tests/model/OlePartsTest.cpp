@@ -57,12 +57,12 @@ QByteArray CompoundFile(int sectors = 3, WORD byteOrder = 0xFFFE)
     put16(0x1C, byteOrder);
     put16(0x1E, 9);
     put16(0x20, 6);
-    put32(0x2C, 1);          // one FAT sector
-    put32(0x30, 1);          // directory in sector 1
+    put32(0x2C, 1); // one FAT sector
+    put32(0x30, 1); // directory in sector 1
     put32(0x38, 0x1000);
     put32(0x3C, 0xFFFFFFFE);
     put32(0x44, 0xFFFFFFFE);
-    put32(0x4C, 0);          // FAT in sector 0
+    put32(0x4C, 0); // FAT in sector 0
     for (int i = 1; i < 109; ++i)
         put32(0x4C + 4 * i, 0xFFFFFFFF);
     put32(512, 0xFFFFFFFD);
@@ -159,8 +159,7 @@ class ProbeItem : public CTxCntrItem {
 public:
     explicit ProbeItem(bool* dead, CTxPageDocument* doc = nullptr, CTxOLEParts* owner = nullptr)
         : CTxCntrItem(doc, owner), m_dead(dead)
-    {
-    }
+    { }
     ~ProbeItem() override { *m_dead = true; }
 
 private:
@@ -182,7 +181,9 @@ protected:
 TEST_F(OlePartsTest, StoredBytesSurviveLoadAndSave)
 {
     const QByteArray storage = CompoundFile(4);
-    const QByteArray leading = QByteArray::fromHex("0100" "07000000" "ffffffff");
+    const QByteArray leading = QByteArray::fromHex("0100"
+                                                   "07000000"
+                                                   "ffffffff");
     const QByteArray bytes = OleRecord(leading, DWORD(storage.size()), storage);
     Doc doc;
     auto loaded = partstest::LoadObject(bytes, &doc);
@@ -205,8 +206,7 @@ TEST_F(OlePartsTest, StoredBytesSurviveLoadAndSave)
 TEST_F(OlePartsTest, ItemMetTwiceInOneStreamIsShared)
 {
     Doc doc;
-    auto loaded = partstest::LoadObject(
-        OleRecord(QByteArray(), 3 * 512, CompoundFile()), &doc);
+    auto loaded = partstest::LoadObject(OleRecord(QByteArray(), 3 * 512, CompoundFile()), &doc);
     auto* a = static_cast<CTxOLEParts*>(loaded.get());
     std::unique_ptr<CTxParts> b(a->Clone(1));
     QByteArray bytes;
@@ -240,7 +240,8 @@ TEST_F(OlePartsTest, BodiesThatCannotBeDelimitedAreRefused)
         {"no compound file", OleRecord(QByteArray(300, 'x'), 0, QByteArray(40, 'y'))},
         {"count too small", OleRecord(QByteArray(), 512, good)},
         {"count beyond the stream", OleRecord(QByteArray(), 4 * 512, good)},
-        {"not whole sectors", OleRecord(QByteArray(), 4 * 512 - 4, CompoundFile(4).left(4 * 512 - 4))},
+        {"not whole sectors",
+         OleRecord(QByteArray(), 4 * 512 - 4, CompoundFile(4).left(4 * 512 - 4))},
         {"byte order", OleRecord(QByteArray(), 3 * 512, CompoundFile(3, 0xFEFF))},
         {"version and sector size", OleRecord(QByteArray(), 3 * 512, wrongVersion)},
         {"cut short", OleRecord(QByteArray(), 3 * 512, good).left(300)},
@@ -339,8 +340,7 @@ TEST_F(OlePartsTest, DeepCloneOnADocumentsPageCopiesTheObject)
 {
     Doc doc;
     CTxPage page(&doc);
-    auto loaded = partstest::LoadObject(OleRecord(QByteArray("ab"), 3 * 512, CompoundFile()),
-                                        &doc);
+    auto loaded = partstest::LoadObject(OleRecord(QByteArray("ab"), 3 * 512, CompoundFile()), &doc);
     auto* part = static_cast<CTxOLEParts*>(loaded.release());
     page.AddParts(part);
     CTxCntrItem* item = part->GetItem();

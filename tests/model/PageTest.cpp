@@ -69,7 +69,7 @@ protected:
         page.Serialize(ar);
         DWORD sentinel = 0;
         ar >> sentinel;
-        EXPECT_EQ(sentinel, 0xA5A55A5Au);  // the page consumed exactly its bytes
+        EXPECT_EQ(sentinel, 0xA5A55A5Au); // the page consumed exactly its bytes
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(Page, AddAndRemoveKeepOneEntryWithThePageLink)
     EXPECT_EQ(page.AddParts(a), 0);
     EXPECT_EQ(page.AddParts(nullptr), 0);
     ASSERT_EQ(page.GetPartsCount(), 2);
-    EXPECT_EQ(page.GetPartsList().front(), b);  // the newest is in front
+    EXPECT_EQ(page.GetPartsList().front(), b); // the newest is in front
     EXPECT_EQ(a->GetPage(), &page);
 
     page.Select(a, 0);
@@ -109,10 +109,10 @@ TEST_F(Page, SelectionRules)
     page.AddParts(a);
     page.AddParts(b);
     EXPECT_EQ(page.Select(a, 0), 1);
-    EXPECT_EQ(page.Select(a, 0), 0);  // already selected, no toggle
+    EXPECT_EQ(page.Select(a, 0), 0); // already selected, no toggle
     EXPECT_EQ(page.Select(b, 0), 1);
-    EXPECT_EQ(page.GetSelection().front(), b);  // most recent at the head
-    EXPECT_EQ(page.Select(a, 1), 1);  // toggled off
+    EXPECT_EQ(page.GetSelection().front(), b); // most recent at the head
+    EXPECT_EQ(page.Select(a, 1), 1);           // toggled off
     EXPECT_EQ(page.IsSelected(a), 0);
 
     DRect bounds;
@@ -140,7 +140,7 @@ TEST_F(Page, MarqueeReturnsEveryPartWhoseSelectionMayChange)
     page.Select(c, 0);
 
     const std::vector<CTxParts*> changed = page.SelectInRect(DRect{-5, -5, 40, 20}, 0, nullptr);
-    EXPECT_EQ(changed, (std::vector<CTxParts*>{c, b, a}));  // old selection, then front to back
+    EXPECT_EQ(changed, (std::vector<CTxParts*>{c, b, a})); // old selection, then front to back
     EXPECT_EQ(page.GetSelectedCount(), 2);
     EXPECT_TRUE(page.IsSelected(a) && page.IsSelected(b) && !page.IsSelected(c));
 
@@ -170,7 +170,7 @@ TEST_F(Page, HitTestsTakeTheFrontShownPart)
     doc.hidden.clear();
     page.Select(back, 0);
     int handle = -1;
-    EXPECT_EQ(page.HitTestSelectedHandle(50, 50, handle, &site), back);  // front is not selected
+    EXPECT_EQ(page.HitTestSelectedHandle(50, 50, handle, &site), back); // front is not selected
     EXPECT_EQ(handle, 4);
     EXPECT_EQ(page.HitTestSelectedHandle(25, 25, handle, nullptr), nullptr);
 }
@@ -179,20 +179,20 @@ TEST_F(Page, BackgroundRecordFollowsTheDocumentVersion)
 {
     const struct {
         int version;
-        UINT schema;  // 0: no background record
-    } cases[] = {{0x300, 0}, {0x400, 1},  {0x500, 2},  {0x1000, 3},
+        UINT schema; // 0: no background record
+    } cases[] = {{0x300, 0},  {0x400, 1},  {0x500, 2},  {0x1000, 3},
                  {0x1FFF, 3}, {0x2000, 4}, {0x3000, 5}, {0x4000, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.version);
         EXPECT_EQ(CTxPage::BackgroundSchemaForVersion(c.version), c.schema);
 
         Bytes b;
-        b.Word(0);  // no parts
+        b.Word(0); // no parts
         if (c.schema != 0) {
             b.Dword(1);
             b.Dword(2).Point(-455, -275).Point(455, 275).Int(0);
             if (c.schema >= 2)
-                b.Int(3);  // screen-only mark
+                b.Int(3); // screen-only mark
             if (c.schema >= 4)
                 b.Int(20).Int(4);
             if (c.schema >= 5)
@@ -237,7 +237,7 @@ TEST_F(Page, RoundTripsByteForByte)
     CTxPage back;
     Load(back, bytes + Bytes().Dword(0xA5A55A5Au).Data(), nullptr);
     ASSERT_EQ(back.GetPartsCount(), 2);
-    EXPECT_EQ(back.GetPartsList().front()->GetBlockEffect().blur, 8);  // front stays in front
+    EXPECT_EQ(back.GetPartsList().front()->GetBlockEffect().blur, 8); // front stays in front
     EXPECT_EQ(back.GetPartsList().back()->GetAngle(), 12.5);
     EXPECT_EQ(back.GetPartsList().front()->GetPage(), &back);
     ASSERT_NE(back.GetBackGround(), nullptr);
@@ -258,7 +258,7 @@ TEST_F(Page, ReadingDropsEmptyNullAndRepeatedParts)
         ar.WriteObject(&kept);
         ar.WriteObject(nullptr);
         ar.WriteObject(&empty);
-        ar.WriteObject(&kept);  // a back reference: the same part again
+        ar.WriteObject(&kept); // a back reference: the same part again
         ar.WriteObject(&empty);
         ar << DWORD(0) << DWORD(0xA5A55A5Au);
         ar.Close();

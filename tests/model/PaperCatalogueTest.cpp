@@ -111,8 +111,8 @@ TEST(PaperCatalogue, DefaultUserSheetsAndListsLoad)
     CPaperInfoList sheets;
     WORD version = 0;
     // The user-sheet list takes version 5.0 only.
-    const int n = CPaperDefFile::ReadText(QStringLiteral("DEFAULT.VLI"), sheets, &version, 0x500,
-                                          0x500);
+    const int n =
+        CPaperDefFile::ReadText(QStringLiteral("DEFAULT.VLI"), sheets, &version, 0x500, 0x500);
     EXPECT_EQ(n, CountRecordsInText(QStringLiteral(QUORVI_DATA_DIR "/DEFAULT.VLI")));
     ASSERT_GT(n, 0);
     for (const auto& p : sheets) {

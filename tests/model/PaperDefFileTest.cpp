@@ -12,30 +12,29 @@ using namespace papertest;
 
 namespace {
 
-const char kTwoPapers[] =
-    ";=============================================;\n"
-    "ID = 5.0\n"
-    "\n"
-    "GroupName = 定形\n"
-    "CompanyName = 甲社\n"
-    "ProductName = A-1\n"
-    "SheetSurfaces = 片面\n"
-    "SheetType = 2,2,2,0\n"
-    "SheetSize = 2100,2970\n"
-    "Free = 0,500,300\n"
-    "FreePos = 100,200\n"
-    "\n"
-    "GroupName = 名刺\n"
-    "CompanyName = 乙社\n"
-    "ProductName = B-1\n"
-    "SheetSurfaces = 両面\n"
-    "SheetType = 2,1,2,0\n"
-    "SheetSize = 2100,2970\n"
-    "Fixed = 0,910,550\n"
-    "FixedHorzPos = 140,1050\n"
-    "FixedVertPos = 110,660\n"
-    "\n"
-    "END\n";
+const char kTwoPapers[] = ";=============================================;\n"
+                          "ID = 5.0\n"
+                          "\n"
+                          "GroupName = 定形\n"
+                          "CompanyName = 甲社\n"
+                          "ProductName = A-1\n"
+                          "SheetSurfaces = 片面\n"
+                          "SheetType = 2,2,2,0\n"
+                          "SheetSize = 2100,2970\n"
+                          "Free = 0,500,300\n"
+                          "FreePos = 100,200\n"
+                          "\n"
+                          "GroupName = 名刺\n"
+                          "CompanyName = 乙社\n"
+                          "ProductName = B-1\n"
+                          "SheetSurfaces = 両面\n"
+                          "SheetType = 2,1,2,0\n"
+                          "SheetSize = 2100,2970\n"
+                          "Fixed = 0,910,550\n"
+                          "FixedHorzPos = 140,1050\n"
+                          "FixedVertPos = 110,660\n"
+                          "\n"
+                          "END\n";
 
 std::unique_ptr<CPaperInfo> Paper(const char* group, const char* company, const char* product)
 {

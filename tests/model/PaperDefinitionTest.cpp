@@ -36,10 +36,10 @@ const char kFixture[] =
     "SheetUse = 名刺\n"
     "SheetSurfaces = 両面\n"
     "SheetType = 2,1,2,0\n"
-    "FixedHorzPos = 5.0\n"          // before any block: not accepted ...
+    "FixedHorzPos = 5.0\n" // before any block: not accepted ...
     "SheetSize = 2100,2970\n"
     "MediaTypeE = 123456,7\n"
-    "Fixed = 0,910,550\n"           // ... then accepted lines make the record complete
+    "Fixed = 0,910,550\n" // ... then accepted lines make the record complete
     "FixedHorzPos = 140, 1050\n"
     "FixedVertPos = 110,660,1210,1760,2310\n"
     "FixedDeco = 2,0,0,910,550\n"
@@ -58,7 +58,7 @@ const char kFixture[] =
     "BackFree = 0,100,100,4\n"
     "BackFreePos = 1,2\n"
     "\n"
-    "GroupName = 定形\n"           // three SHEETTYPE values: the line is ignored, record left out
+    "GroupName = 定形\n" // three SHEETTYPE values: the line is ignored, record left out
     "CompanyName = X\n"
     "ProductName = Y\n"
     "SheetSurfaces = Z\n"
@@ -66,7 +66,7 @@ const char kFixture[] =
     "SheetSize = 2100,2970\n"
     "Fixed = 0,100,100\n"
     "\n"
-    "GroupName = ハガキ\n"          // no labels of its own: decorations of the sheet
+    "GroupName = ハガキ\n" // no labels of its own: decorations of the sheet
     "CompanyName = メーカーＣ\n"
     "ProductName = PC-1\n"
     "SheetSurfaces = 片面\n"
@@ -74,7 +74,7 @@ const char kFixture[] =
     "SheetSize = 1000,1480\n"
     "SheetDeco = 0,80,120,920,1400\n"
     "\n"
-    "GroupName = 名刺\n"            // the last layout line is not accepted: left out
+    "GroupName = 名刺\n" // the last layout line is not accepted: left out
     "CompanyName = X\n"
     "ProductName = Y\n"
     "SheetSurfaces = Z\n"
@@ -83,7 +83,7 @@ const char kFixture[] =
     "Fixed = 0,100,100\n"
     "FixedVertPos =\n"
     "\n"
-    "GroupName = 名刺\n"            // cut off by END without a blank line: lost
+    "GroupName = 名刺\n" // cut off by END without a blank line: lost
     "CompanyName = X\n"
     "ProductName = Z\n"
     "SheetSurfaces = Z\n"
@@ -146,20 +146,13 @@ TEST(PaperDefinition, LayoutLinesNeedTheHeaderAndAnElementOfTheirFace)
         const char* line;
         int accepted;
     } cases[] = {
-        {"FixedHorzPos = 1", 0}, // no block yet
-        {"CDCaliber = 400", 0},
-        {"Fixed = 3,100", 0},    // too few values
-        {"Fixed = 3,100,200", 1},
-        {"fixedhorzpos = 1, 2", 1},
-        {"FixedVertPos = 3", 1},
-        {"CDCaliber = 400", 1},
-        {"FixedDeco = 1,2,3,4", 0},
-        {"FixedDeco = 1,2,3,4,5", 1},
+        {"FixedHorzPos = 1", 0},                           // no block yet
+        {"CDCaliber = 400", 0},      {"Fixed = 3,100", 0}, // too few values
+        {"Fixed = 3,100,200", 1},    {"fixedhorzpos = 1, 2", 1},  {"FixedVertPos = 3", 1},
+        {"CDCaliber = 400", 1},      {"FixedDeco = 1,2,3,4", 0},  {"FixedDeco = 1,2,3,4,5", 1},
         {"BackFixedHorzPos = 1", 0}, // no back block yet
-        {"BackFixed = 0,10,20", 1},
-        {"BackFixedHorzPos = 1", 1},
-        {"BackCDCaliber = 9", 1},
-        {"Free = 0,1,2", 0},         // not a key of fixed layouts
+        {"BackFixed = 0,10,20", 1},  {"BackFixedHorzPos = 1", 1}, {"BackCDCaliber = 9", 1},
+        {"Free = 0,1,2", 0}, // not a key of fixed layouts
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.ParseFixedLine(Sj(c.line)), c.accepted) << c.line;
@@ -229,7 +222,7 @@ TEST(PaperDefinition, VersionLines)
         {"ID = 5.0 ", true, 0x500}, // a trailing blank does not spoil the number
         {"ID = 1.0", true, 0x100},
         {"ID = 6.0", true, 0x600},
-        {"ID = 5", false, 0},       // ends inside the major digits
+        {"ID = 5", false, 0}, // ends inside the major digits
         {"ID = x", false, 0},
         {"id = 5.0", false, 0},
         {"; ID = 5.0", false, 0},

@@ -350,15 +350,15 @@ TEST(PaperInfo, OlderStoredFormsReadWithTheirDefaults)
             if (version > 0x300)
                 ar << DWORD(4);
             ar << 2100.0 << 2970.0;
-            ar << DWORD(1);                    // one fixed block
-            ar << DWORD(3) << 500.0 << 300.0;  // shape, size
+            ar << DWORD(1);                   // one fixed block
+            ar << DWORD(3) << 500.0 << 300.0; // shape, size
             if (version > 0x300)
-                ar << DWORD(8) << 200.0;       // reserved, calibre
+                ar << DWORD(8) << 200.0; // reserved, calibre
             ar.WriteCount(2);
-            ar << 10.0 << 20.0;                // columns
+            ar << 10.0 << 20.0; // columns
             ar.WriteCount(1);
-            ar << 30.0;                        // rows
-            ar.WriteCount(0);                  // decorations
+            ar << 30.0;       // rows
+            ar.WriteCount(0); // decorations
             ar.Close();
         }
         const CPaperInfo p = LoadFrom(bytes);

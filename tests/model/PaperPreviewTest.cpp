@@ -12,8 +12,14 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
-bool IsDark(QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; }
+bool IsRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+bool IsDark(QRgb c)
+{
+    return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
+}
 
 // True when some pixel within d of (x, y) passes the test.
 template <class Test>
@@ -50,13 +56,13 @@ TEST(PaperPreview, LabelShapes)
     // Kind 4 on a 400 x 200 box: straight top and bottom edges where the circle of diameter
     // 400 covers them, arcs of that circle at the sides, nothing at the box's corners.
     CPaperInfo::DrawLabelShape(&dc, DRect{50, 100, 450, 300}, kPaperShapeTrimmedRect, nullptr);
-    EXPECT_TRUE(Near(img, 250, 100, 1, IsDark));  // top edge
-    EXPECT_TRUE(Near(img, 250, 299, 1, IsDark));  // bottom edge
-    EXPECT_TRUE(Near(img, 51, 200, 2, IsDark));   // the circle's leftmost point
-    EXPECT_FALSE(Near(img, 52, 102, 3, IsDark));  // the box's corner is cut away
-    EXPECT_FALSE(Near(img, 50, 150, 2, IsDark));  // no straight left edge
-    EXPECT_TRUE(Near(img, 68, 120, 3, IsDark));   // the arc near the corner
-    EXPECT_EQ(img.pixel(250, 200), kWhite);       // null brush
+    EXPECT_TRUE(Near(img, 250, 100, 1, IsDark)); // top edge
+    EXPECT_TRUE(Near(img, 250, 299, 1, IsDark)); // bottom edge
+    EXPECT_TRUE(Near(img, 51, 200, 2, IsDark));  // the circle's leftmost point
+    EXPECT_FALSE(Near(img, 52, 102, 3, IsDark)); // the box's corner is cut away
+    EXPECT_FALSE(Near(img, 50, 150, 2, IsDark)); // no straight left edge
+    EXPECT_TRUE(Near(img, 68, 120, 3, IsDark));  // the arc near the corner
+    EXPECT_EQ(img.pixel(250, 200), kWhite);      // null brush
 
     // A line from corner to corner; a hatched rectangle.
     img.fill(kWhite);
@@ -83,11 +89,11 @@ TEST(PaperPreview, SheetWithSelectedHatchedAndCdLabels)
     hatch[9] = 1;
     card.DrawSheetPreview(&dc, device, 1, 0, &selected, 1, &hatch, 1);
 
-    EXPECT_EQ(img.pixel(60, 40), kWhite);               // white sheet inside a label
-    EXPECT_TRUE(Near(img, 14, 30, 1, IsDark));          // label 0, left edge
-    EXPECT_TRUE(Near(img, 60, 11, 1, IsDark));          // label 0, top edge
-    EXPECT_TRUE(Near(img, 150, 66, 2, IsRed));          // label 3 (row 1, column 1): red
-    EXPECT_FALSE(Near(img, 60, 66, 1, IsRed));          // label 2 is not
+    EXPECT_EQ(img.pixel(60, 40), kWhite);                        // white sheet inside a label
+    EXPECT_TRUE(Near(img, 14, 30, 1, IsDark));                   // label 0, left edge
+    EXPECT_TRUE(Near(img, 60, 11, 1, IsDark));                   // label 0, top edge
+    EXPECT_TRUE(Near(img, 150, 66, 2, IsRed));                   // label 3 (row 1, column 1): red
+    EXPECT_FALSE(Near(img, 60, 66, 1, IsRed));                   // label 2 is not
     EXPECT_GT(CountNonWhite(img, QRect(115, 240, 80, 45)), 200); // label 9 hatched
     EXPECT_EQ(CountNonWhite(img, QRect(20, 240, 80, 45)), 0);    // label 8 not
 

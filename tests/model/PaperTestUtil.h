@@ -13,7 +13,10 @@
 
 namespace papertest {
 
-inline std::string Sj(const char* utf8) { return cp932::FromUtf8(utf8); }
+inline std::string Sj(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 // The lines of a UTF-8 text, each in CP932 and (as a file read on Linux would give them) with
 // a trailing carriage return.

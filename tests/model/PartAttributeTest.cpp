@@ -13,7 +13,7 @@ namespace {
 // A part reporting faces as a frame does: id 1 its face, id 7 its second face.
 class FaceParts : public CTxRectParts {
 public:
-    FaceParts(std::string face, std::string second) : m_face(std::move(face)), m_second(second) {}
+    FaceParts(std::string face, std::string second) : m_face(std::move(face)), m_second(second) { }
     int GetAttribute(int id, void* out, std::intptr_t) override
     {
         auto* list = static_cast<FaceNameList*>(out);
@@ -41,7 +41,7 @@ TEST(PartAttributes, FacesAreCollectedOnce)
     EXPECT_EQ(CollectPartFaces(b, faces, 0), 1);
     EXPECT_EQ(faces, (FaceNameList{"IPAMincho", "IPAGothic"}));
 
-    CTxRectParts plain;  // knows no attribute
+    CTxRectParts plain; // knows no attribute
     EXPECT_EQ(CollectPartFaces(plain, faces, 0), 0);
     EXPECT_EQ(faces.size(), 2u);
     BlockEffectStyle effect;
@@ -51,7 +51,7 @@ TEST(PartAttributes, FacesAreCollectedOnce)
     const FaceReplacementList replace = {{"A", 0, "B", 3}, {"A", 1, "C", 4}};
     ASSERT_NE(FindFaceReplacement(replace, "A"), nullptr);
     EXPECT_EQ(*FindFaceReplacement(replace, "A"), "B");
-    EXPECT_EQ(FindFaceReplacement(replace, "a"), nullptr);  // exact match only
+    EXPECT_EQ(FindFaceReplacement(replace, "a"), nullptr); // exact match only
 }
 
 TEST(PartAttributes, RemapTakesTheFirstMatchingPair)

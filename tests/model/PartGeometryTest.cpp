@@ -35,17 +35,17 @@ TEST(PartGeometry, DragHandleOfAnUnturnedRectangle)
         DRect want;
     };
     const Case cases[] = {
-        {0, 150, 150, {100, 100, 150, 150}},  // past the fixed corner: factors -0.5, swapped
+        {0, 150, 150, {100, 100, 150, 150}}, // past the fixed corner: factors -0.5, swapped
         {0, 10, 20, {10, 20, 100, 100}},
-        {1, 30, -20, {0, -20, 100, 100}},     // top edge: x ignored
+        {1, 30, -20, {0, -20, 100, 100}}, // top edge: x ignored
         {2, 10, -10, {0, -10, 110, 100}},
-        {3, 10, 99, {0, 0, 110, 100}},        // right edge: y ignored
+        {3, 10, 99, {0, 0, 110, 100}}, // right edge: y ignored
         {3, -150, 0, {-50, 0, 0, 100}},
         {4, 10, 20, {0, 0, 110, 120}},
         {5, 40, 10, {0, 0, 100, 110}},
         {6, -10, 10, {-10, 0, 100, 110}},
         {7, -10, 5, {-10, 0, 100, 100}},
-        {8, 10, 10, {0, 0, 100, 100}},        // not a handle of the rectangle
+        {8, 10, 10, {0, 0, 100, 100}}, // not a handle of the rectangle
         {-1, 10, 10, {0, 0, 100, 100}},
     };
     for (const Case& c : cases) {
@@ -153,12 +153,12 @@ TEST(PartGeometry, AnglesAreNormalised)
 TEST(PartGeometry, RotateAboutAnotherCentreMovesTheBox)
 {
     CTxRectParts r(DRect{0, 0, 100, 50});
-    r.Rotate(90, nullptr);  // about its own centre: the unturned box stays
+    r.Rotate(90, nullptr); // about its own centre: the unturned box stays
     ExpectRect(r.GetRect(), {0, 0, 100, 50}, 1e-9);
 
     CTxRectParts s(DRect{100, -25, 200, 25});
     const DPoint origin{0, 0};
-    s.Rotate(90, &origin);  // centre (150, 0) goes to (0, -150)
+    s.Rotate(90, &origin); // centre (150, 0) goes to (0, -150)
     const DRect box = s.GetRect();
     EXPECT_NEAR((box.left + box.right) / 2, 0, 1e-9);
     EXPECT_NEAR((box.top + box.bottom) / 2, -150, 1e-9);
@@ -206,7 +206,7 @@ TEST(PartGeometry, HandleCountsAndPoints)
     CTxRectParts r(DRect{0, 0, 100, 50});
     EXPECT_EQ(r.GetHandleCount(&shapeSite), 8);
     EXPECT_EQ(r.GetHandleCount(&boxSite), 8);
-    const DPoint want[8] = {{0, 0},    {50, 0},   {100, 0}, {100, 25},
+    const DPoint want[8] = {{0, 0},    {50, 0},  {100, 0}, {100, 25},
                             {100, 50}, {50, 50}, {0, 50},  {0, 25}};
     for (int i = 0; i < 8; ++i) {
         DPoint p;
@@ -231,7 +231,7 @@ TEST(PartGeometry, HandleCountsAndPoints)
 
 TEST(PartGeometry, HitTestHandleTriesTheLastHandleFirst)
 {
-    CTxEditSite site;  // handles of 6 x 6 units
+    CTxEditSite site; // handles of 6 x 6 units
     CTxRectParts tiny(DRect{0, 0, 2, 2});
     int index = -1;
     ASSERT_EQ(tiny.HitTestHandle(1, 1, index, &site), 1);
@@ -241,8 +241,8 @@ TEST(PartGeometry, HitTestHandleTriesTheLastHandleFirst)
     EXPECT_EQ(big.HitTestHandle(99, 102, index, &site), 1);
     EXPECT_EQ(index, 4);
     EXPECT_EQ(big.HitTestHandle(50, 50, index, &site), 0);
-    EXPECT_EQ(big.HitTestHandle(97, 97, index, &site), 1);  // left/top edges included
-    EXPECT_EQ(big.HitTestHandle(103, 100, index, &site), 0);  // right edge excluded
+    EXPECT_EQ(big.HitTestHandle(97, 97, index, &site), 1);   // left/top edges included
+    EXPECT_EQ(big.HitTestHandle(103, 100, index, &site), 0); // right edge excluded
 }
 
 TEST(PartGeometry, LockedRectangleOnlyScales)
@@ -266,8 +266,8 @@ TEST(PartGeometry, LockedRectangleOnlyScales)
         CTxRectParts r(DRect{0, 0, 100, 50});
         r.SetLock(1);
         c.op(r);
-        const bool changed = r.GetRect() != DRect{0, 0, 100, 50} || r.GetAngle() != 0.0 ||
-                             r.GetFlags() != 0;
+        const bool changed =
+            r.GetRect() != DRect{0, 0, 100, 50} || r.GetAngle() != 0.0 || r.GetFlags() != 0;
         EXPECT_EQ(changed, c.changes);
     }
     CTxEditSite site;
@@ -305,8 +305,8 @@ TEST(PartGeometry, PointPartsMoveTheirPoints)
     EXPECT_EQ(p.AddPoint(10, 20), 3);
     p.DragHandle(nullptr, 1, 5, 5);
     EXPECT_EQ(p.GetPoints()[1], (DPoint{15, 5}));
-    p.DragHandle(nullptr, 3, 5, 5);  // no such point
-    p.Flip(nullptr, 1);              // mirrored about the centre of the box (x 7.5)
+    p.DragHandle(nullptr, 3, 5, 5); // no such point
+    p.Flip(nullptr, 1);             // mirrored about the centre of the box (x 7.5)
     EXPECT_EQ(p.GetPoints()[0], (DPoint{15, 0}));
     EXPECT_EQ(p.GetPoints()[1], (DPoint{0, 5}));
     p.Rotate(180, nullptr);
@@ -330,13 +330,15 @@ TEST(PartGeometry, HitTestAndMarqueeTests)
     const struct {
         DRect rect;
         int contained, want;
-    } cases[] = {
-        {{-10, -10, 110, 60}, 1, 1},
-        {{110, 60, -10, -10}, 1, 1},  // an inverted marquee is normalised
-        {{-10, -10, 50, 60}, 1, 0},
-        {{-10, -10, 50, 60}, 0, 1},
-        {{200, 200, 300, 300}, 0, 0},
-    };
+    } cases
+        [] =
+            {
+                {{-10, -10, 110, 60}, 1, 1},
+                {{110, 60, -10, -10}, 1, 1}, // an inverted marquee is normalised
+                {{-10, -10, 50, 60}, 1, 0},
+                {{-10, -10, 50, 60}, 0, 1},
+                {{200, 200, 300, 300}, 0, 0},
+            };
     for (const auto& c : cases)
         EXPECT_EQ(r.IsInRect(c.rect, nullptr, c.contained), c.want)
             << c.rect.left << "," << c.rect.top << " contained " << c.contained;

@@ -40,7 +40,7 @@ constexpr DWORD kSentinel = 0xA5A55A5Au;
 struct SchemaCase {
     WORD schema;
     bool screenMark;
-    int fileFields;  // 0: none, 2: transparency and blur, 3: with option bits
+    int fileFields; // 0: none, 2: transparency and blur, 3: with option bits
     int blur;
     WORD storedOptions;
     BlockEffectStyle expected;
@@ -51,12 +51,9 @@ struct SchemaCase {
 TEST_F(PartRecord, ReadsEverySchema)
 {
     const SchemaCase cases[] = {
-        {1, false, 0, 0, 0, {0, 0, 0}},
-        {2, true, 0, 0, 0, {0, 0, 0}},
-        {3, true, 0, 0, 0, {0, 0, 0}},
-        {4, true, 2, 3, 0, {40, 3, 15}},
-        {4, true, 2, 0, 0, {40, 0, 0}},
-        {5, true, 3, 8, 5, {40, 8, 5}},
+        {1, false, 0, 0, 0, {0, 0, 0}}, {2, true, 0, 0, 0, {0, 0, 0}},
+        {3, true, 0, 0, 0, {0, 0, 0}},  {4, true, 2, 3, 0, {40, 3, 15}},
+        {4, true, 2, 0, 0, {40, 0, 0}}, {5, true, 3, 8, 5, {40, 8, 5}},
     };
     for (const SchemaCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "schema " << c.schema << " blur " << c.blur);
@@ -75,11 +72,11 @@ TEST_F(PartRecord, ReadsEverySchema)
         std::unique_ptr<CObject> obj(ar.ReadObject());
         DWORD sentinel = 0;
         ar >> sentinel;
-        EXPECT_EQ(sentinel, kSentinel);  // every byte of the record consumed, none more
+        EXPECT_EQ(sentinel, kSentinel); // every byte of the record consumed, none more
 
         auto* p = DynamicDowncast<CSchemaProbeParts>(obj.get());
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->seenSchema, c.schema);  // the base put the schema back
+        EXPECT_EQ(p->seenSchema, c.schema); // the base put the schema back
         ASSERT_EQ(p->GetPointCount(), 2);
         EXPECT_EQ(p->GetPoints()[1], (DPoint{30, 40}));
         EXPECT_EQ(p->IsLocked(), 1);

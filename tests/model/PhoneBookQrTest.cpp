@@ -5,7 +5,10 @@
 
 namespace {
 
-std::string S(const char* utf8) { return cp932::FromUtf8(utf8); }
+std::string S(const char* utf8)
+{
+    return cp932::FromUtf8(utf8);
+}
 
 struct QrCase {
     const char* what;
@@ -22,26 +25,26 @@ struct QrCase {
 
 const QrCase kQrCases[] = {
     {"no telephone gives nothing", "山田 太郎", "ヤマダ", "", "", "a@b.jp", "", "memo", "", ""},
-    {"telephone of separators only gives nothing", "山田", "", "(  - )", "－", "", "", "", "",
-     ""},
+    {"telephone of separators only gives nothing", "山田", "", "(  - )", "－", "", "", "", "", ""},
     {"full example", "山田 太郎", "ヤマダ タロウ", "(03) 1234-5678", "", "a;b@x.jp", "", "",
      "MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ ﾀﾛｳ;TEL:0312345678;EMAIL:a\\;b@x.jp;;",
      "MEMORY:\r\nNAME1:山田 太郎\r\nNAME2:ﾔﾏﾀﾞ ﾀﾛｳ\r\nTEL1:0312345678\r\nMAIL1:a;b@x.jp\r\n"},
     {"full-width space becomes the comma; blanks trimmed", "  山田　太郎 ", "", " 03-1 ", "", "",
      "", "", "MECARD:N:山田,太郎;TEL:031;;", "MEMORY:\r\nNAME1:山田　太郎\r\nTEL1:031\r\n"},
     {"full-width digits, hash and star stay full-width", "", "", "０３－１２（３）＃＊", "#1*", "",
-     "", "", "MECARD:TEL:０３１２３＃＊;TEL:#1*;;", "MEMORY:\r\nTEL1:０３１２３＃＊\r\nTEL2:#1*\r\n"},
+     "", "", "MECARD:TEL:０３１２３＃＊;TEL:#1*;;",
+     "MEMORY:\r\nTEL1:０３１２３＃＊\r\nTEL2:#1*\r\n"},
     {"telephone cut to 24 bytes", "", "", "0123456789012345678901234567", "", "", "", "",
      "MECARD:TEL:012345678901234567890123;;", "MEMORY:\r\nTEL1:012345678901234567890123\r\n"},
-    {"escapes in name and reading; memo as it is", "A:B,C\\", "x;y", "1", "2", "", "m2@x",
-     "n;o", "MECARD:N:A\\:B\\,C\\\\;SOUND:x\\;y;TEL:1;TEL:2;EMAIL:m2@x;NOTE:n;o;;",
+    {"escapes in name and reading; memo as it is", "A:B,C\\", "x;y", "1", "2", "", "m2@x", "n;o",
+     "MECARD:N:A\\:B\\,C\\\\;SOUND:x\\;y;TEL:1;TEL:2;EMAIL:m2@x;NOTE:n;o;;",
      "MEMORY:n;o\r\nNAME1:A:B,C\\\r\nNAME2:x\\;y\r\nTEL1:1\r\nTEL2:2\r\nMAIL2:m2@x\r\n"},
     {"reading with kanji keeps its single bytes only", "", "ヤマ田 ab", "1", "", "", "", "",
      "MECARD:SOUND:ﾔﾏ ab;TEL:1;;", "MEMORY:\r\nNAME2:ﾔﾏ ab\r\nTEL1:1\r\n"},
     {"reading cut to 10 bytes in the MEMORY form only", "", "ヤマダタロウイチロウ", "1", "", "", "",
      "", "MECARD:SOUND:ﾔﾏﾀﾞﾀﾛｳｲﾁﾛｳ;TEL:1;;", "MEMORY:\r\nNAME2:ﾔﾏﾀﾞﾀﾛｳｲﾁﾛ\r\nTEL1:1\r\n"},
-    {"MEMORY name cut to 16 bytes; control bytes dropped", "寿限無寿限無五劫の擦り\t切れ", "",
-     "1", "", "", "", "", "MECARD:N:寿限無寿限無五劫の擦り切れ;TEL:1;;",
+    {"MEMORY name cut to 16 bytes; control bytes dropped", "寿限無寿限無五劫の擦り\t切れ", "", "1",
+     "", "", "", "", "MECARD:N:寿限無寿限無五劫の擦り切れ;TEL:1;;",
      "MEMORY:\r\nNAME1:寿限無寿限無五劫\r\nTEL1:1\r\n"},
     {"MECARD name drops characters of lead bytes above 0xEA", "A纊B", "", "1", "", "", "", "",
      "MECARD:N:AB;TEL:1;;", "MEMORY:\r\nNAME1:A纊B\r\nTEL1:1\r\n"},
@@ -91,7 +94,7 @@ TEST(PhoneBookQr, StripLabelPrefix)
         {"Mobile Phone 090", 1, kLabelMobile, " 090"},
         {"TEL:090", 0, kLabelMobile, "TEL:090"},
         {"メール:a@b", 0, kLabelMail, "a@b"},
-        {"mail to x@y", 1, 7, "x@y"}, // any other kind is the e-mail list
+        {"mail to x@y", 1, 7, "x@y"},                  // any other kind is the e-mail list
         {"E-mailE-mail:a", 1, kLabelMail, "E-mail:a"}, // one word only
     };
     for (const Case& c : cases) {

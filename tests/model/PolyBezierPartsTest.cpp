@@ -125,7 +125,7 @@ TEST(PolyParts, IntegerPointsWithSubPolygonCounts)
 TEST(BezierParts, AnchorsAndAutomaticControls)
 {
     auto c = Curve({{0, 0}, {0, 0}}, false);
-    EXPECT_EQ(c->GetPointCount(), 1);  // the second click at the same place is ignored
+    EXPECT_EQ(c->GetPointCount(), 1); // the second click at the same place is ignored
 
     auto straight = Curve({{0, 0}, {90, 0}}, false);
     ASSERT_EQ(straight->GetPointCount(), 7);
@@ -203,8 +203,8 @@ TEST(BezierParts, ClosedCurveIsFilledOnlyWithMoreThanOneSegment)
     auto two = Curve({{10, 10}, {70, 70}}, true);
     two->SetAttribute(kAttrPaintStyle, &red, 0);
     const QImage image = Render(*two, 80, 80);
-    EXPECT_EQ(image.width() * image.height() - CountNot(image, kRed), 0);  // nothing filled
-    EXPECT_GT(CountNot(image, kWhite), 50);                                 // the segment
+    EXPECT_EQ(image.width() * image.height() - CountNot(image, kRed), 0); // nothing filled
+    EXPECT_GT(CountNot(image, kWhite), 50);                               // the segment
 }
 
 TEST(BezierParts, AttributesAnswerTheirIds)
@@ -255,7 +255,8 @@ TEST(PolyBezierStoredForms, RoundTripsAndTheOldPaintForm)
 
     // Documents up to 0x400: 116-byte paint style; the gradient words read as 0.
     const int polyPaint = 22 + 16 * 3 + 16 + 24;
-    auto oldPoly = RoundTrip<CTxPolyParts>(ToOldPaintForm(polyBytes, "CTxPolyParts", polyPaint), 0x400);
+    auto oldPoly =
+        RoundTrip<CTxPolyParts>(ToOldPaintForm(polyBytes, "CTxPolyParts", polyPaint), 0x400);
     const int curvePaint = 22 + 16 * 10 + 16 + 24;
     auto oldCurve =
         RoundTrip<CTxBezierParts>(ToOldPaintForm(curveBytes, "CTxBezierParts", curvePaint), 0x400);

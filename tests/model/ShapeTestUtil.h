@@ -48,8 +48,8 @@ public:
     {
         image.fill(Qt::white);
     }
-    void LPtoDP(POINT*, int) override {}
-    void DPtoLP(POINT*, int) override {}
+    void LPtoDP(POINT*, int) override { }
+    void DPtoLP(POINT*, int) override { }
     std::unique_ptr<CDC> GetClientDC(bool) override
     {
         auto dc = std::make_unique<CDC>();
@@ -63,7 +63,7 @@ public:
     }
     void InvalidateRegion(const QRegion& region, bool) override { invalid += region; }
     CCanvasWindow* SetCapture() override { return nullptr; }
-    void ReleaseCapture() override {}
+    void ReleaseCapture() override { }
 };
 
 // A site that answers a fixed shape-handle mode.
@@ -71,8 +71,7 @@ class ModeSite : public CTxEditSite {
 public:
     explicit ModeSite(CCanvasWindow* view = nullptr, int shapeHandles = 1)
         : CTxEditSite(view), m_shape(shapeHandles)
-    {
-    }
+    { }
     int UseShapeHandles(CTxParts*) override { return m_shape; }
 
 private:
@@ -133,8 +132,7 @@ inline PaintStyle GradientWithWords()
 
 // The stored bytes of a part as a document up to version 0x400 holds them: the paint style's
 // 10 gradient words removed. paintOffset counts from the start of the object's own data.
-inline QByteArray ToOldPaintForm(const QByteArray& current, const char* className,
-                                 int paintOffset)
+inline QByteArray ToOldPaintForm(const QByteArray& current, const char* className, int paintOffset)
 {
     const int header = 6 + int(std::strlen(className));
     QByteArray old = current;

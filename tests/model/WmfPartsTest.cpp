@@ -138,10 +138,10 @@ TEST_F(WmfPartsTest, NaturalSizeAndAspect)
         bool limited;
         DRect want;
     } cases[] = {
-        {2540, 2540, 254, true, {10, 10, 510, 510}},   // ten inches into at most 1000 x 500
+        {2540, 2540, 254, true, {10, 10, 510, 510}}, // ten inches into at most 1000 x 500
         {2540, 2540, 254, false, {10, 10, 2550, 2550}},
-        {1000, 500, 2540, false, {10, 10, 110, 60}},    // hundredths of a millimetre
-        {20, 20, 2540, false, {10, 10, 20, 20}},        // at least 10 units a side
+        {1000, 500, 2540, false, {10, 10, 110, 60}}, // hundredths of a millimetre
+        {20, 20, 2540, false, {10, 10, 20, 20}},     // at least 10 units a side
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.right << "x" << c.bottom << " at " << c.upi);

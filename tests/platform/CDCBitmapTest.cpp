@@ -67,27 +67,33 @@ const void* Bits(const std::vector<BYTE>& packed)
 
 TEST(CDCBitmapTest, StretchDIBitsOfBottomUpRowsWithCopyAndInvert)
 {
-    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255),
+               white = qRgb(255, 255, 255);
     const auto packed = MakeDib(2, 2, 24, {}, {{red, green}, {blue, white}});
     MemoryDc m(8, 8);
-    EXPECT_EQ(m.dc.StretchDIBits(0, 0, 4, 4, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS, SRCCOPY), 2);
-    EXPECT_EQ(m.At(0, 0), kRed);               // the top row is the last one stored
+    EXPECT_EQ(m.dc.StretchDIBits(0, 0, 4, 4, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS,
+                                 SRCCOPY),
+              2);
+    EXPECT_EQ(m.At(0, 0), kRed); // the top row is the last one stored
     EXPECT_EQ(m.At(3, 1), RGB(0, 255, 0));
     EXPECT_EQ(m.At(1, 3), kBlue);
     EXPECT_EQ(m.At(3, 3), kWhite);
-    EXPECT_EQ(m.At(4, 0), kWhite);             // nothing outside the destination
+    EXPECT_EQ(m.At(4, 0), kWhite); // nothing outside the destination
     // SRCINVERT onto white gives the complement; twice gives white back.
     m.Clear();
-    m.dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS, SRCINVERT);
+    m.dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS,
+                       SRCINVERT);
     EXPECT_EQ(m.At(0, 0), RGB(0, 255, 255));
     EXPECT_EQ(m.At(1, 1), kBlack);
-    m.dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS, SRCINVERT);
+    m.dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS,
+                       SRCINVERT);
     EXPECT_EQ(m.Count(kWhite), 64);
     // The source rectangle counts rows from the bottom: (0, 0, 1, 1) is the lower left pixel.
     m.dc.StretchDIBits(5, 5, 1, 1, 0, 0, 1, 1, Bits(packed), Info(packed), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(m.At(5, 5), kBlue);
     // A negative destination width mirrors.
-    m.dc.StretchDIBits(7, 0, -2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS, SRCCOPY);
+    m.dc.StretchDIBits(7, 0, -2, 2, 0, 0, 2, 2, Bits(packed), Info(packed), DIB_RGB_COLORS,
+                       SRCCOPY);
     EXPECT_EQ(m.At(5, 0), RGB(0, 255, 0));
     EXPECT_EQ(m.At(6, 0), kRed);
 }
@@ -101,16 +107,17 @@ TEST(CDCBitmapTest, DibDepthsReadTheirColours)
         std::vector<std::vector<DWORD>> rows;
     };
     const Case cases[] = {
-        {1, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},
-        {4, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},
-        {8, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},
-        {24, {}, {{c1, c0, c1}, {c0, c1, c0}}},
+        {1, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},  {4, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},
+        {8, {c0, c1}, {{1, 0, 1}, {0, 1, 0}}},  {24, {}, {{c1, c0, c1}, {c0, c1, c0}}},
         {32, {}, {{c1, c0, c1}, {c0, c1, c0}}},
     };
     for (const Case& c : cases) {
         const auto packed = MakeDib(3, 2, c.bits, c.table, c.rows);
         MemoryDc m(4, 4);
-        EXPECT_EQ(m.dc.SetDIBitsToDevice(1, 1, 3, 2, 0, 0, 0, 2, Bits(packed), Info(packed), DIB_RGB_COLORS), 2) << c.bits;
+        EXPECT_EQ(m.dc.SetDIBitsToDevice(1, 1, 3, 2, 0, 0, 0, 2, Bits(packed), Info(packed),
+                                         DIB_RGB_COLORS),
+                  2)
+            << c.bits;
         EXPECT_EQ(m.At(1, 1), RGB(200, 100, 50)) << c.bits;
         EXPECT_EQ(m.At(2, 1), RGB(10, 20, 30)) << c.bits;
         EXPECT_EQ(m.At(2, 2), RGB(200, 100, 50)) << c.bits;

@@ -12,12 +12,23 @@ TEST(MulDivTest, RoundsHalfAwayFromZeroAndRefusesZeroAndOverflow)
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {1, 1, 2, 1},          {-1, 1, 2, -1},      {3, 1, 2, 2},
-        {-3, 1, 2, -2},        {5, 1, 3, 2},        {4, 1, 3, 1},
-        {-5, 1, 3, -2},        {7, -1, 2, -4},      {7, 1, -2, -4},
-        {-7, -1, -2, -4},      {100, 254, 96, 265}, {0, 5, 7, 0},
-        {INT_MAX, 2, 2, INT_MAX}, {INT_MIN, 1, 1, INT_MIN},
-        {1, 1, 0, -1},         {INT_MAX, 3, 1, -1}, {INT_MIN, -1, 1, -1},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1},
+        {3, 1, 2, 2},
+        {-3, 1, 2, -2},
+        {5, 1, 3, 2},
+        {4, 1, 3, 1},
+        {-5, 1, 3, -2},
+        {7, -1, 2, -4},
+        {7, 1, -2, -4},
+        {-7, -1, -2, -4},
+        {100, 254, 96, 265},
+        {0, 5, 7, 0},
+        {INT_MAX, 2, 2, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {1, 1, 0, -1},
+        {INT_MAX, 3, 1, -1},
+        {INT_MIN, -1, 1, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
@@ -36,9 +47,9 @@ TEST(CDCMappingTest, AnisotropicWithNegativeYExtentRoundsHalfAwayFromZero)
         POINT logical, device;
     };
     const Case cases[] = {
-        {{100, 200}, {10, 20}},  {{101, 200}, {12, 20}},  // 1.5 -> 2
-        {{99, 200}, {8, 20}},    {{103, 200}, {15, 20}},  // -1.5 -> -2, 4.5 -> 5
-        {{100, 201}, {10, 18}},  {{100, 199}, {10, 22}},  // y turns: -1.5 -> -2, 1.5 -> 2
+        {{100, 200}, {10, 20}}, {{101, 200}, {12, 20}}, // 1.5 -> 2
+        {{99, 200}, {8, 20}},   {{103, 200}, {15, 20}}, // -1.5 -> -2, 4.5 -> 5
+        {{100, 201}, {10, 18}}, {{100, 199}, {10, 22}}, // y turns: -1.5 -> -2, 1.5 -> 2
         {{102, 204}, {13, 14}},
     };
     for (const Case& c : cases) {
@@ -131,10 +142,10 @@ TEST(CDCPenTest, WidePenHasRoundEnds)
     for (int y = 0; y < 40; ++y)
         column += m.Is(20, y, kBlack);
     EXPECT_EQ(column, 9);
-    EXPECT_TRUE(m.Is(6, 20, kBlack));   // 4 beyond the start
-    EXPECT_TRUE(m.Is(34, 20, kBlack));  // 4 beyond the end
+    EXPECT_TRUE(m.Is(6, 20, kBlack));  // 4 beyond the start
+    EXPECT_TRUE(m.Is(34, 20, kBlack)); // 4 beyond the end
     EXPECT_TRUE(m.Is(4, 20, kWhite));
-    EXPECT_TRUE(m.Is(6, 16, kWhite));   // the corner of a square end stays empty
+    EXPECT_TRUE(m.Is(6, 16, kWhite)); // the corner of a square end stays empty
     EXPECT_TRUE(m.Is(34, 24, kWhite));
     // The width follows the mapping.
     m.Clear();
@@ -173,7 +184,8 @@ TEST(CDCShapeTest, RectangleAndEllipseExcludeRightAndBottomEdges)
         EXPECT_TRUE(m.Is(5, 6, kRed)) << c.name;
         m.Clear();
         m.dc.Ellipse(2, 3, 10, 12);
-        EXPECT_TRUE(m.Inked().right() <= c.inked.right() && m.Inked().bottom() <= c.inked.bottom()) << c.name;
+        EXPECT_TRUE(m.Inked().right() <= c.inked.right() && m.Inked().bottom() <= c.inked.bottom())
+            << c.name;
         EXPECT_TRUE(m.Is(6, 7, kRed)) << c.name;
         EXPECT_TRUE(m.Is(2, 3, kWhite)) << c.name;
     }
@@ -324,7 +336,7 @@ TEST(CDCClipTest, RegionModesWithoutAClipTakeTheWholeSurface)
         bool inside, outside;
     };
     const Case cases[] = {
-        {RGN_AND, true, false}, {RGN_OR, true, true}, {RGN_DIFF, false, true},
+        {RGN_AND, true, false}, {RGN_OR, true, true},    {RGN_DIFF, false, true},
         {RGN_XOR, false, true}, {RGN_COPY, true, false},
     };
     for (const Case& c : cases) {
@@ -441,10 +453,8 @@ TEST(CRgnTest, CombineAndHitTests)
         bool at2, at7, at12;
     };
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION, false, true, false},
-        {RGN_OR, COMPLEXREGION, true, true, true},
-        {RGN_XOR, COMPLEXREGION, true, false, true},
-        {RGN_DIFF, COMPLEXREGION, true, false, false},
+        {RGN_AND, SIMPLEREGION, false, true, false}, {RGN_OR, COMPLEXREGION, true, true, true},
+        {RGN_XOR, COMPLEXREGION, true, false, true}, {RGN_DIFF, COMPLEXREGION, true, false, false},
         {RGN_COPY, SIMPLEREGION, true, true, false},
     };
     for (const Case& k : cases) {

@@ -35,8 +35,8 @@ TEST(FaceNamesTest, WindowsFacesMapToInstalledFamilies)
         const char* family;
     };
     const Case cases[] = {
-        {"ＭＳ 明朝", "IPAMincho"},     {"ＭＳ ゴシック", "IPAGothic"},
-        {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},    {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
         {"@ＭＳ 明朝", "IPAMincho"},
     };
     for (const Case& c : cases)

@@ -13,14 +13,14 @@ TEST(Cp932, ConvertsBothWays)
 {
     const RoundTrip cases[] = {
         {"ABC 123", "ABC 123"},
-        {"\x82\xa0\x82\xa2", "あい"},            // hiragana
-        {"\x96\xbc\x8e\x68", "名刺"},            // kanji
-        {"\xb6\xde", "ｶﾞ"},                      // half-width katakana, voiced mark apart
-        {"\x87\x40", "①"},                       // vendor row (NEC special characters)
-        {"\xfa\x40", "ⅰ"},                       // vendor row (IBM extensions)
-        {"\x81\x5f", "＼"},                      // full-width backslash
+        {"\x82\xa0\x82\xa2", "あい"},                   // hiragana
+        {"\x96\xbc\x8e\x68", "名刺"},                   // kanji
+        {"\xb6\xde", "ｶﾞ"},                             // half-width katakana, voiced mark apart
+        {"\x87\x40", "①"},                              // vendor row (NEC special characters)
+        {"\xfa\x40", "ⅰ"},                              // vendor row (IBM extensions)
+        {"\x81\x5f", "＼"},                             // full-width backslash
         {"C:\\FILE\\\x95\x5c.bmp", "C:\\FILE\\表.bmp"}, // 0x5C as trail byte stays in the kanji
-        {"\x81\x60", "～"},                      // wave dash as code page 932 has it
+        {"\x81\x60", "～"},                             // wave dash as code page 932 has it
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cp932::ToUtf8(c.cp932), c.utf8) << c.utf8;

@@ -20,7 +20,11 @@ struct MemoryDc {
         dc.FillRect(&r, &brush);
     }
     const QImage& Image() { return *bitmap.Image(); }
-    COLORREF At(int x, int y) { return RGB(qRed(Image().pixel(x, y)), qGreen(Image().pixel(x, y)), qBlue(Image().pixel(x, y))); }
+    COLORREF At(int x, int y)
+    {
+        return RGB(qRed(Image().pixel(x, y)), qGreen(Image().pixel(x, y)),
+                   qBlue(Image().pixel(x, y)));
+    }
     bool Is(int x, int y, COLORREF c) { return At(x, y) == c; }
     int Count(COLORREF c)
     {

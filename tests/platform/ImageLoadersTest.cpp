@@ -15,21 +15,14 @@ QRgb PixelOf(const CGlobalMem& dib, int x, int y)
     const BITMAPINFOHEADER h = ReadInfoHeader(dib.Data());
     const DWORD colors = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0);
     const BYTE* table = dib.Data() + 40;
-    const BYTE* row = table + 4 * colors + std::size_t(DibStride(h.biWidth, h.biBitCount)) *
-                                               std::size_t(h.biHeight - 1 - y);
+    const BYTE* row = table + 4 * colors +
+        std::size_t(DibStride(h.biWidth, h.biBitCount)) * std::size_t(h.biHeight - 1 - y);
     int index = 0;
     switch (h.biBitCount) {
-    case 24:
-        return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    case 8:
-        index = row[x];
-        break;
-    case 4:
-        index = (x & 1) ? (row[x / 2] & 15) : (row[x / 2] >> 4);
-        break;
-    case 1:
-        index = (row[x / 8] >> (7 - (x & 7))) & 1;
-        break;
+    case 24: return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 8: index = row[x]; break;
+    case 4: index = (x & 1) ? (row[x / 2] & 15) : (row[x / 2] >> 4); break;
+    case 1: index = (row[x / 8] >> (7 - (x & 7))) & 1; break;
     }
     const BYTE* e = table + 4 * index;
     return qRgb(e[2], e[1], e[0]);

@@ -48,10 +48,7 @@ inline std::vector<BYTE> SolidDib(int w, int h, COLORREF c)
 
 class Wmf {
 public:
-    explicit Wmf(WORD objects = 4) : m_objects(objects)
-    {
-        m_bytes.resize(18, 0);
-    }
+    explicit Wmf(WORD objects = 4) : m_objects(objects) { m_bytes.resize(18, 0); }
     // A record of 16-bit parameters.
     Wmf& Rec(WORD function, std::initializer_list<int> params)
     {

@@ -1,9 +1,9 @@
 // The metafile record player: drawing of the common records onto a memory DC, the placement of
 // the picture, and the handling of records that do not fit.
+#include "platform/MetafilePlayer.h"
 #include "DcTestSupport.h"
 #include "MetafileBuilder.h"
 #include "platform/Cp932.h"
-#include "platform/MetafilePlayer.h"
 #include "platform/MetafileReader.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,14 @@ namespace {
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-int Lo(COLORREF c) { return int(c & 0xFFFF); }
-int Hi(COLORREF c) { return int(c >> 16); }
+int Lo(COLORREF c)
+{
+    return int(c & 0xFFFF);
+}
+int Hi(COLORREF c)
+{
+    return int(c >> 16);
+}
 
 std::vector<BYTE> WmfFontRecordParams(int height, const std::string& faceCp932)
 {
@@ -37,18 +43,18 @@ std::vector<BYTE> WmfFontRecordParams(int height, const std::string& faceCp932)
 std::vector<BYTE> SampleWmf()
 {
     Wmf w(4);
-    w.Rec(0x0103, {8})                                  // anisotropic
-        .Rec(0x020B, {0, 0})                            // window origin
-        .Rec(0x020C, {1000, 1000})                      // window extent
-        .Rec(0x02FC, {0, Lo(kRed), Hi(kRed), 0})        // 0: red brush
-        .Rec(0x02FA, {5, 0, 0, 0, 0})                   // 1: null pen
+    w.Rec(0x0103, {8})                           // anisotropic
+        .Rec(0x020B, {0, 0})                     // window origin
+        .Rec(0x020C, {1000, 1000})               // window extent
+        .Rec(0x02FC, {0, Lo(kRed), Hi(kRed), 0}) // 0: red brush
+        .Rec(0x02FA, {5, 0, 0, 0, 0})            // 1: null pen
         .Rec(0x012D, {0})
         .Rec(0x012D, {1})
-        .Rec(0x041B, {600, 600, 200, 200})              // rectangle
-        .Rec(0x02FA, {0, 0, 0, Lo(kBlue), Hi(kBlue)})   // 2: blue cosmetic pen
+        .Rec(0x041B, {600, 600, 200, 200})            // rectangle
+        .Rec(0x02FA, {0, 0, 0, Lo(kBlue), Hi(kBlue)}) // 2: blue cosmetic pen
         .Rec(0x012D, {2})
-        .Rec(0x01F0, {1})                               // slot 1 free again
-        .Rec(0x0325, {2, 100, 500, 900, 500});          // polyline
+        .Rec(0x01F0, {1})                      // slot 1 free again
+        .Rec(0x0325, {2, 100, 500, 900, 500}); // polyline
     std::vector<BYTE> blit;
     for (int v : {0x0020, 0x00CC, 2, 2, 0, 0, 300, 300, 650, 650})
         Put16(blit, v);
@@ -119,11 +125,11 @@ TEST(MetafilePlayer, EnhancedMetafileDrawsItsFrameIntoTheRectangle)
     MemoryDc m(100, 100);
     // Frame 0..50 mm: 50 reference pixels; played into 100 pixels, so twice the size.
     Emf e(0, 0, 5000, 5000);
-    e.Rec(39, {1, 0, kRed, 0})                // brush 1
+    e.Rec(39, {1, 0, kRed, 0}) // brush 1
         .Rec(37, {1})
-        .Rec(37, {0x80000008})                // null pen
-        .Rec(43, {10, 10, 30, 30})            // rectangle
-        .Rec(38, {2, 0, 0, 0, kBlue})         // pen 2
+        .Rec(37, {0x80000008})        // null pen
+        .Rec(43, {10, 10, 30, 30})    // rectangle
+        .Rec(38, {2, 0, 0, 0, kBlue}) // pen 2
         .Rec(37, {2})
         .Rec(87, {0, 0, 0, 0, 2, 5 | (40u << 16), 45 | (40u << 16)}); // polyline16 y=40
     std::vector<BYTE> p;
@@ -136,8 +142,8 @@ TEST(MetafilePlayer, EnhancedMetafileDrawsItsFrameIntoTheRectangle)
     p.insert(p.end(), dib.begin(), dib.end());
     e.Raw(81, p);
     const std::vector<BYTE> emf = e.Build();
-    ASSERT_TRUE(CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(),
-                                                      RECT{0, 0, 100, 100}));
+    ASSERT_TRUE(
+        CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100}));
     EXPECT_TRUE(m.Is(40, 40, kRed));
     EXPECT_TRUE(m.Is(15, 15, kWhite));
     EXPECT_TRUE(m.Is(50, 80, kBlue));
@@ -165,12 +171,12 @@ TEST(MetafilePlayer, EnhancedTextIsDrawn)
     for (std::uint32_t v : {0u, 0u, 0u, 0u, 1u, 0u, 0u})
         Put32(text, v); // bounds, graphics mode, scales
     for (std::uint32_t v : {20u, 20u, 1u, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
-        Put32(text, v); // reference point, count, string offset, options, rectangle, dx
+        Put32(text, v);  // reference point, count, string offset, options, rectangle, dx
     Put16(text, 0x25A0); // the black square
     e.Raw(84, text);
     const std::vector<BYTE> emf = e.Build();
-    ASSERT_TRUE(CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(),
-                                                      RECT{0, 0, 100, 100}));
+    ASSERT_TRUE(
+        CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100}));
     EXPECT_GT(CountDark(m, QRect(20, 20, 40, 40)), 400);
     EXPECT_EQ(CountDark(m, QRect(70, 70, 30, 30)), 0);
 }
@@ -182,7 +188,7 @@ TEST(MetafilePlayer, ContextClipStaysTheOuterLimit)
     Emf e(0, 0, 10000, 10000);
     e.Rec(39, {1, 0, kRed, 0})
         .Rec(37, {1})
-        .Rec(75, {0, RGN_COPY})   // the metafile resets its clip
+        .Rec(75, {0, RGN_COPY}) // the metafile resets its clip
         .Rec(43, {0, 0, 100, 100});
     const std::vector<BYTE> emf = e.Build();
     CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100});
@@ -206,17 +212,22 @@ TEST(MetafilePlayer, BrokenAndUnknownRecords)
         return w;
     };
     const std::vector<Case> cases = {
-        {"unknown record skipped", start().Rec(0x0FFF, {1, 2, 3}).Rec(0x041B, {100, 100, 50, 50}).Build(),
-         true, true, true},
-        {"short parameters skipped", start().Rec(0x041B, {1}).Rec(0x041B, {100, 100, 50, 50}).Build(),
-         true, true, true},
+        {"unknown record skipped",
+         start().Rec(0x0FFF, {1, 2, 3}).Rec(0x041B, {100, 100, 50, 50}).Build(), true, true, true},
+        {"short parameters skipped",
+         start().Rec(0x041B, {1}).Rec(0x041B, {100, 100, 50, 50}).Build(), true, true, true},
         {"record past the block ends playing",
          start().Bytes({0xE8, 0x03, 0, 0, 0x1B, 0x04}).Rec(0x041B, {100, 100, 50, 50}).Build(),
          false, true, false},
         {"record of fewer than 3 words ends playing",
-         start().Bytes({2, 0, 0, 0, 0x1B, 0x04}).Rec(0x041B, {100, 100, 50, 50}).Build(),
-         false, true, false},
-        {"huge counts are refused", start().Rec(0x0325, {30000, 1, 1}).Rec(0x0538, {0xFFFF, 5}).Rec(0x041B, {100, 100, 50, 50}).Build(),
+         start().Bytes({2, 0, 0, 0, 0x1B, 0x04}).Rec(0x041B, {100, 100, 50, 50}).Build(), false,
+         true, false},
+        {"huge counts are refused",
+         start()
+             .Rec(0x0325, {30000, 1, 1})
+             .Rec(0x0538, {0xFFFF, 5})
+             .Rec(0x041B, {100, 100, 50, 50})
+             .Build(),
          true, true, true},
         {"bad header draws nothing", start().Build(true, 1, 0x200), false, false, false},
         {"disk metafiles play too", start().Build(true, 2), true, true, false},
@@ -245,8 +256,8 @@ TEST(MetafilePlayer, BadBitmapsInRecordsAreSkipped)
         blit.insert(blit.end(), dib.begin(), dib.end());
         w.Raw(0x0B41, blit).Rec(0x041B, {40, 40, 30, 30});
         const std::vector<BYTE> wmf = w.Build();
-        const bool ok = CMetafilePlayer::PlayWindowsMetafile(m.dc, wmf.data(), wmf.size(),
-                                                             RECT{0, 0, 40, 40}, RECT{0, 0, 40, 40});
+        const bool ok = CMetafilePlayer::PlayWindowsMetafile(
+            m.dc, wmf.data(), wmf.size(), RECT{0, 0, 40, 40}, RECT{0, 0, 40, 40});
         return std::make_pair(ok, m.Count(kGreen));
     };
     std::vector<BYTE> good = SolidDib(2, 2, kGreen);

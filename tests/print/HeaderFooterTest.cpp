@@ -64,16 +64,14 @@ TEST(HeaderFooterTest, PlaceholdersAreExpandedLeftToRight)
         int page, count;
         const char* expected;
     } cases[] = {
-        {"%n/%a", 2, 5, "3/5"},
-        {"page %n", 0, 1, "page 1"},
-        {"100%", 0, 1, "100%"},       // "%" at the very end stays
-        {"%x%n", 0, 1, "%x1"},        // any other letter stays as written
-        {"%%n", 4, 9, "%%n"},         // the character after "%" is ordinary text
+        {"%n/%a", 2, 5, "3/5"},  {"page %n", 0, 1, "page 1"},
+        {"100%", 0, 1, "100%"}, // "%" at the very end stays
+        {"%x%n", 0, 1, "%x1"},  // any other letter stays as written
+        {"%%n", 4, 9, "%%n"},   // the character after "%" is ordinary text
         {"%a%a", 0, 12, "1212"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CHeaderFooter::ExpandPlaceholders(c.text, c.page, c.count), c.expected)
-            << c.text;
+        EXPECT_EQ(CHeaderFooter::ExpandPlaceholders(c.text, c.page, c.count), c.expected) << c.text;
     // Shift-JIS text around the placeholders passes unchanged.
     EXPECT_EQ(CHeaderFooter::ExpandPlaceholders(cp932::FromUtf8("第%n頁／全%a頁"), 2, 5),
               cp932::FromUtf8("第3頁／全5頁"));

@@ -16,7 +16,8 @@ using namespace paperfix;
 
 namespace {
 
-const std::string kTwo = Record("名刺", "ヒサゴ", "BM101S～104S") + Record("名刺", "汎用", "名刺 10面");
+const std::string kTwo =
+    Record("名刺", "ヒサゴ", "BM101S～104S") + Record("名刺", "汎用", "名刺 10面");
 
 struct Folders {
     ScopedTestFolders folders;
@@ -37,18 +38,18 @@ std::vector<std::string> Products(const CPaperInfoList& list)
 TEST(PaperLoader, VersionLinesOfThePaperDialogs)
 {
     struct Case {
-        const char* id;     // the version line(s)
-        int selectRecords;  // what the paper selection dialog reads
+        const char* id;    // the version line(s)
+        int selectRecords; // what the paper selection dialog reads
         WORD selectWord;
-        int byMakerLoaded;  // the paper-by-maker list takes any version
+        int byMakerLoaded; // the paper-by-maker list takes any version
         WORD byMakerWord;
     };
     const Case cases[] = {
         {"ID = 5.0", 2, 0x502, 1, 0x500},
         {"ID5.2", 2, 0x502, 1, 0x502},
         {"  ID=5.1", 2, 0x502, 1, 0x501},
-        {"ID = 5.0 ", 2, 0x502, 1, 0x500},   // a trailing blank is no digit
-        {"ID = 5.0\r", 2, 0x502, 1, 0x500},  // nor a carriage return left by the line end
+        {"ID = 5.0 ", 2, 0x502, 1, 0x500},      // a trailing blank is no digit
+        {"ID = 5.0\r", 2, 0x502, 1, 0x500},     // nor a carriage return left by the line end
         {"ID 5\nID = 5.1", 2, 0x502, 1, 0x501}, // "ID 5" ends inside its digits: scan goes on
         {"ID = 5.3", 0, 0x502, 1, 0x503},
         {"ID = 6.0", 0, 0x502, 1, 0x600},
@@ -66,8 +67,7 @@ TEST(PaperLoader, VersionLinesOfThePaperDialogs)
         EXPECT_EQ(word, c.selectWord);
 
         CPaperByMakerDialog byMaker;
-        EXPECT_EQ(byMaker.LoadPaperFile(QStringLiteral("PAPERS.VLI"), Sj("名刺")),
-                  c.byMakerLoaded);
+        EXPECT_EQ(byMaker.LoadPaperFile(QStringLiteral("PAPERS.VLI"), Sj("名刺")), c.byMakerLoaded);
         EXPECT_EQ(byMaker.m_wVersion, c.byMakerWord);
         EXPECT_EQ(byMaker.Papers().size(), c.byMakerLoaded ? 2u : 0u);
     }
@@ -94,8 +94,9 @@ TEST(PaperLoader, StandardFilesInTheirOrder)
 {
     const std::string main = File("ID = 5.0", kTwo);
     // The update file names the ヒサゴ paper again (now 8 labels) and brings a new one.
-    const std::string update = File("ID = 5.0", Record("名刺", "ヒサゴ", "BM101S～104S", 2, 4)
-                                                    + Record("名刺", "汎用", "新製品"));
+    const std::string update =
+        File("ID = 5.0",
+             Record("名刺", "ヒサゴ", "BM101S～104S", 2, 4) + Record("名刺", "汎用", "新製品"));
     const std::string user = File("ID = 5.0", Record("ﾕｰｻﾞｰｼｰﾄ", "ユーザーシート", "私の用紙"));
     const std::string defaults =
         File("ID = 5.0", Record("ﾕｰｻﾞｰｼｰﾄ", "ユーザーシート", "既定の用紙"));
@@ -175,9 +176,10 @@ TEST(PaperByMaker, GroupFilterAndFindPaper)
 {
     Folders f;
     WriteVli(f.In("QUORVI3.VLI"),
-             File("ID = 5.0", Record("名刺", "ヒサゴ", "BM101S") + Record("名刺", "ヒサゴ", "BM101S～104S")
-                                  + Record("写真シール,名刺", "汎用", "") + Record("OAラベル", "ヒサゴ", "OA1")
-                                  + Record("名刺", "hisago", "X1")));
+             File("ID = 5.0",
+                  Record("名刺", "ヒサゴ", "BM101S") + Record("名刺", "ヒサゴ", "BM101S～104S") +
+                      Record("写真シール,名刺", "汎用", "") + Record("OAラベル", "ヒサゴ", "OA1") +
+                      Record("名刺", "hisago", "X1")));
     CPaperByMakerDialog byMaker;
     ASSERT_EQ(byMaker.LoadPaperFile(QStringLiteral("QUORVI3.VLI"), Sj("名刺")), 1);
     EXPECT_EQ(byMaker.Papers().size(), 4u); // the OAラベル paper is left out
@@ -191,13 +193,13 @@ TEST(PaperByMaker, GroupFilterAndFindPaper)
     const Case cases[] = {
         {"ヒサゴ", "BM101S～104S", 0}, // the earlier, shorter product is a prefix
         {"ヒサゴ", "BM101S", 0},
-        {"ヒサゴ", "BM10", -1},       // shorter than every product of the maker
-        {"HISAGO", "X1", -1},          // the maker's case must agree
+        {"ヒサゴ", "BM10", -1}, // shorter than every product of the maker
+        {"HISAGO", "X1", -1},   // the maker's case must agree
         {"hisago", "X1 extra", 3},
-        {"汎用", "anything", 2},        // an empty product matches every text
+        {"汎用", "anything", 2}, // an empty product matches every text
         {"汎用", "", 2},
-        {"ヒサゴ", "", -1},             // an empty text matches only an empty product
-        {"ヒサゴ", "OA1", -1},          // not in the group
+        {"ヒサゴ", "", -1},    // an empty text matches only an empty product
+        {"ヒサゴ", "OA1", -1}, // not in the group
     };
     for (const Case& c : cases) {
         const CPaperInfo* p = byMaker.FindPaper(Sj(c.maker), Sj(c.product));

@@ -22,15 +22,15 @@ namespace {
 // label, a paper listed under two groups, a tack-seal paper of two blocks, a free layout.
 const std::string kMain = File(
     "ID = 5.0",
-    Record("名刺", "ヒサゴ", "BM101S～104S") + Record("名刺", "ヒサゴ", "BM201", 2, 4, 1)
-        + Record("名刺", "キヤノン", "KM-101") + Record("名刺", "汎用", "ハガキ1面", 1, 1)
-        + Record("名刺", "汎用", "自由配置", 0) + Record("名刺,写真シール", "汎用", "両用シール")
-        + "GroupName = タックシール\nCompanyName = 汎用\nProductName = TS\nSheetUse = x\n"
-          "SheetSurfaces = 片面\nSheetType = 2,1,2,0\nSheetSize = 2100.000,2970.000\n"
-          "Fixed = 0,500.000,300.000\nFixedHorzPos = 100.000, 700.000\n"
-          "FixedVertPos = 100.000, 500.000, 900.000, 1300.000, 1700.000\n"
-          "Fixed = 0,400.000,200.000\nFixedHorzPos = 100.000, 600.000, 1100.000\n"
-          "FixedVertPos = 2000.000, 2250.000, 2500.000, 2750.000\n\n");
+    Record("名刺", "ヒサゴ", "BM101S～104S") + Record("名刺", "ヒサゴ", "BM201", 2, 4, 1) +
+        Record("名刺", "キヤノン", "KM-101") + Record("名刺", "汎用", "ハガキ1面", 1, 1) +
+        Record("名刺", "汎用", "自由配置", 0) + Record("名刺,写真シール", "汎用", "両用シール") +
+        "GroupName = タックシール\nCompanyName = 汎用\nProductName = TS\nSheetUse = x\n"
+        "SheetSurfaces = 片面\nSheetType = 2,1,2,0\nSheetSize = 2100.000,2970.000\n"
+        "Fixed = 0,500.000,300.000\nFixedHorzPos = 100.000, 700.000\n"
+        "FixedVertPos = 100.000, 500.000, 900.000, 1300.000, 1700.000\n"
+        "Fixed = 0,400.000,200.000\nFixedHorzPos = 100.000, 600.000, 1100.000\n"
+        "FixedVertPos = 2000.000, 2250.000, 2500.000, 2750.000\n\n");
 
 class PaperSelectDialogTest : public ::testing::Test {
 protected:
@@ -87,8 +87,8 @@ TEST_F(PaperSelectDialogTest, OpensOnTheStartingPaperOfANewCard)
         // Makers in the order of the file; the two-group paper is not listed under 名刺.
         ASSERT_EQ(dlg->MakerList()->count(), 3);
         EXPECT_EQ(dlg->MakerList()->item(2)->text(), QStringLiteral("汎用"));
-        EXPECT_EQ(dlg->Groups(), (std::vector<std::string>{Sj("名刺"), Sj("写真シール"),
-                                                            Sj("タックシール")}));
+        EXPECT_EQ(dlg->Groups(),
+                  (std::vector<std::string>{Sj("名刺"), Sj("写真シール"), Sj("タックシール")}));
         EXPECT_FALSE(dlg->Button(CPaperSelectDialog::IDC_USER_SHEET)->isEnabled());
         EXPECT_FALSE(dlg->Button(CPaperSelectDialog::IDC_SEARCH)->isVisible());
     }
@@ -157,7 +157,8 @@ TEST_F(PaperSelectDialogTest, CancelAndNothingChosen)
     EXPECT_EQ(CProfile::GetProfileString(QStringLiteral("Paper"), QStringLiteral("名刺_01")), "");
 
     // A remembered maker without papers in the group: no product, OK stays open.
-    CProfile::WriteProfileString(QStringLiteral("Paper"), QStringLiteral("名刺_01"), Sj("無い会社"));
+    CProfile::WriteProfileString(QStringLiteral("Paper"), QStringLiteral("名刺_01"),
+                                 Sj("無い会社"));
     auto none = Open();
     none->SelectGroup(Sj("タックシール"));
     none->SelectGroup(Sj("名刺"));
@@ -200,8 +201,8 @@ TEST_F(PaperSelectDialogTest, OpenCardAndGroupEntries)
     // Tack seals list the blocks of a fixed layout.
     dlg->SelectGroup(Sj("タックシール"));
     ASSERT_EQ(dlg->ProductEntries().size(), 1u);
-    EXPECT_EQ(dlg->ProductEntries()[0], "TS" + std::string(13, ' ') + "  2" + Sj("×") + "5, 3"
-                                            + Sj("×") + "4");
+    EXPECT_EQ(dlg->ProductEntries()[0],
+              "TS" + std::string(13, ' ') + "  2" + Sj("×") + "5, 3" + Sj("×") + "4");
     EXPECT_EQ(Product(*dlg), "TS");
 }
 

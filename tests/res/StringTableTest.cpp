@@ -1,5 +1,5 @@
-#include "platform/Cp932.h"
 #include "res/StringTable.h"
+#include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
