@@ -6,6 +6,7 @@
 #include "FramePictures.h"
 
 #include "carddata/CPersonDataDialog.h"
+#include "carddata/CQrMakerHostDialog.h"
 #include "model/CTxPage.h"
 #include "platform/HtmlHelp.h"
 #include "platform/Profile.h"
@@ -303,6 +304,8 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(QStringLiteral("カルセトニア３"));
     setMinimumSize(400, 256);
     setAcceptDrops(true);
+    // The hidden host of the QR code control; its control draws every QR code.
+    m_pQrHost = std::make_unique<CQrMakerHostDialog>();
 
     // The client area: canvas view and side panel.
     CreateClient();

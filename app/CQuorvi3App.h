@@ -190,7 +190,8 @@ public:
     int m_bNewNoCardData = 0;
     int m_bNewPhotoCard = 0;
     std::string m_strCaptions[3];
-    void* m_pQrControl = nullptr;
+    // The QR control pointer is CQRmakerPro::GetAppControl(): the main frame's hidden host
+    // dialog registers its control there.
     int m_bStarted = 0;
     int m_bPlacementPending = 0;
     int m_nUtilityMode = kUtilityNone;

@@ -87,7 +87,7 @@ public:
     static constexpr int kDeskSize = 8000; // design units (800 mm)
 
     // The zoom in effect (percent) for the zoom mode and the window size.
-    double GetZoomPercent() const;
+    double GetZoomPercent() const override;
     double GetZoom() const { return m_dZoom; }
     int GetZoomMode() const { return m_nZoomMode; }
     // Scroll sizes for the zoom; with centre the point (null: the origin) goes to the middle.

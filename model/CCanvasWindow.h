@@ -31,4 +31,7 @@ public:
     // Mouse capture for the window; answers the window that held it before (may be null).
     virtual CCanvasWindow* SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
+
+    // The zoom of the view in percent (100 for a window that does not zoom).
+    virtual double GetZoomPercent() const { return 100.0; }
 };

@@ -2,6 +2,7 @@
 #include "CQuorvi3App.h"
 #include "QuorviMain.h"
 #include "TestFolders.h"
+#include "carddata/CQrMakerHostDialog.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -29,4 +30,26 @@ TEST(MainWindow, NoApplicationObjectOutsideItsLifetime)
         EXPECT_EQ(QuorviApp(), &app);
     }
     EXPECT_EQ(QuorviApp(), nullptr);
+}
+
+TEST(MainWindow, HostsTheApplicationsQrControlHidden)
+{
+    ScopedTestFolders folders;
+    {
+        CQuorvi3App app;
+        app.EnsureMainFrame();
+        app.GetMainFrame()->show();
+        CQRmakerPro* control = CQRmakerPro::GetAppControl();
+        ASSERT_NE(control, nullptr);
+        int hosts = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* host = qobject_cast<CQrMakerHostDialog*>(w)) {
+                ++hosts;
+                EXPECT_EQ(host->GetControl(), control);
+                EXPECT_FALSE(host->isVisible());
+                EXPECT_EQ(host->windowTitle(), QStringLiteral("QRMAKER"));
+            }
+        EXPECT_EQ(hosts, 1);
+    }
+    EXPECT_EQ(CQRmakerPro::GetAppControl(), nullptr);
 }

@@ -1,0 +1,254 @@
+#include "CQrCodeDrawer.h"
+
+#include "CQRmakerPro.h"
+
+#include "graphics/Geometry.h"
+#include "graphics/SjisString.h"
+#include "model/CCanvasWindow.h"
+#include "model/CTxEditSite.h"
+#include "model/CTxParts.h"
+#include "platform/CDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Guards the truncations against a product that lands a hair below a whole number.
+constexpr double kEpsilon = 1e-9;
+
+// The resolution a printed code is drawn at: device pixels per inch of the context's mapping
+// (254 design units to the inch). Labels are rendered in bands into memory bitmaps that report
+// the screen's dots per inch while their mapping is at the printer's, so the mapping decides.
+int PrintResolution(CDC* dc)
+{
+    SIZE inch{254, 254};
+    dc->LPtoDP(&inch);
+    const int dpi = std::min(std::abs(inch.cx), std::abs(inch.cy));
+    if (dpi > 0)
+        return dpi;
+    return std::max(1, std::min(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY)));
+}
+
+// The screen-only mark of a code that does not fit: the box's sides and both diagonals.
+void DrawCrossedBox(CDC* dc, const DRect& box)
+{
+    const int l = int(box.left), t = int(box.top), r = int(box.right), b = int(box.bottom);
+    const int saved = dc->SaveDC();
+    dc->SelectStockObject(NULL_BRUSH);
+    dc->SelectStockObject(BLACK_PEN);
+    dc->MoveTo(l, t);
+    dc->LineTo(r, t);
+    dc->LineTo(r, b);
+    dc->LineTo(l, b);
+    dc->LineTo(l, t);
+    dc->LineTo(r, b);
+    dc->MoveTo(r, t);
+    dc->LineTo(l, b);
+    dc->RestoreDC(saved);
+}
+
+double ZoomOf(CTxEditSite* site)
+{
+    const double percent = site && site->GetView() ? site->GetView()->GetZoomPercent() : 100.0;
+    return percent > 0.0 && std::isfinite(percent) ? percent * 0.01 : 1.0;
+}
+
+} // namespace
+
+int CQrCodeDrawer::CellDots(int resolution, double cellSizeMm, double zoom)
+{
+    const double dots = resolution * cellSizeMm / 25.4 * zoom + kEpsilon;
+    if (!(dots >= 1.0))
+        return 1;
+    return int(std::min(dots, 32767.0));
+}
+
+DPoint CQrCodeDrawer::GetQrControlSize()
+{
+    CQRmakerPro* control = CQRmakerPro::GetAppControl();
+    const int resolution = control ? control->GetProperty(CQRmakerPro::kPropResolution) : 0;
+    if (resolution <= 0)
+        return {100.0, 100.0};
+    const long long dots = control->GetProperty(CQRmakerPro::kPropSizeAddend) +
+        static_cast<long long>(control->GetProperty(CQRmakerPro::kPropCellDots)) *
+            control->GetProperty(CQRmakerPro::kPropSizeFactor);
+    const double side = double(dots * 254 / resolution);
+    return {side, side};
+}
+
+int CQrCodeDrawer::MakeQrMetafile(CDC* dc, CQRmakerPro* control, const QrSettings& s,
+                                  int resolution, const std::string& text, const std::string& path)
+{
+    control->SetProperty(CQRmakerPro::kPropLevel, s.level);
+    control->SetProperty(CQRmakerPro::kPropModel, s.modelCode + 1);
+    control->SetProperty(CQRmakerPro::kPropVersion, s.version);
+    control->SetProperty(CQRmakerPro::kPropOption, 0);
+    control->SetProperty(CQRmakerPro::kPropResolution, resolution);
+    control->SetProperty(CQRmakerPro::kPropCellDots, CellDots(resolution, s.cellSize));
+    control->SetData(text);
+    control->MakeMetafile(dc, path, 0);
+    return control->GetProperty(CQRmakerPro::kPropStatus);
+}
+
+int CQrCodeDrawer::CheckQrVersion(CDC* dc, QrSettings& settings, int resolution,
+                                  const std::string& text, int testOnly)
+{
+    CQRmakerPro* control = CQRmakerPro::GetAppControl();
+    if (!control)
+        return kNoControl;
+    QrSettings copy = settings;
+    const double side = GetQrSide(settings, false).x * 0.1; // millimetres
+    // The control keeps no picture of the code, so the test needs no file.
+    const std::string path;
+
+    int status = MakeQrMetafile(dc, control, copy, resolution, text, path);
+    if (status == CQRmakerPro::kStatusFits || testOnly)
+        return status;
+
+    const int minDots = std::max(1, int(std::lround(resolution * kMinCellMm / 25.4)));
+    if (copy.version >= kMaxGrownVersion) {
+        settings = copy;
+        return CQRmakerPro::kStatusTooLong;
+    }
+    for (int v = copy.version + 1; v <= kMaxGrownVersion; ++v) {
+        const int cells = 4 * v + 17;
+        const int hundredths = int(side / cells * 100.0 + kEpsilon);
+        const int dots = std::max(minDots, int(hundredths * 0.01 * resolution / 25.4 + kEpsilon));
+        // Rounded up to the hundredth, so that the stored size gives these dots back.
+        copy.cellSize = std::ceil(dots * 25.4 / resolution * 100.0 - kEpsilon) * 0.01;
+        copy.version = v;
+        status = MakeQrMetafile(dc, control, copy, resolution, text, path);
+        if (status == CQRmakerPro::kStatusTooLong)
+            continue;
+        if (status == CQRmakerPro::kStatusFits || status == kGrown) {
+            settings = copy;
+            return kGrown;
+        }
+        return status;
+    }
+    settings = copy;
+    return CQRmakerPro::kStatusTooLong;
+}
+
+std::string CQrCodeDrawer::FitTextToVersion(CDC* dc, const QrSettings& settings, int resolution,
+                                            const std::string& text)
+{
+    QrSettings s = settings;
+    if (CheckQrVersion(dc, s, resolution, text, 1) != CQRmakerPro::kStatusTooLong ||
+        text.size() <= 1)
+        return text;
+    // The longest leading part that fits, whole characters only: a shorter part of a text that
+    // fits fits too, so the length is found by halving.
+    std::size_t fits = 0, fails = text.size();
+    std::string best;
+    while (fails - fits > 1) {
+        const std::size_t mid = fits + (fails - fits) / 2;
+        std::string part = text;
+        SjisTruncate(part, mid);
+        if (!part.empty() && CheckQrVersion(dc, s, resolution, part, 1) == 0) {
+            fits = mid;
+            best = std::move(part);
+        } else {
+            fails = mid;
+        }
+    }
+    if (best.empty()) {
+        // Nothing fits: the control is given the first byte's worth, as cutting byte by byte
+        // would end.
+        best = text;
+        SjisTruncate(best, 1);
+    }
+    return best;
+}
+
+int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
+                          const std::string& text)
+{
+    CQRmakerPro* control = CQRmakerPro::GetAppControl();
+    if (!dc || !part || text.empty() || !control)
+        return 0;
+
+    // The box, reduced for angles that are not quarter turns.
+    DPoint corners[4];
+    part->GetBoundingPolygon(corners, 0.0);
+    DRect box;
+    GetPointsBounds(box, corners, 4);
+    double angle = part->GetAngle();
+    if (!std::isfinite(angle) || std::abs(angle) > 1e9)
+        angle = 0.0;
+    int turns = 0;
+    if (int(angle) % 90 != 0) {
+        DRect reduced;
+        ScaleRectForRotation(reduced, angle * kPi / 180.0, box);
+        reduced.Normalize();
+        box = reduced;
+    } else {
+        turns = ((int(angle) / 90) % 4 + 4) % 4;
+    }
+
+    // Does the code with its margin fit the box? Compared to a tenth of a unit.
+    const DPoint need = GetQrSide(settings, true);
+    DPoint needRounded, boxRounded;
+    RoundPoint(needRounded, need, 1);
+    RoundPoint(boxRounded, DPoint{box.Width(), box.Height()}, 1);
+    const bool printing = dc->IsPrinting() != 0;
+    if (boxRounded.x < needRounded.x || boxRounded.y < needRounded.y) {
+        if (!printing && !(site && site->SuppressesOutlines()))
+            DrawCrossedBox(dc, box);
+        return 0;
+    }
+
+    const DPoint centre = box.Center();
+    if (settings.whiteBackground) {
+        const RECT square{int(centre.x - need.x / 2), int(centre.y - need.y / 2),
+                          int(centre.x + need.x / 2), int(centre.y + need.y / 2)};
+        const COLORREF bk = dc->GetBkColor();
+        dc->FillSolidRect(&square, RGB(255, 255, 255));
+        dc->SetBkColor(bk);
+    }
+
+    const int resolution = printing ? PrintResolution(dc) : kScreenResolution;
+
+    // The version: the screen shows what fits; printing may grow the version.
+    std::string drawn = text;
+    if (!printing) {
+        drawn = FitTextToVersion(dc, settings, resolution, text);
+    } else if (settings.autoCorrect) {
+        QrSettings copy = settings;
+        const int answer = CheckQrVersion(dc, copy, resolution, text, 0);
+        if (answer == kGrown || answer == CQRmakerPro::kStatusTooLong)
+            settings = copy;
+    }
+
+    const double zoom = printing ? 1.0 : ZoomOf(site);
+    control->SetProperty(CQRmakerPro::kPropLevel, settings.level);
+    control->SetProperty(CQRmakerPro::kPropModel, settings.modelCode + 1);
+    control->SetProperty(CQRmakerPro::kPropVersion, settings.version);
+    control->SetProperty(CQRmakerPro::kPropOption, 0);
+    control->SetProperty(CQRmakerPro::kPropResolution, resolution);
+    control->SetProperty(CQRmakerPro::kPropCellDots, CellDots(resolution, settings.cellSize, zoom));
+    control->SetProperty(CQRmakerPro::kPropRotation, turns);
+    control->SetData(drawn);
+
+    DPoint size = printing ? GetQrSide(settings, false) : GetQrControlSize();
+    if (!printing) {
+        size.x /= zoom;
+        size.y /= zoom;
+    }
+    POINT device[2] = {{int(centre.x - size.x / 2), int(centre.y - size.y / 2)},
+                       {int(centre.x + size.x / 2), int(centre.y + size.y / 2)}};
+    dc->LPtoDP(device, 2);
+
+    // The control draws over the viewport: the code's square in device pixels.
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetViewportExt(std::max(1, std::abs(device[1].x - device[0].x)),
+                       std::max(1, std::abs(device[1].y - device[0].y)));
+    dc->SetViewportOrg(std::min(device[0].x, device[1].x), std::min(device[0].y, device[1].y));
+    const int drew = control->Draw(dc, 0, 0);
+    dc->RestoreDC(saved);
+    return drew < 1 ? control->GetProperty(CQRmakerPro::kPropStatus) : 0;
+}
