@@ -3,9 +3,11 @@
 // library first.
 #include "graphics/StorableClasses.h"
 #include "model/ModelClasses.h"
+#include "text/TextClasses.h"
 
 void RegisterStorableClasses()
 {
     RegisterGraphicsClasses();
     RegisterModelClasses();
+    RegisterTextClasses();
 }

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "FaceNames.h"
 #include "PackedDib.h"
+#include "VerticalText.h" // vertical faces (hook)
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -3235,6 +3236,8 @@ TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
         double a;
         if (dx && std::size_t(i) < dx->size())
             a = (*dx)[std::size_t(i)] * sx;
+        else if (fc.vertical) // vertical faces: advance along the column (VerticalText.h)
+            a = verticaltext::AdvanceFor(fc.font, text[i]) + extra;
         else
             a = m.horizontalAdvance(text[i]) + extra;
         run.advances[std::size_t(i)] = a;
@@ -3299,6 +3302,11 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
 
     // Glyph outlines into an open path.
     if (d->pathOpen) {
+        if (fc.vertical) { // vertical faces: upright and turned characters (VerticalText.h)
+            d->path.addPath(frame.map(verticaltext::RunOutlineFor(fc.font, run.text, run.advances,
+                                                                  ox, oy, fc.ascent, fc.descent)));
+            return true;
+        }
         QPainterPath glyphs;
         double pos = ox;
         for (int i = 0; i < run.text.size(); ++i) {
@@ -3344,7 +3352,13 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     painter->setPen(QColor::fromRgb(d->Color(s.textColor)));
     double pos = ox;
     const QFontMetricsF m(fc.font);
-    for (int i = 0; i < run.text.size(); ++i) {
+    if (fc.vertical) { // vertical faces: upright and turned characters (VerticalText.h)
+        painter->setRenderHint(QPainter::Antialiasing, !d->Mono());
+        painter->fillPath(verticaltext::RunOutlineFor(fc.font, run.text, run.advances, ox, oy,
+                                                      fc.ascent, fc.descent),
+                          QColor::fromRgb(d->Color(s.textColor)));
+    }
+    for (int i = 0; !fc.vertical && i < run.text.size(); ++i) {
         const QChar ch = run.text[i];
         const double adv = run.advances[std::size_t(i)];
         if (fc.vertical && Upright(ch.unicode())) {

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FaceNames.h"
+#include "VerticalText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -253,9 +254,16 @@ bool BuildNativeGlyphOutline(const LOGFONT& font, UINT code, GLYPHMETRICS& metri
     FT_Face ft = cache.Face(file, faceIndex);
     if (!ft || !FT_IS_SCALABLE(ft))
         return false;
-    const FT_UInt glyph = FT_Get_Char_Index(ft, FT_ULong(ch));
+    FT_UInt glyph = FT_Get_Char_Index(ft, FT_ULong(ch));
     if (glyph == 0)
         return false;
+    // Upright characters of a vertical face: the vertical alternate, placed by its vertical
+    // origin and advance.
+    verticaltext::GlyphPlacement upright;
+    const bool turnUpright = vertical && verticaltext::IsUpright(ch) &&
+        verticaltext::Font(file, faceIndex).Place(ch, upright) && upright.upright;
+    if (turnUpright)
+        glyph = upright.glyph;
 
     // Em size in pixels from the requested height.
     const double upem = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
@@ -286,19 +294,19 @@ bool BuildNativeGlyphOutline(const LOGFONT& font, UINT code, GLYPHMETRICS& metri
         FT_Outline_EmboldenXY(&outline, strength, strength);
         advance += strength / 64.0;
     }
-    if (vertical && code > 0xFF) {
-        // A quarter turn counter-clockwise about the middle of the character's cell, so that
-        // the line turned downwards shows it upright.
+    if (turnUpright) {
+        // A quarter turn counter-clockwise about the vertical origin, which goes to the start of
+        // the advance on the middle line of the cell, so that the line turned downwards shows
+        // the character upright.
+        const double k = em / upem;
         const double asc = ft->size->metrics.ascender / 64.0;
         const double desc = -ft->size->metrics.descender / 64.0;
-        const double cx = advance / 2, cy = (asc - desc) / 2;
-        FT_Outline_Translate(&outline, -FT_Pos(std::lround(cx * 64)),
-                             -FT_Pos(std::lround(cy * 64)));
+        FT_Outline_Translate(&outline, FT_Pos(std::lround(upright.offsetX * k * 64)),
+                             FT_Pos(std::lround(upright.offsetY * k * 64)));
         FT_Matrix turn{0, -0x10000, 0x10000, 0};
         FT_Outline_Transform(&outline, &turn);
-        FT_Outline_Translate(&outline, FT_Pos(std::lround((asc + desc) / 2 * 64)),
-                             FT_Pos(std::lround(cy * 64)));
-        advance = asc + desc;
+        FT_Outline_Translate(&outline, 0, FT_Pos(std::lround((asc - desc) / 2 * 64)));
+        advance = upright.advance * k;
     }
     // Width, slant and escapement as one matrix on the outline and the advance.
     double sx = 1.0;

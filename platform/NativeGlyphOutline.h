@@ -18,8 +18,9 @@
 // 0 a default; lfWidth the average character width (0 natural); lfEscapement turns the outline
 // (tenths of a degree, counter-clockwise); a weight of 600 or more emboldens and lfItalic
 // slants a face that has no such form of its own. code is a byte, or lead byte x 256 + trail
-// byte of code page 932. A face beginning with "@" turns the glyphs of double-byte characters
-// a quarter turn counter-clockwise, as the vertical form of the font.
+// byte of code page 932. A face beginning with "@" is the vertical form of the font: the
+// characters that stand upright in vertical text (VerticalText.h) take their vertical alternates
+// and vertical advances and are turned a quarter counter-clockwise about their vertical origin.
 // Fills metrics and native (empty for a character without contours, such as a space) and
 // answers true; false when no font or no glyph for the character can be had.
 bool BuildNativeGlyphOutline(const LOGFONT& font, UINT code, GLYPHMETRICS& metrics,

@@ -1,0 +1,10 @@
+#include "TextClasses.h"
+
+#include "CTxTextParts.h"
+
+#include "graphics/CRuntimeClass.h"
+
+void RegisterTextClasses()
+{
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxTextParts));
+}
