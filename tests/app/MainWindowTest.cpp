@@ -4,6 +4,9 @@
 #include "TestFolders.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, StartsWithTheProgramsTitle)
@@ -29,4 +32,19 @@ TEST(MainWindow, NoApplicationObjectOutsideItsLifetime)
         EXPECT_EQ(QuorviApp(), &app);
     }
     EXPECT_EQ(QuorviApp(), nullptr);
+}
+
+TEST(MainWindow, ToolkitButtonsSpeakJapanese)
+{
+    InitApplicationNames();
+    if (LoadToolkitTranslations() == 0)
+        GTEST_SKIP() << "Qt's Japanese translations are not installed (qt6-translations-l10n)";
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_TRUE(box.button(QDialogButtonBox::Yes)->text().contains(QStringLiteral("はい")))
+        << box.button(QDialogButtonBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QDialogButtonBox::No)->text().contains(QStringLiteral("いいえ")));
+    QMessageBox message(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_FALSE(message.button(QMessageBox::Cancel)->text().contains(QStringLiteral("Cancel")))
+        << message.button(QMessageBox::Cancel)->text().toStdString();
 }
