@@ -249,9 +249,7 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_VIEW_CENTER_PAPER, false},
     {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE, false},
     {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE, true},
-    {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO, false},
     {QKeyCombination(Qt::Key_Delete), ID_EDIT_DELETE, true},
-    {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT, true},
     {QKeyCombination(Qt::Key_Escape), ID_CANCEL_EDIT_CNTR, false},
     {QKeyCombination(Qt::Key_F1), ID_HELP, false},
     {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP, false},
@@ -263,6 +261,9 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT, false},
     {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO, false},
     {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO, false},
+    // Second keys of commands come after the first: a menu item shows its command's first key.
+    {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT, true},
+    {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO, false},
 };
 
 // Commands that stay off until what they open is built: the card-record editor and the
@@ -1177,6 +1178,18 @@ void CMainFrame::UpdateCommandUI()
         m_nSheetButtonState = state;
     }
     SetSheetButtonImage();
+    UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    // "name - program", with the modified mark where the window system shows it.
+    const QString program = QStringLiteral("カルセトニア３");
+    const QString name = m_pDoc ? m_pDoc->GetTitle() : QString();
+    const QString title = name.isEmpty() ? program : name + QStringLiteral("[*] - ") + program;
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    setWindowModified(m_pDoc && m_pDoc->IsModified());
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------

@@ -112,6 +112,8 @@ public:
     CCmdUI QueryCommand(UINT id);
     // Runs every command's update rule and applies it to the actions and buttons.
     void UpdateCommandUI();
+    // The window title: the document's title and the program's name, and the modified mark.
+    void UpdateFrameTitle();
 
     // Status bar panes: 1 the making pattern, 2 the canvas view's and the paper search's texts.
     void SetPaneText(int pane, const QString& text);

@@ -6,6 +6,7 @@
 #include "CQuorvi3View.h"
 #include "CSplashWnd.h"
 #include "CStartChooserDialog.h"
+#include "FileDialogFolder.h"
 #include "QuorviMain.h"
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CPersonDataDialog.h"
@@ -15,6 +16,7 @@
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
 #include "platform/HtmlHelp.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WaitCursor.h"
@@ -39,6 +41,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 
@@ -240,6 +243,7 @@ int CQuorvi3App::InitInstance(const QStringList& args)
 
     Step("CommandLine");
     QString openPath;
+    m_nExitCode = 0;
     m_strPrintFile.clear();
     m_strPrintToPrinter.clear();
     for (int i = 0; i < args.size(); ++i) {
@@ -255,12 +259,16 @@ int CQuorvi3App::InitInstance(const QStringList& args)
         }
     }
     if (!m_strPrintFile.isEmpty()) {
-        // Print switches: open the file, print it on the current (or the named) printer and end.
-        if (!m_strPrintToPrinter.isEmpty())
-            GetPrinter()->setPrinterName(m_strPrintToPrinter);
-        if (!OpenDocumentFile(m_strPrintFile))
-            return 0;
-        m_doc->SendPrintCommand();
+        // Print switches: the print loop that would print the file on the current (or the
+        // named) printer is not built yet. Nothing is printed, and whoever started the program
+        // is told so, on the error stream and in a message box, and by the exit code.
+        const QString text =
+            QStringLiteral(
+                "このバージョンでは印刷機能を使用できません。\n%1 は印刷されませんでした。")
+                .arg(m_strPrintFile);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        m_nExitCode = kExitPrintingUnavailable;
         return 0;
     }
     if (openPath.isEmpty()) {
@@ -695,10 +703,7 @@ int CQuorvi3App::RunStartChooser()
 
 QString CQuorvi3App::PromptOpenFile()
 {
-    QString folder = cp932::ToQString(
-        CProfile::GetProfileString(kConfig, QStringLiteral("DefaultFolder"), std::string()));
-    if (folder.isEmpty())
-        folder = CProgramFolder::ProgramDir();
+    const QString folder = FileDialogStartFolder(m_pDoc ? m_pDoc->GetPathName() : QString());
     QFileDialog dlg(GetMainWindow(), QString(), folder,
                     QStringLiteral("カルセトニア形式(*.3ZK,*.2ZK,*.ZKR, *.ZKC) "
                                    "(*.3ZK *.2ZK *.ZKR *.ZKC *.3zk *.2zk *.zkr *.zkc)"));
@@ -706,6 +711,7 @@ QString CQuorvi3App::PromptOpenFile()
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    RememberFileDialogFolder(dlg.selectedFiles().first());
     return dlg.selectedFiles().first();
 }
 

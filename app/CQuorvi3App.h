@@ -198,6 +198,11 @@ public:
     int m_nUtilityParam = 0;
     std::string m_strMedia[4];
 
+    // What the process answers when InitInstance fails: 0 for an ordinary end (the chooser
+    // cancelled), kExitPrintingUnavailable when a print switch could not be carried out.
+    static constexpr int kExitPrintingUnavailable = 2;
+    int m_nExitCode = 0;
+    int GetExitCode() const { return m_nExitCode; }
     // Command-line switches of the last InitInstance.
     QString m_strPrintFile;
     QString m_strPrintToPrinter;

@@ -3,6 +3,7 @@
 #include "CQuorvi3Doc.h"
 
 #include "CQuorvi3App.h"
+#include "FileDialogFolder.h"
 #include "ICanvasView.h"
 
 #include "graphics/CArchive.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdint>
@@ -100,6 +102,44 @@ QString ExceptionText(const std::exception& e)
     if (const auto* ce = dynamic_cast<const CException*>(&e))
         return ce->GetErrorMessage();
     return QString::fromLocal8Bit(e.what());
+}
+
+// Why a file did not open. A file without the banner of a document (a text file, a picture,
+// a file shorter than the banner) is not a damaged document but no document at all.
+QString OpenFailureText(const QString& path, const std::exception& e)
+{
+    const auto* archive = dynamic_cast<const CArchiveException*>(&e);
+    if (archive &&
+        (archive->m_cause == CArchiveException::badIndex ||
+         archive->m_cause == CArchiveException::endOfFile)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray head = file.read(qint64(kBannerSize + 4));
+            const std::size_t n = std::min<std::size_t>(std::size_t(head.size()), kBannerSize);
+            const std::string banner(head.constData(), strnlen(head.constData(), n));
+            if (head.size() < qint64(kBannerSize) ||
+                (banner != OwnBanner() && banner != SiblingBanner()))
+                return QStringLiteral("このファイルはカルセトニアの名刺ファイルではありません。");
+            if (head.size() == qint64(kBannerSize + 4)) {
+                const auto version =
+                    qFromLittleEndian<std::int32_t>(head.constData() + kBannerSize);
+                if (!IsAcceptedVersion(version))
+                    return QStringLiteral(
+                        "このファイルは、このプログラムでは読めない版の名刺ファイルです。");
+            }
+        }
+    }
+    return ExceptionText(e);
+}
+
+// Why a file could not be opened for reading, in the words of the file errors.
+QString OpenErrorText(const QFile& file)
+{
+    if (!file.exists())
+        return CFileException(CFileException::fileNotFound).GetErrorMessage();
+    if (file.error() == QFileDevice::PermissionsError)
+        return CFileException(CFileException::accessDenied).GetErrorMessage();
+    return CFileException(CFileException::genericError).GetErrorMessage();
 }
 
 void ReportFailure(UINT id, const QString& path, const QString& reason)
@@ -407,6 +447,7 @@ BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, in
     DeleteContents();
     SetModifiedFlag(FALSE);
     m_strPathName.clear();
+    m_strTitle = QStringLiteral("無題");
 
     if (block) {
         m_paper.Copy(block->paper);
@@ -447,7 +488,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
     // The class library's step: open, clear, read.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportFailure(kMsgFailedToOpen, path, file.errorString());
+        ReportFailure(kMsgFailedToOpen, path, OpenErrorText(file));
         return FALSE;
     }
     DeleteContents();
@@ -459,7 +500,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
         ar.Close();
     } catch (const std::exception& e) {
         SetModifiedFlag(FALSE);
-        ReportFailure(kMsgFailedToOpen, path, ExceptionText(e));
+        ReportFailure(kMsgFailedToOpen, path, OpenFailureText(path, e));
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -534,10 +575,7 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
     QString target = path;
     if (target.isEmpty()) {
         const QString proposed = GetProposedSaveName(replace);
-        QString folder = cp932::ToQString(
-            CProfile::GetProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
-        if (folder.isEmpty())
-            folder = CProgramFolder::UserDir();
+        const QString folder = FileDialogStartFolder(m_strPathName);
 
         std::optional<QString> chosen;
         if (SaveHook()) {
@@ -557,6 +595,7 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
         if (!chosen || chosen->isEmpty())
             return FALSE;
         target = *chosen;
+        RememberFileDialogFolder(target);
     }
     if (!OnSaveDocument(target))
         return FALSE;

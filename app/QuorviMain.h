@@ -2,5 +2,9 @@
 #pragma once
 
 // Sets the application's names on the running QApplication (the profile's organisation and
-// application) and registers the storable classes.
+// application), loads the toolkit's Japanese texts and registers the storable classes.
 void InitApplicationNames();
+
+// Installs Qt's own Japanese catalogues on the running application, once; answers how many
+// were found (0 when the translations are not installed).
+int LoadToolkitTranslations();

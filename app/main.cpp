@@ -11,6 +11,8 @@ int main(int argc, char* argv[])
     int result = 0;
     if (quorvi.InitInstance(QCoreApplication::arguments().mid(1)))
         result = app.exec();
+    else
+        result = quorvi.GetExitCode();
     quorvi.ExitInstance();
     return result;
 }

@@ -8,19 +8,20 @@ CArchiveException::CArchiveException(int cause, QString fileName)
 
 QString CArchiveException::GetErrorMessage() const
 {
-    const char* text = "archive error";
+    // The reason alone: the open and save reports name the file themselves.
     switch (m_cause) {
-    case genericError: text = "malformed data"; break;
-    case readOnly: text = "the archive is for loading"; break;
-    case endOfFile: text = "unexpected end of file"; break;
-    case writeOnly: text = "the archive is for storing"; break;
-    case badIndex: text = "bad object or class index"; break;
-    case badClass: text = "bad class"; break;
-    case badSchema: text = "bad schema"; break;
-    default: break;
+    case genericError: return QStringLiteral("ファイルの内容が壊れています。");
+    case readOnly: return QStringLiteral("読み込み用に開いたファイルに書き込もうとしました。");
+    case endOfFile:
+        return QStringLiteral(
+            "ファイルが途中で終わっています。壊れているか、最後まで保存されていないファイルです。");
+    case writeOnly: return QStringLiteral("書き込み用に開いたファイルから読み込もうとしました。");
+    case badIndex:
+        return QStringLiteral("ファイルの形式が正しくないか、このプログラムでは読めない形式です。");
+    case badClass:
+        return QStringLiteral("ファイルに、このプログラムの知らない種類のデータが含まれています。");
+    case badSchema:
+        return QStringLiteral("ファイルに、このプログラムの版では読めないデータが含まれています。");
+    default: return QStringLiteral("ファイルの形式が正しくありません。");
     }
-    QString msg = QStringLiteral("%1 (cause %2)").arg(QString::fromLatin1(text)).arg(m_cause);
-    if (!m_strFileName.isEmpty())
-        msg += QStringLiteral(": ") + m_strFileName;
-    return msg;
 }

@@ -2,5 +2,5 @@
 
 QString CMemoryException::GetErrorMessage() const
 {
-    return QStringLiteral("out of memory");
+    return QStringLiteral("メモリが足りません。");
 }

@@ -247,7 +247,10 @@ int CPaperInfo::GetLabelCount(int* pColumns, int* pRows) const
         if (pRows)
             *pRows = rows;
     }
-    return count;
+    // A sheet without labels (a fixed layout without blocks, a free layout without labels)
+    // still counts one label: callers size per-label tables by the count, walk sheets by it and
+    // divide by it. Such a label has no rectangle (GetLabelRect fails), so nothing is drawn.
+    return std::max(count, 1);
 }
 
 int CPaperInfo::GetLabelRect(int index, DRect& rect, int* pShape, int front) const

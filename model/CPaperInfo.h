@@ -152,8 +152,9 @@ public:
 
     // Geometry. Labels are numbered block by block, row by row, column by column (fixed
     // layouts) or in list order (free layouts).
-    // The number of labels of the front; when pColumns is given: the total of columns and the
-    // largest row count (fixed), 0 and the count (free), 1 and 1 (no labels of their own).
+    // The number of labels of the front, at least 1 (a sheet without labels counts one label
+    // that has no rectangle); when pColumns is given: the total of columns and the largest row
+    // count (fixed), 0 and the number of labels (free), 1 and 1 (no labels of their own).
     int GetLabelCount(int* pColumns = nullptr, int* pRows = nullptr) const;
     // 1 and the label's rectangle (sheet coordinates) and shape kind; 0 when there is no such
     // label (outputs untouched).

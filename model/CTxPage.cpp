@@ -197,9 +197,10 @@ UINT CTxPage::BackgroundSchemaForVersion(int version)
         return 3;
     if (version >= 0x500)
         return 2;
-    // Documents of 0x400 predate the screen-only mark (schema 2) and every later field.
+    // Documents of 0x400 set no schema: the part record reads in its newest form, while the
+    // background's own fields still follow the document version (the shorter paint block).
     if (version >= 0x400)
-        return 1;
+        return CArchive::kNoSchema;
     return 0;
 }
 

@@ -95,7 +95,8 @@ public:
     void Load(CArchive& ar, LoadRecord& record);
 
     // Schema of the background record in a document of the given version; 0 when such a
-    // document has no background record.
+    // document has no background record, CArchive::kNoSchema when the record reads as the
+    // newest form.
     static UINT BackgroundSchemaForVersion(int version);
     // The class that reading makes backgrounds of: the registered "CTxBackGround" unless another
     // class was set (null restores that).

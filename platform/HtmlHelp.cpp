@@ -49,10 +49,18 @@ bool HtmlHelp(const QString& helpFile, UINT cmd, DWORD data)
             QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(helpFile), MB_OK);
         return false;
     }
-    QUrl url = QUrl::fromLocalFile(QFileInfo(HtmlHelpPage(helpFile, cmd, data)).absoluteFilePath());
-    if (Opener())
-        return Opener()(url);
-    return QDesktopServices::openUrl(url);
+    auto open = [](const QString& page) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath());
+        return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    };
+    // A page that cannot be shown falls back to the contents; when no browser shows either,
+    // the user is told so.
+    const QString page = HtmlHelpPage(helpFile, cmd, data);
+    if (open(page) || (page != helpFile && open(helpFile)))
+        return true;
+    ShowMessageBox(QStringLiteral("ブラウザプログラムの起動ができませんでした。"), MB_OK,
+                   kBrowserFailedMessage);
+    return false;
 }
 
 void SetHtmlHelpOpener(std::function<bool(const QUrl&)> opener)

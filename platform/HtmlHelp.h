@@ -22,8 +22,12 @@ constexpr DWORD HID_BASE_DIALOG = 0x20000;
 QString DefaultHelpFilePath();
 // The page a help command shows, for the help file helpFile.
 QString HtmlHelpPage(const QString& helpFile, UINT cmd, DWORD data);
+// String id of the message shown when no browser could show a page.
+constexpr UINT kBrowserFailedMessage = 42207;
+
 // Opens the help: when helpFile is missing, the message "Not Exist Html Help File\n\n   File
-// Path [ <helpFile> ]" (OK) and false; else the page of the command in the browser.
+// Path [ <helpFile> ]" (OK) and false; else the page of the command in the browser, or the
+// contents when that page cannot be shown; when neither can, message 42207 and false.
 bool HtmlHelp(const QString& helpFile, UINT cmd, DWORD data);
 
 // Who opens a page: by default QDesktopServices::openUrl. Tests put their own (null restores

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -65,6 +67,21 @@ public:
 private:
     QLabel m_label;
 };
+
+// Widens a list so that its longest entry shows whole; a list never narrows again while the
+// dialog is open, so that the dialog does not jump as the lists are filled.
+void FitListToContents(QListWidget* list)
+{
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    const int width = widest + 2 * list->frameWidth() +
+        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+        2 * metrics.averageCharWidth() + 8;
+    if (width > list->minimumWidth())
+        list->setMinimumWidth(width);
+}
 
 } // namespace
 
@@ -121,10 +138,16 @@ CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
 
     // Layout.
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral("会社名(&C)"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral("型番・面付け(&T)"), this), 0, 1);
+    // The headings carry the lists' mnemonics.
+    auto* makerHeading = new QLabel(QStringLiteral("会社名(&C)"), this);
+    makerHeading->setBuddy(m_makerList);
+    auto* productHeading = new QLabel(QStringLiteral("型番・面付け(&T)"), this);
+    productHeading->setBuddy(m_productList);
+    lists->addWidget(makerHeading, 0, 0);
+    lists->addWidget(productHeading, 0, 1);
     lists->addWidget(m_makerList, 1, 0);
     lists->addWidget(m_productList, 1, 1);
+    lists->setColumnStretch(0, 1);
     lists->setColumnStretch(1, 2);
     auto* left = new QVBoxLayout;
     left->addWidget(m_tab);
@@ -200,6 +223,7 @@ void CPaperSelectDialog::SetOpenCard(const CPaperInfo& paper, const OpenCard& ca
     m_nPersons = card.personsMode ? 1 : 0;
     m_openCard = card;
     m_hasOpenCard = true;
+    m_bStartFromPaper = 1;
 }
 
 void CPaperSelectDialog::SetNewCardPattern(int pagePerBlock, int personPerLabel, int noCardData,
@@ -209,7 +233,10 @@ void CPaperSelectDialog::SetNewCardPattern(int pagePerBlock, int personPerLabel,
     m_nPersons = personPerLabel ? 1 : 0;
     m_bPersonsLocked = noCardData ? 1 : 0;
     m_bPhotoCard = photoCard ? 1 : 0;
-    m_bStartFromPaper = fromStartUp ? 1 : 0;
+    // At start-up no card is open whose settings the first paper could take; the lists open on
+    // the group's remembered paper (only an open card's paper comes before it).
+    if (fromStartUp)
+        m_bOptionsSet = 1;
 }
 
 CPaperSelectDialog::NewCardChoice CPaperSelectDialog::GetNewCardChoice() const
@@ -387,6 +414,7 @@ void CPaperSelectDialog::FillCompanyList(int fromStart)
     const auto it = std::find(m_makerEntries.begin(), m_makerEntries.end(), m_strMaker);
     m_nMakerIndex = it == m_makerEntries.end() ? 0 : int(it - m_makerEntries.begin());
     m_makerList->setCurrentRow(m_makerEntries.empty() ? -1 : m_nMakerIndex);
+    FitListToContents(m_makerList);
     m_filling = false;
     FillProductList();
 }
@@ -447,6 +475,7 @@ void CPaperSelectDialog::FillProductList()
         }
     }
     m_productList->setCurrentRow(m_productEntries.empty() ? -1 : m_nProductIndex);
+    FitListToContents(m_productList);
     m_filling = false;
     UpdatePaperOptions();
 }

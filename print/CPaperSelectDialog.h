@@ -75,11 +75,12 @@ public:
     int m_bResultPortrait = 1;
     int m_bResultSameDesign = 1;
 
-    // The paper command of an open card: its paper and settings are the starting values.
+    // An open card: its paper and settings are the starting values, and the lists open on its
+    // paper.
     void SetOpenCard(const CPaperInfo& paper, const OpenCard& card);
     // The new-card flow: the pattern's page-per-block, person-per-label and no-card-data values
-    // and whether it makes a photo card; fromStartUp looks up the starting paper (when one was
-    // set by SetOpenCard).
+    // and whether it makes a photo card; fromStartUp: the program is starting (no open card's
+    // settings are taken). Without an open card the lists open on the group's remembered paper.
     void SetNewCardPattern(int pagePerBlock, int personPerLabel, int noCardData, int photoCard,
                            int fromStartUp);
 

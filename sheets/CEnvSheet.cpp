@@ -1,16 +1,23 @@
 #include "CEnvSheet.h"
 
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -63,6 +70,44 @@ void SetIndex(QComboBox* box, int value)
     box->setCurrentIndex(value >= 0 && value < box->count() ? value : 0);
 }
 
+// The guide-line styles 1 to 5 (solid, dot, dash, dash-dot, dash-dot-dot), each shown as a
+// drawn line.
+QComboBox* LineStyleList(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DotLine, Qt::DashLine, Qt::DashDotLine,
+                                   Qt::DashDotDotLine};
+    const QSize size(96, 12);
+    box->setIconSize(size);
+    for (Qt::PenStyle style : styles) {
+        QPixmap line(size);
+        line.fill(Qt::transparent);
+        QPainter p(&line);
+        p.setPen(QPen(Qt::black, 1, style));
+        p.drawLine(2, size.height() / 2, size.width() - 3, size.height() / 2);
+        p.end();
+        box->addItem(QIcon(line), QString());
+    }
+    return box;
+}
+
+// A heading whose mnemonic moves the focus to the control beside it.
+QLabel* Heading(const char* text, QWidget* buddy)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
+
+QCheckBox* Check(QWidget* parent, const char* text)
+{
+    return new QCheckBox(QString::fromUtf8(text), parent);
+}
+
+const char* const kNormalPrintText = "標準的なパフォーマンスで印刷します";
+const char* const kFinePrintText = "使用するメモリや印刷開始までの時間が大きくなりますが、"
+                                   "プリンタによっては［通常印刷］よりきめ細かく印刷できます";
+
 } // namespace
 
 struct CEnvSheet::Controls {
@@ -73,20 +118,19 @@ struct CEnvSheet::Controls {
     QComboBox* guideType;
     QComboBox* gridType;
     QCheckBox* gridFront;
-    QCheckBox* gridSkip;
     QSpinBox* undo;
-    QCheckBox* useSmallImage;
     QCheckBox* printCheck;
-    QCheckBox* printInvert;
-    QCheckBox* printBitmap;
-    QComboBox* printResolution;
     QCheckBox* labelReverse;
-    QCheckBox* pcdSelect;
-    QComboBox* pcdSize;
-    QComboBox* pcdColor;
     QCheckBox* ime;
+    QCheckBox* gridSkip;
+    QCheckBox* printInvert;
+    QCheckBox* useSmallImage;
     QCheckBox* notSelectForm;
     QLineEdit* folder;
+    QCheckBox* printBitmap;
+    QRadioButton* normalPrint;
+    QRadioButton* finePrint;
+    QLabel* printText;
 };
 
 CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
@@ -95,69 +139,113 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     setWindowTitle(caption);
     m_tabs = new QTabWidget(this);
 
+    // 表示: colours of the work area, the grid and the guide lines.
     auto* view = new QWidget;
-    auto* vf = new QFormLayout(view);
     m_c->desktop = new ColorButton(view);
     m_c->backtop = new ColorButton(view);
+    m_c->gridType = Choices(view, {"メッシュ", "十字", "点"});
     m_c->grid = new ColorButton(view);
+    m_c->gridFront = Check(view, "最前面に表示する(&F)");
+    m_c->guideType = LineStyleList(view);
     m_c->guide = new ColorButton(view);
-    m_c->guideType = Choices(view, {"実線", "破線", "点線"});
-    m_c->gridType = Choices(view, {"点", "線"});
-    m_c->gridFront = new QCheckBox(QStringLiteral("グリッドを前面に表示する"), view);
-    m_c->gridSkip = new QCheckBox(QStringLiteral("縮小時はグリッドを間引いて表示する"), view);
-    m_c->undo = new QSpinBox(view);
-    m_c->undo->setRange(0, 99);
-    m_c->useSmallImage = new QCheckBox(QStringLiteral("縮小イメージで表示する"), view);
-    vf->addRow(QStringLiteral("机の色（表面）"), m_c->desktop);
-    vf->addRow(QStringLiteral("机の色（裏面）"), m_c->backtop);
-    vf->addRow(QStringLiteral("グリッドの色"), m_c->grid);
-    vf->addRow(QStringLiteral("グリッドの種類"), m_c->gridType);
-    vf->addRow(QString(), m_c->gridFront);
-    vf->addRow(QString(), m_c->gridSkip);
-    vf->addRow(QStringLiteral("補助線の色"), m_c->guide);
-    vf->addRow(QStringLiteral("補助線の種類"), m_c->guideType);
-    vf->addRow(QStringLiteral("元に戻す回数"), m_c->undo);
-    vf->addRow(QString(), m_c->useSmallImage);
+    auto* desk = new QGroupBox(QStringLiteral("作業領域の色"), view);
+    auto* deskRows = new QGridLayout(desk);
+    deskRows->addWidget(Heading("表面(&F)", m_c->desktop), 0, 0);
+    deskRows->addWidget(m_c->desktop, 0, 1);
+    deskRows->addWidget(Heading("裏面(&B)", m_c->backtop), 1, 0);
+    deskRows->addWidget(m_c->backtop, 1, 1);
+    deskRows->setColumnStretch(2, 1);
+    auto* grid = new QGroupBox(QStringLiteral("ｸﾞﾘｯﾄﾞ"), view);
+    auto* gridRows = new QGridLayout(grid);
+    gridRows->addWidget(Heading("ﾊﾟﾀｰﾝ(&R)", m_c->gridType), 0, 0);
+    gridRows->addWidget(m_c->gridType, 0, 1);
+    gridRows->addWidget(Heading("色(&I)", m_c->grid), 1, 0);
+    gridRows->addWidget(m_c->grid, 1, 1);
+    gridRows->addWidget(m_c->gridFront, 2, 0, 1, 2);
+    gridRows->setColumnStretch(2, 1);
+    auto* guide = new QGroupBox(QStringLiteral("ｶﾞｲﾄﾞﾗｲﾝ"), view);
+    auto* guideRows = new QGridLayout(guide);
+    guideRows->addWidget(Heading("ﾊﾟﾀｰﾝ(&U)", m_c->guideType), 0, 0);
+    guideRows->addWidget(m_c->guideType, 0, 1);
+    guideRows->addWidget(Heading("色(&E)", m_c->guide), 1, 0);
+    guideRows->addWidget(m_c->guide, 1, 1);
+    guideRows->setColumnStretch(2, 1);
+    auto* viewLayout = new QVBoxLayout(view);
+    viewLayout->addWidget(desk);
+    viewLayout->addWidget(grid);
+    viewLayout->addWidget(guide);
+    viewLayout->addStretch();
     m_tabs->addTab(view, QStringLiteral("表示"));
 
-    auto* print = new QWidget;
-    auto* pf = new QFormLayout(print);
-    m_c->printCheck = new QCheckBox(QStringLiteral("印刷前にプリンタの用紙を確認する"), print);
-    m_c->printInvert = new QCheckBox(QStringLiteral("上下を反転して印刷する"), print);
-    m_c->printBitmap = new QCheckBox(QStringLiteral("イメージに変換して印刷する"), print);
-    m_c->printResolution = Choices(print, {"標準 (400dpi)", "高精細 (2400dpi)"});
-    m_c->labelReverse = new QCheckBox(QStringLiteral("横置きの用紙を逆向きに回転する"), print);
-    pf->addRow(QString(), m_c->printCheck);
-    pf->addRow(QString(), m_c->printInvert);
-    pf->addRow(QString(), m_c->printBitmap);
-    pf->addRow(QStringLiteral("印刷の解像度"), m_c->printResolution);
-    pf->addRow(QString(), m_c->labelReverse);
-    m_tabs->addTab(print, QStringLiteral("印刷"));
-
+    // その他: undo depth, printing and start-up switches, the folder of the file dialogs.
     auto* other = new QWidget;
-    auto* of = new QFormLayout(other);
-    m_c->pcdSelect = new QCheckBox(QStringLiteral("PhotoCDの読み込み方法を毎回指定する"), other);
-    m_c->pcdSize = Choices(other, {" 128 x 192", " 256 x 384", " 512 x 768", "1024 x 1536"});
-    m_c->pcdColor = Choices(other, {"256色", "ﾌﾙｶﾗｰ", "ｸﾞﾚｰｽｹｰﾙ"});
-    m_c->ime = new QCheckBox(QStringLiteral("入力欄で日本語入力を自動的に切り替える"), other);
-    m_c->notSelectForm = new QCheckBox(QStringLiteral("新規作成で用紙を選択しない"), other);
+    m_c->undo = new QSpinBox(other);
+    m_c->undo->setRange(0, 16);
+    m_c->printCheck = Check(other, "印刷時に用紙のﾁｪｯｸをする(&P)");
+    m_c->labelReverse = Check(other, "横置きの用紙の回転方向を逆にする(&Y)");
+    m_c->ime = Check(other, "文字入力時にIMEを起動する(&T)");
+    m_c->gridSkip = Check(other, "表示倍率に応じて、ｸﾞﾘｯﾄﾞを間引いて表示する(&G)");
+    m_c->printInvert = Check(other, "イメージの印刷方法を変更する(&I)");
+    m_c->useSmallImage = Check(other, "表示用に小さなイメージを使う(次回起動時に反映)(&L)");
+    m_c->notSelectForm = Check(other, "起動時に用紙選択画面を表示しない(&S)");
     m_c->folder = new QLineEdit(other);
-    auto* browse = new QPushButton(QStringLiteral("参照..."), other);
+    auto* browse = new QPushButton(QStringLiteral("参照(&B)"), other);
     connect(browse, &QPushButton::clicked, this, [this] {
-        QString d = QFileDialog::getExistingDirectory(this, QString(), m_c->folder->text());
+        QString start = m_c->folder->text();
+        if (start.size() >= 4 &&
+            (start.endsWith(QLatin1Char('/')) || start.endsWith(QLatin1Char('\\'))))
+            start.chop(1);
+        const QString d = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("ﾃﾞﾌｫﾙﾄのﾌｫﾙﾀﾞを選択してください"), start);
         if (!d.isEmpty())
             m_c->folder->setText(d);
     });
+    auto* undoRow = new QHBoxLayout;
+    undoRow->addWidget(Heading("取り消しの回数(&U)", m_c->undo));
+    undoRow->addWidget(m_c->undo);
+    undoRow->addStretch();
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_c->folder, 1);
     folderRow->addWidget(browse);
-    of->addRow(QString(), m_c->pcdSelect);
-    of->addRow(QStringLiteral("PhotoCDのサイズ"), m_c->pcdSize);
-    of->addRow(QStringLiteral("PhotoCDの色"), m_c->pcdColor);
-    of->addRow(QString(), m_c->ime);
-    of->addRow(QString(), m_c->notSelectForm);
-    of->addRow(QStringLiteral("標準のフォルダ"), folderRow);
+    auto* otherLayout = new QVBoxLayout(other);
+    otherLayout->addLayout(undoRow);
+    for (QCheckBox* box : {m_c->printCheck, m_c->labelReverse, m_c->ime, m_c->gridSkip,
+                           m_c->printInvert, m_c->useSmallImage, m_c->notSelectForm})
+        otherLayout->addWidget(box);
+    otherLayout->addWidget(Heading("デフォルトのフォルダﾞ(&F)", m_c->folder));
+    otherLayout->addLayout(folderRow);
+    otherLayout->addStretch();
     m_tabs->addTab(other, QStringLiteral("その他"));
+
+    // ビットマップ印刷: whether labels are printed as bitmaps, and how finely.
+    auto* print = new QWidget;
+    m_c->printBitmap = Check(print, "ビットマップにして印刷する");
+    m_c->normalPrint = new QRadioButton(QStringLiteral("通常印刷"), print);
+    m_c->finePrint = new QRadioButton(QStringLiteral("高精度印刷"), print);
+    m_c->printText = new QLabel(print);
+    m_c->printText->setWordWrap(true);
+    m_c->printText->setMinimumHeight(3 * m_c->printText->fontMetrics().height());
+    m_c->printText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* printLayout = new QVBoxLayout(print);
+    printLayout->addWidget(m_c->printBitmap);
+    auto* radios = new QHBoxLayout;
+    radios->addSpacing(20);
+    radios->addWidget(m_c->normalPrint);
+    radios->addWidget(m_c->finePrint);
+    radios->addStretch();
+    printLayout->addLayout(radios);
+    printLayout->addWidget(m_c->printText);
+    printLayout->addStretch();
+    m_tabs->addTab(print, QStringLiteral("ビットマップ印刷"));
+    connect(m_c->normalPrint, &QRadioButton::clicked, this, [this] { UpdatePrintPage(); });
+    connect(m_c->finePrint, &QRadioButton::clicked, this, [this] { UpdatePrintPage(); });
+    connect(m_c->printBitmap, &QCheckBox::clicked, this, [this](bool on) {
+        UpdatePrintPage();
+        if (!on)
+            ShowMessageBox(QStringLiteral("ビットマップにして印刷しない場合には、ブロック効果が正"
+                                          "しく印刷されない場合がありますので、\nご注意ください。"),
+                           MB_OK);
+    });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -172,6 +260,16 @@ CEnvSheet::~CEnvSheet()
     delete m_c;
 }
 
+void CEnvSheet::UpdatePrintPage()
+{
+    const bool on = m_c->printBitmap->isChecked();
+    m_c->normalPrint->setEnabled(on);
+    m_c->finePrint->setEnabled(on);
+    m_c->printText->setEnabled(on);
+    m_c->printText->setText(
+        QString::fromUtf8(m_c->finePrint->isChecked() ? kFinePrintText : kNormalPrintText));
+}
+
 void CEnvSheet::LoadControls()
 {
     m_c->desktop->SetColor(m_desktopColor);
@@ -181,20 +279,18 @@ void CEnvSheet::LoadControls()
     SetIndex(m_c->guideType, m_nGuidelineType);
     SetIndex(m_c->gridType, m_nGridType);
     m_c->gridFront->setChecked(m_bGridFront != 0);
-    m_c->gridSkip->setChecked(m_bGridSkip != 0);
     m_c->undo->setValue(m_nUndo);
-    m_c->useSmallImage->setChecked(m_bUseSmallImage != 0);
     m_c->printCheck->setChecked(m_bPrintCheck != 0);
-    m_c->printInvert->setChecked(m_bPrintInvert != 0);
-    m_c->printBitmap->setChecked(m_bPrintBitmap != 0);
-    SetIndex(m_c->printResolution, m_nPrintResolution == 1 ? 1 : 0);
     m_c->labelReverse->setChecked(m_bLabelReverse != 0);
-    m_c->pcdSelect->setChecked(m_nPcdSelect != 0);
-    SetIndex(m_c->pcdSize, m_nPcdImageSize);
-    SetIndex(m_c->pcdColor, m_nPcdColor);
     m_c->ime->setChecked(m_bIme != 0);
+    m_c->gridSkip->setChecked(m_bGridSkip != 0);
+    m_c->printInvert->setChecked(m_bPrintInvert != 0);
+    m_c->useSmallImage->setChecked(m_bUseSmallImage != 0);
     m_c->notSelectForm->setChecked(m_bNotSelectForm != 0);
     m_c->folder->setText(cp932::ToQString(m_strDefaultFolder));
+    m_c->printBitmap->setChecked(m_bPrintBitmap != 0);
+    (m_nPrintResolution == 1 ? m_c->finePrint : m_c->normalPrint)->setChecked(true);
+    UpdatePrintPage();
 }
 
 void CEnvSheet::StoreControls()
@@ -206,20 +302,18 @@ void CEnvSheet::StoreControls()
     m_nGuidelineType = m_c->guideType->currentIndex();
     m_nGridType = m_c->gridType->currentIndex();
     m_bGridFront = m_c->gridFront->isChecked();
-    m_bGridSkip = m_c->gridSkip->isChecked();
     m_nUndo = m_c->undo->value();
-    m_bUseSmallImage = m_c->useSmallImage->isChecked();
     m_bPrintCheck = m_c->printCheck->isChecked();
-    m_bPrintInvert = m_c->printInvert->isChecked();
-    m_bPrintBitmap = m_c->printBitmap->isChecked();
-    m_nPrintResolution = m_c->printResolution->currentIndex();
     m_bLabelReverse = m_c->labelReverse->isChecked();
-    m_nPcdSelect = m_c->pcdSelect->isChecked();
-    m_nPcdImageSize = m_c->pcdSize->currentIndex();
-    m_nPcdColor = m_c->pcdColor->currentIndex();
     m_bIme = m_c->ime->isChecked();
+    m_bGridSkip = m_c->gridSkip->isChecked();
+    m_bPrintInvert = m_c->printInvert->isChecked();
+    m_bUseSmallImage = m_c->useSmallImage->isChecked();
     m_bNotSelectForm = m_c->notSelectForm->isChecked();
     m_strDefaultFolder = cp932::FromQString(m_c->folder->text());
+    m_bPrintBitmap = m_c->printBitmap->isChecked();
+    m_nPrintResolution = m_c->finePrint->isChecked() ? 1 : 0;
+    // The Photo CD settings have no controls: they keep the values they were given.
 }
 
 int CEnvSheet::DoModal()

@@ -1,6 +1,8 @@
-// The environment settings sheet: desk, grid and guide colours and styles, undo depth,
-// printing switches, Photo CD defaults, input method, default folder. The caller fills the
-// members before the modal run and reads them after OK; there is no Apply button.
+// The environment settings sheet: the pages 表示 (work-area, grid and guide-line colours and
+// patterns), その他 (undo depth, printing and start-up switches, input method, default folder)
+// and ビットマップ印刷. The Photo CD settings have no page; they pass through unchanged. The
+// caller fills the members before the modal run and reads them after OK; there is no Apply
+// button.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -47,6 +49,9 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
 
 private:
+    // The bitmap-printing page: its radio buttons and text follow the check box.
+    void UpdatePrintPage();
+
     struct Controls;
     Controls* m_c;
     QTabWidget* m_tabs = nullptr;

@@ -12,6 +12,7 @@
 #include "print/CPaperSelectDialog.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <quorvi_paths.h>
 
 #include <gtest/gtest.h>
@@ -247,4 +248,59 @@ TEST_F(AppNewCard, RecordsAreOfferedWhenThereAreNoneAndChosenWhenNeeded)
     EXPECT_EQ(app.RunStartChooser(), 0);
     EXPECT_TRUE(app.modalAnswers.empty());
     EXPECT_EQ(Count(42203), 0);
+}
+
+TEST_F(AppNewCard, PaperChosenLastIsOfferedAtTheNextStart)
+{
+    NotSelectForm(0);
+    std::string maker, product;
+    {
+        // First run: a paper other than the built-in default, then OK.
+        ScriptedApp app;
+        app.modalAnswers = {ChooseSpot(4), [&](QDialog& d) {
+                                auto* dlg = dynamic_cast<CPaperSelectDialog*>(&d);
+                                EXPECT_NE(dlg, nullptr);
+                                if (!dlg)
+                                    return int(QDialog::Rejected);
+                                dlg->show();
+                                QListWidget* makers = dlg->MakerList();
+                                EXPECT_GE(makers->count(), 2);
+                                makers->setCurrentRow(makers->count() - 1);
+                                QListWidget* products = dlg->ProductList();
+                                EXPECT_GE(products->count(), 1);
+                                products->setCurrentRow(products->count() - 1);
+                                const CPaperInfo* chosen = dlg->GetSelectedPaper();
+                                EXPECT_NE(chosen, nullptr);
+                                if (!chosen)
+                                    return int(QDialog::Rejected);
+                                maker = chosen->m_strCompanyName;
+                                product = chosen->m_strProductName;
+                                dlg->Button(IDOK)->click();
+                                return dlg->result();
+                            }};
+        ASSERT_EQ(app.RunStartChooser(), 1);
+        EXPECT_EQ(app.GetDocument()->GetPaper().m_strProductName, product);
+    }
+    ASSERT_FALSE(product.empty());
+    // The program ends and starts again: the settings are read back from the file.
+    CProfile::SetFileName(folders.Path(QStringLiteral("settings.ini")));
+
+    ScriptedApp app;
+    std::string offeredMaker, offeredProduct;
+    app.modalAnswers = {ChooseSpot(4),
+                        [&](QDialog& d) {
+                            auto* dlg = dynamic_cast<CPaperSelectDialog*>(&d);
+                            EXPECT_NE(dlg, nullptr);
+                            if (!dlg)
+                                return int(QDialog::Rejected);
+                            dlg->show();
+                            offeredMaker = dlg->CurrentMaker();
+                            if (const CPaperInfo* p = dlg->GetSelectedPaper())
+                                offeredProduct = p->m_strProductName;
+                            return int(QDialog::Rejected);
+                        },
+                        ChooseSpot(CStartChooserDialog::kSpotCancel)};
+    EXPECT_EQ(app.RunStartChooser(), 0);
+    EXPECT_EQ(Utf(offeredMaker), Utf(maker));
+    EXPECT_EQ(Utf(offeredProduct), Utf(product));
 }

@@ -2,8 +2,10 @@
 // files, opening and saving through files.
 #include "DocTestSupport.h"
 
+#include "app/FileDialogFolder.h"
 #include "graphics/CArchiveException.h"
 #include "graphics/CFileException.h"
+#include "model/CTxBackGround.h"
 #include "model/CTxFigParts.h"
 #include "platform/MessageBox.h"
 #include "platform/WinGdi.h"
@@ -12,6 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace doctest;
@@ -66,7 +71,8 @@ struct OldFileLayout {
     int labelReverse = 1;
     int photoCard = 1;
     int labelsPerPerson = 2;
-    int thumbKind = 0; // 1 raw, 2 compressed, others: nothing follows
+    int thumbKind = 0;       // 1 raw, 2 compressed, others: nothing follows
+    bool background = false; // the first front page carries a solid background
 };
 
 // A 4 x 2 bitmap of 24 bits, every byte 0x33.
@@ -114,8 +120,46 @@ QByteArray OldFile(const OldFileLayout& s)
         if (s.version >= 0x400)
             ar << DWORD(0);
     };
-    for (int i = 0; i < s.pages; ++i)
+    for (int i = 0; i < s.pages; ++i) {
+        if (i == 0 && s.background && s.version >= 0x400) {
+            ar.WriteCount(0);
+            ar << DWORD(1);
+            // The part record in its newest form: two points, lock, screen-only mark,
+            // transparency, blur, option bits; the rectangle's angle and mirror flags.
+            ar << DWORD(2) << -455.0 << -275.0 << 455.0 << 275.0;
+            ar << int(1) << int(1) << int(40) << int(3) << WORD(6);
+            ar << 30.0 << WORD(2);
+            // The paint block: the first 116 bytes of the current layout and 4 ignored bytes
+            // (versions up to 0x400), else all 128.
+            PaintStyle paint;
+            paint.fillKind = 1;
+            paint.hatch = 3;
+            paint.color = 0x204060;
+            paint.patternColor = 0x112233;
+            paint.gradKind = 7;
+            paint.raster = 64;
+            paint.rotation = 45.0;
+            paint.shiftX = 10.0;
+            paint.shiftY = 20.0;
+            paint.stopCount = 3;
+            paint.stopPos[2] = 50;
+            paint.stopColor[2] = 0x0000FF;
+            paint.gradFlags = paint.gradScale = paint.gradDetail = 0x7777;
+            QByteArray raw(reinterpret_cast<const char*>(&paint), int(sizeof paint));
+            if (s.version <= 0x400)
+                raw = raw.left(116) + QByteArray(4, '\x55');
+            ar.Write(raw.constData(), UINT(raw.size()));
+            if (s.version >= 0x1000)
+                ar << std::string("pic.bmp");
+            if (s.version >= 0x2000) {
+                PictureStyle style{};
+                ar.Write(&style, UINT(sizeof style));
+                ar << int(1);
+            }
+            continue;
+        }
         emptyPage();
+    }
     if (s.version >= 0x1000)
         for (int i = 0; i < s.pages; ++i)
             emptyPage();
@@ -623,4 +667,147 @@ TEST_F(DocFile, FileVersionIsCurrentAfterEveryRead)
     cut.chop(20);
     EXPECT_THROW(Load(d, cut), CException);
     EXPECT_EQ(d.GetFileVersion(), 0x3000);
+}
+
+TEST_F(DocFile, VersionFourHundredBackgroundReadsEveryField)
+{
+    // 0x400 reads the part record in its newest form and the shorter paint block.
+    OldFileLayout layout;
+    layout.version = 0x400;
+    layout.background = true;
+    CQuorvi3Doc d;
+    ASSERT_NO_THROW(Load(d, OldFile(layout)));
+    auto* bg = dynamic_cast<CTxBackGround*>(d.m_frontPages[0]->GetBackGround());
+    ASSERT_NE(bg, nullptr);
+    ASSERT_EQ(bg->GetPointCount(), 2);
+    EXPECT_EQ(bg->GetPointsBox(), (DRect{-455, -275, 455, 275}));
+    EXPECT_EQ(bg->IsLocked(), 1);
+    EXPECT_EQ(bg->GetScreenOnlyMark(), 1);
+    EXPECT_EQ(bg->GetBlockEffect().transparency, 40);
+    EXPECT_EQ(bg->GetBlockEffect().blur, 3);
+    EXPECT_EQ(bg->GetBlockEffect().options, 6);
+    EXPECT_EQ(bg->GetAngle(), 30.0);
+    EXPECT_EQ(bg->GetFlags(), 2);
+    const PaintStyle& p = bg->GetPaintStyle();
+    EXPECT_EQ(p.fillKind, 1);
+    EXPECT_EQ(p.hatch, 3);
+    EXPECT_EQ(p.color, COLORREF(0x204060));
+    EXPECT_EQ(p.patternColor, COLORREF(0x112233));
+    EXPECT_EQ(p.gradKind, 7);
+    EXPECT_EQ(p.raster, 64);
+    EXPECT_EQ(p.rotation, 45.0);
+    EXPECT_EQ(p.shiftX, 10.0);
+    EXPECT_EQ(p.shiftY, 20.0);
+    EXPECT_EQ(p.stopCount, 3);
+    EXPECT_EQ(p.stopPos[1], 100);
+    EXPECT_EQ(p.stopPos[2], 50);
+    EXPECT_EQ(p.stopColor[1], COLORREF(0x0080FF));
+    EXPECT_EQ(p.stopColor[2], COLORREF(0x0000FF));
+    // The words after the stops are not in the old block.
+    EXPECT_EQ(p.gradFlags, 0);
+    EXPECT_EQ(p.gradScale, 0);
+    EXPECT_EQ(p.gradDetail, 0);
+    EXPECT_EQ(p.reserved1, 0);
+    EXPECT_EQ(p.reserved2, 0);
+    EXPECT_EQ(bg->GetPicturePath(), "");
+    EXPECT_EQ(bg->GetFitMode(), int(CTxBackGround::kCover));
+    PictureStyle fresh;
+    CTxBackGround::InitPictureStyle(fresh);
+    EXPECT_EQ(std::memcmp(&bg->GetPictureStyle(), &fresh, sizeof fresh), 0);
+    // Nothing after the page was misread.
+    EXPECT_EQ(d.m_nLabelsPerPerson, 2);
+    EXPECT_EQ(d.m_strHFFont, "Arial");
+    EXPECT_EQ(d.m_crHFColor, COLORREF(0x123456));
+}
+
+TEST_F(DocFile, SaveDialogStartsWhereUsersKeepDocuments)
+{
+    QString offered, folder;
+    QString answer;
+    CQuorvi3Doc::SetSaveDialogHook([&](const QString& p, const QString& f) {
+        offered = p;
+        folder = f;
+        return answer.isEmpty() ? std::optional<QString>() : std::optional<QString>(answer);
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+
+    // A new card: its title is proposed, in the user's documents folder (never the program's or
+    // the hidden per-user data folder).
+    CQuorvi3Doc fresh;
+    fresh.NewDocument(nullptr, 0, 0, 0);
+    EXPECT_FALSE(fresh.DoSave(QString(), TRUE));
+    EXPECT_EQ(offered, QStringLiteral("無題.3zk"));
+    EXPECT_EQ(folder, fallback);
+
+    // The folder chosen last is offered next time, also after the settings are read again.
+    const QString mine = folders.Path(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    answer = mine + QStringLiteral("/card.3zk");
+    EXPECT_TRUE(fresh.DoSave(QString(), TRUE));
+    CProfile::Sync();
+    answer.clear();
+    CQuorvi3Doc next;
+    next.NewDocument(nullptr, 0, 0, 0);
+    EXPECT_FALSE(next.DoSave(QString(), TRUE));
+    EXPECT_EQ(folder, mine);
+
+    // A folder set in the settings comes before the last one; the document's own folder first.
+    const QString other = folders.Path(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder"),
+                                 cp932::FromQString(other));
+    EXPECT_FALSE(next.DoSave(QString(), TRUE));
+    EXPECT_EQ(folder, other);
+    EXPECT_EQ(FileDialogStartFolder(mine + QStringLiteral("/card.3zk")), mine);
+    // Folders that are gone do not count.
+    CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder"),
+                                 "/no/such/folder");
+    EXPECT_EQ(FileDialogStartFolder(QStringLiteral("/no/such/folder/x.3zk")), mine);
+}
+
+TEST_F(DocFile, OpenFailuresSayWhyInJapanese)
+{
+    CQuorvi3Doc source;
+    FillSample(source);
+    const QByteArray full = Store(source);
+    QByteArray newer = full;
+    const int future = 0x600; // between known versions: refused
+    std::memcpy(newer.data() + 64, &future, 4);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"text", QByteArray("name,company\nyamada,tovan\n"), "名刺ファイルではありません"},
+        {"empty", QByteArray(), "名刺ファイルではありません"},
+        {"long text", QByteArray(300, 'a'), "名刺ファイルではありません"},
+        {"newer", newer, "読めない版"},
+        {"cut", full.left(full.size() / 2), "ファイルが途中で終わっています"},
+    };
+    const QString path = folders.Path(QStringLiteral("in.3zk"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        CMessageBoxScript::Clear();
+        CQuorvi3Doc d;
+        EXPECT_FALSE(d.OnOpenDocument(path));
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        // The message, the file, then the reason, wholly in Japanese.
+        const QString reason = CMessageBoxScript::History()[0].text.section(QLatin1Char('\n'), -1);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << reason.toStdString();
+    }
+    // A file that is not there.
+    CMessageBoxScript::Clear();
+    CQuorvi3Doc d;
+    EXPECT_FALSE(d.OnOpenDocument(folders.Path(QStringLiteral("gone.3zk"))));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text.section(QLatin1Char('\n'), -1),
+              QStringLiteral("ファイルが見つかりません。"));
 }

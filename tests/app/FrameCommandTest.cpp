@@ -254,3 +254,44 @@ TEST_F(FrameCommands, EditCommandsStayOffWhileAPanelEditBoxHasTheFocus)
     ProcessEvents();
     EXPECT_EQ(Frame().IsPanelEditFocused(), 0);
 }
+
+TEST_F(FrameCommands, MenuItemsShowTheUsualKeyFirst)
+{
+    // A menu item shows its action's first key; the other keys still work.
+    const struct {
+        UINT id;
+        QKeySequence shown, second;
+    } cases[] = {
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z),
+         QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+        {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V),
+         QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* action = Frame().FindAction(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), c.shown);
+        EXPECT_TRUE(action->shortcuts().contains(c.second));
+    }
+}
+
+TEST_F(FrameCommands, WindowTitleNamesTheDocumentAndShowsTheModifiedMark)
+{
+    Doc().NewDocument(nullptr, 0, 0, 0);
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("無題[*] - カルセトニア３"));
+    EXPECT_FALSE(Frame().isWindowModified());
+
+    Doc().SetModifiedFlag(TRUE);
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().isWindowModified());
+
+    Doc().SetPathName(m_folders.Path(QStringLiteral("名刺.3zk")));
+    Doc().SetModifiedFlag(FALSE);
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("名刺.3zk[*] - カルセトニア３"));
+    EXPECT_FALSE(Frame().isWindowModified());
+}

@@ -3,6 +3,7 @@
 #include "FrameTestSupport.h"
 
 #include "app/CQuorvi3App.h"
+#include "app/CStartChooserDialog.h"
 #include "platform/Cp932.h"
 #include "platform/HtmlHelp.h"
 #include "platform/ProgramFolder.h"
@@ -11,16 +12,25 @@
 #include "sheets/CEnvSheet.h"
 #include "sheets/CSidePanelView.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
+#include <map>
 #include <quorvi_paths.h>
 
 namespace {
@@ -147,7 +157,7 @@ protected:
         FrameFixture::SetUp();
         SetHtmlHelpOpener([this](const QUrl& url) {
             m_opened << url.toLocalFile();
-            return true;
+            return m_browserWorks;
         });
     }
     void TearDown() override { SetHtmlHelpOpener(nullptr); }
@@ -163,6 +173,7 @@ protected:
         f.write("<html></html>");
     }
     QStringList m_opened;
+    bool m_browserWorks = true;
 };
 
 TEST_F(FrameHelp, AMissingHelpFileIsReportedWithItsPath)
@@ -198,6 +209,76 @@ TEST_F(FrameHelp, CommandsOpenTheirPagesFallingBackToTheContents)
         EXPECT_EQ(m_opened, QStringList{dir.filePath(QString::fromLatin1(c.page))}) << c.page;
     }
     EXPECT_TRUE(CMessageBoxScript::History().empty());
+}
+
+TEST_F(FrameHelp, APageNoBrowserCanShowIsReported)
+{
+    Page("index.html");
+    Page("keywords.html");
+    m_browserWorks = false;
+    const QString browserFailed = QStringLiteral("ブラウザプログラムの起動ができませんでした。");
+    const QDir dir(HelpDir());
+    // F1, ヘルプ→トピックの検索, and the start-up chooser's help.
+    const std::function<void()> ways[] = {
+        [&] { Frame().OnCommand(ID_HELP); },
+        [&] { Frame().OnCommand(ID_HELP_FINDER); },
+        [&] {
+            CStartChooserDialog chooser(1);
+            QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(&chooser, &f1);
+        },
+    };
+    for (const auto& way : ways) {
+        m_opened.clear();
+        CMessageBoxScript::Clear();
+        way();
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].text, browserFailed);
+        // The page was tried, then the contents.
+        ASSERT_FALSE(m_opened.isEmpty());
+        EXPECT_EQ(m_opened.back(), dir.filePath(QStringLiteral("index.html")));
+    }
+}
+
+TEST(HelpPages, EveryTopicTheProgramOpensHasItsPage)
+{
+    const QDir dir(QStringLiteral(QUORVI_DATA_DIR "/help"));
+    const QString contents = dir.filePath(QStringLiteral("index.html"));
+    ASSERT_TRUE(QFileInfo(contents).isFile());
+    // The main window (F1) and the dialogs with a help key or button.
+    const struct {
+        UINT id;
+        const char* what;
+    } topics[] = {
+        {IDR_MAINFRAME, "main window"},
+        {490, "version information"},
+        {525, "start-up chooser"},
+        {526, "paper search"},
+        {552, "paper selection"},
+        {570, "user-sheet list"},
+        {571, "user-sheet editor"},
+        {636, "card records"},
+        {641, "persons to make cards for"},
+        {651, "find"},
+        {664, "sort"},
+    };
+    for (const auto& t : topics)
+        EXPECT_NE(HtmlHelpPage(contents, HELP_CONTEXT, HID_BASE_DIALOG + t.id), contents) << t.what;
+    EXPECT_NE(HtmlHelpPage(contents, HELP_FINDER, 0), contents);
+    EXPECT_NE(HtmlHelpPage(contents, HELP_SEARCH, 0), contents);
+
+    // Every link between the pages leads to a page.
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
+    for (const QString& name : dir.entryList({QStringLiteral("*.html")})) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = link.globalMatch(text); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(target)))
+                << name.toStdString() << " -> " << target.toStdString();
+        }
+    }
 }
 
 // ---- Dropped files ---------------------------------------------------------------------------------
@@ -254,6 +335,87 @@ TEST(FrameEnvironment, DefaultsAndPrintDirectShownAsItsNegation)
     EXPECT_EQ(COLORREF(CProfile::GetProfileInt(c, QStringLiteral("GridColor"), -1)), RGB(1, 2, 3));
     EXPECT_EQ(CProfile::GetProfileString(c, QStringLiteral("DefaultFolder")),
               cp932::FromUtf8("/home/名刺"));
+}
+
+TEST(FrameEnvironment, PagesTextsAndDefaults)
+{
+    ScopedTestFolders folders;
+    CEnvSheet sheet(QStringLiteral("環境設定"));
+    CMainFrame::LoadEnvSettings(sheet);
+    sheet.LoadControls();
+    QTabWidget* tabs = sheet.Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("表示"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("その他"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("ビットマップ印刷"));
+
+    // Grid patterns, メッシュ first and chosen by default; five guide-line styles.
+    QComboBox* gridType = nullptr;
+    QComboBox* guideType = nullptr;
+    for (QComboBox* box : sheet.findChildren<QComboBox*>())
+        (box->itemText(0).isEmpty() ? guideType : gridType) = box;
+    ASSERT_TRUE(gridType && guideType);
+    QStringList patterns;
+    for (int i = 0; i < gridType->count(); ++i)
+        patterns << gridType->itemText(i);
+    EXPECT_EQ(
+        patterns,
+        (QStringList{QStringLiteral("メッシュ"), QStringLiteral("十字"), QStringLiteral("点")}));
+    EXPECT_EQ(gridType->currentText(), QStringLiteral("メッシュ"));
+    EXPECT_EQ(guideType->count(), 5);
+
+    // Every check box with its text and its state for an empty profile.
+    std::map<QString, bool> boxes;
+    for (QCheckBox* box : sheet.findChildren<QCheckBox*>())
+        boxes[box->text()] = box->isChecked();
+    const std::map<QString, bool> expected = {
+        {QStringLiteral("最前面に表示する(&F)"), true},
+        {QStringLiteral("印刷時に用紙のﾁｪｯｸをする(&P)"), true},
+        {QStringLiteral("横置きの用紙の回転方向を逆にする(&Y)"), false},
+        {QStringLiteral("文字入力時にIMEを起動する(&T)"), true},
+        {QStringLiteral("表示倍率に応じて、ｸﾞﾘｯﾄﾞを間引いて表示する(&G)"), false},
+        {QStringLiteral("イメージの印刷方法を変更する(&I)"), false},
+        {QStringLiteral("表示用に小さなイメージを使う(次回起動時に反映)(&L)"), false},
+        {QStringLiteral("起動時に用紙選択画面を表示しない(&S)"), false},
+        {QStringLiteral("ビットマップにして印刷する"), true},
+    };
+    EXPECT_EQ(boxes, expected);
+    // Headings name their controls.
+    for (QLabel* label : sheet.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    }
+
+    // Turning bitmap printing off warns and turns its precision off; Photo CD values pass through.
+    QCheckBox* bitmap = sheet.findChild<QCheckBox*>();
+    for (QCheckBox* box : sheet.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("ビットマップにして印刷する"))
+            bitmap = box;
+    tabs->setCurrentIndex(2);
+    sheet.show();
+    CMessageBoxScript::Clear();
+    bitmap->click();
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("ブロック効果")));
+    for (QRadioButton* radio : sheet.findChildren<QRadioButton*>())
+        EXPECT_FALSE(radio->isEnabled());
+    sheet.m_nPcdSelect = 1;
+    sheet.m_nPcdImageSize = 3;
+    sheet.m_nPcdColor = 2;
+    sheet.StoreControls();
+    EXPECT_EQ(sheet.m_bPrintBitmap, 0);
+    EXPECT_EQ(sheet.m_nGridType, 0);
+    EXPECT_EQ(sheet.m_nPcdSelect, 1);
+    EXPECT_EQ(sheet.m_nPcdImageSize, 3);
+    EXPECT_EQ(sheet.m_nPcdColor, 2);
+
+    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            sheet.adjustSize();
+            sheet.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/env_%1.png").arg(i));
+        }
 }
 
 // ---- The whole window ------------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include "carddata/CQrMakerHostDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, StartsWithTheProgramsTitle)
@@ -52,4 +55,19 @@ TEST(MainWindow, HostsTheApplicationsQrControlHidden)
         EXPECT_EQ(hosts, 1);
     }
     EXPECT_EQ(CQRmakerPro::GetAppControl(), nullptr);
+}
+
+TEST(MainWindow, ToolkitButtonsSpeakJapanese)
+{
+    InitApplicationNames();
+    if (LoadToolkitTranslations() == 0)
+        GTEST_SKIP() << "Qt's Japanese translations are not installed (qt6-translations-l10n)";
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_TRUE(box.button(QDialogButtonBox::Yes)->text().contains(QStringLiteral("はい")))
+        << box.button(QDialogButtonBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QDialogButtonBox::No)->text().contains(QStringLiteral("いいえ")));
+    QMessageBox message(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_FALSE(message.button(QMessageBox::Cancel)->text().contains(QStringLiteral("Cancel")))
+        << message.button(QMessageBox::Cancel)->text().toStdString();
 }

@@ -348,3 +348,42 @@ TEST(SheetPrint, PrintedPagesAlternateSidesAndTheShownSideIsKept)
     EXPECT_EQ(doc.m_nPrintedSheets, 2);
     view.OnEndPrinting(nullptr);
 }
+
+TEST(SheetPrint, SheetsWithoutLabelsCountOneLabelAndDrawNothing)
+{
+    ScopedTestFolders folders;
+    CPersonDataList store;
+    for (int i = 0; i < 3; ++i)
+        store.Add(new CPersonRecord);
+    store.SetSelected(-1, TRUE);
+    for (int perBlock : {0, 1, 2}) {
+        SCOPED_TRACE(perBlock);
+        CQuorvi3Doc doc;
+        if (perBlock == 2)
+            SetFreePaper(doc, 1000, 400, {});
+        else
+            SetFixedPaper(doc, 1000, 400, {}, perBlock);
+        EXPECT_EQ(doc.GetPaper().GetLabelCount(), 1);
+        EXPECT_EQ(doc.GetPageCount(), 1);
+        EXPECT_EQ(doc.m_printSelection.size(), 1u);
+        EXPECT_TRUE(doc.NewDocument(nullptr, 0, 0, 0));
+        EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+
+        CQuorvi3View view(&doc);
+        view.SetRecordStore(&store);
+        doc.m_bUseCardData = 1;
+        doc.m_bPersonPerLabel = 0;
+        for (int group : {0, 1}) {
+            doc.m_bGroupLabels = group;
+            // Three records, one label a sheet: three sheets, not an endless walk.
+            EXPECT_EQ(view.GetPageCount(), 3);
+        }
+        EXPECT_GE(view.GetNumberingLabelCount(), 0);
+        view.SetSheetMode(1);
+        view.SetCurrentPage(doc.GetFrontPages()[0]);
+        SheetImage printed(1000, 400, 1.0, 254, true);
+        doc.DrawSheet(&printed.dc, &view);
+        EXPECT_EQ(printed.Pixel(0, 0), kWhite);
+        EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+    }
+}

@@ -180,8 +180,10 @@ TEST_F(Page, BackgroundRecordFollowsTheDocumentVersion)
     const struct {
         int version;
         UINT schema; // 0: no background record
-    } cases[] = {{0x300, 0},  {0x400, 1},  {0x500, 2},  {0x1000, 3},
-                 {0x1FFF, 3}, {0x2000, 4}, {0x3000, 5}, {0x4000, 5}};
+    } cases[] = {{0x300, 0},  {0x400, CArchive::kNoSchema},
+                 {0x500, 2},  {0x1000, 3},
+                 {0x1FFF, 3}, {0x2000, 4},
+                 {0x3000, 5}, {0x4000, 5}}; // 0x400: newest form
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.version);
         EXPECT_EQ(CTxPage::BackgroundSchemaForVersion(c.version), c.schema);

@@ -111,6 +111,20 @@ TEST(PaperInfo, LabelCountOfFreeAndUnlabelledLayouts)
     EXPECT_EQ(rows, 1);
     DRect r;
     EXPECT_EQ(whole.GetLabelRect(0, r), 0);
+    // A sheet without labels counts one label that has no rectangle, so that nothing sized,
+    // walked or divided by the count meets 0; the out values stay those of the layout.
+    CPaperInfo noBlocks = FixedSheet({100}, {100}, 50, 50);
+    noBlocks.m_Front.m_Blocks.clear();
+    CPaperInfo noLabels = FreeSheet(0, 0, 10, 10);
+    noLabels.m_Front.m_Labels.clear();
+    for (const CPaperInfo* empty : {&noBlocks, &noLabels}) {
+        columns = rows = -1;
+        EXPECT_EQ(empty->GetLabelCount(&columns, &rows), 1);
+        EXPECT_EQ(columns, 0);
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(empty->GetLabelRect(0, r), 0);
+    }
+
     // Without the first pointer the second is not written.
     rows = -5;
     whole.GetLabelCount(nullptr, &rows);

@@ -6,6 +6,8 @@
 
 #include <quorvi_paths.h>
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -265,4 +267,49 @@ TEST(PaperSelectCatalogue, EveryGroupAndMakerListsAndEveryPaperPreviews)
     EXPECT_EQ(dlg.CurrentGroup(), Sj("ﾕｰｻﾞｰｼｰﾄ"));
     EXPECT_GT(dlg.ProductList()->count(), 0);
     EXPECT_NE(dlg.GetSelectedPaper(), nullptr);
+}
+
+TEST(PaperSelectCatalogue, ListsShowTheirEntriesWholeAndHeadingsNameTheirLists)
+{
+    ScopedTestFolders folders;
+    CProgramFolder::SetProgramDir(QStringLiteral(QUORVI_DATA_DIR));
+    CPaperSelectDialog dlg;
+    ASSERT_EQ(dlg.LoadStandardFiles(), 1);
+    dlg.show();
+    // Every entry of every group and maker fits the width its list has at the dialog's size.
+    auto expectWhole = [](QListWidget* list) {
+        const QFontMetrics metrics(list->font());
+        const int room = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            EXPECT_LE(metrics.horizontalAdvance(text.trimmed()), room - 4) << text.toStdString();
+        }
+    };
+    for (const std::string& group : dlg.Groups()) {
+        dlg.SelectGroup(group);
+        for (int m = 0; m < dlg.MakerList()->count(); ++m) {
+            dlg.MakerList()->setCurrentRow(m);
+            dlg.adjustSize();
+            QCoreApplication::processEvents();
+            expectWhole(dlg.MakerList());
+            expectWhole(dlg.ProductList());
+        }
+    }
+    // The headings give the lists' mnemonics; no "&" is shown.
+    int headings = 0;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        ++headings;
+        EXPECT_TRUE(label->buddy() == dlg.MakerList() || label->buddy() == dlg.ProductList())
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(headings, 2);
+
+    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty()) {
+        dlg.SelectGroup(Sj("名刺"));
+        dlg.MakerList()->setCurrentRow(dlg.MakerList()->count() - 1);
+        dlg.adjustSize();
+        dlg.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/paper_dialog.png"));
+    }
 }
