@@ -2,10 +2,12 @@
 // read. Each library that has storable classes adds its registration function here, lowest
 // library first.
 #include "graphics/StorableClasses.h"
+#include "carddata/CardDataClasses.h"
 #include "model/ModelClasses.h"
 
 void RegisterStorableClasses()
 {
     RegisterGraphicsClasses();
     RegisterModelClasses();
+    RegisterCardDataClasses();
 }
