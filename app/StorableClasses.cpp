@@ -2,6 +2,7 @@
 // read. Each library that has storable classes adds its registration function here, lowest
 // library first.
 #include "graphics/StorableClasses.h"
+#include "carddata/CardDataClasses.h"
 #include "model/ModelClasses.h"
 #include "text/TextClasses.h"
 
@@ -10,4 +11,5 @@ void RegisterStorableClasses()
     RegisterGraphicsClasses();
     RegisterModelClasses();
     RegisterTextClasses();
+    RegisterCardDataClasses();
 }

@@ -1,0 +1,12 @@
+#include "CardDataClasses.h"
+
+#include "CTxBarcodeParts.h"
+#include "CTxCustomerBarParts.h"
+
+#include "graphics/CRuntimeClass.h"
+
+void RegisterCardDataClasses()
+{
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxBarcodeParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxCustomerBarParts));
+}
