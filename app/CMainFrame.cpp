@@ -348,6 +348,8 @@ void CMainFrame::CreateClient()
         app->m_pDoc = m_pDoc;
     auto* view = new CQuorvi3View(m_pDoc, m_wndSplitter);
     view->setMinimumWidth(50);
+    connect(view, &CQuorvi3View::ViewTextChanged, this,
+            [this](const QString& text) { SetPaneText(2, text); });
     m_wndSplitter->addWidget(view);
     auto* panel = new CViewDesign(m_wndSplitter);
     m_wndSplitter->addWidget(panel);
@@ -580,7 +582,17 @@ void CMainFrame::ShowPanel(EPanel kind)
         panel = new CViewImage;
         message = WM_PANEL_FILL_CATALOGUE;
         break;
-    case EPanel::Figure: panel = new CViewFigure; break;
+    case EPanel::Figure: {
+        auto* figure = new CViewFigure;
+        figure->SetToolHandler([this](int tool) {
+            if (m_pDoc)
+                m_pDoc->BeginDrawFigure(tool);
+            if (CQuorvi3View* view = GetCanvasView())
+                view->setFocus();
+        });
+        panel = figure;
+        break;
+    }
     case EPanel::Stamp: panel = new CViewStamp; break;
     case EPanel::QrCode: panel = new CViewQrCode; break;
     case EPanel::Frame: panel = new CViewFrame; break;

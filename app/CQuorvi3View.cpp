@@ -1,15 +1,21 @@
 #include "CQuorvi3View.h"
 
+#include "CCanvasToolManager.h"
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
+#include "CViewCanvasSite.h"
 
 #include "graphics/CDIB.h"
 #include "graphics/CUserException.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxEditSite.h"
+#include "model/CTxFigParts.h"
 #include "model/CTxImageParts.h"
+#include "model/CTxLineParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
+#include "model/CTxPolyParts.h"
+#include "model/PartAttributes.h"
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
 #include "platform/MessageBox.h"
@@ -42,9 +48,11 @@ int RoundHalfAway(double v)
 } // namespace
 
 CQuorvi3View::CQuorvi3View(CQuorvi3Doc* doc, QWidget* parent)
-    : QAbstractScrollArea(parent), m_pDoc(doc), m_pSite(std::make_unique<CTxEditSite>(this)),
-      m_buffer(nullptr, 96)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_pSite(std::make_unique<CViewCanvasSite>()),
+      m_pTools(std::make_unique<CCanvasToolManager>()), m_buffer(nullptr, 96)
 {
+    m_pTools->Attach(this, m_pSite.get());
+    viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,6 +68,8 @@ CQuorvi3View::CQuorvi3View(CQuorvi3Doc* doc, QWidget* parent)
 
 CQuorvi3View::~CQuorvi3View()
 {
+    m_pTools->AbandonDrag();
+    m_pSite->EnableAutoScroll(0);
     if (m_pDoc && m_pDoc->GetCanvasView() == static_cast<ICanvasView*>(this))
         m_pDoc->SetCanvasView(nullptr);
 }
@@ -327,6 +337,8 @@ bool CQuorvi3View::OnCommand(UINT id)
     case ID_ZOOM_FIT: ZoomToFit(); return true;
     case ID_VIEW_REFRESH: RepaintAll(); return true;
     case ID_VIEW_CENTER_PAPER: UpdateScrollSizes(1, nullptr); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
     default:
         if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
             SetZoomPreset(id);
@@ -345,6 +357,13 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
     case ID_ZOOM_FIT: check = m_nZoomMode == 3; break;
     case ID_VIEW_REFRESH:
     case ID_VIEW_CENTER_PAPER: break;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO: {
+        const bool editing = m_pCurrentPage && m_pCurrentPage->GetInPlaceParts();
+        const bool any = id == ID_EDIT_UNDO ? m_pSite->CanUndo() : m_pSite->CanRedo();
+        on = !m_bSheetMode && !editing && any;
+        break;
+    }
     default:
         if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
             check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
@@ -370,7 +389,18 @@ BOOL CQuorvi3View::OnUpdateCmdUI(CCmdUI* ui) const
 }
 
 void CQuorvi3View::EndCreation()
-{ }
+{
+    const int mode = m_pTools->GetMode();
+    if (mode == 1 || mode == 2) {
+        m_pTools->SetToolMode(0, m_pCurrentPage, nullptr);
+        RepaintAll();
+    }
+}
+
+CTxEditSite* CQuorvi3View::GetCanvasSite() const
+{
+    return m_pSite.get();
+}
 
 // ---- Life cycle of the view -----------------------------------------------------------------
 
@@ -451,6 +481,11 @@ std::unique_ptr<CDC> CQuorvi3View::GetClientDC(bool prepared)
     if (m_buffer.Size() != viewport()->size())
         m_buffer.Resize(viewport()->size());
     dc->AttachScreen(&m_buffer);
+    if (m_bFeedbackClip) {
+        CRgn clip;
+        clip.SetRegion(m_feedbackClip);
+        dc->SelectClipRgn(&clip);
+    }
     if (prepared)
         OnPrepareDC(dc.get());
     return dc;
@@ -517,6 +552,15 @@ void CQuorvi3View::RenderBackBuffer()
         m_bQuickPending = 0;
     }
     dc.RestoreDC(saved);
+    // The area painted afresh has lost the feedback of a drag under way: it is drawn there again
+    // so that the feedback on screen and the tool's idea of it agree.
+    m_feedbackClip = dirty;
+    m_bFeedbackClip = true;
+    if (!m_bSheetMode && m_pTools->GetActiveTool())
+        m_pTools->GetActiveTool()->DrawCurrentFeedback();
+    else if (m_bSheetMode && m_bLabelDrag && m_nDropLabel >= 0)
+        DrawDropTarget(m_nDropLabel);
+    m_bFeedbackClip = false;
 }
 
 void CQuorvi3View::paintEvent(QPaintEvent* event)
@@ -844,6 +888,7 @@ int CQuorvi3View::DeleteParts(CTxParts* part)
 {
     if (!m_pCurrentPage || !part)
         return 0;
+    AbandonToolDrag();
     const int done = m_pCurrentPage->RemoveParts(part, 1);
     if (done) {
         if (m_pDoc)
@@ -860,7 +905,7 @@ int CQuorvi3View::SetFrameImageColor(CTxParts*, COLORREF)
 
 void CQuorvi3View::SaveUndo()
 {
-    // The undo lists come with the canvas site.
+    m_pSite->SaveUndo();
 }
 
 int CQuorvi3View::UpdateParts(CTxParts* part, int)
@@ -890,9 +935,39 @@ CTxParts* CQuorvi3View::GetBackGround()
     return m_pCurrentPage ? m_pCurrentPage->GetBackGround() : nullptr;
 }
 
-int CQuorvi3View::BeginDrawFigure(int)
+int CQuorvi3View::BeginDrawFigure(int kind)
 {
-    return 0; // the creation tools come with the tool manager
+    if (m_bSheetMode || !m_pCurrentPage || kind < 0 || kind > 5)
+        return 0;
+    CTxParts* part = nullptr;
+    // Tools 1..4 make figure kinds rounded rectangle, ellipse, fan and polygon or star.
+    static constexpr int kFigureKinds[5] = {0, CTxFigParts::kRoundRect, CTxFigParts::kEllipse,
+                                            CTxFigParts::kPie, CTxFigParts::kPolygon};
+    if (kind == 0) {
+        part = new CTxLineParts;
+    } else if (kind <= 4) {
+        auto* fig = new CTxFigParts;
+        fig->SetKind(kFigureKinds[kind]);
+        part = fig;
+    } else {
+        auto* poly = new CTxPolyParts;
+        poly->SetClickDrawing(0);
+        part = poly;
+    }
+    m_pTools->SetToolMode(kind == 5 ? 2 : 1, m_pCurrentPage, part);
+    if (m_pDoc && m_pDoc->m_bDrawingDefaultsSet) {
+        BlockEffectStyle effect;
+        effect.transparency = m_pDoc->m_nDefValue1;
+        effect.blur = m_pDoc->m_nDefValue2;
+        effect.options = std::uint16_t(m_pDoc->m_nDefValue3);
+        part->SetAttribute(kAttrLineStyle, &m_pDoc->m_defLineStyle, 0);
+        part->SetAttribute(kAttrArrowStyle, &m_pDoc->m_defArrowStyle, 0);
+        part->SetAttribute(kAttrPaintStyle, &m_pDoc->m_defPaintStyle, 0);
+        part->SetAttribute(kAttrFigureShape, &m_pDoc->m_defFigureShape, 0);
+        part->SetAttribute(kAttrBlockEffect, &effect, 0);
+    }
+    m_pSite->SetCanvasCursor(CViewCanvasSite::kCursorCreate);
+    return 1;
 }
 
 int CQuorvi3View::CopyDesignToLabels(const std::vector<int>& marks)
@@ -927,6 +1002,7 @@ int CQuorvi3View::DeleteCurrentCard()
 {
     if (!m_pCurrentPage)
         return 0;
+    AbandonToolDrag();
     m_pCurrentPage->RemoveAll();
     if (m_pDoc)
         m_pDoc->SetModifiedFlag(TRUE);
@@ -938,6 +1014,7 @@ int CQuorvi3View::DeleteCards(const std::vector<int>* marks)
 {
     if (!m_pDoc)
         return 0;
+    AbandonToolDrag();
     m_pDoc->ClearPages(marks);
     m_pDoc->SetModifiedFlag(TRUE);
     RepaintAll();
@@ -999,16 +1076,19 @@ void CQuorvi3View::SetPrintCopies(int copiesLeft, int totalCopies)
 
 void CQuorvi3View::ClearUndo()
 {
-    // The undo lists come with the canvas site.
+    AbandonToolDrag();
+    m_pSite->ClearUndo();
 }
 
 void CQuorvi3View::DropCurrentPage()
 {
+    AbandonToolDrag();
     m_pCurrentPage = nullptr;
 }
 
 void CQuorvi3View::ResetToStartState()
 {
+    AbandonToolDrag();
     OnInitialUpdate(1);
     RepaintAll();
 }

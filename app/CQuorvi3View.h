@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class CCanvasToolManager;
 class CCmdUI;
 class CDC;
 class CDIB;
@@ -35,6 +36,7 @@ class CQuorvi3Doc;
 class CTxEditSite;
 class CTxPage;
 class CTxParts;
+class CViewCanvasSite;
 
 // Page, label and number counters of one kind of drawing (screen or printer).
 struct CDrawCounters {
@@ -104,8 +106,7 @@ public:
     // The same in the class library's form: TRUE when the view handles (or rules) the command.
     BOOL OnCmdMsg(UINT id) { return OnCommand(id) ? TRUE : FALSE; }
     BOOL OnUpdateCmdUI(CCmdUI* ui) const;
-    // Ends a line, figure or polygon creation in progress (the creation tools come with the
-    // tool manager; nothing is in progress until then).
+    // Ends a line, figure or polygon creation in progress: the select tool becomes active.
     void EndCreation();
 
     // The zoom for a mode (0 fixed, 1 fit width, 2 fit height, 3 fit the whole): the client size
@@ -173,7 +174,50 @@ public:
     CDoubleList& GetHorzGuides() { return m_HorzGuides; }
     CDoubleList& GetVertGuides() { return m_VertGuides; }
     // The edit site through which parts and the sheet drawing call back.
-    CTxEditSite* GetCanvasSite() const { return m_pSite.get(); }
+    CTxEditSite* GetCanvasSite() const;
+    CViewCanvasSite* GetViewSite() const { return m_pSite.get(); }
+    CCanvasToolManager* GetToolManager() const { return m_pTools.get(); }
+
+    // ---- Editing state read by the canvas site and the tools -------------------------------
+    int GetGuideUse() const { return m_bGuideUse; }
+    void SetGuideUse(int on) { m_bGuideUse = on; }
+    int GetGridFit() const { return m_bGridFit; }
+    void SetGrid(int use, int fit, int pitch)
+    {
+        m_bGridUse = use;
+        m_bGridFit = fit;
+        m_nGridPitch = pitch;
+    }
+    void SetUndoDepth(int depth) { m_nUndoDepth = depth; }
+    int GetContinueParts() const { return m_bContinueParts; }
+    int GetClickMode() const { return m_nClickMode; }
+    void SetClickMode(int mode) { m_nClickMode = mode; }
+    void ClearClickMode() { m_nClickMode = 0; }
+    int GetPointEdit() const { return m_bPointEdit; }
+    void SetPointEdit(int on) { m_bPointEdit = on; }
+    // Whether the view holds the mouse capture (a drag is under way).
+    bool IsCapturing() const { return m_pCaptureBefore != nullptr; }
+    // Writes the guide lines to the settings.
+    void SaveGuides();
+    // A mouse move at the last pointer position with the keys held now, while the left button is
+    // down (autoscroll ticks, Shift and Ctrl during a drag).
+    void PostDragMouseMove();
+    // Lines scrolled per wheel notch.
+    static int GetWheelScrollLines();
+    // Status-bar texts of pane 2 (the frame shows them through ViewTextChanged).
+    void ShowPositionText(const QPoint& device, int show);
+    void ShowSizeText(double width, double height);
+    const QString& GetViewText() const { return m_viewText; }
+    // The design point of a client pixel.
+    DPoint ClientToDesign(const QPoint& client);
+    // Copies (or moves) the source page's design onto the target page after asking; answers the
+    // first answer that was not Yes, else IDYES.
+    int ConfirmLabelCopy(CTxPage* target, CTxPage* source, int copy);
+    // The label a sheet-mode drag would drop on (-1: none).
+    int GetDropLabel() const { return m_nDropLabel; }
+    // Undo and redo of the current page (the edit commands).
+    void OnEditUndo();
+    void OnEditRedo();
 
     // ---- Pagination and drawing counters ----------------------------------------------------
     CDrawCounters& GetDrawCounters(int printing) { return printing ? m_print : m_screen; }
@@ -272,14 +316,37 @@ public:
 signals:
     // The zoom or the mode changed (the frame refreshes its check marks and status texts).
     void ViewStateChanged();
+    // The text of status pane 2 changed.
+    void ViewTextChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Mouse and key flags of an event in the system's form (MK_SHIFT, MK_CONTROL).
+    static UINT KeyFlags(Qt::KeyboardModifiers modifiers);
+    // The active tool drops its drag (its part may be going) and the view repaints.
+    void AbandonToolDrag();
+    // Guards a tool event: a drag whose part left the page is dropped first.
+    CTxPage* PageForTools();
+    void SelectLabel(int label);
+    // Sheet mode: whether a press on the label starts a label drag (layout of free labels, or
+    // fixed blocks without a page per block).
+    bool LabelsCanBeDragged() const;
+    // The hatch of a sheet-mode drop target (XOR: drawn again it goes).
+    void DrawDropTarget(int label);
+    // Ends a label drag without dropping (its hatch erased).
+    void EndLabelDrag();
     int ScreenDpiX() const;
     int ScreenDpiY() const;
     void SetZoomFixed(double zoom, const DPoint* centre);
@@ -288,7 +355,16 @@ private:
     DPoint GetShownSize() const;
 
     CQuorvi3Doc* m_pDoc = nullptr;
-    std::unique_ptr<CTxEditSite> m_pSite;
+    std::unique_ptr<CViewCanvasSite> m_pSite;
+    std::unique_ptr<CCanvasToolManager> m_pTools;
+    QRegion m_feedbackClip; // while set, client contexts draw only inside it
+    bool m_bFeedbackClip = false;
+    QPoint m_lastMouse;
+    bool m_bLeftDown = false;
+    QString m_viewText;
+    bool m_bLabelDrag = false;
+    CTxPage* m_pDropPage = nullptr;
+    int m_nDropLabel = -1;
     CScreenBuffer m_buffer;
     QRegion m_dirty; // area of the back buffer still to render
     CPersonDataList* m_pRecordStore = nullptr;

@@ -1,0 +1,30 @@
+#include "CViewFigure.h"
+
+#include <QGridLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CViewFigure::CViewFigure(QWidget* parent) : CSidePanelView(QStringLiteral("図形"), parent)
+{
+    static const char* const kNames[kToolCount] = {"直線", "四角形", "楕円",
+                                                   "扇形", "多角形", "折れ線"};
+    auto* tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("figureTools"));
+    auto* grid = new QGridLayout(tools);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kToolCount; ++i) {
+        auto* button = new QToolButton(tools);
+        button->setText(QString::fromUtf8(kNames[i]));
+        button->setObjectName(QStringLiteral("figureTool%1").arg(i));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setMinimumWidth(64);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            if (m_onTool)
+                m_onTool(i);
+        });
+        grid->addWidget(button, i / 3, i % 3);
+        m_buttons[i] = button;
+    }
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->insertWidget(1, tools);
+}
