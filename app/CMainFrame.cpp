@@ -266,10 +266,6 @@ const AccelDef kAccelerators[] = {
     {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO, false},
 };
 
-// Commands that stay off until what they open is built: the card-record editor and the
-// palette editor.
-constexpr bool kCardRecordEditorBuilt = false;
-
 bool IsPanelCommand(UINT id)
 {
     switch (id) {
@@ -924,18 +920,19 @@ void CMainFrame::OnSheetMode()
 
 void CMainFrame::OnCardRecords()
 {
-    if (!kCardRecordEditorBuilt || IsPhotoCard())
+    if (IsPhotoCard())
         return;
     CQuorvi3App* app = QuorviApp();
     if (!app)
         return;
     EndPendingCreation();
     CPersonDataDialog dlg(this);
-    dlg.m_persons = app->m_persons;
-    dlg.m_bPersonPerLabel = app->m_bNewPersonPerLabel;
+    dlg.m_list.Copy(app->m_persons);
+    dlg.m_multiPerson = app->m_bNewPersonPerLabel;
     if (app->ExecModal(dlg) != QDialog::Accepted)
         return;
-    app->m_persons = dlg.m_persons;
+    app->m_persons.RemoveAll();
+    app->m_persons.Copy(dlg.m_list);
     if (!app->m_persons.Save())
         AfxMessageBox(42251u, MB_OK);
     if (CQuorvi3View* view = GetCanvasView())
@@ -1105,7 +1102,7 @@ void CMainFrame::OnUpdate(CCmdUI& ui)
     case ID_PANEL_FRAME: ui.Enable(!IsSheetMode() && UsesCardData()); break;
     case ID_PANEL_SELECT_PERSON: ui.Enable(UsesCardData()); break;
     case ID_PANEL_PRINT: ui.Enable(TRUE); break;
-    case ID_CARD_RECORDS: ui.Enable(kCardRecordEditorBuilt && !photo); break;
+    case ID_CARD_RECORDS: ui.Enable(!photo); break;
     case ID_DESIGN_REGISTER:
         ui.Enable(kRegisterDesignBuilt && !photo && !IsSheetMode() && CurrentPagePartCount() >= 1);
         break;

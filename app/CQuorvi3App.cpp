@@ -780,11 +780,12 @@ int CQuorvi3App::OfferCardRecords()
     if (AfxMessageBox(42203, MB_YESNO) != IDYES)
         return 0;
     CPersonDataDialog dlg(GetMainWindow());
-    dlg.m_persons.Copy(m_persons);
-    dlg.m_bPersonPerLabel = m_bNewPersonPerLabel;
+    dlg.m_list.Copy(m_persons);
+    dlg.m_multiPerson = m_bNewPersonPerLabel;
     if (ExecModal(dlg) != QDialog::Accepted)
         return 0;
-    m_persons.Copy(dlg.m_persons);
+    m_persons.RemoveAll();
+    m_persons.Copy(dlg.m_list);
     if (!m_persons.Save())
         AfxMessageBox(42251, MB_OK);
     return 1;

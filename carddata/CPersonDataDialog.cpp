@@ -1,17 +1,927 @@
 #include "CPersonDataDialog.h"
 
-#include "platform/MessageBox.h"
+#include "CAddressCompleter.h"
+#include "CPostalDictionary.h"
+#include "graphics/CDIB.h"
+#include "graphics/CPCD.h"
+#include "graphics/CWMF.h"
+#include "platform/Cp932.h"
+#include "platform/ImageLoaders.h"
+#include "platform/PackedDib.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
 
-CPersonDataDialog::CPersonDataDialog(QWidget* parent) : QDialog(parent)
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNames = CPersonDataList::kNames;
+constexpr int kExtra = CPersonDataList::kExtra;
+constexpr int kColumnWidth = 75;
+constexpr int kPreviewWidth = 96;
+constexpr int kPreviewHeight = 120;
+
+// The kind fields: combo, edit and display index.
+struct KindControls {
+    int combo;
+    int edit;
+    int display;
+};
+constexpr KindControls kKinds[kKindCount] = {
+    {CPersonDataDialog::IDC_TEL_KIND, CPersonDataDialog::IDC_TEL, 3},
+    {CPersonDataDialog::IDC_MOBILE_KIND, CPersonDataDialog::IDC_MOBILE, 4},
+    {CPersonDataDialog::IDC_FAX_KIND, CPersonDataDialog::IDC_FAX, 5},
+    {CPersonDataDialog::IDC_MAIL_KIND, CPersonDataDialog::IDC_MAIL, 6},
+    {CPersonDataDialog::IDC_HOMEPAGE_KIND, CPersonDataDialog::IDC_HOMEPAGE, 7},
+};
+
+// Plain edits of the category and language fields and their display index.
+struct PlainField {
+    int edit;
+    int display;
+};
+constexpr PlainField kPlainFields[] = {
+    {CPersonDataDialog::IDC_POSTAL, 0},    {CPersonDataDialog::IDC_ADDRESS1, 1},
+    {CPersonDataDialog::IDC_ADDRESS2, 2},  {CPersonDataDialog::IDC_COMPANY1, 8},
+    {CPersonDataDialog::IDC_COMPANY2, 9},  {CPersonDataDialog::IDC_SECTION1, 10},
+    {CPersonDataDialog::IDC_SECTION2, 11}, {CPersonDataDialog::IDC_POSITION, 12},
+};
+
+// Name edits: language and index of the name field.
+struct NameField {
+    int edit;
+    int language;
+    int index;
+};
+constexpr NameField kNameFields[] = {
+    {CPersonDataDialog::IDC_NAME, 0, 0},
+    {CPersonDataDialog::IDC_READING, 0, 1},
+    {CPersonDataDialog::IDC_NAME_EN, 1, 0},
+    {CPersonDataDialog::IDC_NICKNAME, 1, 1},
+};
+
+// Labels that follow the language: label id, Japanese and English string ids.
+struct LabelText {
+    int label;
+    UINT japanese;
+    UINT english;
+};
+constexpr LabelText kLabels[] = {
+    {CPersonDataDialog::IDC_POSTAL_LABEL, 42119, 42120},
+    {CPersonDataDialog::IDC_ADDRESS1_LABEL, 42121, 42122},
+    {CPersonDataDialog::IDC_ADDRESS2_LABEL, 42123, 42124},
+    {CPersonDataDialog::IDC_COMPANY1_LABEL, 42125, 42126},
+    {CPersonDataDialog::IDC_COMPANY2_LABEL, 42127, 42128},
+    {CPersonDataDialog::IDC_SECTION1_LABEL, 42129, 42130},
+    {CPersonDataDialog::IDC_SECTION2_LABEL, 42131, 42132},
+    {CPersonDataDialog::IDC_POSITION_LABEL, 42133, 42134},
+};
+
+// The controls of the company block, shown only for the company category.
+constexpr int kCompanyBlock[] = {
+    CPersonDataDialog::IDC_COMPANY1_LABEL, CPersonDataDialog::IDC_COMPANY1,
+    CPersonDataDialog::IDC_COMPANY2_LABEL, CPersonDataDialog::IDC_COMPANY2,
+    CPersonDataDialog::IDC_SECTION1_LABEL, CPersonDataDialog::IDC_SECTION1,
+    CPersonDataDialog::IDC_SECTION2_LABEL, CPersonDataDialog::IDC_SECTION2,
+    CPersonDataDialog::IDC_POSITION_LABEL, CPersonDataDialog::IDC_POSITION,
+};
+
+// One list column: category, language and stored index of a field position.
+struct Column {
+    int category;
+    int language;
+    int index;
+};
+
+// The field positions offered as list columns, in the fixed order of the record views.
+const std::vector<Column>& Columns()
+{
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> out;
+        auto add = [&](int category, int language, int count) {
+            for (int i = 0; i < count; ++i)
+                if (CPersonDataList::IsFieldAvailable(category, language, i))
+                    out.push_back({category, language, i});
+        };
+        add(kNames, 0, 2);
+        add(kNames, 1, 2);
+        add(kExtra, 0, 1);
+        add(CPersonDataList::kPersonal, 0, 8);
+        add(CPersonDataList::kPersonal, 1, 8);
+        add(CPersonDataList::kCompany, 0, 13);
+        add(CPersonDataList::kCompany, 1, 13);
+        return out;
+    }();
+    return columns;
+}
+
+QString Q(const std::string& cp932Text)
+{
+    return cp932::ToQString(cp932Text);
+}
+
+std::string C(const QString& text)
+{
+    return cp932::FromQString(text);
+}
+
+bool IsNoLabel(const std::vector<std::string>& list, int selection)
+{
+    return selection == int(list.size()) - 1;
+}
+
+} // namespace
+
+CPersonDataDialog::CPersonDataDialog(QWidget* parent)
+    : QDialog(parent), m_pPostalDict(CPostalDictionary::Current())
 {
     setWindowTitle(QStringLiteral("名刺データ"));
+    BuildControls();
 }
 
 CPersonDataDialog::~CPersonDataDialog() = default;
 
+// ---- Controls ---------------------------------------------------------------------------------
+
+void CPersonDataDialog::Register(int id, QWidget* w)
+{
+    w->setObjectName(QStringLiteral("id%1").arg(id));
+    m_controls[id] = w;
+}
+
+QWidget* CPersonDataDialog::Control(int id) const
+{
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QLineEdit* CPersonDataDialog::Edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(Control(id));
+}
+
+QComboBox* CPersonDataDialog::Combo(int id) const
+{
+    return qobject_cast<QComboBox*>(Control(id));
+}
+
+void CPersonDataDialog::BuildControls()
+{
+    auto label = [&](int id, const QString& text) {
+        auto* l = new QLabel(text, this);
+        Register(id, l);
+        return l;
+    };
+    auto edit = [&](int id) {
+        auto* e = new QLineEdit(this);
+        Register(id, e);
+        connect(e, &QLineEdit::textChanged, this, [this, id] { OnFieldChanged(id); });
+        return e;
+    };
+    auto button = [&](int id, const QString& text, void (CPersonDataDialog::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        Register(id, b);
+        if (slot)
+            connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+
+    auto* top = new QVBoxLayout(this);
+
+    // Names and photo.
+    auto* head = new QHBoxLayout;
+    auto* names = new QGridLayout;
+    names->addWidget(label(IDC_NAME_LABEL, ResString(42115)), 0, 0);
+    names->addWidget(edit(IDC_NAME), 0, 1);
+    names->addWidget(label(IDC_READING_LABEL, ResString(42117)), 0, 2);
+    names->addWidget(edit(IDC_READING), 0, 3);
+    names->addWidget(label(IDC_NAME_EN_LABEL, ResString(42116)), 1, 0);
+    names->addWidget(edit(IDC_NAME_EN), 1, 1);
+    names->addWidget(label(IDC_NICKNAME_LABEL, ResString(42118)), 1, 2);
+    names->addWidget(edit(IDC_NICKNAME), 1, 3);
+
+    auto* radios = new QHBoxLayout;
+    auto* categoryBox = new QGroupBox(this);
+    auto* categoryRow = new QHBoxLayout(categoryBox);
+    auto* personal = new QRadioButton(QStringLiteral("個人情報"), categoryBox);
+    auto* company = new QRadioButton(QStringLiteral("会社情報"), categoryBox);
+    Register(IDC_PERSONAL, personal);
+    Register(IDC_COMPANY, company);
+    categoryRow->addWidget(personal);
+    categoryRow->addWidget(company);
+    auto* languageBox = new QGroupBox(this);
+    auto* languageRow = new QHBoxLayout(languageBox);
+    auto* japanese = new QRadioButton(QStringLiteral("日本語"), languageBox);
+    auto* english = new QRadioButton(QStringLiteral("英語"), languageBox);
+    Register(IDC_JAPANESE, japanese);
+    Register(IDC_ENGLISH, english);
+    languageRow->addWidget(japanese);
+    languageRow->addWidget(english);
+    personal->setChecked(true);
+    japanese->setChecked(true);
+    connect(company, &QRadioButton::toggled, this,
+            [this](bool on) { SetCategoryLanguage(on ? 1 : 0, m_language); });
+    connect(english, &QRadioButton::toggled, this,
+            [this](bool on) { SetCategoryLanguage(m_category, on ? 1 : 0); });
+    radios->addWidget(categoryBox);
+    radios->addWidget(languageBox);
+    radios->addStretch();
+    names->addLayout(radios, 2, 0, 1, 4);
+
+    head->addLayout(names, 1);
+    auto* photo = new QVBoxLayout;
+    m_previewButton = button(IDC_PREVIEW, QString(), &CPersonDataDialog::OnChooseImage);
+    m_previewButton->setFixedSize(kPreviewWidth, kPreviewHeight);
+    m_previewButton->setIconSize(QSize(kPreviewWidth - 8, kPreviewHeight - 8));
+    m_previewButton->setToolTip(QStringLiteral("イメージファイルの読み込み"));
+    photo->addWidget(m_previewButton);
+    photo->addWidget(button(IDC_IMAGE_DELETE, QStringLiteral("イメージ削除(&O)"),
+                            &CPersonDataDialog::OnDeleteImage));
+    photo->addStretch();
+    head->addLayout(photo);
+    top->addLayout(head);
+
+    // Category and language fields on the left, record commands on the right.
+    auto* middle = new QHBoxLayout;
+    auto* fields = new QGridLayout;
+    int row = 0;
+    const int companyEdits[] = {IDC_COMPANY1, IDC_COMPANY2, IDC_SECTION1, IDC_SECTION2,
+                                IDC_POSITION};
+    const int companyLabels[] = {IDC_COMPANY1_LABEL, IDC_COMPANY2_LABEL, IDC_SECTION1_LABEL,
+                                 IDC_SECTION2_LABEL, IDC_POSITION_LABEL};
+    for (int i = 0; i < 5; ++i, ++row) {
+        fields->addWidget(label(companyLabels[i], QString()), row, 0);
+        fields->addWidget(edit(companyEdits[i]), row, 1, 1, 2);
+    }
+    fields->addWidget(label(IDC_POSTAL_LABEL, QString()), row, 0);
+    fields->addWidget(edit(IDC_POSTAL), row, 1);
+    fields->addWidget(button(IDC_ADDRESS_SEARCH, QStringLiteral("住所検索...(&U)"),
+                             &CPersonDataDialog::OnAddressSearch),
+                      row++, 2);
+    fields->addWidget(label(IDC_ADDRESS1_LABEL, QString()), row, 0);
+    fields->addWidget(edit(IDC_ADDRESS1), row++, 1, 1, 2);
+    fields->addWidget(label(IDC_ADDRESS2_LABEL, QString()), row, 0);
+    fields->addWidget(edit(IDC_ADDRESS2), row++, 1, 1, 2);
+    for (const auto& k : kKinds) {
+        auto* combo = new QComboBox(this);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Register(k.combo, combo);
+        const int id = k.combo;
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, id] { OnFieldChanged(id); });
+        fields->addWidget(combo, row, 0);
+        fields->addWidget(edit(k.edit), row++, 1, 1, 2);
+    }
+    fields->setColumnStretch(1, 1);
+    fields->setRowStretch(row, 1);
+    middle->addLayout(fields, 1);
+
+    auto* commands = new QGridLayout;
+    commands->addWidget(button(IDC_ADD, QStringLiteral("追加"), &CPersonDataDialog::OnAdd), 0, 0);
+    commands->addWidget(button(IDC_NEW, QStringLiteral("新規"), &CPersonDataDialog::OnNew), 1, 0);
+    commands->addWidget(button(IDC_DELETE, QStringLiteral("削除"), &CPersonDataDialog::OnDelete), 2,
+                        0);
+    commands->addWidget(button(IDC_UP, QStringLiteral("△上へ"), &CPersonDataDialog::OnMoveUp), 3,
+                        0);
+    commands->addWidget(button(IDC_DOWN, QStringLiteral("▽下へ"), &CPersonDataDialog::OnMoveDown),
+                        4, 0);
+    // Import, export, search and sort come with the import and chooser dialogs; until then
+    // their buttons stay off.
+    commands->addWidget(button(IDC_IMPORT, QStringLiteral("データ読み込み"), nullptr), 0, 1);
+    commands->addWidget(button(IDC_EXPORT, QStringLiteral("データ保存"), nullptr), 1, 1);
+    commands->addWidget(button(IDC_SEARCH, QStringLiteral("検索"), nullptr), 2, 1);
+    commands->addWidget(button(IDC_SORT, QStringLiteral("ソート"), nullptr), 3, 1);
+    commands->addWidget(button(IDC_DEFAULT, QStringLiteral("デフォルト設定(&E)"),
+                               &CPersonDataDialog::OnDefaultPerson),
+                        4, 1);
+    commands->setRowStretch(5, 1);
+    middle->addLayout(commands);
+    top->addLayout(middle);
+
+    // The records.
+    m_table = new QTableWidget(this);
+    Register(IDC_LIST, m_table);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setMinimumHeight(160);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this,
+            &CPersonDataDialog::OnListSelection);
+    top->addWidget(m_table, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    m_okButton = button(IDC_OK, QStringLiteral("OK"), &CPersonDataDialog::OnOkButton);
+    bottom->addWidget(m_okButton);
+    bottom->addWidget(button(IDC_CANCEL, QStringLiteral("キャンセル"), nullptr));
+    connect(static_cast<QPushButton*>(Control(IDC_CANCEL)), &QPushButton::clicked, this,
+            &CPersonDataDialog::reject);
+    top->addLayout(bottom);
+
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    resize(800, 660);
+}
+
+// ---- Start, category and language -------------------------------------------------------------
+
 int CPersonDataDialog::exec()
 {
-    AfxMessageBox("名刺データの編集は、このバージョンでは使用できません。", MB_OK);
-    setResult(QDialog::Rejected);
-    return QDialog::Rejected;
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CPersonDataDialog::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CPersonDataDialog::OnInitDialog()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    m_category = 0;
+    m_language = 0;
+    UpdateLabels();
+    FillKindCombos();
+    UpdateVisibility();
+    LoadRecord(-2, false);
+    m_unsavedNew = false;
+
+    const auto& columns = Columns();
+    m_table->setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (const Column& c : columns) {
+        const auto* labels = CPersonDataList::GetFieldLabel(c.category, c.language, nullptr);
+        headers << (labels && c.index < int(labels->size()) ? Q((*labels)[std::size_t(c.index)])
+                                                            : QString());
+    }
+    m_table->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < int(columns.size()); ++i)
+        m_table->setColumnWidth(i, kColumnWidth);
+    FillList();
+    UpdateButtons();
+    PushValues();
+}
+
+void CPersonDataDialog::SetCategoryLanguage(int category, int language)
+{
+    if (category == m_category && language == m_language)
+        return;
+    m_category = category;
+    m_language = language;
+    UpdateLabels();
+    FillKindCombos();
+    UpdateVisibility();
+    LoadRecord(-1, true);
+}
+
+void CPersonDataDialog::UpdateLabels()
+{
+    for (const auto& l : kLabels)
+        if (auto* w = qobject_cast<QLabel*>(Control(l.label)))
+            w->setText(ResString(m_language ? l.english : l.japanese));
+}
+
+void CPersonDataDialog::FillKindCombos()
+{
+    ++m_loading;
+    for (int k = 0; k < kKindCount; ++k) {
+        QComboBox* combo = Combo(kKinds[k].combo);
+        combo->clear();
+        for (const auto& entry : GetKindLabels(k, m_language))
+            combo->addItem(Q(entry));
+        combo->setCurrentIndex(0);
+    }
+    --m_loading;
+}
+
+void CPersonDataDialog::UpdateVisibility()
+{
+    const bool company = m_category == 1;
+    for (int id : kCompanyBlock)
+        Control(id)->setVisible(company);
+    const bool japanese = m_language == 0;
+    for (int id : {int(IDC_POSTAL_LABEL), int(IDC_POSTAL), int(IDC_ADDRESS_SEARCH)})
+        Control(id)->setVisible(japanese);
+}
+
+// ---- The working record -------------------------------------------------------------------------
+
+void CPersonDataDialog::LoadRecord(int index, bool show)
+{
+    if (index == -2) {
+        CPersonDataList::ClearRecord(&m_work);
+        m_unsavedNew = false;
+    } else if (const CPersonRecord* r = m_list.GetRecord(index)) {
+        m_work = *r;
+        m_unsavedNew = false;
+    }
+    if (show)
+        PushValues();
+}
+
+std::string CPersonDataDialog::DisplayField(int display) const
+{
+    const int stored = CPersonDataList::GetDisplayIndex(m_category, display);
+    return m_work.fields[m_category][m_language][stored];
+}
+
+void CPersonDataDialog::PushValues()
+{
+    ++m_loading;
+    for (const auto& n : kNameFields)
+        Edit(n.edit)->setText(Q(m_work.names[n.language][n.index]));
+    for (const auto& f : kPlainFields)
+        Edit(f.edit)->setText(Q(DisplayField(f.display)));
+    for (int k = 0; k < kKindCount; ++k) {
+        QComboBox* combo = Combo(kKinds[k].combo);
+        int selection = combo->currentIndex();
+        std::string text;
+        SplitKindText(k, DisplayField(kKinds[k].display), text, selection);
+        combo->setCurrentIndex(selection);
+        Edit(kKinds[k].edit)->setText(Q(text));
+    }
+    --m_loading;
+    ShowPhotoOfWork();
+}
+
+void CPersonDataDialog::SetWorkField(int index, const std::string& text, int category, int language)
+{
+    const int lang = language ? 1 : 0;
+    if (category == kNames) {
+        if (index >= 0 && index < 2)
+            m_work.names[lang][index] = text;
+    } else if (category == kExtra) {
+        if (index >= 0 && index < CPersonRecord::kExtras)
+            m_work.extra[index] = text;
+    } else if (category == 0 || category == 1) {
+        const int stored = CPersonDataList::GetDisplayIndex(category, index);
+        if (stored >= 0 && stored < CPersonRecord::kFields)
+            m_work.fields[category][lang][stored] = text;
+    }
+    m_modified = 1;
+    if (m_current < 0)
+        m_unsavedNew = true;
+}
+
+void CPersonDataDialog::OnFieldChanged(int id)
+{
+    if (m_loading || !m_initialized)
+        return;
+    for (const auto& n : kNameFields)
+        if (n.edit == id) {
+            SetWorkField(n.index, C(Edit(id)->text()), kNames, n.language);
+            UpdateButtons();
+            return;
+        }
+    for (const auto& f : kPlainFields)
+        if (f.edit == id) {
+            SetWorkField(f.display, C(Edit(id)->text()), m_category, m_language);
+            return;
+        }
+    for (int k = 0; k < kKindCount; ++k)
+        if (kKinds[k].edit == id || kKinds[k].combo == id) {
+            SetWorkField(kKinds[k].display, ComposeKindText(k, C(Edit(kKinds[k].edit)->text())),
+                         m_category, m_language);
+            return;
+        }
+}
+
+std::string CPersonDataDialog::ComposeKindText(int kind, const std::string& text) const
+{
+    if (text.empty() || kind < 0 || kind >= kKindCount)
+        return text;
+    const auto& list = GetKindLabels(kind, m_language);
+    const int selection = Combo(kKinds[kind].combo)->currentIndex();
+    if (selection < 0 || selection >= int(list.size()) || IsNoLabel(list, selection))
+        return text;
+    return list[std::size_t(selection)] + text;
+}
+
+void CPersonDataDialog::SplitKindText(int kind, const std::string& value, std::string& text,
+                                      int& selection) const
+{
+    text.clear();
+    if (value.empty())
+        return;
+    const auto& list = GetKindLabels(kind, m_language);
+    for (std::size_t i = 0; i + 1 < list.size(); ++i)
+        if (value.compare(0, list[i].size(), list[i]) == 0) {
+            selection = int(i);
+            text = value.substr(list[i].size());
+            return;
+        }
+    selection = int(list.size()) - 1;
+    text = value;
+}
+
+bool CPersonDataDialog::CommitWorkRecord(bool appendAllowed)
+{
+    if (m_current < 0) {
+        if (!appendAllowed || !m_unsavedNew || CPersonDataList::IsEmptyRecord(&m_work))
+            return false;
+        m_list.Add(std::make_unique<CPersonRecord>(m_work));
+        m_current = m_list.GetCount() - 1;
+        m_unsavedNew = false;
+        m_modified = 1;
+        if (m_initialized) {
+            m_table->setRowCount(m_list.GetCount());
+            FillRow(m_current);
+        }
+        return true;
+    }
+    if (CPersonDataList::IsEmptyRecord(&m_work) || m_list.IsSameRecord(m_current, &m_work))
+        return false;
+    m_list.SetAt(m_current, new CPersonRecord(m_work));
+    m_modified = 1;
+    if (m_initialized)
+        FillRow(m_current);
+    return true;
+}
+
+// ---- The list -----------------------------------------------------------------------------------
+
+void CPersonDataDialog::FillList()
+{
+    ++m_selectionSuspended;
+    m_table->clearContents();
+    m_table->setRowCount(m_list.GetCount());
+    for (int r = 0; r < m_list.GetCount(); ++r)
+        FillRow(r);
+    MarkRow(m_current);
+    --m_selectionSuspended;
+}
+
+void CPersonDataDialog::FillRow(int row)
+{
+    const CPersonRecord* record = m_list.GetRecord(row);
+    if (!record || row >= m_table->rowCount())
+        return;
+    const auto& columns = Columns();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const Column& col = columns[std::size_t(c)];
+        const std::string value =
+            CPersonDataList::GetField(record, col.category, col.language, col.index);
+        auto* item = m_table->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            m_table->setItem(row, c, item);
+        }
+        item->setText(Q(value));
+    }
+}
+
+void CPersonDataDialog::MarkRow(int row)
+{
+    ++m_selectionSuspended;
+    if (row >= 0 && row < m_table->rowCount()) {
+        m_table->selectRow(row);
+        m_table->setCurrentCell(row, 0);
+    } else {
+        m_table->clearSelection();
+    }
+    --m_selectionSuspended;
+}
+
+void CPersonDataDialog::ScrollToRow(int row)
+{
+    if (row >= 0 && row < m_table->rowCount())
+        if (auto* item = m_table->item(row, 0))
+            m_table->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void CPersonDataDialog::OnListSelection()
+{
+    if (m_selectionSuspended)
+        return;
+    const auto rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int row = rows.first().row();
+    if (row == m_current)
+        return;
+    // What was typed is kept: over the record it belongs to, or as a new record.
+    CommitWorkRecord(true);
+    LoadRecord(row, true);
+    m_current = row;
+    MarkRow(row);
+    UpdateButtons();
+}
+
+void CPersonDataDialog::OnListClickEmpty()
+{
+    m_current = -1;
+    MarkRow(-1);
+    UpdateButtons();
+}
+
+void CPersonDataDialog::SelectRow(int row)
+{
+    if (row < 0 || row >= m_list.GetCount())
+        return;
+    m_current = row;
+    LoadRecord(row, true);
+    MarkRow(row);
+    ScrollToRow(row);
+    UpdateButtons();
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void CPersonDataDialog::UpdateButtons()
+{
+    const bool work = !CPersonDataList::IsEmptyRecord(&m_work);
+    const bool valid = m_current >= 0 && m_current < m_list.GetCount();
+    Control(IDC_ADD)->setEnabled(work);
+    Control(IDC_NEW)->setEnabled(work && m_current >= 0);
+    Control(IDC_DELETE)->setEnabled(valid);
+    Control(IDC_UP)->setEnabled(valid && m_current > 0);
+    Control(IDC_DOWN)->setEnabled(valid && m_current < m_list.GetCount() - 1);
+    Control(IDC_DEFAULT)->setEnabled(!m_multiPerson && valid);
+    for (int id : {int(IDC_IMPORT), int(IDC_EXPORT), int(IDC_SEARCH), int(IDC_SORT)})
+        Control(id)->setEnabled(false);
+    Control(IDC_IMAGE_DELETE)->setVisible(!m_work.extra[0].empty());
+}
+
+void CPersonDataDialog::OnAdd()
+{
+    m_list.Add(std::make_unique<CPersonRecord>(m_work));
+    const int added = m_list.GetCount() - 1;
+    m_table->setRowCount(m_list.GetCount());
+    FillRow(added);
+    ScrollToRow(added);
+    // The fields are emptied for the next person; they belong to no record, so what is typed
+    // next is added, never written over the record just added.
+    m_current = -1;
+    MarkRow(-1);
+    LoadRecord(-2, true);
+    m_modified = 1;
+    UpdateButtons();
+    Control(IDC_NAME)->setFocus();
+}
+
+void CPersonDataDialog::OnNew()
+{
+    if (CommitWorkRecord(true))
+        ScrollToRow(m_current);
+    m_current = -1;
+    MarkRow(-1);
+    LoadRecord(-2, true);
+    UpdateButtons();
+    Control(IDC_NAME)->setFocus();
+}
+
+void CPersonDataDialog::OnDelete()
+{
+    if (m_current < 0 || m_current >= m_list.GetCount())
+        return;
+    if (AfxMessageBox(42191u, MB_YESNO) != IDYES)
+        return;
+    ++m_selectionSuspended;
+    m_list.RemoveAt(m_current);
+    m_table->removeRow(m_current);
+    --m_selectionSuspended;
+    if (m_list.GetCount() > 0) {
+        if (m_current >= m_list.GetCount())
+            m_current = m_list.GetCount() - 1;
+        LoadRecord(m_current, true);
+        MarkRow(m_current);
+        ScrollToRow(m_current);
+    } else {
+        m_current = -1;
+        LoadRecord(-2, true);
+    }
+    UpdateButtons();
+    m_modified = 1;
+}
+
+void CPersonDataDialog::OnMoveUp()
+{
+    if (m_current <= 0 || m_current >= m_list.GetCount())
+        return;
+    CommitWorkRecord(false);
+    m_list.Swap(m_current, m_current - 1);
+    --m_current;
+    LoadRecord(m_current, true);
+    FillList();
+    ScrollToRow(m_current);
+    m_modified = 1;
+    UpdateButtons();
+}
+
+void CPersonDataDialog::OnMoveDown()
+{
+    if (m_current < 0 || m_current >= m_list.GetCount() - 1)
+        return;
+    CommitWorkRecord(false);
+    m_list.Swap(m_current, m_current + 1);
+    ++m_current;
+    LoadRecord(m_current, true);
+    FillList();
+    ScrollToRow(m_current);
+    m_modified = 1;
+    UpdateButtons();
+}
+
+void CPersonDataDialog::OnDefaultPerson()
+{
+    if (m_multiPerson || m_current < 0 || m_current >= m_list.GetCount())
+        return;
+    m_list.SetCurrent(m_current, TRUE);
+    // The working copy takes the new flags, so that writing it back keeps the mark.
+    m_work.flags = m_list.GetRecord(m_current)->flags;
+    m_modified = 1;
+}
+
+// ---- Photo --------------------------------------------------------------------------------------
+
+QString CPersonDataDialog::ChooseImageFile(const QString& folder)
+{
+    return QFileDialog::getOpenFileName(this, QStringLiteral("イメージファイルの読み込み"), folder,
+                                        QStringLiteral("イメージ (*.bmp *.jpg *.jpeg *.png *.tif "
+                                                       "*.tiff *.gif *.wmf *.emf *.pcd);;"
+                                                       "すべてのファイル (*)"));
+}
+
+void CPersonDataDialog::OnChooseImage()
+{
+    const QString section = QStringLiteral("Inport"), entry = QStringLiteral("ImageFileDirectory");
+    QString folder = Q(CProfile::GetProfileString(section, entry));
+    if (folder.isEmpty())
+        folder = CProgramFolder::ProgramDir();
+    const QString path = ChooseImageFile(folder);
+    if (path.isEmpty())
+        return;
+    CProfile::WriteProfileString(section, entry, C(QFileInfo(path).absolutePath()));
+    if (LoadPreviewImage(path) != -2) {
+        SetWorkField(0, C(path), kExtra, 0);
+        UpdateButtons();
+    }
+}
+
+int CPersonDataDialog::LoadPreviewImage(const QString& path)
+{
+    if (path.isEmpty()) {
+        ClearPreview();
+        return 0;
+    }
+    if (!QFileInfo(path).isFile()) {
+        ClearPreview();
+        return -1;
+    }
+    const QString ext = path.right(4).toUpper();
+    QImage image;
+    int result = -2;
+    if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF")) {
+        CWMF wmf;
+        CGlobalMem rendered;
+        if (wmf.Load(path) == 0 && wmf.RenderToDIB(96, 96, rendered) == 0) {
+            image = dib::PackedToImage(rendered.Data(), rendered.Size());
+            result = 2;
+        }
+    } else {
+        CGlobalMem block;
+        int loaded = LOAD_OTHER;
+        CDIB bitmap;
+        if (ext == QLatin1String(".PCD"))
+            loaded = CPCD().Load(path, 3, 13, block);
+        else if (ext == QLatin1String(".TIF"))
+            loaded = LoadTIFF(path, block);
+        else if (ext == QLatin1String(".PNG"))
+            loaded = LoadPNG(path, block);
+        else if (ext == QLatin1String(".JPG"))
+            loaded = LoadJPEG(path, block);
+        else if (ext == QLatin1String(".GIF"))
+            loaded = LoadGIF(path, block);
+        else
+            loaded = bitmap.LoadBMP(path);
+        if (loaded == LOAD_OK && !block.IsNull() && bitmap.SetBits(block) != 0)
+            loaded = LOAD_OTHER;
+        if (loaded == LOAD_OK && !bitmap.IsEmpty()) {
+            image = dib::PackedToImage(bitmap.GetHandle().Data(), bitmap.GetHandle().Size());
+            result = 1;
+        }
+    }
+    if (result < 0 || image.isNull())
+        return -2;
+    m_preview = image;
+    m_previewButton->setIcon(QIcon(QPixmap::fromImage(
+        image.scaled(m_previewButton->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+    m_previewButton->setText(QString());
+    return result;
+}
+
+void CPersonDataDialog::ClearPreview()
+{
+    m_preview = QImage();
+    if (m_previewButton) {
+        m_previewButton->setIcon(QIcon());
+        m_previewButton->setText(QStringLiteral("イメージ"));
+    }
+}
+
+void CPersonDataDialog::ShowPhotoOfWork()
+{
+    // A photo that cannot be read shows nothing rather than the previous person's.
+    if (LoadPreviewImage(Q(m_work.extra[0])) == -2)
+        ClearPreview();
+    if (Control(IDC_IMAGE_DELETE))
+        Control(IDC_IMAGE_DELETE)->setVisible(!m_work.extra[0].empty());
+}
+
+void CPersonDataDialog::OnDeleteImage()
+{
+    SetWorkField(0, std::string(), kExtra, 0);
+    ClearPreview();
+    UpdateButtons();
+}
+
+// ---- Address completion -------------------------------------------------------------------------
+
+void CPersonDataDialog::OnAddressSearch()
+{
+    if (!m_pPostalDict)
+        return;
+    std::string postal = DisplayField(0), address = DisplayField(1), company, text;
+    CAddressCompleter completer(m_pPostalDict, &m_pPostalDict->Block());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int done = completer.Complete(postal, address, company, text);
+    QApplication::restoreOverrideCursor();
+    if (!done)
+        return;
+    if (!address.empty() && !Q(DisplayField(1)).contains(Q(address))) {
+        SetWorkField(1, address, m_category, m_language);
+        if (m_category == 1 && !company.empty())
+            SetWorkField(8, company, m_category, m_language);
+        PushValues();
+    }
+    if (postal != DisplayField(0) && postal.size() >= 7) {
+        SetWorkField(0, postal, m_category, m_language);
+        PushValues();
+    }
+    Edit(IDC_ADDRESS1)->end(false);
+}
+
+// ---- OK, cancel and the keyboard ----------------------------------------------------------------
+
+void CPersonDataDialog::OnOkButton()
+{
+    CommitWorkRecord(true);
+    QDialog::accept();
+}
+
+void CPersonDataDialog::reject()
+{
+    if (m_modified && AfxMessageBox(42180u, MB_YESNO) != IDYES)
+        return;
+    QDialog::reject();
+}
+
+bool CPersonDataDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (!m_table->indexAt(me->position().toPoint()).isValid())
+            OnListClickEmpty();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == m_okButton)
+                OnOkButton();
+            else if (auto* b = qobject_cast<QPushButton*>(focus); b && b->isEnabled())
+                b->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,9 +102,31 @@ TEST_F(AppStartup, RunsItsStepsInOrder)
     EXPECT_EQ(app.m_bTwainAvailable, 0);
     EXPECT_EQ(cp932::ToQString(app.m_strCaptions[0]), QStringLiteral("ファイル"));
     EXPECT_EQ(cp932::ToQString(app.m_strCaptions[2]), QStringLiteral("写真調整"));
-    // The postal dictionary is missing: only a warning.
-    EXPECT_TRUE(Shown(QStringLiteral("郵便番号辞書の初期化ができませんでした")));
+    // The postal dictionary of the program folder opens without a word.
+    EXPECT_FALSE(Shown(QStringLiteral("郵便番号辞書の初期化ができませんでした")));
     EXPECT_EQ(app.GetDocument()->m_bUseCardData, 0);
+    app.ExitInstance();
+}
+
+TEST_F(AppStartup, DamagedPostalDictionaryOnlyWarns)
+{
+    // A program folder of its own holding nothing but a damaged index.
+    const QString program = folders.UseProgramDir();
+    QFile index(program + QStringLiteral("/ZIPCODE.IDX"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("QZIX damaged");
+    index.close();
+    ScriptedApp app;
+    QStringList steps;
+    app.SetStepRecorder([&](const QString& s) { steps << s; });
+    app.modalAnswers.push_back(ChooseSpot(4));
+    app.InitInstance({});
+    EXPECT_TRUE(Shown(QStringLiteral("郵便番号辞書の初期化ができませんでした")));
+    // Start-up went on past the dictionary.
+    const auto at = steps.indexOf(QStringLiteral("PostalDictionary"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(steps.value(at + 1), QStringLiteral("Splash"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("CardRecords")));
     app.ExitInstance();
 }
 

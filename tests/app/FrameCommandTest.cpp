@@ -92,8 +92,7 @@ TEST_F(FrameCommands, SaveNeedsAModifiedDocumentWithAPath)
 TEST_F(FrameCommands, CommandsOfUnbuiltDialogsStayOff)
 {
     Frame();
-    for (UINT id : {ID_CARD_RECORDS, ID_TOOL_PALETTE})
-        EXPECT_FALSE(Frame().QueryCommand(id).m_bEnabled) << id;
+    EXPECT_FALSE(Frame().QueryCommand(ID_TOOL_PALETTE).m_bEnabled);
     // Without an application object its commands have nobody to run them.
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT, ID_SAVE_CARD_RECORDS})
         EXPECT_FALSE(Frame().QueryCommand(id).m_bEnabled) << id;

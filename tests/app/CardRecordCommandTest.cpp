@@ -1,0 +1,77 @@
+// The card-record command of the main frame: the editor opens on a copy of the records, a
+// person typed there with a completed address is kept and saved after OK, nothing after cancel.
+#include "AppTestSupport.h"
+
+#include "app/CMainFrame.h"
+#include "app/CQuorvi3Doc.h"
+#include "carddata/CPersonDataDialog.h"
+#include "carddata/CPostalDictionary.h"
+#include "platform/Cp932.h"
+#include "quorvi_paths.h"
+#include "res/CommandIds.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using D = CPersonDataDialog;
+
+void Type(D& dlg, int id, const char* utf8)
+{
+    qobject_cast<QLineEdit*>(dlg.Control(id))->setText(QString::fromUtf8(utf8));
+}
+
+TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
+{
+    ScopedTestFolders folders;
+    CPostalDictionary dict; // as the start-up opens it
+    ASSERT_EQ(dict.Open(QStringLiteral(QUORVI_DATA_DIR)), 1);
+    ScriptedApp app;
+    CQuorvi3Doc doc;
+    CMainFrame frame(&doc);
+    ASSERT_TRUE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
+
+    app.modalAnswers.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<D&>(d);
+        dlg.show();
+        Type(dlg, D::IDC_NAME, "山田太郎");
+        Type(dlg, D::IDC_POSTAL, "1000005");
+        qobject_cast<QPushButton*>(dlg.Control(D::IDC_ADDRESS_SEARCH))->click();
+        qobject_cast<QPushButton*>(dlg.Control(D::IDC_OK))->click();
+        return dlg.result();
+    });
+    frame.OnCommand(ID_CARD_RECORDS);
+    ASSERT_EQ(app.m_persons.GetCount(), 1);
+    const CPersonRecord* r = app.m_persons.GetRecord(0);
+    EXPECT_EQ(cp932::ToUtf8(r->names[0][0]), "山田太郎");
+    EXPECT_EQ(r->fields[0][0][0], "100-0005");
+    EXPECT_EQ(cp932::ToUtf8(r->fields[0][0][1]), "東京都千代田区丸の内");
+
+    // Saved: a fresh store reads the person back.
+    CPersonDataList saved;
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetCount(), 1);
+    EXPECT_TRUE(saved.GetRecord(0)->SameStrings(*r));
+
+    // Cancel leaves the application's records as they were.
+    app.modalAnswers.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<D&>(d);
+        dlg.show();
+        EXPECT_EQ(dlg.m_list.GetCount(), 1);
+        dlg.SelectRow(0);
+        Type(dlg, D::IDC_NAME, "別人");
+        CMessageBoxScript::Push(IDYES);
+        dlg.reject();
+        return dlg.result();
+    });
+    frame.OnCommand(ID_CARD_RECORDS);
+    EXPECT_EQ(cp932::ToUtf8(app.m_persons.GetRecord(0)->names[0][0]), "山田太郎");
+
+    // Photo cards have no records.
+    doc.m_bPhotoCard = 1;
+    EXPECT_FALSE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
+}
+
+} // namespace
