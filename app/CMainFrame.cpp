@@ -29,6 +29,7 @@
 #include "sheets/CViewStamp.h"
 #include "sheets/CViewText.h"
 #include "sheets/Palette.h"
+#include "text/CArtShared.h"
 
 #include <QAction>
 #include <QApplication>
@@ -310,9 +311,11 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     CreateActions();
     CreateMenus();
     // Screen fonts and palette.
-    if (CQuorvi3App* app = QuorviApp())
+    if (CQuorvi3App* app = QuorviApp()) {
         if (app->m_screenFonts.GetCount() == 0)
             app->m_screenFonts.Enumerate();
+        CArtShared::SetFontList(&app->m_screenFonts);
+    }
     ResetPalette();
     LoadPalette();
     // Bars.
