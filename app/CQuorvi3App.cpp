@@ -794,9 +794,10 @@ int CQuorvi3App::OfferCardRecords()
 int CQuorvi3App::ChooseCardRecords()
 {
     CCardPersonDialog dlg(GetMainWindow());
-    dlg.m_bPersonPerLabel = m_bNewPersonPerLabel;
+    dlg.m_pStore = &m_persons;
+    dlg.m_multiPerson = m_bNewPersonPerLabel;
     ExecModal(dlg);
-    return dlg.m_nResult;
+    return dlg.m_result;
 }
 
 void CQuorvi3App::OnGuideMenu()

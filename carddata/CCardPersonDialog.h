@@ -1,20 +1,77 @@
-// The card-record selection: which records a card prints. The caller sets the person-per-label
-// flag, runs the dialog and reads m_nResult (nonzero: the records to print are marked in the
-// store). The selection list itself is not part of this program yet: running it keeps the
-// marks the store already has and answers 1, so that a new card can still be made.
+// "名刺を作る人を指定": the user ticks the persons whose cards are made. The opener sets
+// m_pStore (the application's records) and m_multiPerson, runs the dialog and reads m_result.
+// The dialog works on its own copy of the records; OK writes the ticks into the print flags,
+// puts the copy in the store and saves it. Cancel leaves the store alone.
 #pragma once
 
-#include <QDialog>
+#include "IPersonRowOwner.h"
+#include "model/CPersonDataList.h"
 
-class CCardPersonDialog : public QDialog {
+#include <QDialog>
+#include <vector>
+
+class QPushButton;
+class QTableWidget;
+
+class CCardPersonDialog : public QDialog, public IPersonRowOwner {
     Q_OBJECT
 
 public:
+    enum : int {
+        IDC_LIST = 1912,
+        IDC_SELECT_ALL = 1411,
+        IDC_CLEAR = 1911,
+        IDC_SEARCH = 2008,
+        IDC_EDIT_DATA = 1966,
+        IDC_OK = 1,
+        IDC_CANCEL = 2,
+    };
+
     explicit CCardPersonDialog(QWidget* parent = nullptr);
     ~CCardPersonDialog() override;
 
     int exec() override;
+    // Copies the store and fills the list; run once by exec or when first shown.
+    void OnInitDialog();
 
-    int m_bPersonPerLabel = 0;
-    int m_nResult = 0;
+    // A click on a row, or Enter in the list: ticks or unticks row.
+    void ToggleRow(int row);
+    void OnSelectAll();
+    void OnClearAll();
+    void OnSearch();
+    void OnEditData();
+    void OnOk();
+
+    int GetCurrentRow() const override { return m_selection; }
+    void SelectRow(int row) override;
+
+    QWidget* Control(int id) const;
+
+    CPersonDataList* m_pStore = nullptr;
+    CPersonDataList m_list;
+    std::vector<unsigned> m_ticks;
+    int m_multiPerson = 0;
+    int m_selection = -1;
+    int m_result = 0;
+
+protected:
+    // Runs a dialog this one opens (the record editor, the search); tests drive them here.
+    virtual int RunModal(QDialog& dialog);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillList();
+    void ShowTick(int row);
+    void UpdateButtons();
+    // The print flag of row follows its tick, as ticking and OK set it.
+    void ApplyTick(int row);
+
+    bool m_initialized = false;
+    QTableWidget* m_table = nullptr;
+    QPushButton* m_selectAll = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_search = nullptr;
+    QPushButton* m_editData = nullptr;
+    QPushButton* m_okButton = nullptr;
 };

@@ -1,12 +1,19 @@
 #include "CPersonDataDialog.h"
 
 #include "CAddressCompleter.h"
+#include "CCsvAssignDialog.h"
+#include "CFindStringDialog.h"
+#include "CPersonSortDialog.h"
 #include "CPostalDictionary.h"
+#include "CardRecordTransfer.h"
+#include "PersonRecordSearch.h"
+#include "XlsConverter.h"
 #include "graphics/CDIB.h"
 #include "graphics/CPCD.h"
 #include "graphics/CWMF.h"
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
+#include "platform/MessageBox.h"
 #include "platform/PackedDib.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
@@ -28,7 +35,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -303,12 +312,14 @@ void CPersonDataDialog::BuildControls()
                         0);
     commands->addWidget(button(IDC_DOWN, QStringLiteral("▽下へ"), &CPersonDataDialog::OnMoveDown),
                         4, 0);
-    // Import, export, search and sort come with the import and chooser dialogs; until then
-    // their buttons stay off.
-    commands->addWidget(button(IDC_IMPORT, QStringLiteral("データ読み込み"), nullptr), 0, 1);
-    commands->addWidget(button(IDC_EXPORT, QStringLiteral("データ保存"), nullptr), 1, 1);
-    commands->addWidget(button(IDC_SEARCH, QStringLiteral("検索"), nullptr), 2, 1);
-    commands->addWidget(button(IDC_SORT, QStringLiteral("ソート"), nullptr), 3, 1);
+    commands->addWidget(
+        button(IDC_IMPORT, QStringLiteral("データ読み込み"), &CPersonDataDialog::OnImport), 0, 1);
+    commands->addWidget(
+        button(IDC_EXPORT, QStringLiteral("データ保存"), &CPersonDataDialog::OnExport), 1, 1);
+    commands->addWidget(button(IDC_SEARCH, QStringLiteral("検索"), &CPersonDataDialog::OnSearch), 2,
+                        1);
+    commands->addWidget(button(IDC_SORT, QStringLiteral("ソート"), &CPersonDataDialog::OnSort), 3,
+                        1);
     commands->addWidget(button(IDC_DEFAULT, QStringLiteral("デフォルト設定(&E)"),
                                &CPersonDataDialog::OnDefaultPerson),
                         4, 1);
@@ -662,8 +673,10 @@ void CPersonDataDialog::UpdateButtons()
     Control(IDC_UP)->setEnabled(valid && m_current > 0);
     Control(IDC_DOWN)->setEnabled(valid && m_current < m_list.GetCount() - 1);
     Control(IDC_DEFAULT)->setEnabled(!m_multiPerson && valid);
-    for (int id : {int(IDC_IMPORT), int(IDC_EXPORT), int(IDC_SEARCH), int(IDC_SORT)})
-        Control(id)->setEnabled(false);
+    Control(IDC_IMPORT)->setEnabled(true);
+    Control(IDC_EXPORT)->setEnabled(true);
+    Control(IDC_SEARCH)->setEnabled(m_list.GetCount() >= 2);
+    Control(IDC_SORT)->setEnabled(m_list.GetCount() >= 2);
     Control(IDC_IMAGE_DELETE)->setVisible(!m_work.extra[0].empty());
 }
 
@@ -884,6 +897,164 @@ void CPersonDataDialog::OnAddressSearch()
         PushValues();
     }
     Edit(IDC_ADDRESS1)->end(false);
+}
+
+// ---- Import, export, search and sort -----------------------------------------------------------
+
+namespace {
+
+QString DefaultFolder()
+{
+    QString folder =
+        Q(CProfile::GetProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
+    return folder.isEmpty() ? CProgramFolder::ProgramDir() : folder;
+}
+
+} // namespace
+
+int CPersonDataDialog::RunModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+QString CPersonDataDialog::ChooseImportFile(const QString& folder)
+{
+    return QFileDialog::getOpenFileName(
+        this, QStringLiteral("データ読み込み"), folder,
+        QStringLiteral("データファイル(*.CSV,*.TXT,*.XLS) (*.csv *.txt *.xls *.CSV *.TXT *.XLS);;"
+                       "テキストファイル(*.CSV,*.TXT) (*.csv *.txt *.CSV *.TXT);;"
+                       "Excelファイル(*.XLS) (*.xls *.XLS)"));
+}
+
+QString CPersonDataDialog::ChooseExportFile(const QString& folder)
+{
+    QFileDialog dialog(this, QStringLiteral("データ保存"), folder,
+                       QStringLiteral("データファイル(*.CSV,*.TXT) (*.csv *.txt *.CSV *.TXT)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("CSV"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void CPersonDataDialog::OnImport()
+{
+    CommitWorkRecord(true);
+    const QString path = ChooseImportFile(DefaultFolder());
+    if (path.isEmpty())
+        return;
+    const QString kind = path.right(3).toUpper();
+    if (kind == QLatin1String("XLS")) {
+        QTemporaryDir temp;
+        const QString csv = temp.isValid() ? temp.filePath(QStringLiteral("~Tx.csv")) : QString();
+        if (csv.isEmpty())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int converted = ConvertXlsToCsv(path, csv);
+        QApplication::restoreOverrideCursor();
+        if (converted)
+            ImportFile(csv);
+        return; // the temporary folder goes with its file
+    }
+    if (kind != QLatin1String("CSV") && kind != QLatin1String("TXT")) {
+        AfxMessageBox(42192u, MB_OK);
+        return;
+    }
+    ImportFile(path);
+}
+
+int CPersonDataDialog::ImportFile(const QString& path)
+{
+    CsvSource source;
+    switch (ReadCsvFile(path, source)) {
+    case CsvReadResult::Ok: break;
+    case CsvReadResult::CannotOpen: AfxMessageBox(42193u, MB_OK); return 0;
+    case CsvReadResult::TooLarge:
+        AfxMessageBox("ファイルが大きすぎるため読み込めません。", MB_OK);
+        return 0;
+    case CsvReadResult::Damaged:
+        AfxMessageBox("ファイルの内容が正しくないため読み込めません。", MB_OK);
+        return 0;
+    case CsvReadResult::Empty: AfxMessageBox("読み込むデータがありません。", MB_OK); return 0;
+    }
+    CCsvAssignDialog assign(source, this);
+    if (RunModal(assign) != QDialog::Accepted)
+        return 0;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::unique_ptr<CPersonRecord>> records;
+    records.reserve(source.records.size());
+    for (const std::string& line : source.records) {
+        auto record = std::make_unique<CPersonRecord>();
+        FillRecordFromLine(*record, line, source.separator, assign.m_assign);
+        records.push_back(std::move(record));
+    }
+    if (assign.m_mode == 1)
+        m_list.RemoveAll();
+    for (auto& record : records)
+        m_list.Add(std::move(record));
+    m_current = -1;
+    LoadRecord(-2, true);
+    m_unsavedNew = false;
+    FillList();
+    m_modified = 1;
+    UpdateButtons();
+    QApplication::restoreOverrideCursor();
+    return 1;
+}
+
+void CPersonDataDialog::OnExport()
+{
+    CommitWorkRecord(true);
+    const QString path = ChooseExportFile(DefaultFolder());
+    if (path.isEmpty())
+        return;
+    if (!ExportCsv(path))
+        AfxMessageBox("保存ができませんでした", MB_OK);
+}
+
+int CPersonDataDialog::ExportCsv(const QString& path)
+{
+    std::string text;
+    if (!BuildExportText(m_list, text)) {
+        AfxMessageBox("保存するデータが入力されていません", MB_OK);
+        return 1;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        file.cancelWriting();
+        return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
+void CPersonDataDialog::OnSearch()
+{
+    if (m_list.GetCount() < 2)
+        return;
+    CommitWorkRecord(true);
+    CFindStringDialog dlg(this, &m_list, this);
+    RunModal(dlg);
+}
+
+void CPersonDataDialog::OnSort()
+{
+    if (m_list.GetCount() < 2)
+        return;
+    CommitWorkRecord(true);
+    CPersonSortDialog dlg(this);
+    if (RunModal(dlg) != QDialog::Accepted)
+        return;
+    if (!SortPersonRecords(m_list, dlg.m_keys))
+        return;
+    m_modified = 1;
+    m_current = -1;
+    LoadRecord(-2, true);
+    m_unsavedNew = false;
+    FillList();
+    UpdateButtons();
 }
 
 // ---- OK, cancel and the keyboard ----------------------------------------------------------------

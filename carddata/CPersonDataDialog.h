@@ -6,6 +6,7 @@
 // dialog (on another button it presses that button).
 #pragma once
 
+#include "IPersonRowOwner.h"
 #include "KindLabels.h"
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
@@ -24,7 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-class CPersonDataDialog : public QDialog {
+class CPersonDataDialog : public QDialog, public IPersonRowOwner {
     Q_OBJECT
 
 public:
@@ -95,8 +96,8 @@ public:
     void OnInitDialog();
 
     // The owner interface of the search dialog.
-    int GetCurrentRow() const { return m_current; }
-    void SelectRow(int row);
+    int GetCurrentRow() const override { return m_current; }
+    void SelectRow(int row) override;
 
     // -2 empties the working record, an index copies that record into it, -1 keeps it; with
     // show the fields and the photo show it.
@@ -127,6 +128,16 @@ public:
     void OnChooseImage();
     void OnDeleteImage();
     void OnAddressSearch();
+    void OnImport();
+    void OnExport();
+    void OnSearch();
+    void OnSort();
+    // Reads the records of a comma- or tab-separated file through the field assignment:
+    // 1 when lines were read into records (m_list then holds them), else 0 and m_list is as it
+    // was.
+    int ImportFile(const QString& path);
+    // Writes m_list as CSV: 1 written or nothing to write, 0 the file cannot be written.
+    int ExportCsv(const QString& path);
     void OnOkButton();
     void reject() override;
 
@@ -147,6 +158,11 @@ public:
 protected:
     // The image file the user chooses, starting in folder; empty when cancelled.
     virtual QString ChooseImageFile(const QString& folder);
+    // The file to import or to export to, starting in folder; empty when cancelled.
+    virtual QString ChooseImportFile(const QString& folder);
+    virtual QString ChooseExportFile(const QString& folder);
+    // Runs a dialog this one opens (assignment, sort, search); tests drive them here.
+    virtual int RunModal(QDialog& dialog);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -5,6 +5,7 @@
 
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
+#include "carddata/CCardPersonDialog.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -248,6 +249,41 @@ TEST_F(AppNewCard, RecordsAreOfferedWhenThereAreNoneAndChosenWhenNeeded)
     EXPECT_EQ(app.RunStartChooser(), 0);
     EXPECT_TRUE(app.modalAnswers.empty());
     EXPECT_EQ(Count(42203), 0);
+}
+
+TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)
+{
+    ScriptedApp app;
+    for (const char* name : {"山田", "佐藤", "鈴木"}) {
+        auto r = std::make_unique<CPersonRecord>();
+        r->names[0][0] = cp932::FromUtf8(name);
+        r->flags = CPersonRecord::kSelected;
+        app.m_persons.Add(std::move(r));
+    }
+    app.modalAnswers = {
+        ChooseSpot(2), [](QDialog& d) {
+            auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
+            EXPECT_NE(chooser, nullptr);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            chooser->show();
+            chooser->ToggleRow(0);
+            chooser->ToggleRow(2);
+            qobject_cast<QPushButton*>(chooser->Control(CCardPersonDialog::IDC_OK))->click();
+            return chooser->result();
+        }};
+    ASSERT_EQ(app.RunStartChooser(), 1);
+    EXPECT_EQ(app.GetDocument()->m_bPersonPerLabel, 1);
+    EXPECT_TRUE(app.m_persons.IsSelected(0));
+    EXPECT_FALSE(app.m_persons.IsSelected(1));
+    EXPECT_TRUE(app.m_persons.IsSelected(2));
+    EXPECT_EQ(app.GetDocument()->CheckPersonsToPrint(), 0);
+    // The choice was saved with the records.
+    CPersonDataList saved;
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetCount(), 3);
+    EXPECT_FALSE(saved.IsSelected(1));
+    EXPECT_TRUE(saved.IsSelected(2));
 }
 
 TEST_F(AppNewCard, PaperChosenLastIsOfferedAtTheNextStart)

@@ -1,0 +1,9 @@
+// Spreadsheet (.xls) to comma-separated text: the first worksheet, one line per row, every
+// cell as its text (numbers in the C locale), written as CP932 with CR LF line ends and
+// quotes round cells holding a comma, a quote or a line break.
+#pragma once
+
+#include <QString>
+
+// Nonzero when dest was written; 0 (after telling the user) when source cannot be read.
+int ConvertXlsToCsv(const QString& source, const QString& dest);
