@@ -344,7 +344,7 @@ bool CQuorvi3View::OnCommand(UINT id)
             SetZoomPreset(id);
             return true;
         }
-        return false;
+        return OnArrangeCommand(id);
     }
 }
 
@@ -369,7 +369,7 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
             check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
             break;
         }
-        return false;
+        return UpdateArrangeCommand(id, enabled, checked);
     }
     if (enabled)
         *enabled = on;
@@ -986,16 +986,6 @@ int CQuorvi3View::CopyDesignToAllLabels()
     m_pDoc->CopyPageToLabels(m_pCurrentPage, 0, 0, 0, nullptr);
     RepaintAll();
     return 1;
-}
-
-int CQuorvi3View::CopyDesignToRow()
-{
-    return 0; // the row and column copies come with the sheet panel
-}
-
-int CQuorvi3View::CopyDesignToColumn()
-{
-    return 0;
 }
 
 int CQuorvi3View::DeleteCurrentCard()

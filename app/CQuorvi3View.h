@@ -23,13 +23,18 @@
 #include <QAbstractScrollArea>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCanvasToolManager;
 class CCmdUI;
 class CDC;
 class CDIB;
+class CPositionPage;
+class QDialog;
+class QMenu;
 class CObject;
 class CPersonDataList;
 class CQuorvi3Doc;
@@ -219,6 +224,73 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
+    // ---- Selection, arrangement, grid and property commands (CQuorvi3ViewArrange.cpp) -------
+    // The arrangement part of OnCommand / UpdateCommand: false for ids it does not handle.
+    bool OnArrangeCommand(UINT id);
+    bool UpdateArrangeCommand(UINT id, bool* enabled, bool* checked) const;
+    // Sheet mode or no page: 0. n >= 0: more than n parts selected; n < 0: exactly one.
+    int HasSelection(int n) const;
+    int IsAllSelected() const;
+    int IsAnySelectedLocked() const;
+    int CanRotateSelection() const;
+    void SetModified();
+    void SelectAll();
+    void SelectNone();
+    void DeleteSelection();
+    void BringToFront();
+    void SendToBack();
+    void BringForward();
+    void SendBackward();
+    void FlipSelection(int horizontal);
+    void RotateSelection90(double degrees);
+    void ResetRotation();
+    void CenterSelection(int horizontal);
+    void SpaceSelection(int horizontal);
+    // Opens the alignment dialog; on OK the next click aligns (click mode 3 point, 4 part).
+    void AlignPosition(int block);
+    // Aligning the selection to a clicked point or to a clicked selected part; AlignToPart
+    // answers 0 when no selected part lies under the point (the click mode stays).
+    void AlignToPoint(double x, double y);
+    int AlignToPart(double x, double y);
+    void SetAlignChoices(int horizontal, int vertical)
+    {
+        m_nHorzAlign = horizontal;
+        m_nVertAlign = vertical;
+    }
+    int GetHorzAlign() const { return m_nHorzAlign; }
+    int GetVertAlign() const { return m_nVertAlign; }
+    void LockSelection(int lock);
+    void GroupSelection();
+    void Ungroup();
+    void RestoreAspectRatio();
+    void AddGuides();
+    void ClearGuides();
+    void ToggleGuideSnap();
+    void ToggleGrid();
+    void ToggleGridSnap();
+    void GridSettings();
+    // Properties of the one selected part (a position dialog chosen by its class).
+    void OnProperties();
+    void ShowProperties(CTxParts* part);
+    // Moves a part so that its (turned) box's top-left lies at the typed millimetres from the
+    // current label's top-left; box: the box to use, null for the part's own.
+    void ApplyPositionText(CTxParts* part, const QString& xText, const QString& yText,
+                           const DRect* box);
+    // The box of the part's points turned by its angle about their centre (line, Bezier,
+    // polygon and OLE parts: the plain box when plainForFreeShapes is set).
+    static DRect TurnedBox(CTxParts* part, int plainForFreeShapes);
+    // The position dialog of a group: the page filled by ShowProperties, the group's box.
+    void ShowGroupPositionDialog(CTxParts* group, CPositionPage* page, const DRect& box);
+    // The context menu's items: (command, text) pairs, 0 for a separator.
+    std::vector<std::pair<UINT, QString>> ContextMenuItems() const;
+    // The context menu with its items enabled by the frame's rules (the view's without a frame).
+    QMenu* CreateContextMenu(QWidget* parent);
+    // Shows the context menu (tests replace the runner).
+    static void SetContextMenuRunner(std::function<void(QMenu&, const QPoint&)> runner);
+    // Runs a modal dialog of the view (tests replace the runner).
+    static void SetDialogRunner(std::function<int(QDialog&)> runner);
+    static int RunDialog(QDialog& dialog);
+
     // ---- Pagination and drawing counters ----------------------------------------------------
     CDrawCounters& GetDrawCounters(int printing) { return printing ? m_print : m_screen; }
     // Pages of the job: at least 1, doubled when both sides are printed.
@@ -331,6 +403,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Mouse and key flags of an event in the system's form (MK_SHIFT, MK_CONTROL).

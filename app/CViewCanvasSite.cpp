@@ -516,12 +516,18 @@ void CViewCanvasSite::MoveGuide(const CGuideDrag& drag, double value)
 
 // ---- Click modes ----------------------------------------------------------------------------------
 
-int CViewCanvasSite::HandleClickMode(CCanvasToolManager* tools, CTxPage* page, UINT, double, double)
+int CViewCanvasSite::HandleClickMode(CCanvasToolManager* tools, CTxPage* page, UINT, double x,
+                                     double y)
 {
     if (!m_pCanvas || !tools || tools->GetMode() != 2 || m_pCanvas->GetClickMode() == 0)
         return 0;
-    // Aligning to a point or a part comes with the arrangement commands; until then a waiting
-    // click mode ends at the click without changing anything.
+    if (m_pCanvas->GetClickMode() == 3) {
+        m_pCanvas->AlignToPoint(x, y);
+    } else if (m_pCanvas->GetClickMode() == 4) {
+        // No selected part under the click: the mode stays and the next click is awaited.
+        if (!m_pCanvas->AlignToPart(x, y))
+            return 0;
+    }
     m_pCanvas->SetClickMode(0);
     tools->SetToolMode(0, page, nullptr);
     return 0;
