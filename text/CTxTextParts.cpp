@@ -509,17 +509,6 @@ void CTxTextParts::DragHandle(CTxEditSite* site, int handle, double dx, double d
     m_nDragKeys = 0;
 }
 
-void CTxTextParts::ScaleText(CDC*, double, double)
-{
-    const bool own = Expand() == 1;
-    if (m_pBuffer && m_pBuffer->n > 0) {
-        Relayout(0);
-        FitAcross(1);
-    }
-    if (own)
-        Compact();
-}
-
 int CTxTextParts::OnHandleDragKeys(CTxEditSite* site, UINT keyFlags, int& handle, DPoint& delta,
                                    const DPoint&)
 {
@@ -852,73 +841,4 @@ int CTxTextParts::SetAttribute(int id, const void* in, std::intptr_t)
     if (own)
         Compact();
     return 1;
-}
-
-// ---- Drawing ----------------------------------------------------------------------------------
-
-// Plain characters in their fill colours at their laid-out places, turned with the part. The
-// full drawing (shadows, outlines, gradients, hatches, underlines, mirrored parts) belongs to
-// the text drawing, which replaces this body.
-void CTxTextParts::Draw(CDC* dc, CTxEditSite*)
-{
-    if (!dc || m_bSuppress)
-        return;
-    const bool own = Expand() == 1;
-    if (!m_pBuffer) {
-        return;
-    }
-    const TextEditBuffer& b = *m_pBuffer;
-    const DRect box = GetRect();
-    const DPoint centre = box.Center();
-    const bool horizontal = IsHorizontal();
-    const int saved = dc->SaveDC();
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextAlign(TA_LEFT | TA_TOP);
-    std::map<int, std::unique_ptr<CFont>> fonts;
-    for (int i = 0; i < b.l; ++i) {
-        const TextLineRecord& line = b.lines[std::size_t(i)];
-        const int end = line.first + line.count;
-        for (int k = line.first; k < end;) {
-            UINT code = 0;
-            const int bytes = CharAt(k, end, &code);
-            if (code == 0x0A) {
-                k += bytes;
-                continue;
-            }
-            const int si = b.styleIndex[std::size_t(k)];
-            const TextStyleRecord& st = b.styles[std::size_t(si)];
-            auto& font = fonts[si];
-            if (!font) {
-                font = std::make_unique<CFont>();
-                CreateStyleFont(dc, *font, st, PartDegreesToRadians(m_dAngle));
-            }
-            if (font->GetSafeHandle())
-                dc->SelectObject(font.get());
-            dc->SetTextColor(st.fillKind == 0 ? RGB(255, 255, 255) : st.fillColor);
-            const double t = StyleThickness(st);
-            double adjust = 0.0;
-            if (m_header.charAlign == 0)
-                adjust = line.thickness - t;
-            else if (m_header.charAlign == 1)
-                adjust = (line.thickness - t) / 2;
-            const double along = line.start + b.positions[std::size_t(k)];
-            double x, y;
-            if (horizontal) {
-                x = box.left + along;
-                y = box.top + line.across + adjust;
-            } else {
-                x = box.right - line.across - adjust;
-                y = box.top + along;
-            }
-            DPoint at{x, y};
-            if (m_dAngle != 0.0)
-                RotatePoint(PartDegreesToRadians(m_dAngle), centre.x, centre.y, at);
-            dc->TextOut(int(std::lround(at.x)), int(std::lround(at.y)),
-                        reinterpret_cast<const char*>(&b.text[std::size_t(k)]), bytes);
-            k += bytes;
-        }
-    }
-    dc->RestoreDC(saved);
-    if (own)
-        Compact();
 }

@@ -26,6 +26,7 @@
 
 class CDC;
 class CFont;
+struct PaintStyle;
 class CTextMeasure;
 struct TEXTMETRIC;
 
@@ -103,9 +104,48 @@ public:
     void ResizeByHandle(int handle, double dx, double dy, double& fx, double& fy);
     int ToggleMirrorHorizontal();
     int ToggleMirrorVertical();
-    // Stand-in for the style scaling of a drag or a scale (sizes follow the box); until it
-    // exists the sizes stay and the text is broken again for the new box.
+    // ---- Scaling (CTxTextPartsScale.cpp): the character sizes follow a scaled box ----------------
+    // dc measures (null: the screen); the text is expanded by the caller or here.
     void ScaleText(CDC* dc, double fx, double fy);
+    void FitLineCount(CDC* dc, double factor);
+    void ScaleTextAxes(CDC* dc, double fx, double fy);
+    void ScaleStyleSizes(double factor);
+    void ScaleStyleWidths(CDC* dc, double factor);
+    void ScaleStyleHeights(CDC* dc, double factor);
+    // metric 0: along screen x, 1: along screen y.
+    int FindSizeForMetric(CDC* dc, TextStyleRecord& style, double target, int metric);
+    // The style's font metric along screen x (0) or y (1), 0 when it cannot be measured.
+    double StyleMetric(CDC* dc, const TextStyleRecord& style, int metric);
+
+    // ---- Attribute changes of the whole text (CTxTextPartsAttributes.cpp) -------------------
+    // kind 1 face (value: const char*), 2 size (value: const int*), 3 flags (value: const int[4]
+    // values, extra: const int[4] mask: bold, italic, underline, shadow), 4 fill colour (value:
+    // const COLORREF*), 5 line alignment and 6 direction (value: const int*). Answers 1 when the
+    // text changed; *outCode 1, or 101 when the style table was full.
+    int ChangeTextAttributes(CDC* dc, int kind, const void* value, const void* extra, int* outCode);
+    struct StyleChange {
+        int id;
+        const void* value;
+    };
+    // Applies the list to one record; answers 1 when it changed, *layout when a layout field did.
+    static int ApplyStyleAttributes(TextStyleRecord& style, const StyleChange* list, int count,
+                                    bool* layout);
+    int ApplyAttributeList(CDC* dc, const StyleChange* list, int count, int* outCode);
+    int FindOrAddStyle(const TextStyleRecord& style);
+    void CompactStyles();
+    int ApplyHeader(CDC* dc, const TextPartsHeader& header);
+
+    // ---- Drawing (CTxTextPartsDraw.cpp) ----------------------------------------------------------
+    // Whether a character of the style is drawn as a glyph path.
+    static bool NeedsOutlinePath(const TextStyleRecord& style, bool shadow, bool fillAllowed,
+                                 int mirror);
+    // Moves the point across the line (alignment c of the header) for a line of thickness
+    // lineThickness and a character of thickness h.
+    static void PlaceCharInLine(bool pathMode, const TextPartsHeader& header, double lineThickness,
+                                double h, double& x, double& y, const TEXTMETRIC& metrics);
+    static PaintStyle GradientToPaintStyle(const TextGradientRecord& record, bool printer);
+    static void AdjustGradientForTransform(TextGradientRecord& record, double angleDegrees,
+                                           int mirror);
 
     // ---- Layout engine (CTxTextPartsLayout.cpp) ------------------------------------------------
     // Fonts and measures. angle in radians.
@@ -144,6 +184,15 @@ public:
     static bool IsConsistent(const TextEditBuffer& buffer);
 
 private:
+    struct DrawContext;
+    void DrawLayers(CDC* dc, DrawContext& c);
+    void DrawCharsPass(CDC* dc, DrawContext& c, bool fillAllowed, bool shadow);
+    void DrawGlyphPath(CDC* dc, DrawContext& c, UINT code, double x, double y,
+                       const TextStyleRecord& style, DRect* bounds);
+    int DrawGradientPass(CDC* dc, DrawContext& c, bool shadow);
+    void DrawUnderlines(CDC* dc, DrawContext& c, int line, double reference);
+    void FillUnderlineRun(CDC* dc, DrawContext& c, const DRect& run, COLORREF color);
+
     bool IsHorizontal() const { return m_header.IsHorizontal(); }
     // Character starting at byte k of the expanded text, not past end: its code and bytes.
     int CharAt(int k, int end, UINT* code) const;
