@@ -344,7 +344,7 @@ bool CQuorvi3View::OnCommand(UINT id)
             SetZoomPreset(id);
             return true;
         }
-        return OnArrangeCommand(id);
+        return OnModeCommand(id) || OnClipboardCommand(id) || OnArrangeCommand(id);
     }
 }
 
@@ -368,6 +368,13 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
         if (id >= ID_ZOOM_25 && id <= ID_ZOOM_400) {
             check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
             break;
+        }
+        if (UpdateModeCommand(id, enabled, checked))
+            return true;
+        if (UpdateClipboardCommand(id, enabled)) {
+            if (checked)
+                *checked = false;
+            return true;
         }
         return UpdateArrangeCommand(id, enabled, checked);
     }
@@ -416,6 +423,10 @@ void CQuorvi3View::OnInitialUpdate(int forceFit)
             m_bSheetMode = 0;
     }
     UpdateScrollSizes(1, nullptr);
+    if (CProfile::GetProfileInt("Config", "GuidelineData", 0))
+        LoadGuides();
+    ShowStartPanel();
+    RefreshSelection();
     m_bBleed = 0;
     emit ViewStateChanged();
 }
@@ -430,16 +441,13 @@ void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
         return;
     }
     if (hint == 3) {
+        if (m_pCurrentPage)
+            RefreshSelection();
         emit ViewStateChanged();
         return;
     }
     RepaintAll();
     UpdatePatternStatus();
-}
-
-void CQuorvi3View::UpdatePatternStatus()
-{
-    emit ViewStateChanged();
 }
 
 // ---- Mapping ------------------------------------------------------------------------------------
@@ -1039,11 +1047,6 @@ int CQuorvi3View::IsLayerShown(CTxParts* part)
     return m_bPartsLayer;
 }
 
-std::unique_ptr<CDIB> CQuorvi3View::CreateThumbnail()
-{
-    return nullptr; // the thumbnail comes with the view modes
-}
-
 void CQuorvi3View::GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed)
 {
     frameKind = m_nFrameLine;
@@ -1081,9 +1084,4 @@ void CQuorvi3View::ResetToStartState()
     AbandonToolDrag();
     OnInitialUpdate(1);
     RepaintAll();
-}
-
-void CQuorvi3View::PostChoosePersons()
-{
-    // The choice of persons comes with the person selection panel.
 }

@@ -236,7 +236,6 @@ public:
     void SetModified();
     void SelectAll();
     void SelectNone();
-    void DeleteSelection();
     void BringToFront();
     void SendToBack();
     void BringForward();
@@ -290,6 +289,44 @@ public:
     // Runs a modal dialog of the view (tests replace the runner).
     static void SetDialogRunner(std::function<int(QDialog&)> runner);
     static int RunDialog(QDialog& dialog);
+
+    // ---- Modes, layers, guides and the thumbnail (CQuorvi3ViewModes.cpp) -------------------
+    // Label mode and sheet mode (nothing on a paper of one label).
+    void ToggleSheetMode();
+    // Front and back: the page at the same index on the other side becomes current.
+    void ToggleSide();
+    // Layer 0 parts, 1 backgrounds, 2 decorative-frame pictures.
+    void ToggleLayer(int layer);
+    // Appends the guides stored in the settings (the lists are emptied first).
+    void LoadGuides();
+    // The side panel and point editing follow the selection.
+    void RefreshSelection();
+    // The side panel of a new or opened document: the photo panel for a photo card, else the
+    // design panel.
+    void ShowStartPanel();
+    // Thumbnail size (without the 4-pixel border) of a sheet of W x H design units.
+    static QSize ComputeThumbnailSize(int W, int H);
+    // The commands of this group: whether id is one, and its state.
+    bool OnModeCommand(UINT id);
+    bool UpdateModeCommand(UINT id, bool* enabled, bool* checked) const;
+
+    // ---- Clipboard (CQuorvi3ViewClipboard.cpp) -------------------------------------------------
+    // The clipboard type of copied parts: the parts' stored records.
+    static const char* const kPartsMimeType;
+    void CopyParts();
+    void CutParts();
+    // Pastes copied parts; answers the number of parts pasted.
+    int PasteParts();
+    void DeleteSelection();
+    // The copied form of parts (their count and stored records) and its reading back; reading
+    // answers the parts for the page (not yet listed there) or raises the archive's error.
+    static QByteArray StoreParts(const std::vector<CTxParts*>& parts, CQuorvi3Doc* doc);
+    static std::vector<CTxParts*> LoadParts(const QByteArray& data, CQuorvi3Doc* doc,
+                                            CTxPage* page);
+    bool OnClipboardCommand(UINT id);
+    bool UpdateClipboardCommand(UINT id, bool* enabled) const;
+    int IsPasteAtPoint() const { return m_bPasteAtPoint; }
+    const DPoint& GetPastePoint() const { return m_pastePoint; }
 
     // ---- Pagination and drawing counters ----------------------------------------------------
     CDrawCounters& GetDrawCounters(int printing) { return printing ? m_print : m_screen; }

@@ -144,32 +144,6 @@ void CQuorvi3View::SelectNone()
     RepaintAll();
 }
 
-void CQuorvi3View::DeleteSelection()
-{
-    if (!m_pCurrentPage)
-        return;
-    AbandonToolDrag();
-    if (m_bSheetMode) {
-        if (ShowMessageBox(QStringLiteral("ﾗﾍﾞﾙを削除します。よろしいですか？"), MB_YESNO) != IDYES)
-            return;
-        // Clearing a label is a change to be saved like any other.
-        if (m_pCurrentPage->RemoveAll())
-            SetModified();
-        RepaintAll();
-        return;
-    }
-    if (m_pCurrentPage->GetSelectedCount() == 0)
-        return;
-    m_pSite->SaveUndo();
-    int deleted = 0;
-    for (CTxParts* part : OldestFirst(m_pCurrentPage))
-        if (!part->IsLocked())
-            deleted += m_pCurrentPage->RemoveParts(part, 1);
-    if (deleted)
-        SetModified();
-    RepaintAll();
-}
-
 // ---- Stacking order ---------------------------------------------------------------------------
 
 void CQuorvi3View::BringToFront()

@@ -294,10 +294,7 @@ void CQuorvi3View::mouseDoubleClickEvent(QMouseEvent* event)
         if (CTxPage* page = m_pDoc->HitTestLabel(&point, &label)) {
             m_pCurrentPage = page;
             m_nCurrentLabel = label;
-            m_bSheetMode = 0;
-            ClearUndo();
-            UpdateScrollSizes(1, nullptr);
-            emit ViewStateChanged();
+            ToggleSheetMode();
         }
         return;
     }
@@ -440,12 +437,12 @@ void CQuorvi3View::PostDragMouseMove()
 
 void CQuorvi3View::ShowPositionText(const QPoint& device, int show)
 {
-    if (!m_pDoc || m_bSheetMode)
+    if (!m_pDoc)
         return;
     const DPoint p = ClientToDesign(device);
     QString text;
     if (show) {
-        const DRect ref = m_pDoc->GetCurrentLabelRect(this);
+        const DRect ref = m_bSheetMode ? m_pDoc->GetLabelRect() : m_pDoc->GetCurrentLabelRect(this);
         const double x = (p.x - ref.left) * 0.1, y = (p.y - ref.top) * 0.1;
         char buffer[64];
         if (CProfile::GetProfileInt("Config", "PositionDispUnit", 0) == 1)

@@ -235,10 +235,8 @@ void CTxPage::Serialize(CArchive& ar)
     Load(ar, record);
 }
 
-void CTxPage::Load(CArchive& ar, LoadRecord& record)
+std::vector<CTxParts*> CTxPage::ReadParts(CArchive& ar, LoadRecord& record)
 {
-    SetBackGround(nullptr);
-
     // The parts, front-most first. Each is taken as soon as it is read, so that a group read
     // later cannot take it as well; an entry that finds its part taken (a back reference) and a
     // null entry are dropped, and so is a part read empty.
@@ -260,6 +258,13 @@ void CTxPage::Load(CArchive& ar, LoadRecord& record)
             delete part;
         throw;
     }
+    return kept;
+}
+
+void CTxPage::Load(CArchive& ar, LoadRecord& record)
+{
+    SetBackGround(nullptr);
+    const std::vector<CTxParts*> kept = ReadParts(ar, record);
     m_parts.insert(m_parts.end(), kept.begin(), kept.end());
 
     const UINT schema = BackgroundSchemaForVersion(ar.GetFileVersion());

@@ -93,6 +93,10 @@ public:
     // the ones it has), the record shared with the other pages of the same stream. An error in
     // the part list frees every part read for the page.
     void Load(CArchive& ar, LoadRecord& record);
+    // Reads a stored part list (a count and the parts, front-most first) without adding it to
+    // the page: the parts answered name this page but are not listed yet; the caller owns them.
+    // On an error every part read is freed and nothing is answered.
+    std::vector<CTxParts*> ReadParts(CArchive& ar, LoadRecord& record);
 
     // Schema of the background record in a document of the given version; 0 when such a
     // document has no background record, CArchive::kNoSchema when the record reads as the

@@ -171,9 +171,10 @@ TEST_F(FrameCommands, ADisabledPanelCommandLeavesThePanel)
 
 TEST_F(FrameCommands, PhotoCardDesignButtonUsesThePhotoPanelAndPictures)
 {
+    Frame(); // made for a card that was not a photo card
     Doc().m_bPhotoCard = 1;
     Frame().UpdateCommandUI();
-    // The first panel is the design panel, which is not the photo card's.
+    // The panel shown is the design panel, which is not the photo card's.
     EXPECT_EQ(Frame().GetButtonImage(ID_PANEL_DESIGN), 370);
     Frame().OnCommand(ID_PANEL_DESIGN);
     ASSERT_NE(dynamic_cast<CViewPhoto*>(Frame().GetPanelView()), nullptr);

@@ -131,11 +131,11 @@ TEST_F(ViewWidget, ZoomCommandsAndTheirLimits)
     EXPECT_EQ(CMessageBoxScript::History().back().id, 42045u);
     EXPECT_TRUE(view->OnCommand(ID_ZOOM_IN));
     EXPECT_EQ(view->GetZoomPercent(), 50);
-    EXPECT_FALSE(view->OnCommand(ID_SHEET_MODE)); // not the view's
+    EXPECT_FALSE(view->OnCommand(ID_APP_ABOUT)); // not the view's
 
     view->ZoomToFit();
     EXPECT_EQ(view->GetZoomMode(), 3);
-    CCmdUI fit(ID_ZOOM_FIT), other(ID_SHEET_MODE);
+    CCmdUI fit(ID_ZOOM_FIT), other(ID_APP_ABOUT);
     EXPECT_TRUE(view->OnUpdateCmdUI(&fit));
     EXPECT_EQ(fit.m_nCheck, 1);
     EXPECT_FALSE(view->OnUpdateCmdUI(&other));
