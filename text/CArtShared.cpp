@@ -158,6 +158,12 @@ int CArtShared::GetGlyphMetrics(CDC& dc, ArtTextSettings& s) const
     const SIZE extent = bytes > 0 ? dc.GetTextExtent(s.text, bytes) : SIZE{0, 0};
     s.extentCx = bytes > 0 ? extent.cx : 0;
     s.extentCy = bytes > 0 ? extent.cy : tm.tmHeight;
+    if (!s.horizontal && bytes > 0) {
+        // Vertical writing: a column one cell wide, as long as the characters' font heights
+        // (the step the engines move the pen by).
+        s.extentCx = extent.cy;
+        s.extentCy = RoundHalfAway(chars * (s.size10pt * m_dScale / 720.0));
+    }
     dc.SetTextCharacterExtra(extra);
     dc.SelectObject(old);
     return 1;

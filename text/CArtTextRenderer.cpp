@@ -150,16 +150,32 @@ std::vector<POINT> CArtTextRenderer::PlacePoints(const DPoint* pts, int count) c
 
 void CArtTextRenderer::DrawOutlines(CDC& dc, const DPoint* pts, const int* sizes, int contours)
 {
-    if (!dc.BeginPath())
-        return;
+    // The contours go into the path as fine polygons: several poly-Bezier figures in one path
+    // do not make a reliable region in the drawing layer.
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    std::vector<DPoint> curve, flat(5000);
     for (int c = 0; c < contours; ++c) {
-        if (sizes[c] >= 4) {
-            const std::vector<POINT> p = PlacePoints(pts, sizes[c]);
-            dc.PolyBezier(p.data(), int(p.size()));
-            dc.CloseFigure();
+        const int n = sizes[c];
+        if (n >= 4) {
+            const std::vector<POINT> p = PlacePoints(pts, n);
+            curve.resize(std::size_t(n));
+            for (int i = 0; i < n; ++i)
+                curve[std::size_t(i)] = {double(p[std::size_t(i)].x), double(p[std::size_t(i)].y)};
+            const int got = FlattenBezier(curve.data(), n, flat.data(), 5000, 1);
+            if (got >= 3) {
+                for (int i = 0; i < got; ++i)
+                    points.push_back({CArtShared::RoundHalfAway(flat[std::size_t(i)].x),
+                                      CArtShared::RoundHalfAway(flat[std::size_t(i)].y)});
+                counts.push_back(got);
+            }
         }
-        pts += sizes[c];
+        pts += n;
     }
+    if (counts.empty() || !dc.BeginPath())
+        return;
+    dc.PolyPolygon(points.data(), counts.data(), int(counts.size()));
+    dc.CloseFigure();
     dc.EndPath();
     dc.StrokeAndFillPath();
 }
@@ -370,7 +386,7 @@ void CArtTextRenderer::AdjustGradient(PaintStyle& paint, double a, WORD flags, c
 }
 
 int CArtTextRenderer::Draw(CDC& dc, const ArtGlyphOutlines& outlines, const DRect& box3D,
-                           const DPoint& bodyOffset)
+                           const DPoint& bodyOffset, const DPoint* mirrorSize)
 {
     PrepareDC(dc);
     if (!m_settings.extrude) {
@@ -400,7 +416,7 @@ int CArtTextRenderer::Draw(CDC& dc, const ArtGlyphOutlines& outlines, const DRec
     CText3D body;
     body.m_dAngle = m_dAngle;
     body.m_wFlags = m_wFlags;
-    body.Setup(m_settings, box3D.left, box3D.top, box3D.Width(), box3D.Height(), nullptr,
+    body.Setup(m_settings, box3D.left, box3D.top, box3D.Width(), box3D.Height(), mirrorSize,
                &bodyOffset);
     int n = int(flat.size());
     int count = int(sizes.size());

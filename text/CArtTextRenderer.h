@@ -51,8 +51,10 @@ public:
     // Draws the outlines flat or, with extrude set, as a 3D body placed in box3D (stored 3D size
     // and body offset of the engine, see CText3D). Returns 0 when the 3D point buffer cannot be
     // built; the DC's pen, brush and background colour are back as they were in every case.
+    // The body is mirrored about the centre of (box3D's top-left, mirrorSize), or of box3D when
+    // no mirror size is given.
     int Draw(CDC& dc, const ArtGlyphOutlines& outlines, const DRect& box3D,
-             const DPoint& bodyOffset);
+             const DPoint& bodyOffset, const DPoint* mirrorSize = nullptr);
 
     // ---- Steps ---------------------------------------------------------------------------------
     void PrepareDC(CDC& dc);

@@ -1,5 +1,6 @@
 #include "TextClasses.h"
 
+#include "CTxArtTextParts.h"
 #include "CTxTextParts.h"
 
 #include "graphics/CRuntimeClass.h"
@@ -7,4 +8,5 @@
 void RegisterTextClasses()
 {
     CRuntimeClass::Register(RUNTIME_CLASS(CTxTextParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxArtTextParts));
 }
