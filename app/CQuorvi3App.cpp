@@ -13,6 +13,7 @@
 #include "carddata/CPostalDictionary.h"
 #include "catalog/COverwriteDialog.h"
 #include "catalog/CTwainClient.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
 #include "platform/HtmlHelp.h"
@@ -38,7 +39,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
@@ -77,21 +77,17 @@ bool CopyReplacing(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    CAtomicFile out(target);
+    if (!out.Open())
         return false;
     while (!in.atEnd()) {
         QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
+        if (!out.Write(chunk.constData(), chunk.size()))
             return false;
-        }
     }
-    return out.commit();
+    return out.Commit();
 }
 
 // The design files of a folder in the order the file system lists them; the extension is

@@ -14,6 +14,7 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "model/PartAttributes.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -525,23 +525,23 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
 
 BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportFailure(kMsgFailedToSave, path, file.errorString());
+    CAtomicFile file(path);
+    if (!file.Open()) {
+        ReportFailure(kMsgFailedToSave, path, file.ErrorString());
         return FALSE;
     }
     try {
-        CArchive ar(&file, CArchive::store, CArchive::kDefaultBufferSize, path);
+        CArchive ar(file.Device(), CArchive::store, CArchive::kDefaultBufferSize, path);
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
     } catch (const std::exception& e) {
-        file.cancelWriting();
+        file.Cancel();
         ReportFailure(kMsgFailedToSave, path, ExceptionText(e));
         return FALSE;
     }
-    if (!file.commit()) {
-        ReportFailure(kMsgFailedToSave, path, file.errorString());
+    if (!file.Commit()) {
+        ReportFailure(kMsgFailedToSave, path, file.ErrorString());
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -243,6 +243,8 @@ void CArchive::ReadExact(void* buffer, UINT count)
 void CArchive::Write(const void* buffer, UINT count)
 {
     CheckStoring();
+    if (count == 0)
+        return; // an empty block may come with no buffer at all
     const BYTE* in = static_cast<const BYTE*>(buffer);
     std::size_t left = count;
     // Fill the buffer.

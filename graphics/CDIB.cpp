@@ -478,7 +478,8 @@ int CDIB::ReadBMP(CTxFile& file)
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return LOAD_BADFORMAT;
     if (h.biWidth < 1 || h.biWidth > kMaxDibSide || h.biHeight == 0 || h.biHeight < -kMaxDibSide ||
-        h.biHeight > kMaxDibSide)
+        h.biHeight > kMaxDibSide ||
+        !PictureSizeAllowed(h.biWidth, std::abs(std::int64_t(h.biHeight))))
         return LOAD_BADFORMAT;
     if ((h.biCompression == BI_RLE8 && bpp != 8) || (h.biCompression == BI_RLE4 && bpp != 4) ||
         (h.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32))

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 namespace diecut {
@@ -329,6 +331,15 @@ const ShapeInfo kShapes[kShapeCount + 1] = {
 
 #undef OUTLINE
 
+// A curve point rounded to a coordinate (half added, then cut towards zero); single precision
+// may carry a point of the outermost coordinates a little past the range: it is clamped back.
+LONG RoundToLong(float v)
+{
+    const double r = std::trunc(double(v + 0.5f));
+    return LONG(std::clamp(r, double(std::numeric_limits<LONG>::min()),
+                           double(std::numeric_limits<LONG>::max())));
+}
+
 // One flattening attempt with the divisor; answers the number of segments that fitted.
 int FlattenAttempt(const POINT* pts, int segments, int divisor, std::vector<POINT>& out)
 {
@@ -351,17 +362,18 @@ int FlattenAttempt(const POINT* pts, int segments, int divisor, std::vector<POIN
         l = std::clamp(l, 2L, 2048L);
         if (int(out.size()) + int(l) > kMaxFlatPoints)
             return s;
-        // Polynomial coefficients (single precision).
-        const float ax = float(-p0.x + 3 * p1.x - 3 * p2.x + p3.x),
-                    ay = float(-p0.y + 3 * p1.y - 3 * p2.y + p3.y);
-        const float bx = float(3 * p0.x - 6 * p1.x + 3 * p2.x),
-                    by = float(3 * p0.y - 6 * p1.y + 3 * p2.y);
-        const float cx = float(-3 * p0.x + 3 * p1.x), cy = float(-3 * p0.y + 3 * p1.y);
+        // Polynomial coefficients, summed in 64 bits (the corners of a very large picture box
+        // overflow int) and evaluated in single precision.
+        const float ax = float(-std::int64_t(p0.x) + 3LL * p1.x - 3LL * p2.x + p3.x),
+                    ay = float(-std::int64_t(p0.y) + 3LL * p1.y - 3LL * p2.y + p3.y);
+        const float bx = float(3LL * p0.x - 6LL * p1.x + 3LL * p2.x),
+                    by = float(3LL * p0.y - 6LL * p1.y + 3LL * p2.y);
+        const float cx = float(-3LL * p0.x + 3LL * p1.x), cy = float(-3LL * p0.y + 3LL * p1.y);
         for (long k = 1; k < l; ++k) {
             const float t = float(k) / float(l);
             const float x = ((ax * t + bx) * t + cx) * t + float(p0.x);
             const float y = ((ay * t + by) * t + cy) * t + float(p0.y);
-            out.push_back({LONG(x + 0.5f), LONG(y + 0.5f)});
+            out.push_back({RoundToLong(x), RoundToLong(y)});
         }
         out.push_back(p3);
     }

@@ -2,13 +2,13 @@
 
 #include "DefinitionText.h"
 #include "graphics/CArchive.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -125,21 +125,21 @@ int CDataListFile::ReadTextAndWriteCache(const QString& folder)
         return 0;
 
     const QString cache = CachePath();
-    QSaveFile file(cache);
-    if (!file.open(QIODevice::WriteOnly))
+    CAtomicFile file(cache);
+    if (!file.Open())
         return 0;
     try {
-        CArchive ar(&file, CArchive::store, 4096, cache);
+        CArchive ar(file.Device(), CArchive::store, 4096, cache);
         ar << std::string(kRule) << cp932::FromUtf8(m_title) << std::string(kMaker)
            << std::string(kRule);
         ar << kListVersion << WORD(Count());
         WriteEntries(ar);
         ar.Close();
     } catch (const std::exception&) {
-        file.cancelWriting();
+        file.Cancel();
         return 0;
     }
-    if (!file.commit())
+    if (!file.Commit())
         return 0;
     QFile stamp(cache);
     if (stamp.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))

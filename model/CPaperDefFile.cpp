@@ -2,6 +2,7 @@
 
 #include "DefinitionText.h"
 #include "graphics/CArchive.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -145,11 +145,11 @@ int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WOR
     if (!HasTwin(textName) || list.size() > 0xFFFF)
         return 0;
     const QString twin = TwinPath(textName);
-    QSaveFile file(twin);
-    if (!file.open(QIODevice::WriteOnly))
+    CAtomicFile file(twin);
+    if (!file.Open())
         return 0;
     try {
-        CArchive ar(&file, CArchive::store, 4096, twin);
+        CArchive ar(file.Device(), CArchive::store, 4096, twin);
         for (const char* line : kBannerUtf8)
             ar << cp932::FromUtf8(line);
         ar << version << WORD(list.size());
@@ -157,10 +157,10 @@ int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WOR
             paper->Serialize(ar);
         ar.Close();
     } catch (const std::exception&) {
-        file.cancelWriting();
+        file.Cancel();
         return 0;
     }
-    if (!file.commit())
+    if (!file.Commit())
         return 0;
     StampTwin(textName, twin);
     return 1;
@@ -223,14 +223,14 @@ bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list)
     }
     lines.push_back("END");
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    CAtomicFile file(path);
+    if (!file.Open())
         return false;
     for (const std::string& line : lines) {
-        file.write(line.data(), qint64(line.size()));
-        file.write("\r\n", 2);
+        if (!file.Write(line.data(), qint64(line.size())) || !file.Write("\r\n", 2))
+            return false;
     }
-    return file.commit();
+    return file.Commit();
 }
 
 int CPaperDefFile::LoadDefinitions(const QString& textName, CPaperInfoList& list, int replace)

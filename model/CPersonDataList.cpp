@@ -3,6 +3,7 @@
 #include "PhoneBookQr.h"
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
 #include <cstring>
 #include <new>
@@ -251,11 +251,11 @@ BOOL CPersonDataList::Save(const QString& fileName)
         m_damagedFile.clear();
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    CAtomicFile file(path);
+    if (!file.Open())
         return FALSE;
     try {
-        CArchive ar(&file, CArchive::store, 4096, path);
+        CArchive ar(file.Device(), CArchive::store, 4096, path);
         char banner[kBannerSize] = {};
         std::memcpy(banner, kBanner, std::strlen(kBanner));
         ar.Write(banner, kBannerSize);
@@ -263,13 +263,13 @@ BOOL CPersonDataList::Save(const QString& fileName)
         SerializeRecords(ar, m_records, kVersion);
         ar.Close();
     } catch (const CException&) {
-        file.cancelWriting();
+        file.Cancel();
         return FALSE;
     } catch (const std::bad_alloc&) {
-        file.cancelWriting();
+        file.Cancel();
         return FALSE;
     }
-    return file.commit() ? TRUE : FALSE;
+    return file.Commit() ? TRUE : FALSE;
 }
 
 BOOL CPersonDataList::Load(const QString& fileName)
@@ -292,7 +292,8 @@ BOOL CPersonDataList::Load(const QString& fileName)
         WORD version = 0;
         ar >> version;
         if (std::strcmp(banner, kBanner) != 0) {
-            m_damagedFile = path; // not a card-record file: refused, and not overwritten blindly
+            // Not a card-record file: refused with a word, and kept aside before a save.
+            ReportDamaged(path);
             return FALSE;
         }
         SerializeRecords(ar, records, version);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 QUORVI_IMPLEMENT_SERIAL(CTxBezierParts, CTxParts, CTxParts::kSchema)
@@ -117,10 +118,12 @@ void CTxBezierParts::Serialize(CArchive& ar)
     }
     ar >> m_bClosed >> m_nSegments;
     // A segment count that does not fit the points would make every edit and drawing run past
-    // the array: take the count the points hold.
+    // the array: take the count the points hold. The check is made in 64 bits, where no stored
+    // count can wrap 3n+4 round to the number of points.
     const int count = GetPointCount();
-    if (m_nSegments < 0 || (m_nSegments > 0 && count != 3 * m_nSegments + 4) ||
-        (m_nSegments == 0 && count > 1)) {
+    const std::int64_t stored = m_nSegments;
+    if (stored < 0 || (stored > 0 && std::int64_t(count) != 3 * stored + 4) ||
+        (stored == 0 && count > 1)) {
         m_nSegments = count >= 7 ? (count - 4) / 3 : 0;
         m_points.resize(m_nSegments > 0 ? std::size_t(3 * m_nSegments + 4)
                                         : std::min<std::size_t>(m_points.size(), 1));

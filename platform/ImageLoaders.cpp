@@ -114,7 +114,9 @@ int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
     QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
+    if (size.isValid() &&
+        (size.width() > kMaxSide || size.height() > kMaxSide ||
+         !PictureSizeAllowed(size.width(), size.height())))
         return LOAD_BADFORMAT;
     QImage image;
     if (!reader.read(&image)) {
@@ -125,7 +127,8 @@ int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
         default: return LOAD_BADFORMAT;
         }
     }
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
+    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide ||
+        !PictureSizeAllowed(image.width(), image.height()))
         return LOAD_BADFORMAT;
     if (format == "gif")
         image = ToPalette(image);

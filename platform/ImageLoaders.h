@@ -16,6 +16,15 @@ enum LoaderResult : int {
     LOAD_OTHER = 5,
 };
 
+// The largest picture any loader takes, in pixels: 100 million (10,000 x 10,000, or an A4
+// page at 1,000 dpi), far beyond any picture laid on a card or a label. A file that declares
+// more is answered LOAD_BADFORMAT before anything is allocated for its pixels.
+constexpr long long kMaxPicturePixels = 100'000'000;
+inline bool PictureSizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
+}
+
 // Each answers a loader result; on LOAD_OK dib holds a packed DIB of 1, 4, 8 or 24 bits per
 // pixel, bottom row first, compression 0 (on failure dib is empty):
 // - pictures of at most 2 colours of a palette give 1 bit, grey or palette pictures 8 bits

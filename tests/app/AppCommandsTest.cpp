@@ -8,6 +8,7 @@
 #include "CSplashWnd.h"
 #include "CWaitDialog.h"
 #include "catalog/COverwriteDialog.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CCmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -98,6 +99,16 @@ TEST_F(AppCommands, SaveCardRecords)
     CMessageBoxScript::Clear();
     app.OnSaveCardRecords();
     EXPECT_TRUE(CMessageBoxScript::History().empty());
+
+    // The copy fails at the last moment (a full disk): the old copy stays, the failure is told.
+    WriteFile(other + QStringLiteral("/QUORVI.PFD"), "old");
+    CAtomicFile::SetFailureHook([](const QString& path) { return path.endsWith("QUORVI.PFD"); });
+    CMessageBoxScript::Push(IDYES);
+    app.folders = {other};
+    app.OnSaveCardRecords();
+    CAtomicFile::SetFailureHook({});
+    EXPECT_EQ(ReadFile(other + QStringLiteral("/QUORVI.PFD")), QByteArray("old"));
+    EXPECT_EQ(LastId(), 42216u);
 }
 
 TEST_F(AppCommands, ImportCardRecords)

@@ -7,8 +7,10 @@
 #include "graphics/CFileException.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxFigParts.h"
+#include "platform/CAtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/WinGdi.h"
+#include "tests/FullFileSystem.h"
 #include "tests/TestFolders.h"
 #include "tests/model/ListedGroup.h"
 
@@ -603,6 +605,46 @@ TEST_F(DocFile, FailedSaveKeepsTheOldFile)
     CMessageBoxScript::Clear();
     EXPECT_FALSE(doc.OnSaveDocument(folders.Path(QStringLiteral("no/such/dir/x.3zk"))));
     EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+
+    // Every byte written, and the disk fails before the new file takes the old one's place.
+    FillSample(doc);
+    CAtomicFile::SetFailureHook([&](const QString& target) { return target == path; });
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    CAtomicFile::SetFailureHook({});
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("old contents"));
+}
+
+// A small document saved onto a really full disk.
+TEST_F(DocFile, SaveOntoAFullDiskKeepsTheOldFile)
+{
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    const QString path = disk.Path(QStringLiteral("card.3zk"));
+    CQuorvi3Doc first;
+    first.SetScreenFonts(&fonts);
+    ASSERT_TRUE(first.OnSaveDocument(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    ASSERT_TRUE(disk.Fill());
+
+    FillSample(doc);
+    doc.SetModifiedFlag();
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
 }
 
 TEST_F(DocFile, ProposedSaveName)

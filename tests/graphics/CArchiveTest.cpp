@@ -538,6 +538,13 @@ TEST_F(CArchiveTest, MemoryFormsAndWrongDirection)
         ar << BYTE('c');
     } // flushed when destroyed
     EXPECT_EQ(bytes, QByteArray("abc"));
+    // An empty block may come without a buffer (an empty string's data, an empty bitmap).
+    {
+        CArchive ar(&bytes, CArchive::store);
+        ar.Write(nullptr, 0);
+        ar.Write("", 0);
+    }
+    EXPECT_EQ(bytes, QByteArray("abc"));
 
     const char raw[] = {3, 'x', 'y', 'z'};
     CArchive ar(raw, sizeof raw);

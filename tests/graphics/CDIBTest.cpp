@@ -247,6 +247,25 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
              b.height = 60000;
          }),
          3},
+        // A few bytes of RLE may declare a picture of half a gigabyte.
+        {"RLE8 of 8964 x 65536 in 144 bytes", with([](BmpFixture& b) {
+             b.width = 8964;
+             b.height = 65536;
+             b.bpp = 8;
+             b.compression = 1;
+             b.palette = {0, 0xFFFFFF};
+             b.clrUsed = 2;
+             b.pixels.clear();
+             for (int i = 0; i < 40; ++i)
+                 b.pixels.insert(b.pixels.end(), {255, 1});
+             b.pixels.insert(b.pixels.end(), {0, 1});
+         }),
+         3},
+        {"more pixels than any picture", with([](BmpFixture& b) {
+             b.width = 10001;
+             b.height = -10000;
+         }),
+         3},
         {"absurd colour count", with([](BmpFixture& b) { b.clrUsed = 0x40000000; }), 3},
         {"2 bits a pixel", with([](BmpFixture& b) { b.bpp = 2; }), 3},
         {"RLE8 with 4 bits", with([](BmpFixture& b) {

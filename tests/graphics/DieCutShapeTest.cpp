@@ -198,4 +198,36 @@ TEST(DieCutShape, FlatteningFitsTheBufferOrGivesUp)
     EXPECT_TRUE(diecut::FlattenOutline(huge.data(), 20).empty());
 }
 
+// Control points near the ends of the coordinate range: three times a coordinate does not fit
+// in int, yet every point of the curve stays inside the box of its control points.
+TEST(DieCutShape, FlatteningAVeryLargeCurveStaysInsideItsControlBox)
+{
+    const LONG big = 2'000'000'000, low = -2'000'000'000;
+    const std::vector<std::vector<POINT>> curves = {
+        {{0, 0}, {800'000'000, 0}, {800'000'000, 800'000'000}, {0, 800'000'000}},
+        {{low, low}, {big, low}, {low, big}, {big, big}},
+        {{big, 0}, {low, 0}, {big, 10}, {low, 10}},
+    };
+    for (const std::vector<POINT>& c : curves) {
+        SCOPED_TRACE(c[1].x);
+        const std::vector<POINT> flat = diecut::FlattenOutline(c.data(), 1);
+        ASSERT_GT(flat.size(), 2u);
+        EXPECT_EQ(flat.front(), c.front());
+        EXPECT_EQ(flat.back(), c.back());
+        Bounds box;
+        for (const POINT& p : c) {
+            box.left = std::min<int>(box.left, p.x);
+            box.right = std::max<int>(box.right, p.x);
+            box.top = std::min<int>(box.top, p.y);
+            box.bottom = std::max<int>(box.bottom, p.y);
+        }
+        const Bounds b = BoundsOf(flat);
+        // Single precision may round a point by a few hundred units at this size.
+        EXPECT_GE(b.left, std::int64_t(box.left) - 256);
+        EXPECT_LE(b.right, std::int64_t(box.right) + 256);
+        EXPECT_GE(b.top, std::int64_t(box.top) - 256);
+        EXPECT_LE(b.bottom, std::int64_t(box.bottom) + 256);
+    }
+}
+
 } // namespace

@@ -142,7 +142,14 @@ TEST_F(PersonDataFile, MissingFileAndForeignBanner)
     EXPECT_EQ(store.Load(), FALSE);
     EXPECT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetRecord(0)->names[0][0], "keepn00");
-    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    // The refusal is told, and the foreign file survives the next save as a copy.
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("QUORVI.PFD")));
+    ASSERT_EQ(store.Save(), TRUE);
+    EXPECT_EQ(ReadAll(UserPfd() + QStringLiteral(".bak")), foreign);
+    CPersonDataList again;
+    ASSERT_EQ(again.Load(), TRUE);
+    ExpectSameStore(store, again);
 }
 
 // A file cut short is reported, leaves the store as it was, and is kept aside when the store is

@@ -273,16 +273,37 @@ TEST(PolyBezierStoredForms, RoundTripsAndTheOldPaintForm)
     EXPECT_EQ(oldCurve->GetSegmentCount(), 2);
 }
 
+// Stored segment counts that do not fit the points, small and huge, among them one whose 3n+4
+// wraps round 32 bits to exactly the number of points: the count is taken from the points.
 TEST(PolyBezierStoredForms, SegmentCountThatDoesNotFitThePointsIsTakenFromThem)
 {
     auto curve = Curve({{0, 0}, {30, 5}, {20, 40}}, false);
-    QByteArray bytes = partstest::StoreObject(curve.get());
-    // The segment count is the last 4 bytes.
-    const int wrong = 50;
-    bytes.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&wrong), 4);
-    auto c = RoundTrip<CTxBezierParts>(bytes);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetSegmentCount(), 2);
-    c->DragHandle(nullptr, 2, 1, 1);
-    EXPECT_EQ(c->GetPoints()[6], (DPoint{21, 41}));
+    const QByteArray stored = partstest::StoreObject(curve.get());
+    ASSERT_EQ(curve->GetPointCount(), 10);
+    const QByteArray points(reinterpret_cast<const char*>(curve->GetPoints()), 10 * 16);
+    const qsizetype at = stored.indexOf(points);
+    ASSERT_GT(at, 4);
+
+    struct Case {
+        std::int32_t segments;
+        int extraPoints; // points added after the stored ten
+    };
+    for (const Case& k : {Case{50, 0}, Case{-3, 0}, Case{0x7FFFFFFF, 0}, Case{0x55555558, 2},
+                          Case{0x55555558, 0}, Case{0x40000000, 0}}) {
+        SCOPED_TRACE(k.segments);
+        QByteArray bytes = stored;
+        if (k.extraPoints > 0) {
+            const std::uint32_t count = 10 + std::uint32_t(k.extraPoints);
+            bytes.replace(at - 4, 4, reinterpret_cast<const char*>(&count), 4);
+            bytes.insert(at + points.size(), QByteArray(16 * k.extraPoints, '\0'));
+        }
+        // The segment count is the last 4 bytes.
+        bytes.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&k.segments), 4);
+        auto c = RoundTrip<CTxBezierParts>(bytes);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetSegmentCount(), 2);
+        ASSERT_EQ(c->GetPointCount(), 10);
+        c->DragHandle(nullptr, 2, 1, 1);
+        EXPECT_EQ(c->GetPoints()[6], (DPoint{21, 41}));
+    }
 }
