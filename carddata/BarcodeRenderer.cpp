@@ -236,7 +236,7 @@ constexpr int kOutlineScale = 8;
 // The strings of a mirrored code as glyph outlines: each character's contours, flattened, placed
 // in the code's frame, mapped through the mirror and turn and filled on the device grid.
 void DrawTextOutlines(CDC& dc, const Layout& layout, const DPoint& origin,
-                      const codepart::ContentTransform& transform, const char* face, int fontHeight)
+                      const mirror::ContentTransform& transform, const char* face, int fontHeight)
 {
     CDC measure;
     if (!measure.CreateCompatibleDC(nullptr))
@@ -318,7 +318,7 @@ void DrawTextOutlines(CDC& dc, const Layout& layout, const DPoint& origin,
 } // namespace
 
 void DrawLayout(CDC& dc, const Layout& layout, const DPoint& origin,
-                const codepart::ContentTransform& transform, const char* face, int fontHeight,
+                const mirror::ContentTransform& transform, const char* face, int fontHeight,
                 int escapement)
 {
     // Bars: corners to device pixels first, then drawn on the device's own grid.

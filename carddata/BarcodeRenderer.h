@@ -7,7 +7,7 @@
 // error.
 #pragma once
 
-#include "CodePartGeometry.h"
+#include "model/MirrorGeometry.h"
 
 #include <string>
 #include <vector>
@@ -69,7 +69,7 @@ std::vector<int> CustomerBarKinds(const std::string& data);
 // bars filled black on whole device pixels, strings in the given face and height (logical units)
 // turned by escapement (tenths of a degree).
 void DrawLayout(CDC& dc, const Layout& layout, const DPoint& origin,
-                const codepart::ContentTransform& transform, const char* face, int fontHeight,
+                const mirror::ContentTransform& transform, const char* face, int fontHeight,
                 int escapement);
 
 } // namespace barcode

@@ -8,8 +8,8 @@
 #include "CardRecordTransfer.h"
 #include "PersonRecordSearch.h"
 #include "XlsConverter.h"
+#include "CardPictureLoader.h"
 #include "graphics/CDIB.h"
-#include "graphics/CPCD.h"
 #include "graphics/CWMF.h"
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
@@ -806,35 +806,20 @@ int CPersonDataDialog::LoadPreviewImage(const QString& path)
         ClearPreview();
         return -1;
     }
-    const QString ext = path.right(4).toUpper();
+    // The same table of picture files as flow-in frames load.
     QImage image;
     int result = -2;
-    if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF")) {
-        CWMF wmf;
-        CGlobalMem rendered;
-        if (wmf.Load(path) == 0 && wmf.RenderToDIB(96, 96, rendered) == 0) {
-            image = dib::PackedToImage(rendered.Data(), rendered.Size());
-            result = 2;
-        }
-    } else {
-        CGlobalMem block;
-        int loaded = LOAD_OTHER;
-        CDIB bitmap;
-        if (ext == QLatin1String(".PCD"))
-            loaded = CPCD().Load(path, 3, 13, block);
-        else if (ext == QLatin1String(".TIF"))
-            loaded = LoadTIFF(path, block);
-        else if (ext == QLatin1String(".PNG"))
-            loaded = LoadPNG(path, block);
-        else if (ext == QLatin1String(".JPG"))
-            loaded = LoadJPEG(path, block);
-        else if (ext == QLatin1String(".GIF"))
-            loaded = LoadGIF(path, block);
-        else
-            loaded = bitmap.LoadBMP(path);
-        if (loaded == LOAD_OK && !block.IsNull() && bitmap.SetBits(block) != 0)
-            loaded = LOAD_OTHER;
-        if (loaded == LOAD_OK && !bitmap.IsEmpty()) {
+    CDIB bitmap;
+    CWMF wmf;
+    cardpicture::Kind kind = cardpicture::Kind::Bitmap;
+    if (cardpicture::Load(path, nullptr, bitmap, wmf, &kind)) {
+        if (kind == cardpicture::Kind::Metafile) {
+            CGlobalMem rendered;
+            if (wmf.RenderToDIB(96, 96, rendered) == 0) {
+                image = dib::PackedToImage(rendered.Data(), rendered.Size());
+                result = 2;
+            }
+        } else if (!bitmap.IsEmpty()) {
             image = dib::PackedToImage(bitmap.GetHandle().Data(), bitmap.GetHandle().Size());
             result = 1;
         }

@@ -3,6 +3,7 @@
 #include "BarcodeRenderer.h"
 #include "CBarcodeCheckSub.h"
 #include "CodePartGeometry.h"
+#include "model/MirrorGeometry.h"
 
 #include "graphics/CArchive.h"
 #include "model/CTxEditSite.h"
@@ -484,7 +485,7 @@ void CTxBarcodeParts::DragHandle(CTxEditSite* site, int handle, double dx, doubl
         return;
     const DRect old = GetRect();
     double sx = 1.0, sy = 1.0;
-    if (!codepart::DragHandleMirrored(*this, site, handle, dx, dy, &sx, &sy) ||
+    if (!mirror::DragHandleMirrored(*this, site, handle, dx, dy, &sx, &sy) ||
         (sx == 1.0 && sy == 1.0))
         return;
     CTxFeedbackDC view(site);
@@ -498,7 +499,7 @@ void CTxBarcodeParts::Rotate(double degrees, const DPoint* centre)
         return;
     const DPoint c = centre ? *centre : GetPointsBox().Center();
     const int before = m_wFlags & 3;
-    const double next = codepart::RotatedAngle(m_dAngle, m_wFlags, degrees);
+    const double next = mirror::RotatedAngle(m_dAngle, m_wFlags, degrees);
     DPoint* pts = GetDisplayPoints();
     const int n = GetPointCount();
     if (m_dAngle != 0.0)
@@ -542,7 +543,7 @@ void CTxBarcodeParts::SetNaturalSize(const DPoint*, CTxEditSite*)
 int CTxBarcodeParts::FlipHorizontal()
 {
     int flags = m_wFlags;
-    codepart::ToggleMirror(flags, m_dAngle, 1);
+    mirror::ToggleMirror(flags, m_dAngle, 1);
     m_wFlags = WORD(flags);
     UpdateDisplayPoints();
     return 1;
@@ -551,7 +552,7 @@ int CTxBarcodeParts::FlipHorizontal()
 int CTxBarcodeParts::FlipVertical()
 {
     int flags = m_wFlags;
-    codepart::ToggleMirror(flags, m_dAngle, 2);
+    mirror::ToggleMirror(flags, m_dAngle, 2);
     m_wFlags = WORD(flags);
     UpdateDisplayPoints();
     return 1;
@@ -574,7 +575,7 @@ int CTxBarcodeParts::CanRotate()
 
 void CTxBarcodeParts::GetBoundingPolygon(DPoint* out, double margin)
 {
-    codepart::BoundingPolygon(GetRect(), m_dAngle, m_wFlags, margin, out);
+    mirror::BoundingPolygon(GetRect(), m_dAngle, m_wFlags, margin, out);
 }
 
 // ---- Attributes --------------------------------------------------------------------------------
@@ -653,9 +654,9 @@ void CTxBarcodeParts::Draw(CDC* dc, CTxEditSite* site)
     const DRect box = GetRect();
     const DPoint origin{box.left + ((box.right - box.left) - layout.width) / 2.0,
                         box.top + ((box.bottom - box.top) - layout.height) / 2.0};
-    const auto transform = codepart::MakeContentTransform(box, m_dAngle, m_wFlags);
+    const auto transform = mirror::MakeContentTransform(box, m_dAngle, m_wFlags);
     const int escapement =
-        int(std::lround(codepart::MirrorCorrectedAngle(m_dAngle, m_wFlags) * 10.0));
+        int(std::lround(mirror::MirrorCorrectedAngle(m_dAngle, m_wFlags) * 10.0));
     barcode::DrawLayout(*dc, layout, origin, transform, m_szDigitFace,
                         MulDiv(m_nDigitSize, 254, 720), escapement);
 }

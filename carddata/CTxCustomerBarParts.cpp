@@ -4,6 +4,7 @@
 #include "CBarcodeCheckSub.h"
 #include "CTxBarcodeParts.h"
 #include "CodePartGeometry.h"
+#include "model/MirrorGeometry.h"
 
 #include "graphics/CArchive.h"
 #include "model/CTxEditSite.h"
@@ -131,7 +132,7 @@ void CTxCustomerBarParts::DragHandle(CTxEditSite* site, int handle, double dx, d
         return;
     const DRect old = GetRect();
     double sx = 1.0, sy = 1.0;
-    if (!codepart::DragHandleMirrored(*this, site, handle, dx, dy, &sx, &sy) ||
+    if (!mirror::DragHandleMirrored(*this, site, handle, dx, dy, &sx, &sy) ||
         (sx == 1.0 && sy == 1.0))
         return;
     CTxFeedbackDC view(site);
@@ -144,7 +145,7 @@ void CTxCustomerBarParts::Rotate(double degrees, const DPoint* centre)
         return;
     const DPoint c = centre ? *centre : GetPointsBox().Center();
     const int before = m_wFlags & 3;
-    const double next = codepart::RotatedAngle(m_dAngle, m_wFlags, degrees);
+    const double next = mirror::RotatedAngle(m_dAngle, m_wFlags, degrees);
     DPoint* pts = GetDisplayPoints();
     const int n = GetPointCount();
     if (m_dAngle != 0.0)
@@ -190,7 +191,7 @@ void CTxCustomerBarParts::Flip(CTxEditSite*, int horizontal)
     if (m_bLock)
         return;
     int flags = m_wFlags;
-    codepart::ToggleMirror(flags, m_dAngle, horizontal ? 1 : 2);
+    mirror::ToggleMirror(flags, m_dAngle, horizontal ? 1 : 2);
     m_wFlags = WORD(flags);
     UpdateDisplayPoints();
 }
@@ -207,7 +208,7 @@ int CTxCustomerBarParts::CanRotate()
 
 void CTxCustomerBarParts::GetBoundingPolygon(DPoint* out, double margin)
 {
-    codepart::BoundingPolygon(GetRect(), m_dAngle, m_wFlags, margin, out);
+    mirror::BoundingPolygon(GetRect(), m_dAngle, m_wFlags, margin, out);
 }
 
 void CTxCustomerBarParts::Draw(CDC* dc, CTxEditSite* site)
@@ -236,6 +237,6 @@ void CTxCustomerBarParts::Draw(CDC* dc, CTxEditSite* site)
     const DRect box = GetRect();
     const DPoint origin{box.left + ((box.right - box.left) - layout.width) / 2.0,
                         box.top + ((box.bottom - box.top) - layout.height) / 2.0};
-    barcode::DrawLayout(*dc, layout, origin,
-                        codepart::MakeContentTransform(box, m_dAngle, m_wFlags), nullptr, 0, 0);
+    barcode::DrawLayout(*dc, layout, origin, mirror::MakeContentTransform(box, m_dAngle, m_wFlags),
+                        nullptr, 0, 0);
 }

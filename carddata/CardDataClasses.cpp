@@ -2,6 +2,7 @@
 
 #include "CTxBarcodeParts.h"
 #include "CTxCustomerBarParts.h"
+#include "CTxFrameParts.h"
 
 #include "graphics/CRuntimeClass.h"
 
@@ -9,4 +10,5 @@ void RegisterCardDataClasses()
 {
     CRuntimeClass::Register(RUNTIME_CLASS(CTxBarcodeParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxCustomerBarParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxFrameParts));
 }
