@@ -304,6 +304,10 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     setMinimumSize(400, 256);
     setAcceptDrops(true);
 
+    // The document's requests for an accelerator table.
+    if (m_pDoc)
+        connect(&m_pDoc->GetNotifier(), &CDocumentNotifier::AccelTableRequested, this,
+                &CMainFrame::SelectAccelTable);
     // The client area: canvas view and side panel.
     CreateClient();
     // Placement: saved, unless minimised, else 90 % of the screen.
@@ -758,12 +762,12 @@ void CMainFrame::SetSideButtonImage(BOOL flag)
 
 bool CMainFrame::IsPhotoCard() const
 {
-    return m_pDoc && m_pDoc->m_bPhotoCard;
+    return m_pDoc && m_pDoc->GetPrintSettings().GetPhotoCard();
 }
 
 bool CMainFrame::UsesCardData() const
 {
-    return m_pDoc && m_pDoc->m_bUseCardData;
+    return m_pDoc && m_pDoc->GetPrintSettings().GetUseCardData();
 }
 
 bool CMainFrame::IsSheetMode() const
