@@ -305,6 +305,10 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     // The hidden host of the QR code control; its control draws every QR code.
     m_pQrHost = std::make_unique<CQrMakerHostDialog>();
 
+    // The document's requests for an accelerator table.
+    if (m_pDoc)
+        connect(&m_pDoc->GetNotifier(), &CDocumentNotifier::AccelTableRequested, this,
+                &CMainFrame::SelectAccelTable);
     // The client area: canvas view and side panel.
     CreateClient();
     // Placement: saved, unless minimised, else 90 % of the screen.
@@ -773,12 +777,12 @@ void CMainFrame::SetSideButtonImage(BOOL flag)
 
 bool CMainFrame::IsPhotoCard() const
 {
-    return m_pDoc && m_pDoc->m_bPhotoCard;
+    return m_pDoc && m_pDoc->GetPrintSettings().GetPhotoCard();
 }
 
 bool CMainFrame::UsesCardData() const
 {
-    return m_pDoc && m_pDoc->m_bUseCardData;
+    return m_pDoc && m_pDoc->GetPrintSettings().GetUseCardData();
 }
 
 bool CMainFrame::IsSheetMode() const

@@ -718,7 +718,7 @@ int CQuorvi3App::SelectPaper(NewPaperBlock& block, int startUp)
         CPaperSelectDialog::OpenCard card;
         card.portrait = m_pDoc->m_bAsDefined;
         card.pagePerBlock = m_pDoc->m_bPagePerBlock;
-        card.personsMode = m_pDoc->m_bPersonPerLabel;
+        card.personsMode = m_pDoc->GetPrintSettings().GetPersonPerLabel();
         dlg.SetOpenCard(m_pDoc->GetPaper(), card);
     }
     dlg.SetNewCardPattern(m_bNewPagePerBlock, m_bNewPersonPerLabel, m_bNewNoCardData,
@@ -810,24 +810,22 @@ void CQuorvi3App::OnFileNew()
                 chooser.m_nMode == kModePhotoCard ? 1 : 0);
 
     // The document shows the chosen pattern while the paper and records are chosen.
-    struct Saved {
-        int pagePerBlock, personPerLabel, useCardData, photoCard;
-    } saved{};
+    int savedPagePerBlock = 0;
+    CPrintSettings savedPrint;
     CQuorvi3Doc* doc = m_pDoc;
     if (doc) {
-        saved = {doc->m_bPagePerBlock, doc->m_bPersonPerLabel, doc->m_bUseCardData,
-                 doc->m_bPhotoCard};
+        savedPagePerBlock = doc->m_bPagePerBlock;
+        savedPrint = doc->GetPrintSettings();
         doc->m_bPagePerBlock = m_bNewPagePerBlock;
-        doc->m_bPersonPerLabel = m_bNewPersonPerLabel;
-        doc->m_bUseCardData = m_bNewNoCardData ? 0 : 1;
-        doc->m_bPhotoCard = m_bNewPhotoCard;
+        doc->SetPrintSettings(CPrintSettings(savedPrint)
+                                  .SetPersonPerLabel(m_bNewPersonPerLabel)
+                                  .SetUseCardData(m_bNewNoCardData ? 0 : 1)
+                                  .SetPhotoCard(m_bNewPhotoCard));
     }
     auto putBack = [&] {
         if (doc) {
-            doc->m_bPagePerBlock = saved.pagePerBlock;
-            doc->m_bPersonPerLabel = saved.personPerLabel;
-            doc->m_bUseCardData = saved.useCardData;
-            doc->m_bPhotoCard = saved.photoCard;
+            doc->m_bPagePerBlock = savedPagePerBlock;
+            doc->SetPrintSettings(savedPrint);
         }
     };
 
@@ -848,8 +846,8 @@ void CQuorvi3App::OnFileNew()
     putBack();
     if (m_pDoc) {
         m_bNewPagePerBlock = m_pDoc->m_bPagePerBlock;
-        m_bNewPersonPerLabel = m_pDoc->m_bPersonPerLabel;
-        m_bNewNoCardData = m_pDoc->m_bUseCardData ? 0 : 1;
+        m_bNewPersonPerLabel = m_pDoc->GetPrintSettings().GetPersonPerLabel();
+        m_bNewNoCardData = m_pDoc->GetPrintSettings().GetUseCardData() ? 0 : 1;
     }
 }
 

@@ -159,7 +159,6 @@ void ReportFailure(UINT id, const QString& path, const QString& reason)
 CQuorvi3Doc::CQuorvi3Doc()
 {
     m_pCurPages = &m_frontPages;
-    m_strHFFont = cp932::FromUtf8("ＭＳ ゴシック");
     RebuildPages(FALSE);
 }
 
@@ -315,29 +314,10 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     if (version < 0x1000)
         SkipOldCardData(ar);
 
-    // 9: items 14 to 22.
-    int numberAdvances = 0, countSkipped = 0, numberOverCopies = 1, useCardData = 1;
-    ar >> numberAdvances >> countSkipped >> numberOverCopies >> useCardData;
-    WORD markedOnly = 1, groupLabels = 1, labelsPerPerson = 1;
-    ar >> markedOnly >> groupLabels >> labelsPerPerson;
-    int personPerLabel = 0, photoCard = 0, selectionActive = 0, offsetX = 0, offsetY = 0;
-    ar >> personPerLabel;
-    if (version >= 0x2000)
-        ar >> photoCard;
-    ar >> selectionActive >> offsetX >> offsetY;
-    int headerPos = 0, headerMargin = 150, footerPos = 0, footerMargin = 150;
-    std::string header, header2, footer, footer2, hfFont;
-    ar >> headerPos >> headerMargin;
-    ar >> header;
-    if (version >= 0x1000)
-        ar >> header2;
-    ar >> footerPos >> footerMargin;
-    ar >> footer;
-    if (version >= 0x1000)
-        ar >> footer2;
-    ar >> hfFont;
-    int hfColor = 0, hfSize = 120;
-    ar >> hfColor >> hfSize;
+    // 9: items 14 to 22, the print settings.
+    CPrintSettings print = m_print;
+    int selectionActive = 0;
+    print.Read(ar, version, &selectionActive);
     // 10: the reserved bytes are not read.
 
     // The whole file was read: take it.
@@ -348,29 +328,7 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     if (m_paper.m_nLayoutKind != kPaperLayoutFixed && m_paper.m_nLayoutKind != kPaperLayoutFree)
         m_paper.m_nLayoutKind = kPaperLayoutNone;
     m_nStoredFlag = storedFlag;
-    m_bNumberAdvances = numberAdvances;
-    m_bCountSkippedLabels = countSkipped;
-    m_bNumberOverCopies = numberOverCopies;
-    m_bUseCardData = useCardData;
-    m_bMarkedOnly = 1;
-    m_bGroupLabels = 1;
-    // A record fills at least one label (0 would stall the pagination of a print job).
-    m_nLabelsPerPerson = std::max<WORD>(labelsPerPerson, 1);
-    m_bPersonPerLabel = personPerLabel;
-    m_bPhotoCard = photoCard;
-    m_nPrintOffsetX = offsetX;
-    m_nPrintOffsetY = offsetY;
-    m_nHeaderPos = headerPos;
-    m_nHeaderMargin = headerMargin;
-    m_strHeader = std::move(header);
-    m_strHeader2 = std::move(header2);
-    m_nFooterPos = footerPos;
-    m_nFooterMargin = footerMargin;
-    m_strFooter = std::move(footer);
-    m_strFooter2 = std::move(footer2);
-    m_strHFFont = std::move(hfFont);
-    m_crHFColor = COLORREF(hfColor);
-    m_nHFFontSize = hfSize;
+    m_print = print;
 
     // 11.
     (void)selectionActive;
@@ -415,18 +373,17 @@ void CQuorvi3Doc::WriteDocument(CArchive& ar)
     for (CTxPage* page : m_backPages)
         page->Serialize(ar);
     ar << m_nStoredFlag;
-    ar << m_bNumberAdvances << m_bCountSkippedLabels << m_bNumberOverCopies << m_bUseCardData;
-    ar << m_bMarkedOnly << m_bGroupLabels << m_nLabelsPerPerson;
-    ar << m_bPersonPerLabel << m_bPhotoCard << m_bSelectionActive << m_nPrintOffsetX
-       << m_nPrintOffsetY;
-    ar << m_nHeaderPos << m_nHeaderMargin;
-    ar << m_strHeader << m_strHeader2;
-    ar << m_nFooterPos << m_nFooterMargin;
-    ar << m_strFooter << m_strFooter2;
-    ar << m_strHFFont;
-    ar << int(m_crHFColor) << m_nHFFontSize;
+    m_print.Write(ar, m_bSelectionActive);
     const char reserved[kReservedSize] = {};
     ar.Write(reserved, UINT(kReservedSize));
+}
+
+void CQuorvi3Doc::SetPrintSettings(const CPrintSettings& settings)
+{
+    if (settings == m_print)
+        return;
+    m_print = settings;
+    emit m_notifier.PrintSettingsChanged();
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------
@@ -458,10 +415,10 @@ BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, in
         if (CQuorvi3App* app = QuorviApp())
             app->SetupPrinterUtility();
     }
-    m_bPersonPerLabel = personPerLabel;
-    m_nLabelsPerPerson = personPerLabel ? 1 : WORD(std::max(1, m_paper.GetLabelCount()));
-    m_bUseCardData = noCardData ? 0 : 1;
-    m_bPhotoCard = photoCard;
+    m_print.SetPersonPerLabel(personPerLabel)
+        .SetLabelsPerPerson(personPerLabel ? 1 : WORD(std::max(1, m_paper.GetLabelCount())))
+        .SetUseCardData(noCardData ? 0 : 1)
+        .SetPhotoCard(photoCard);
     SetModifiedFlag(FALSE);
     if (m_pCanvasView)
         m_pCanvasView->InvalidateCanvas(true);
@@ -510,7 +467,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
     RemapFonts(m_backPages);
     if (m_pCanvasView) {
         m_pCanvasView->InvalidateCanvas(true);
-        if (m_bUseCardData) {
+        if (m_print.GetUseCardData()) {
             CQuorvi3App* app = QuorviApp();
             if (app && (app->m_bNewPersonPerLabel || app->m_persons.GetCurrent() < 0))
                 m_pCanvasView->PostChoosePersons();

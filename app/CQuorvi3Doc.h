@@ -17,6 +17,9 @@
 #include "model/FigureShape.h"
 #include "platform/WinTypes.h"
 #include "print/CHeaderFooter.h"
+#include "print/CPrintSettings.h"
+
+#include "CDocumentNotifier.h"
 
 #include <QString>
 #include <functional>
@@ -27,7 +30,7 @@
 
 class CArchive;
 class CBrush;
-class CQuorvi3View;
+struct CSheetRenderOptions;
 class CRgn;
 class CDC;
 class CDIB;
@@ -70,6 +73,22 @@ public:
     {
         UpdateAllViews(nullptr, hint, part);
     }
+
+    // ---- Print settings and announcements --------------------------------------------------------
+    const CPrintSettings& GetPrintSettings() const { return m_print; }
+    // Takes new print settings; a change is announced (PrintSettingsChanged).
+    void SetPrintSettings(const CPrintSettings& settings);
+    // The labels chosen for printing (one entry per label, nonzero printed) and whether the
+    // choice applies.
+    void SetPrintSelection(std::vector<UINT> selection, int active)
+    {
+        m_printSelection = std::move(selection);
+        m_bSelectionActive = active;
+    }
+    // The print loop starts each job at no sheet printed.
+    void ResetPrintedSheets() { m_nPrintedSheets = 0; }
+    // The signals through which the document announces its changes.
+    CDocumentNotifier& GetNotifier() { return m_notifier; }
 
     // ---- Path, title, modified flag -----------------------------------------------------------------
     const QString& GetPathName() const { return m_strPathName; }
@@ -227,26 +246,28 @@ public:
     // The label cell a page belongs to on a side; false when the page has none.
     bool FindCellOfPage(CTxPage* page, int front, LabelCell& cell) const;
 
-    // Draws the current label, the sheet, or the printed page (dc prepared by the view).
-    void DrawSheet(CDC* dc, CQuorvi3View* view);
+    // Draws the current label, the sheet, or the printed page (dc prepared by the caller);
+    // CSheetRenderer is the way in for views, printing and offscreen drawings.
+    void DrawSheet(CDC* dc, const CSheetRenderOptions& options);
     // Drawing modes: 1 outline only, 2 background, parts and outline, 3 label mode. Levels: 0
     // all parts, 1 all but phone-book QR frames, 2 only those. Without a cell (null position)
     // the origin is not moved and no outline is drawn.
     void DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site, const DPoint* cellPos,
                   const DPoint* cellSize, int marker, int level, int outlineByCaller,
-                  CQuorvi3View* view);
-    // The label-mode background, drawn by the view before the parts.
-    void DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view);
+                  const CSheetRenderOptions* options);
+    // The label-mode background, drawn before the parts.
+    void DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
+                             const CSheetRenderOptions* options);
     // The header and footer of a printed sheet.
-    void DrawHeaderFooter(CDC* dc, CQuorvi3View* view);
+    void DrawHeaderFooter(CDC* dc, const CSheetRenderOptions* options);
     void DrawHeaderFooterOnSheet(CDC* dc, int page, int total);
 
     // Moves the window origin so that the design origin lies on the centre of the cell.
     static void MoveOriginToLabel(CDC* dc, POINT originBefore, const DRect& sheet, double x,
                                   double y, double w, double h);
     // Selects the clip region of one label (index -1: a bitmap of the label alone, no
-    // neighbours cut out). The bleed margin applies when the view's switch is on and dc prints.
-    void ClipToLabel(CDC* dc, CQuorvi3View* view, int index, const LabelCell& cell);
+    // neighbours cut out). The bleed margin applies when the options ask for it and dc prints.
+    void ClipToLabel(CDC* dc, const CSheetRenderOptions* options, int index, const LabelCell& cell);
     // Clip region of the page's label at the origin, no margin; answers its shape kind.
     int ClipToPageLabel(CDC* dc, CTxPage* page);
     // A device region for a label of w x h centred on the origin; 1 when one was made.
@@ -254,11 +275,11 @@ public:
                           int hole) const;
     // marker: device pixels (negative erases in white); style: 0 none, 1 solid, 2 dotted,
     // 3 corner marks; brush: fill of the CD hole (null: hollow).
-    void DrawLabelOutline(CDC* dc, CTxPage* page, CQuorvi3View* view, int marker, int style,
-                          CBrush* brush);
+    void DrawLabelOutline(CDC* dc, CTxPage* page, const CSheetRenderOptions* options, int marker,
+                          int style, CBrush* brush);
     int DrawLabelFrame(CDC* dc, int index, CTxPage* page, CBrush* brush, int side);
-    void DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w, double h,
-                         CBrush* brush);
+    void DrawDecorations(CDC* dc, const CSheetRenderOptions* options, CTxPage* page, double w,
+                         double h, CBrush* brush);
     static void StrokeLabelShape(CDC* dc, int left, int top, int right, int bottom, int shape,
                                  int style, CBrush* brush);
 
@@ -276,9 +297,9 @@ public:
     // Device rows [top, bottom) of band i of n on a destination of height rows.
     static void BandDestRows(int height, int bands, int i, int& top, int& bottom);
     // Renders one label into bitmaps band by band and stretches them onto the printer DC.
-    void RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view,
-                          const LabelCell& cell, int margin, int mode, int level, int marker,
-                          int outlineInBitmap);
+    void RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
+                          const CSheetRenderOptions* options, const LabelCell& cell, int margin,
+                          int mode, int level, int marker, int outlineInBitmap);
     // ---- end of sheet drawing and label placement -------------------------------------------------------
 
     // ---- Fields ----------------------------------------------------------------------------------------------
@@ -291,30 +312,7 @@ public:
     std::vector<UINT> m_printSelection; // one entry per label, nonzero = printed
     CTxPageList m_backPages;
     int m_nStoredFlag = 1;
-    int m_nPrintSides = 0; // 0 front, 1 back, 2 both
-    int m_bBackFirst = 0;
-    int m_bFrontsThenBacks = 0;
-    int m_bNumberAdvances = 0;
-    int m_bCountSkippedLabels = 0;
-    int m_bNumberOverCopies = 1;
-    int m_bUseCardData = 1;
-    WORD m_bMarkedOnly = 1;
-    WORD m_bGroupLabels = 1;
-    WORD m_nLabelsPerPerson = 1;
-    int m_bPersonPerLabel = 0;
-    int m_bPhotoCard = 0;
     int m_bSelectionActive = 0;
-    int m_nPrintOffsetX = 0;
-    int m_nPrintOffsetY = 0;
-    int m_nHeaderPos = 0; // 0 none, 1 left, 2 centre, 3 right
-    int m_nHeaderMargin = 150;
-    std::string m_strHeader, m_strHeader2; // CP932
-    int m_nFooterPos = 0;
-    int m_nFooterMargin = 150;
-    std::string m_strFooter, m_strFooter2;
-    std::string m_strHFFont; // CP932, "ＭＳ ゴシック"
-    COLORREF m_crHFColor = 0;
-    int m_nHFFontSize = 120;
     int m_nFileVersion = kCurrentVersion;
     CFontList* m_pFileFonts = nullptr;  // set only while OnOpenDocument reads
     std::unique_ptr<CDIB> m_pThumbnail; // from the last file read
@@ -326,7 +324,7 @@ public:
     PaintStyle m_defPaintStyle;
     FigureShape m_defFigureShape;
     int m_nDefValue1 = 0, m_nDefValue2 = 0, m_nDefValue3 = 0;
-    CHeaderFooter m_headerFooter; // filled from the settings above before drawing
+    CHeaderFooter m_headerFooter; // filled from the print settings before drawing
     int m_nPrintedSheets = 0;
 
 private:
@@ -341,6 +339,8 @@ private:
     // label -> (page index of its side) for the current layout; -1 when none.
     int PageIndexOfLabel(int label) const;
 
+    CPrintSettings m_print;
+    CDocumentNotifier m_notifier;
     ICanvasView* m_pCanvasView = nullptr;
     const CFontList* m_pScreenFonts = nullptr;
     QString m_strPathName;

@@ -4,7 +4,7 @@
 #include "CQuorvi3Doc.h"
 
 #include "CQuorvi3App.h"
-#include "CQuorvi3View.h"
+#include "CSheetRenderer.h"
 
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
@@ -30,9 +30,23 @@ namespace {
 constexpr int kBleed = 30;                           // 3 mm beyond the label edges
 constexpr std::int64_t kBandBytes = 5 * 1024 * 1024; // at most per band bitmap
 
-int BleedMargin(CQuorvi3View* view, CDC* dc)
+int BleedMargin(const CSheetRenderOptions* options, CDC* dc)
 {
-    return view && view->GetBleed() && dc && dc->IsPrinting() ? kBleed : 0;
+    return options && options->bleed && dc && dc->IsPrinting() ? kBleed : 0;
+}
+
+// The card record a label shows: the job's pagination, or the records in label order.
+int RecordIndexForLabel(const CSheetRenderOptions& options, int sheet, int label, int labels)
+{
+    if (options.recordIndexForLabel)
+        return options.recordIndexForLabel(sheet, label);
+    return label < 0 ? -1 : sheet * std::max(labels, 1) + label;
+}
+
+void CountLabel(const CSheetRenderOptions& options, CDC* dc, int chosen)
+{
+    if (options.countLabel)
+        options.countLabel(dc, chosen);
 }
 
 // Throws the user exception that abandons a paint or a printed page without a message.
@@ -189,9 +203,10 @@ int CQuorvi3Doc::CreateLabelRegion(CDC* dc, CRgn& region, int w, int h, int shap
     return 1;
 }
 
-void CQuorvi3Doc::ClipToLabel(CDC* dc, CQuorvi3View* view, int index, const LabelCell& cell)
+void CQuorvi3Doc::ClipToLabel(CDC* dc, const CSheetRenderOptions* options, int index,
+                              const LabelCell& cell)
 {
-    const int margin = BleedMargin(view, dc);
+    const int margin = BleedMargin(options, dc);
     const DRect sheet = GetLabelRect();
     const POINT origin = dc->GetWindowOrg();
     MoveOriginToLabel(dc, origin, sheet, cell.x, cell.y, cell.w, cell.h);
@@ -202,7 +217,7 @@ void CQuorvi3Doc::ClipToLabel(CDC* dc, CQuorvi3View* view, int index, const Labe
     if (!made)
         return;
     const std::vector<LabelCell> others =
-        index >= 0 ? GetLabelCells(view ? view->IsFrontSide() : 1) : std::vector<LabelCell>();
+        index >= 0 ? GetLabelCells(options ? options->front : 1) : std::vector<LabelCell>();
     const auto regionOf = [&](const LabelCell& other, CRgn& out) {
         MoveOriginToLabel(dc, origin, sheet, other.x, other.y, other.w, other.h);
         const int ok = CreateLabelRegion(dc, out, int(other.w), int(other.h), other.shape, 0, 0);
@@ -326,10 +341,10 @@ void CQuorvi3Doc::StrokeLabelShape(CDC* dc, int left, int top, int right, int bo
         dc->SelectObject(oldBrush);
 }
 
-void CQuorvi3Doc::DrawLabelOutline(CDC* dc, CTxPage* page, CQuorvi3View* view, int marker,
-                                   int style, CBrush* brush)
+void CQuorvi3Doc::DrawLabelOutline(CDC* dc, CTxPage* page, const CSheetRenderOptions* options,
+                                   int marker, int style, CBrush* brush)
 {
-    (void)view;
+    (void)options;
     CPen pen;
     if (style == 2) {
         pen.CreatePen(PS_DOT, 0, RGB(0, 0, 0));
@@ -399,8 +414,8 @@ int CQuorvi3Doc::DrawLabelFrame(CDC* dc, int index, CTxPage* page, CBrush* brush
     return 1;
 }
 
-void CQuorvi3Doc::DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, double w, double h,
-                                  CBrush* brush)
+void CQuorvi3Doc::DrawDecorations(CDC* dc, const CSheetRenderOptions* options, CTxPage* page,
+                                  double w, double h, CBrush* brush)
 {
     const CPaperDecoList* decos = nullptr;
     const int kind = m_paper.m_nLayoutKind;
@@ -411,7 +426,7 @@ void CQuorvi3Doc::DrawDecorations(CDC* dc, CQuorvi3View* view, CTxPage* page, do
         if (const CPaperFreeLabel* label = FindFreeLabelOfPage(page))
             decos = &label->m_Decos;
     } else {
-        decos = &GetPageList(view && !view->IsFrontSide() ? 2 : 1).m_Decos;
+        decos = &GetPageList(options && !options->front ? 2 : 1).m_Decos;
     }
     if (!decos || decos->empty())
         return;
@@ -447,14 +462,15 @@ void DrawSoftBackground(CQuorvi3Doc* doc, CDC* dc, CTxPage* page, CTxBackGround*
 
 } // namespace
 
-void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view)
+void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                      const CSheetRenderOptions* options)
 {
-    if (view && !view->IsBackgroundLayerShown())
+    if (options && !options->backgroundLayer)
         return;
     auto* background = page ? dynamic_cast<CTxBackGround*>(page->GetBackGround()) : nullptr;
     if (!background)
         return;
-    const int margin = BleedMargin(view, dc);
+    const int margin = BleedMargin(options, dc);
     SavedDC saved(dc);
     if (background->GetBlockEffect().blur != 0) {
         DrawSoftBackground(this, dc, page, background, site, margin);
@@ -466,7 +482,7 @@ void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
 
 void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
                            const DPoint* cellPos, const DPoint* cellSize, int marker, int level,
-                           int outlineByCaller, CQuorvi3View* view)
+                           int outlineByCaller, const CSheetRenderOptions* options)
 {
     if (!dc)
         return;
@@ -494,9 +510,9 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
             site->SetInvertFlag(0);
 
         auto* background = dynamic_cast<CTxBackGround*>(page->GetBackGround());
-        if (background && level < 2 && (!view || view->IsBackgroundLayerShown()) && mode != 3 &&
+        if (background && level < 2 && (!options || options->backgroundLayer) && mode != 3 &&
             !(printing && background->GetScreenOnlyMark() != 0)) {
-            const int margin = BleedMargin(view, dc);
+            const int margin = BleedMargin(options, dc);
             if (background->GetBlockEffect().blur != 0)
                 DrawSoftBackground(this, dc, page, background, site, margin);
             else
@@ -558,20 +574,20 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
     }
 
     const int kind = m_paper.m_nLayoutKind;
-    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && view)
-        DrawHeaderFooter(dc, view);
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && options)
+        DrawHeaderFooter(dc, options);
 
     if (cell && level < 2) {
         dc->SelectClipRgn(nullptr);
-        const int style = printing ? (view ? view->GetFrameLineStyle() : 0) : 1;
+        const int style = printing ? (options ? options->frameLineStyle : 0) : 1;
         if (marker < 0) {
-            DrawLabelOutline(dc, page, view, marker, style, nullptr);
+            DrawLabelOutline(dc, page, options, marker, style, nullptr);
             marker = 0;
         }
         if (!(printing && outlineByCaller))
-            DrawLabelOutline(dc, page, view, marker, style, nullptr);
-        if (printing ? (view && view->GetPrintAuxLines()) : true)
-            DrawDecorations(dc, view, page, cellSize->x, cellSize->y, nullptr);
+            DrawLabelOutline(dc, page, options, marker, style, nullptr);
+        if (printing ? (options && options->printAuxLines) : true)
+            DrawDecorations(dc, options, page, cellSize->x, cellSize->y, nullptr);
     }
     dc->SetWindowOrg(origin);
 }
@@ -607,9 +623,9 @@ void CQuorvi3Doc::BandDestRows(int height, int bands, int i, int& top, int& bott
     bottom = i >= bands - 1 ? height : std::min(height, int(q * (i + 1)));
 }
 
-void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQuorvi3View* view,
-                                   const LabelCell& cell, int margin, int mode, int level,
-                                   int marker, int outlineInBitmap)
+void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                   const CSheetRenderOptions* options, const LabelCell& cell,
+                                   int margin, int mode, int level, int marker, int outlineInBitmap)
 {
     CDC* screen = GetScreenDC();
     const int bits = screen->GetDeviceCaps(BITSPIXEL);
@@ -662,9 +678,9 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQ
                 mem.SetViewportExt(plan.width, plan.height);
                 mem.SetWindowExt(2 * int(lw / 2), 2 * int(lh / 2));
                 mem.SetWindowOrg(0, 0);
-                ClipToLabel(&mem, view, -1, inBitmap);
+                ClipToLabel(&mem, options, -1, inBitmap);
                 DrawPage(&mem, page, mode, site, &pos, &size, marker, level,
-                         outlineInBitmap ? 0 : 1, view);
+                         outlineInBitmap ? 0 : 1, options);
             }
             mem.SelectObject(old);
             if (!captured.CaptureBitmap(&mem, &bitmap, bits, 0, -1))
@@ -685,13 +701,13 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site, CQ
 
 // ---- The sheet ---------------------------------------------------------------------------------------
 
-void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
+void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
 {
-    if (!dc || !view)
+    if (!dc)
         return;
-    CTxEditSite* site = view->GetCanvasSite();
+    CTxEditSite* site = options.site;
     const bool printing = dc->IsPrinting() != 0;
-    const bool quick = view->TakeQuickRepaint() && !printing;
+    const bool quick = options.quick && !printing;
     // A printed page drawn outside a print job (a single page, a test) still counts as one for
     // the block-effect renderings: they must not replace the screen's cached renderings.
     struct PrintJobFlag {
@@ -712,37 +728,25 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
     // Values changed for the time of this drawing only.
     struct Restore {
         CQuorvi3Doc* doc;
-        int useCardData, personPerLabel;
-        WORD markedOnly, groupLabels, labelsPerPerson;
+        CPrintSettings print;
         std::vector<UINT> selection;
         int selectionActive;
         bool selectionSaved = false;
         ~Restore()
         {
-            doc->m_bUseCardData = useCardData;
-            doc->m_bPersonPerLabel = personPerLabel;
-            doc->m_bMarkedOnly = markedOnly;
-            doc->m_bGroupLabels = groupLabels;
-            doc->m_nLabelsPerPerson = labelsPerPerson;
+            doc->m_print = std::move(print);
             if (selectionSaved) {
                 doc->m_printSelection = std::move(selection);
                 doc->m_bSelectionActive = selectionActive;
             }
         }
-    } restore{this,
-              m_bUseCardData,
-              m_bPersonPerLabel,
-              m_bMarkedOnly,
-              m_bGroupLabels,
-              m_nLabelsPerPerson,
-              {},
-              m_bSelectionActive};
-    if (!m_bPersonPerLabel)
-        m_nLabelsPerPerson = WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF));
+    } restore{this, m_print, {}, m_bSelectionActive};
+    if (!m_print.GetPersonPerLabel())
+        m_print.SetLabelsPerPerson(WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF)));
 
     const CTxPageList& pages = *m_pCurPages;
-    if (!printing && !view->IsSheetMode()) {
-        DrawPage(dc, view->GetCurrentPage(), 3, site, nullptr, nullptr, 0, 0, 0, view);
+    if (!printing && !options.sheet) {
+        DrawPage(dc, options.currentPage, 3, site, nullptr, nullptr, 0, 0, 0, &options);
     } else {
         restore.selection = m_printSelection;
         restore.selectionSaved = true;
@@ -762,10 +766,10 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
         if (kind == kPaperLayoutFixed || kind == kPaperLayoutFree) {
             const bool fixed = kind == kPaperLayoutFixed;
             const bool perBlock = fixed && m_bPagePerBlock;
-            const std::vector<LabelCell> cells = GetLabelCells(view->IsFrontSide());
-            CPersonDataList* store = view->GetRecordStore();
+            const std::vector<LabelCell> cells = GetLabelCells(options.front);
+            CPersonDataList* store = options.records;
             const int records = store ? store->GetCount() : 0;
-            const int sheetNumber = view->GetSheetNumber(printing);
+            const int sheetNumber = options.sheetNumber;
             std::vector<const LabelCell*> blockChosen; // labels of the block awaiting the outline
             const auto pageOf = [&](const LabelCell& c) -> CTxPage* {
                 const int idx = perBlock ? c.block : c.index;
@@ -776,21 +780,22 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                 SavedDC saved(dc);
                 const POINT origin = dc->GetWindowOrg();
                 MoveOriginToLabel(dc, origin, GetLabelRect(), c.x, c.y, c.w, c.h);
-                DrawLabelOutline(dc, pageOf(c), view, 0, view->GetFrameLineStyle(), nullptr);
+                DrawLabelOutline(dc, pageOf(c), &options, 0, options.frameLineStyle, nullptr);
                 dc->SetWindowOrg(origin);
             };
             for (std::size_t n = 0; n < cells.size(); ++n) {
                 const LabelCell& c = cells[n];
                 CTxPage* page = pageOf(c);
                 int marker = 0;
-                if (perBlock ? c.index == view->GetCurrentLabel()
-                             : (page && page == view->GetCurrentPage()))
+                if (perBlock ? c.index == options.currentLabel
+                             : (page && page == options.currentPage))
                     marker = m;
-                else if (quick && c.index == view->GetPreviousLabel())
+                else if (quick && c.index == options.previousLabel)
                     marker = -m;
                 bool hasRecord = true;
-                if (m_bUseCardData && records > 0)
-                    hasRecord = view->GetRecordIndexForLabel(sheetNumber, c.index) < records;
+                if (m_print.GetUseCardData() && records > 0)
+                    hasRecord = RecordIndexForLabel(options, sheetNumber, c.index,
+                                                    m_paper.GetLabelCount()) < records;
                 const bool chosen = chosenOf(c.index);
                 const DPoint pos{c.x, c.y};
                 const DPoint size{c.w, c.h};
@@ -798,18 +803,18 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                     !perBlock || n + 1 == cells.size() || cells[n + 1].block != c.block;
                 const bool bitmap = page && chosen && NeedsBitmapPrinting(dc, page);
                 if (bitmap) {
-                    const int margin = BleedMargin(view, dc);
+                    const int margin = BleedMargin(&options, dc);
                     if (fixed) {
-                        RenderLabelBands(dc, page, site, view, c, margin, hasRecord ? 2 : 1,
+                        RenderLabelBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1,
                                          hasRecord ? 1 : 0, marker, hasRecord ? 0 : 1);
                     } else {
-                        RenderLabelBands(dc, page, site, view, c, margin, hasRecord ? 2 : 1, 0,
+                        RenderLabelBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1, 0,
                                          marker, hasRecord ? 0 : 1);
                     }
                     if (hasRecord || !fixed) {
                         SavedDC saved(dc);
-                        ClipToLabel(dc, view, c.index, c);
-                        DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, view);
+                        ClipToLabel(dc, &options, c.index, c);
+                        DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, &options);
                     }
                     if (perBlock) {
                         blockChosen.push_back(&c);
@@ -818,12 +823,12 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                     }
                 } else if (chosen && hasRecord && !quick) {
                     SavedDC saved(dc);
-                    ClipToLabel(dc, view, c.index, c);
-                    DrawPage(dc, page, 2, site, &pos, &size, marker, 0, 0, view);
+                    ClipToLabel(dc, &options, c.index, c);
+                    DrawPage(dc, page, 2, site, &pos, &size, marker, 0, 0, &options);
                 } else if (chosen) {
-                    DrawPage(dc, page, 1, site, &pos, &size, marker, 0, 0, view);
+                    DrawPage(dc, page, 1, site, &pos, &size, marker, 0, 0, &options);
                 }
-                view->CountLabel(dc, chosen ? 1 : 0);
+                CountLabel(options, dc, chosen ? 1 : 0);
                 if (bitmap && !perBlock && page)
                     page->FlushCaches();
                 if (perBlock && lastOfBlock) {
@@ -834,7 +839,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                     blockChosen.clear();
                 }
             }
-            DrawHeaderFooter(dc, view);
+            DrawHeaderFooter(dc, &options);
         } else {
             CTxPage* page = pages.empty() ? nullptr : pages.front();
             const DPoint sheetSize = GetLabelSize();
@@ -842,32 +847,30 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, CQuorvi3View* view)
                 LabelCell whole;
                 whole.w = sheetSize.x;
                 whole.h = sheetSize.y;
-                RenderLabelBands(dc, page, site, view, whole, 0, 2, 0, 0, 1);
+                RenderLabelBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1);
                 page->FlushCaches();
             } else {
-                DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, view);
+                DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, &options);
             }
-            if (printing && view->GetPrintAuxLines())
-                DrawDecorations(dc, view, page, sheetSize.x, sheetSize.y, nullptr);
-            DrawHeaderFooter(dc, view);
-            view->CountLabel(dc, chosenOf(0) ? 1 : 0);
+            if (printing && options.printAuxLines)
+                DrawDecorations(dc, &options, page, sheetSize.x, sheetSize.y, nullptr);
+            DrawHeaderFooter(dc, &options);
+            CountLabel(options, dc, chosenOf(0) ? 1 : 0);
         }
     }
     if (printing)
         ++m_nPrintedSheets;
-    view->UpdatePatternStatus();
 }
 
 // ---- Header and footer -----------------------------------------------------------------------------
 
-void CQuorvi3Doc::DrawHeaderFooter(CDC* dc, CQuorvi3View* view)
+void CQuorvi3Doc::DrawHeaderFooter(CDC* dc, const CSheetRenderOptions* options)
 {
-    if (!dc || !view)
+    if (!dc || !options)
         return;
-    if (m_nHeaderPos == 0 && m_nFooterPos == 0)
+    if (m_print.GetHeaderPos() == 0 && m_print.GetFooterPos() == 0)
         return;
-    const int page = view->GetDrawCounters(dc->IsPrinting()).page;
-    DrawHeaderFooterOnSheet(dc, page, view->GetPageCount());
+    DrawHeaderFooterOnSheet(dc, options->pageNumber, options->pageCount ? options->pageCount() : 1);
 }
 
 void CQuorvi3Doc::DrawHeaderFooterOnSheet(CDC* dc, int page, int total)
@@ -885,23 +888,24 @@ void CQuorvi3Doc::DrawHeaderFooterOnSheet(CDC* dc, int page, int total)
         printable.right = printable.left + app->m_nPrintableWidth;
         printable.bottom = printable.top + app->m_nPrintableHeight;
     }
-    printable.left -= m_nPrintOffsetX;
-    printable.right -= m_nPrintOffsetX;
-    printable.top -= m_nPrintOffsetY;
-    printable.bottom -= m_nPrintOffsetY;
+    printable.left -= m_print.GetPrintOffsetX();
+    printable.right -= m_print.GetPrintOffsetX();
+    printable.top -= m_print.GetPrintOffsetY();
+    printable.bottom -= m_print.GetPrintOffsetY();
 
-    m_headerFooter.m_nHeaderPos = m_nHeaderPos;
-    m_headerFooter.m_nHeaderMargin = m_nHeaderMargin;
-    m_headerFooter.m_strHeaderFront = m_strHeader;
-    m_headerFooter.m_strHeaderBack = m_strHeader2;
-    m_headerFooter.m_nFooterPos = m_nFooterPos;
-    m_headerFooter.m_nFooterMargin = m_nFooterMargin;
-    m_headerFooter.m_strFooterFront = m_strFooter;
-    m_headerFooter.m_strFooterBack = m_strFooter2;
-    m_headerFooter.m_strFaceName = m_strHFFont;
-    m_headerFooter.m_nFontSize = m_nHFFontSize;
-    m_headerFooter.m_crText = m_crHFColor;
+    m_headerFooter.m_nHeaderPos = m_print.GetHeaderPos();
+    m_headerFooter.m_nHeaderMargin = m_print.GetHeaderMargin();
+    m_headerFooter.m_strHeaderFront = m_print.GetHeader();
+    m_headerFooter.m_strHeaderBack = m_print.GetHeader2();
+    m_headerFooter.m_nFooterPos = m_print.GetFooterPos();
+    m_headerFooter.m_nFooterMargin = m_print.GetFooterMargin();
+    m_headerFooter.m_strFooterFront = m_print.GetFooter();
+    m_headerFooter.m_strFooterBack = m_print.GetFooter2();
+    m_headerFooter.m_strFaceName = m_print.GetHFFont();
+    m_headerFooter.m_nFontSize = m_print.GetHFFontSize();
+    m_headerFooter.m_crText = m_print.GetHFColor();
     const CFontList* fonts =
         app && app->m_screenFonts.GetCount() > 0 ? &app->m_screenFonts : nullptr;
-    m_headerFooter.Draw(dc, sheet, printable, page, std::max(1, total), m_nPrintSides, fonts);
+    m_headerFooter.Draw(dc, sheet, printable, page, std::max(1, total), m_print.GetPrintSides(),
+                        fonts);
 }

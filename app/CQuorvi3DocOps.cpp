@@ -2,7 +2,6 @@
 // through which side panels, property sheets and the print panel reach the canvas view.
 #include "CQuorvi3Doc.h"
 
-#include "CMainFrame.h"
 #include "CQuorvi3App.h"
 #include "ICanvasView.h"
 
@@ -403,7 +402,7 @@ int CQuorvi3Doc::NeedsBitmapPrinting(CDC* dc, CTxPage* page) const
 
 int CQuorvi3Doc::CheckPersonsToPrint() const
 {
-    if (m_bPhotoCard || !m_bUseCardData)
+    if (m_print.GetPhotoCard() || !m_print.GetUseCardData())
         return 0;
     CQuorvi3App* app = QuorviApp();
     if (!app || app->m_persons.GetCount() == 0)
@@ -592,9 +591,7 @@ void CQuorvi3Doc::SendPrintCommand()
 
 void CQuorvi3Doc::SelectAccelTable(int table)
 {
-    if (CQuorvi3App* app = QuorviApp())
-        if (CMainFrame* frame = app->GetMainFrame())
-            frame->SelectAccelTable(table);
+    emit m_notifier.AccelTableRequested(table);
 }
 
 int CQuorvi3Doc::GetCurrentLabelIndex()

@@ -609,9 +609,10 @@ void CQuorvi3View::OnDraw(CDC* dc)
     const int shownFront = m_bFront;
     CTxPage* const shownPage = m_pCurrentPage;
     if (printing) {
-        const bool front =
-            IsFrontPage(m_print.page, m_pDoc->m_nPrintSides, m_pDoc->m_bFrontsThenBacks,
-                        m_pDoc->m_bBackFirst, GetPageCount(), m_nCopies, m_nCopiesLeft);
+        const bool front = IsFrontPage(m_print.page, m_pDoc->GetPrintSettings().GetPrintSides(),
+                                       m_pDoc->GetPrintSettings().GetFrontsThenBacks(),
+                                       m_pDoc->GetPrintSettings().GetBackFirst(), GetPageCount(),
+                                       m_nCopies, m_nCopiesLeft);
         if (CTxPage* page = m_pDoc->SwitchSide(front, m_pCurrentPage))
             m_pCurrentPage = page;
         m_bFront = front ? 1 : 0;
@@ -654,7 +655,10 @@ void CQuorvi3View::OnDraw(CDC* dc)
                 DrawGrid(dc);
         }
     }
-    m_pDoc->DrawSheet(dc, this);
+    CSheetRenderOptions options = GetSheetRenderOptions(dc);
+    options.quick = TakeQuickRepaint();
+    CSheetRenderer(*m_pDoc, std::move(options)).DrawSheet(dc);
+    UpdatePatternStatus();
     if (printing) {
         ++m_print.page;
     } else if (plainScreen) {
@@ -680,33 +684,8 @@ void CQuorvi3View::OnDraw(CDC* dc)
 
 void CQuorvi3View::DrawPaper(CDC* dc, int fill)
 {
-    if (!m_pDoc)
-        return;
-    if (m_bSheetMode) {
-        const DRect sheet = m_pDoc->GetLabelRect();
-        const int l = int(sheet.left), t = int(sheet.top), r = int(sheet.right),
-                  b = int(sheet.bottom);
-        const RECT rect{l, t, r, b};
-        dc->FillSolidRect(&rect, RGB(255, 255, 255));
-        CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(NULL_PEN));
-        CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(DKGRAY_BRUSH));
-        const POINT right[4] = {{r, t + 40}, {r + 40, t + 40}, {r + 40, b + 40}, {r, b + 40}};
-        const POINT bottom[4] = {{l + 40, b}, {r, b}, {r, b + 40}, {l + 40, b + 40}};
-        dc->Polygon(right, 4);
-        dc->Polygon(bottom, 4);
-        if (oldPen)
-            dc->SelectObject(oldPen);
-        if (oldBrush)
-            dc->SelectObject(oldBrush);
-        return;
-    }
-    if (!m_pCurrentPage)
-        return;
-    CBrush white;
-    white.CreateSolidBrush(RGB(255, 255, 255));
-    m_pDoc->DrawLabelOutline(dc, m_pCurrentPage, this, 0, 1, fill ? &white : nullptr);
-    const DPoint size = m_pDoc->GetPageLabelSize(m_pCurrentPage);
-    m_pDoc->DrawDecorations(dc, this, m_pCurrentPage, size.x, size.y, nullptr);
+    if (m_pDoc)
+        CSheetRenderer(*m_pDoc, GetSheetRenderOptions(dc)).DrawPaper(dc, fill);
 }
 
 void CQuorvi3View::DrawMargins(CDC* dc)
@@ -722,10 +701,10 @@ void CQuorvi3View::DrawMargins(CDC* dc)
         const int dx = app->m_nPhysOffsetX - (int(sheet.right) - int(sheet.left)) / 2;
         const int dy = app->m_nPhysOffsetY - (int(sheet.bottom) - int(sheet.top)) / 2;
         r = RECT{dx, dy, dx + app->m_nPrintableWidth, dy + app->m_nPrintableHeight};
-        r.left -= m_pDoc->m_nPrintOffsetX;
-        r.right -= m_pDoc->m_nPrintOffsetX;
-        r.top -= m_pDoc->m_nPrintOffsetY;
-        r.bottom -= m_pDoc->m_nPrintOffsetY;
+        r.left -= m_pDoc->GetPrintSettings().GetPrintOffsetX();
+        r.right -= m_pDoc->GetPrintSettings().GetPrintOffsetX();
+        r.top -= m_pDoc->GetPrintSettings().GetPrintOffsetY();
+        r.bottom -= m_pDoc->GetPrintSettings().GetPrintOffsetY();
     }
     CPen pen;
     pen.CreatePen(PS_DOT, 0, m_crMargin);
@@ -815,7 +794,7 @@ void CQuorvi3View::DrawLabelBackground(CDC* dc)
     if (!dc || dc->IsPrinting() || m_bQuickRepaint || !m_pCurrentPage || !m_pDoc)
         return;
     if (m_pCurrentPage->GetBackGround())
-        m_pDoc->DrawLabelBackground(dc, m_pCurrentPage, m_pSite.get(), this);
+        CSheetRenderer(*m_pDoc, GetSheetRenderOptions(dc)).DrawLabelBackground(dc);
 }
 
 // ---- ICanvasView ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // parts being drawn.
 #pragma once
 
+#include "CSheetRenderer.h"
 #include "ICanvasView.h"
 
 #include "graphics/Geometry.h"
@@ -338,6 +339,9 @@ public:
     int GetRecordIndexForLabel(int sheet, int label);
     // Advances the counters of the DC's kind after a label.
     void CountLabel(CDC* dc, int chosen);
+    // What the sheet renderer needs of the view's state for drawing on dc: side, mode, current
+    // label, layers, print switches, the edit site, and this view's pagination and counters.
+    CSheetRenderOptions GetSheetRenderOptions(CDC* dc);
     // Labels per sheet that carry a numbering part.
     int GetNumberingLabelCount();
     // 1 when the page holds a numbering part.

@@ -2,6 +2,7 @@
 // display layers, the guides kept in the settings, the status-bar pattern text, the start-up
 // side panel and the thumbnail stored with a saved document.
 #include "CQuorvi3View.h"
+#include "CSheetRenderer.h"
 
 #include "CMainFrame.h"
 #include "CQuorvi3App.h"
@@ -197,7 +198,7 @@ void CQuorvi3View::ShowStartPanel()
     CMainFrame* frame = FrameOf(this);
     if (!frame || !m_pDoc)
         return;
-    if (m_pDoc->m_bPhotoCard) {
+    if (m_pDoc->GetPrintSettings().GetPhotoCard()) {
         if (!frame->IsPanelShown(ID_PANEL_DESIGN, TRUE))
             frame->ShowViewPhoto();
     } else if (!frame->IsPanelShown(ID_PANEL_DESIGN, FALSE)) {
@@ -209,13 +210,13 @@ void CQuorvi3View::UpdatePatternStatus()
 {
     if (m_pDoc) {
         UINT id = 0;
-        if (m_pDoc->m_bUseCardData) {
-            if (m_pDoc->m_bPersonPerLabel)
+        if (m_pDoc->GetPrintSettings().GetUseCardData()) {
+            if (m_pDoc->GetPrintSettings().GetPersonPerLabel())
                 id = m_pDoc->m_bPagePerBlock ? 42237 : 42238;
             else
                 id = m_pDoc->m_bPagePerBlock ? 42235 : 42236;
         } else {
-            id = m_pDoc->m_bPhotoCard ? 42243 : 42239;
+            id = m_pDoc->GetPrintSettings().GetPhotoCard() ? 42243 : 42239;
         }
         if (CMainFrame* frame = FrameOf(this))
             frame->SetPaneText(1, ResString(id));
@@ -295,7 +296,7 @@ std::unique_ptr<CDIB> CQuorvi3View::CreateThumbnail()
         m_pSite->SetThumbnailFlag(1);
         try {
             DrawPaper(&dc, 1);
-            m_pDoc->DrawSheet(&dc, this);
+            CSheetRenderer(*m_pDoc, GetSheetRenderOptions(&dc)).DrawSheet(&dc);
         } catch (...) {
             drawn = false;
         }

@@ -3,6 +3,8 @@
 
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
+#include "CSheetRenderer.h"
+#include "CViewCanvasSite.h"
 
 #include "graphics/CRuntimeClass.h"
 #include "model/CPersonDataList.h"
@@ -115,11 +117,11 @@ CPaginationInput CQuorvi3View::GetPaginationInput()
     CPaginationInput in;
     if (!m_pDoc)
         return in;
-    in.useCardData = m_pDoc->m_bUseCardData;
-    in.chosenRecordsOnly = m_pDoc->m_bMarkedOnly;
-    in.recordsPerLabelGroup = m_pDoc->m_bGroupLabels;
-    in.labelsPerRecord = std::max(1, int(m_pDoc->m_nLabelsPerPerson));
-    in.sides = m_pDoc->m_nPrintSides;
+    in.useCardData = m_pDoc->GetPrintSettings().GetUseCardData();
+    in.chosenRecordsOnly = m_pDoc->GetPrintSettings().GetMarkedOnly();
+    in.recordsPerLabelGroup = m_pDoc->GetPrintSettings().GetGroupLabels();
+    in.labelsPerRecord = std::max(1, int(m_pDoc->GetPrintSettings().GetLabelsPerPerson()));
+    in.sides = m_pDoc->GetPrintSettings().GetPrintSides();
     if (CPersonDataList* store = GetRecordStore()) {
         in.recordFlags.resize(std::size_t(store->GetCount()));
         for (int i = 0; i < store->GetCount(); ++i)
@@ -143,7 +145,7 @@ int CQuorvi3View::GetPageCount()
 int CQuorvi3View::GetSheetNumber(int printing)
 {
     const int page = GetDrawCounters(printing).page;
-    if (printing && m_pDoc && m_pDoc->m_nPrintSides == 2)
+    if (printing && m_pDoc && m_pDoc->GetPrintSettings().GetPrintSides() == 2)
         return page / 2;
     return page;
 }
@@ -157,8 +159,35 @@ void CQuorvi3View::CountLabel(CDC* dc, int chosen)
 {
     CDrawCounters& c = GetDrawCounters(dc && dc->IsPrinting());
     ++c.label;
-    if (m_pDoc && m_pDoc->m_bNumberAdvances && (chosen || m_pDoc->m_bCountSkippedLabels))
+    if (m_pDoc && m_pDoc->GetPrintSettings().GetNumberAdvances() &&
+        (chosen || m_pDoc->GetPrintSettings().GetCountSkippedLabels()))
         ++c.number;
+}
+
+CSheetRenderOptions CQuorvi3View::GetSheetRenderOptions(CDC* dc)
+{
+    const int printing = dc && dc->IsPrinting() ? 1 : 0;
+    CSheetRenderOptions options;
+    options.front = m_bFront;
+    options.sheet = m_bSheetMode;
+    options.currentPage = m_pCurrentPage;
+    options.currentLabel = m_nCurrentLabel;
+    options.previousLabel = m_nPreviousLabel;
+    options.quick = m_bQuickRepaint;
+    options.backgroundLayer = m_bBackgroundLayer;
+    options.frameLineStyle = m_nFrameLine;
+    options.printAuxLines = m_bPrintAuxLines;
+    options.bleed = m_bBleed;
+    options.site = m_pSite.get();
+    options.records = GetRecordStore();
+    options.sheetNumber = GetSheetNumber(printing);
+    options.pageNumber = GetDrawCounters(printing).page;
+    options.recordIndexForLabel = [this](int sheet, int label) {
+        return GetRecordIndexForLabel(sheet, label);
+    };
+    options.countLabel = [this](CDC* to, int chosen) { CountLabel(to, chosen); };
+    options.pageCount = [this] { return GetPageCount(); };
+    return options;
 }
 
 int CQuorvi3View::HasNumberingPart(CTxPage* page)
@@ -192,7 +221,7 @@ void CQuorvi3View::OnBeginPrinting(CDC*)
 {
     m_print = CDrawCounters();
     if (m_pDoc)
-        m_pDoc->m_nPrintedSheets = 0;
+        m_pDoc->ResetPrintedSheets();
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 1;
     CTxBlockEffectFrame::SetPrintJobRunning(true);

@@ -795,8 +795,8 @@ std::string& CViewCanvasSite::GetMergeText(std::string& out, const CardDataReque
         sheet = m_pCanvas->GetDrawCounters(printing).page;
         label = m_pCanvas->GetDrawCounters(printing).label;
     }
-    if (printing && doc->m_nPrintSides == 2) {
-        if (!doc->m_bFrontsThenBacks) {
+    if (printing && doc->GetPrintSettings().GetPrintSides() == 2) {
+        if (!doc->GetPrintSettings().GetFrontsThenBacks()) {
             sheet /= 2;
         } else {
             const int p = m_pCanvas->GetPageCount();
@@ -896,7 +896,7 @@ int CViewCanvasSite::GetNumberText(int printing, const std::string& start, const
 int CViewCanvasSite::IsCardDataLinked()
 {
     CQuorvi3Doc* doc = m_pCanvas ? m_pCanvas->GetDocument() : nullptr;
-    return doc ? doc->m_bUseCardData : 0;
+    return doc ? doc->GetPrintSettings().GetUseCardData() : 0;
 }
 
 WORD CViewCanvasSite::GetDocumentFlag(int arg)

@@ -33,7 +33,7 @@ struct Card {
         block.m_VertPos = {110, 660, 1210, 1760, 2310};
         paper.m_Front.m_Blocks = {block};
         doc.m_bPagePerBlock = 1;
-        doc.m_bUseCardData = 0;
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
         doc.RebuildPages(FALSE);
         CTxPage* page = doc.GetFrontPages()[0];
 
@@ -88,7 +88,7 @@ struct Card {
         dc.SetViewportOrg(image.width() / 2, image.height() / 2);
         if (!printing)
             view->DrawPaper(&dc, 1);
-        doc.DrawSheet(&dc, view.get());
+        CSheetRenderer(doc, view->GetSheetRenderOptions(&dc)).DrawSheet(&dc);
     }
     QTemporaryDir dir;
     CQuorvi3Doc doc;

@@ -60,7 +60,7 @@ void WriteSeeds(const QString& folder)
             auto* part = new CTxRectParts();
             part->SetRect(DRect{-100, -50, 100, 50});
             doc.m_frontPages[0]->AddParts(part);
-            doc.m_strHeader = "header";
+            doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetHeader("header"));
             QByteArray out;
             CArchive ar(&out, CArchive::store);
             ar.m_pDocument = &doc;

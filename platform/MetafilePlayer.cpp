@@ -218,7 +218,19 @@ public:
         ApplyMapping();
     }
 
+    // Each record goes to the handler of its family; the rest (escapes, old bitmaps, flood
+    // fills ...) are not drawn here.
     void Windows(const metafile::WmfRecord& rec)
+    {
+        for (auto handler :
+             {&Player::WindowsMappingAndState, &Player::WindowsObjects, &Player::WindowsDrawing,
+              &Player::WindowsText, &Player::WindowsRegions, &Player::WindowsBitmaps})
+            if ((this->*handler)(rec))
+                return;
+    }
+
+    // Mapping modes, origins and extents, saved states and attributes.
+    bool WindowsMappingAndState(const metafile::WmfRecord& rec)
     {
         const ByteReader& p = rec.params;
         switch (rec.function) {
@@ -273,6 +285,16 @@ public:
         case 0x0106: m_dc.SetPolyFillMode(p.U16(0)); break;
         case 0x0107: m_dc.SetStretchBltMode(p.U16(0)); break;
         case 0x0108: m_dc.SetTextCharacterExtra(p.S16(0)); break;
+        default: return false;
+        }
+        return true;
+    }
+
+    // Pens, brushes, fonts, palettes and regions: made, selected and deleted.
+    bool WindowsObjects(const metafile::WmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.function) {
         case 0x02FA: { // create pen
             if (!p.Has(0, 10)) {
                 AddWindowsObject(nullptr);
@@ -355,6 +377,16 @@ public:
         case 0x0037:
         case 0x0139:
         case 0x0436: break; // palettes
+        default: return false;
+        }
+        return true;
+    }
+
+    // Lines, polygons, boxes, arcs and pixels.
+    bool WindowsDrawing(const metafile::WmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.function) {
         case 0x0214:
             if (p.Has(0, 4))
                 m_dc.MoveTo(p.S16(2), p.S16(0));
@@ -421,10 +453,16 @@ public:
             if (p.Has(0, 8))
                 m_dc.SetPixelV(p.S16(6), p.S16(4), Colour(p.U32(0)));
             break;
-        case 0x061D: // pattern blit
-            if (p.Has(0, 12))
-                m_dc.PatBlt(p.S16(10), p.S16(8), p.S16(6), p.S16(4), p.U32(0));
-            break;
+        default: return false;
+        }
+        return true;
+    }
+
+    // Text out, plain and extended.
+    bool WindowsText(const metafile::WmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.function) {
         case 0x0521: { // text out
             const int len = p.S16(0);
             if (len <= 0)
@@ -467,6 +505,16 @@ public:
                       dx.empty() ? nullptr : dx.data());
             break;
         }
+        default: return false;
+        }
+        return true;
+    }
+
+    // Clip rectangles and filled, framed, painted and inverted regions.
+    bool WindowsRegions(const metafile::WmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.function) {
         case 0x0416: // intersect clip rectangle
             if (p.Has(0, 8))
                 m_dc.IntersectClipRect(p.S16(6), p.S16(4), p.S16(2), p.S16(0));
@@ -508,6 +556,20 @@ public:
             }
             break;
         }
+        default: return false;
+        }
+        return true;
+    }
+
+    // Pattern blits and device-independent bitmaps.
+    bool WindowsBitmaps(const metafile::WmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.function) {
+        case 0x061D: // pattern blit
+            if (p.Has(0, 12))
+                m_dc.PatBlt(p.S16(10), p.S16(8), p.S16(6), p.S16(4), p.U32(0));
+            break;
         case 0x0940: {            // DIB bit blit
             if (p.Size() == 18) { // without a bitmap: a pattern blit
                 m_dc.PatBlt(p.S16(16), p.S16(14), p.S16(10), p.S16(8), p.U32(0));
@@ -556,8 +618,9 @@ public:
                            p.U16(2), dib);
             break;
         }
-        default: break; // not drawn here (escapes, old bitmaps, flood fills ...)
+        default: return false;
         }
+        return true;
     }
 
     // ---- Enhanced metafiles ------------------------------------------------------------------
@@ -585,7 +648,20 @@ public:
         ApplyMapping();
     }
 
+    // Each record goes to the handler of its family; the rest (comments, colour management,
+    // escapes ...) are not drawn here.
     void Enhanced(const metafile::EmfRecord& rec)
+    {
+        for (auto handler :
+             {&Player::EnhancedDrawing, &Player::EnhancedMappingAndState, &Player::EnhancedObjects,
+              &Player::EnhancedPaths, &Player::EnhancedRegions, &Player::EnhancedBitmaps,
+              &Player::EnhancedText})
+            if ((this->*handler)(rec))
+                return;
+    }
+
+    // Lines, polygons, Beziers, boxes, arcs and pixels.
+    bool EnhancedDrawing(const metafile::EmfRecord& rec)
     {
         const ByteReader& p = rec.params;
         switch (rec.type) {
@@ -654,6 +730,63 @@ public:
                 PolyDraw(pts, types);
             break;
         }
+        case 15:
+            if (p.Has(0, 12))
+                m_dc.SetPixelV(p.S32(0), p.S32(4), Colour(p.U32(8)));
+            break;
+        case 27:
+            if (p.Has(0, 8))
+                m_dc.MoveTo(p.S32(0), p.S32(4));
+            break;
+        case 54:
+            if (p.Has(0, 8))
+                m_dc.LineTo(p.S32(0), p.S32(4));
+            break;
+        case 42:
+            if (p.Has(0, 16))
+                m_dc.Ellipse(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
+        case 43:
+            if (p.Has(0, 16))
+                m_dc.Rectangle(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
+        case 44:
+            if (p.Has(0, 24))
+                m_dc.RoundRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12), p.S32(16), p.S32(20));
+            break;
+        case 45:
+        case 46:
+        case 47:
+        case 55: { // arc, chord, pie, arc-to
+            if (!p.Has(0, 32))
+                break;
+            const int l = p.S32(0), t = p.S32(4), r = p.S32(8), b = p.S32(12);
+            const int x3 = p.S32(16), y3 = p.S32(20), x4 = p.S32(24), y4 = p.S32(28);
+            if (rec.type == 45)
+                m_dc.Arc(l, t, r, b, x3, y3, x4, y4);
+            else if (rec.type == 46)
+                m_dc.Chord(l, t, r, b, x3, y3, x4, y4);
+            else if (rec.type == 47)
+                m_dc.Pie(l, t, r, b, x3, y3, x4, y4);
+            else
+                m_dc.ArcTo(l, t, r, b, x3, y3, x4, y4);
+            break;
+        }
+        case 41: // angle arc: a line to the arc's start and the arc, as short lines
+            if (p.Has(0, 20))
+                AngleArc(p.S32(0), p.S32(4), p.U32(8), p.F32(12), p.F32(16));
+            break;
+        default: return false;
+        }
+        return true;
+    }
+
+    // Mapping modes, origins and extents, attributes, saved states and the world
+    // transform.
+    bool EnhancedMappingAndState(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
         case 9:
             if (p.Has(0, 8) && p.S32(0) && p.S32(4)) {
                 m_map.winExtX = p.S32(0);
@@ -728,26 +861,6 @@ public:
             if (p.Has(0, 4))
                 m_dc.SetArcDirection(int(p.U32(0)));
             break;
-        case 15:
-            if (p.Has(0, 12))
-                m_dc.SetPixelV(p.S32(0), p.S32(4), Colour(p.U32(8)));
-            break;
-        case 27:
-            if (p.Has(0, 8))
-                m_dc.MoveTo(p.S32(0), p.S32(4));
-            break;
-        case 54:
-            if (p.Has(0, 8))
-                m_dc.LineTo(p.S32(0), p.S32(4));
-            break;
-        case 29:
-            if (p.Has(0, 16))
-                m_dc.ExcludeClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
-            break;
-        case 30:
-            if (p.Has(0, 16))
-                m_dc.IntersectClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
-            break;
         case 33: SaveDC(); break;
         case 34:
             if (p.Has(0, 4))
@@ -776,6 +889,16 @@ public:
             }
             break;
         }
+        default: return false;
+        }
+        return true;
+    }
+
+    // Pens, brushes, fonts and palettes: made, selected and deleted.
+    bool EnhancedObjects(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
         case 37:
             if (p.Has(0, 4))
                 SelectEnhanced(p.U32(0));
@@ -882,40 +1005,16 @@ public:
         case 50:
         case 51:
         case 52: break; // palettes
-        case 42:
-            if (p.Has(0, 16))
-                m_dc.Ellipse(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
-            break;
-        case 43:
-            if (p.Has(0, 16))
-                m_dc.Rectangle(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
-            break;
-        case 44:
-            if (p.Has(0, 24))
-                m_dc.RoundRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12), p.S32(16), p.S32(20));
-            break;
-        case 45:
-        case 46:
-        case 47:
-        case 55: { // arc, chord, pie, arc-to
-            if (!p.Has(0, 32))
-                break;
-            const int l = p.S32(0), t = p.S32(4), r = p.S32(8), b = p.S32(12);
-            const int x3 = p.S32(16), y3 = p.S32(20), x4 = p.S32(24), y4 = p.S32(28);
-            if (rec.type == 45)
-                m_dc.Arc(l, t, r, b, x3, y3, x4, y4);
-            else if (rec.type == 46)
-                m_dc.Chord(l, t, r, b, x3, y3, x4, y4);
-            else if (rec.type == 47)
-                m_dc.Pie(l, t, r, b, x3, y3, x4, y4);
-            else
-                m_dc.ArcTo(l, t, r, b, x3, y3, x4, y4);
-            break;
+        default: return false;
         }
-        case 41: // angle arc: a line to the arc's start and the arc, as short lines
-            if (p.Has(0, 20))
-                AngleArc(p.S32(0), p.S32(4), p.U32(8), p.F32(12), p.F32(16));
-            break;
+        return true;
+    }
+
+    // Paths: recorded, drawn, flattened or made the clip region.
+    bool EnhancedPaths(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
         case 59: m_dc.BeginPath(); break;
         case 60: m_dc.EndPath(); break;
         case 61: m_dc.CloseFigure(); break;
@@ -927,6 +1026,24 @@ public:
         case 67:
             if (p.Has(0, 4))
                 ClipToPath(int(p.U32(0)));
+            break;
+        default: return false;
+        }
+        return true;
+    }
+
+    // Clip rectangles, the clip region and filled, framed, painted and inverted regions.
+    bool EnhancedRegions(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
+        case 29:
+            if (p.Has(0, 16))
+                m_dc.ExcludeClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
+            break;
+        case 30:
+            if (p.Has(0, 16))
+                m_dc.IntersectClipRect(p.S32(0), p.S32(4), p.S32(8), p.S32(12));
             break;
         case 75: { // select clip region (device units of the reference device)
             const DWORD cb = p.U32(0);
@@ -971,6 +1088,16 @@ public:
             }
             break;
         }
+        default: return false;
+        }
+        return true;
+    }
+
+    // Blits and device-independent bitmaps.
+    bool EnhancedBitmaps(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
         case 76:
         case 77: { // bit blit, stretch blit
             if (!p.Has(0, rec.type == 76 ? 92 : 100))
@@ -1010,6 +1137,16 @@ public:
                            p.U32(60), p.U32(64), dib);
             break;
         }
+        default: return false;
+        }
+        return true;
+    }
+
+    // Text out, one byte or two bytes a character.
+    bool EnhancedText(const metafile::EmfRecord& rec)
+    {
+        const ByteReader& p = rec.params;
+        switch (rec.type) {
         case 83:
         case 84: { // text out, one byte or two bytes a character
             if (!p.Has(0, 60))
@@ -1046,8 +1183,9 @@ public:
             }
             break;
         }
-        default: break; // comments, colour management, escapes ...
+        default: return false;
         }
+        return true;
     }
 
 private:

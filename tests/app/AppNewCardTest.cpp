@@ -89,9 +89,9 @@ TEST_F(AppNewCard, DefaultPaperOfTheProfileForEachKindOfCard)
         EXPECT_EQ(Utf(doc->GetPaper().m_strCompanyName), QString::fromUtf8(c.maker));
         EXPECT_EQ(Utf(doc->GetPaper().m_strProductName), QString::fromUtf8(c.product));
         EXPECT_EQ(doc->m_bAsDefined, 1);
-        EXPECT_EQ(doc->m_bUseCardData, c.useCardData);
-        EXPECT_EQ(doc->m_bPhotoCard, c.photoCard);
-        EXPECT_EQ(doc->m_bPersonPerLabel, c.personPerLabel);
+        EXPECT_EQ(doc->GetPrintSettings().GetUseCardData(), c.useCardData);
+        EXPECT_EQ(doc->GetPrintSettings().GetPhotoCard(), c.photoCard);
+        EXPECT_EQ(doc->GetPrintSettings().GetPersonPerLabel(), c.personPerLabel);
         EXPECT_EQ(doc->m_bPagePerBlock, c.pagePerBlock);
         EXPECT_EQ(doc->GetPaper().m_nUnit, 2) << "converted to tenths of a millimetre";
         EXPECT_EQ(app.m_pNewPaper, nullptr);
@@ -163,7 +163,7 @@ TEST_F(AppNewCard, PaperDialogChoiceAndItsCancel)
     ASSERT_EQ(app.RunStartChooser(), 1);
     ASSERT_NE(app.GetDocument(), nullptr);
     EXPECT_FALSE(app.GetDocument()->GetPaper().m_strProductName.empty());
-    EXPECT_EQ(app.GetDocument()->m_bUseCardData, 0);
+    EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 0);
 }
 
 TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
@@ -175,7 +175,7 @@ TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
     CQuorvi3Doc* doc = app.GetDocument();
     const std::string product = doc->GetPaper().m_strProductName;
     ASSERT_EQ(doc->m_bPagePerBlock, 0);
-    ASSERT_EQ(doc->m_bUseCardData, 1);
+    ASSERT_EQ(doc->GetPrintSettings().GetUseCardData(), 1);
 
     // New command: pattern 6 (photo card) chosen, then the paper dialog cancelled.
     NotSelectForm(0);
@@ -188,8 +188,8 @@ TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
                         },
                         [doc](QDialog& d) {
                             // While the paper is chosen the card shows the chosen pattern.
-                            EXPECT_EQ(doc->m_bPhotoCard, 1);
-                            EXPECT_EQ(doc->m_bUseCardData, 0);
+                            EXPECT_EQ(doc->GetPrintSettings().GetPhotoCard(), 1);
+                            EXPECT_EQ(doc->GetPrintSettings().GetUseCardData(), 0);
                             return Cancel("CPaperSelectDialog")(d);
                         }};
     app.OnFileNew();
@@ -197,9 +197,9 @@ TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
     EXPECT_EQ(app.GetDocument(), doc);
     EXPECT_EQ(doc->GetPaper().m_strProductName, product);
     EXPECT_EQ(doc->m_bPagePerBlock, 0);
-    EXPECT_EQ(doc->m_bPersonPerLabel, 0);
-    EXPECT_EQ(doc->m_bUseCardData, 1);
-    EXPECT_EQ(doc->m_bPhotoCard, 0);
+    EXPECT_EQ(doc->GetPrintSettings().GetPersonPerLabel(), 0);
+    EXPECT_EQ(doc->GetPrintSettings().GetUseCardData(), 1);
+    EXPECT_EQ(doc->GetPrintSettings().GetPhotoCard(), 0);
     EXPECT_EQ(app.m_bNewPagePerBlock, 0);
     EXPECT_EQ(app.m_bNewPersonPerLabel, 0);
     EXPECT_EQ(app.m_bNewNoCardData, 0);
@@ -207,7 +207,7 @@ TEST_F(AppNewCard, NewCommandCancelledKeepsTheCardAndTakesItsPatternBack)
     // The new command cancelled in the chooser changes nothing at all.
     app.modalAnswers = {ChooseSpot(CStartChooserDialog::kSpotCancel)};
     app.OnFileNew();
-    EXPECT_EQ(doc->m_bUseCardData, 1);
+    EXPECT_EQ(doc->GetPrintSettings().GetUseCardData(), 1);
 }
 
 TEST_F(AppNewCard, NewCommandWithTheProfilePaperMakesTheChosenPattern)
@@ -220,7 +220,7 @@ TEST_F(AppNewCard, NewCommandWithTheProfilePaperMakesTheChosenPattern)
     app.OnFileNew();
     CQuorvi3Doc* doc = app.GetDocument();
     EXPECT_EQ(doc->m_bPagePerBlock, 0);
-    EXPECT_EQ(doc->m_bUseCardData, 1);
+    EXPECT_EQ(doc->GetPrintSettings().GetUseCardData(), 1);
     EXPECT_EQ(doc->GetPageCount(), doc->GetPaper().GetLabelCount());
 }
 
@@ -233,7 +233,7 @@ TEST_F(AppNewCard, RecordsAreOfferedWhenThereAreNoneAndChosenWhenNeeded)
         app.modalAnswers = {ChooseSpot(2), Cancel("CPersonDataDialog")};
         ASSERT_EQ(app.RunStartChooser(), 1);
         EXPECT_EQ(Count(42203), 1);
-        EXPECT_EQ(app.GetDocument()->m_bPersonPerLabel, 1);
+        EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetPersonPerLabel(), 1);
     }
     // With records: no offer; a record per label asks for the choice, whose cancel brings the
     // chooser back.
@@ -273,7 +273,7 @@ TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)
             return chooser->result();
         }};
     ASSERT_EQ(app.RunStartChooser(), 1);
-    EXPECT_EQ(app.GetDocument()->m_bPersonPerLabel, 1);
+    EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetPersonPerLabel(), 1);
     EXPECT_TRUE(app.m_persons.IsSelected(0));
     EXPECT_FALSE(app.m_persons.IsSelected(1));
     EXPECT_TRUE(app.m_persons.IsSelected(2));

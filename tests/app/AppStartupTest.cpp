@@ -104,7 +104,7 @@ TEST_F(AppStartup, RunsItsStepsInOrder)
     EXPECT_EQ(cp932::ToQString(app.m_strCaptions[2]), QStringLiteral("写真調整"));
     // The postal dictionary of the program folder opens without a word.
     EXPECT_FALSE(Shown(QStringLiteral("郵便番号辞書の初期化ができませんでした")));
-    EXPECT_EQ(app.GetDocument()->m_bUseCardData, 0);
+    EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 0);
     app.ExitInstance();
 }
 

@@ -1,5 +1,6 @@
 // A document holding barcode and customer-barcode parts opens from its file, shows its codes on
 // the canvas and prints them (through bands and directly), and the codes read back.
+#include "CSheetRenderer.h"
 #include "SheetTestSupport.h"
 
 #include "BarcodeReader.h"
@@ -70,7 +71,7 @@ TEST(BarcodeDocument, StoredCodesOpenDrawAndPrint)
     CQuorvi3View view(&opened);
     view.SetSheetMode(1);
     view.SetCurrentPage(page);
-    opened.m_bUseCardData = 0;
+    opened.SetPrintSettings(CPrintSettings(opened.GetPrintSettings()).SetUseCardData(0));
 
     const auto check = [&](const SheetImage& sheet) {
         const auto found = barcodereader::Decode(sheet.image);
@@ -82,7 +83,7 @@ TEST(BarcodeDocument, StoredCodesOpenDrawAndPrint)
     {
         SCOPED_TRACE("canvas");
         SheetImage screen(1000, 700, kScale, 400, false);
-        opened.DrawSheet(&screen.dc, &view);
+        CSheetRenderer(opened, view.GetSheetRenderOptions(&screen.dc)).DrawSheet(&screen.dc);
         check(screen);
     }
     {
@@ -90,14 +91,14 @@ TEST(BarcodeDocument, StoredCodesOpenDrawAndPrint)
         CProfile::WriteProfileInt("Config", "PrintDirect", 0);
         SheetImage printed(1000, 700, kScale, 400, true);
         ASSERT_TRUE(opened.NeedsBitmapPrinting(&printed.dc, page));
-        opened.DrawSheet(&printed.dc, &view);
+        CSheetRenderer(opened, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
         check(printed);
     }
     {
         SCOPED_TRACE("printed directly");
         CProfile::WriteProfileInt("Config", "PrintDirect", 1);
         SheetImage printed(1000, 700, kScale, 400, true);
-        opened.DrawSheet(&printed.dc, &view);
+        CSheetRenderer(opened, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
         check(printed);
     }
 }

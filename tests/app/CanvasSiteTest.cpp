@@ -1,6 +1,7 @@
 // The canvas site of the view: mapping, XOR drawing, snapping, undo and redo, number texts; and
 // drags that are cancelled, leave the window or lose their part.
 #include "CanvasTestSupport.h"
+#include "print/CPrintSettings.h"
 
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
@@ -436,9 +437,9 @@ TEST_F(CanvasView, MergeTextComesFromTheRecordOfTheLabelBeingDrawn)
         store.Add(record);
     }
     view->SetRecordStore(&store);
-    doc.m_bUseCardData = 1;
-    doc.m_bMarkedOnly = 0;
-    doc.m_bGroupLabels = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetMarkedOnly(0));
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetGroupLabels(0));
     view->OnInitialUpdate();
     view->SetCurrentLabel(1);
     EXPECT_EQ(site->IsCardDataLinked(), 1);
@@ -459,8 +460,8 @@ TEST_F(CanvasView, MergeTextComesFromTheRecordOfTheLabelBeingDrawn)
     EXPECT_EQ(merge(0, 5, 0), "company 1");
     EXPECT_EQ(merge(0, 6, 0), "english 1");
     // Printing both faces alternately: printed page 3 is the back of sheet 1.
-    doc.m_nPrintSides = 2;
-    doc.m_bFrontsThenBacks = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPrintSides(2));
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetFrontsThenBacks(0));
     view->GetDrawCounters(1).page = 3;
     view->GetDrawCounters(1).label = 0;
     EXPECT_EQ(merge(1, 5, 0), "company 2");

@@ -1,6 +1,7 @@
 // The card-record command of the main frame: the editor opens on a copy of the records, a
 // person typed there with a completed address is kept and saved after OK, nothing after cancel.
 #include "AppTestSupport.h"
+#include "print/CPrintSettings.h"
 
 #include "app/CMainFrame.h"
 #include "app/CQuorvi3Doc.h"
@@ -70,7 +71,7 @@ TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
     EXPECT_EQ(cp932::ToUtf8(app.m_persons.GetRecord(0)->names[0][0]), "山田太郎");
 
     // Photo cards have no records.
-    doc.m_bPhotoCard = 1;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPhotoCard(1));
     EXPECT_FALSE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
 }
 

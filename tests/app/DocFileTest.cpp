@@ -1,6 +1,7 @@
 // The document's stored form: writing, reading every accepted version, refused files, damaged
 // files, opening and saving through files.
 #include "DocTestSupport.h"
+#include "print/CPrintSettings.h"
 
 #include "app/FileDialogFolder.h"
 #include "graphics/CArchiveException.h"
@@ -43,19 +44,20 @@ protected:
         d.m_frontPages[0]->AddParts(NewRectPart(-100, -50, 100, 50));
         d.m_frontPages[0]->AddParts(NewRectPart(-10, -20, 30, 40));
         d.m_backPages[1]->AddParts(NewRectPart(0, 0, 200, 100));
-        d.m_nPrintSides = 2;
-        d.m_nPrintOffsetX = -12;
-        d.m_nPrintOffsetY = 34;
-        d.m_nHeaderPos = 2;
-        d.m_strHeader = Sj("表題");
-        d.m_strHeader2 = "second";
-        d.m_nFooterPos = 3;
-        d.m_strFooter = "foot";
-        d.m_strFooter2 = Sj("裏");
-        d.m_crHFColor = RGB(10, 20, 30);
-        d.m_nHFFontSize = 90;
-        d.m_bPhotoCard = 1;
-        d.m_nLabelsPerPerson = 3;
+        d.SetPrintSettings(CPrintSettings(d.GetPrintSettings())
+                               .SetPrintSides(2)
+                               .SetPrintOffsetX(-12)
+                               .SetPrintOffsetY(34)
+                               .SetHeaderPos(2)
+                               .SetHeader(Sj("表題"))
+                               .SetHeader2("second")
+                               .SetFooterPos(3)
+                               .SetFooter("foot")
+                               .SetFooter2(Sj("裏"))
+                               .SetHFColor(RGB(10, 20, 30))
+                               .SetHFFontSize(90)
+                               .SetPhotoCard(1)
+                               .SetLabelsPerPerson(3));
         d.m_nStoredFlag = 7;
     }
 
@@ -229,12 +231,12 @@ TEST_F(DocFile, RoundTripIsByteForByte)
     EXPECT_EQ(copy.m_backPages[1]->GetPartsCount(), 1);
     for (CTxPage* page : copy.m_frontPages)
         EXPECT_EQ(page->GetDocument(), &copy);
-    EXPECT_EQ(copy.m_strHeader, Sj("表題"));
-    EXPECT_EQ(copy.m_strFooter2, Sj("裏"));
-    EXPECT_EQ(copy.m_nPrintOffsetX, -12);
-    EXPECT_EQ(copy.m_nLabelsPerPerson, 3);
+    EXPECT_EQ(copy.GetPrintSettings().GetHeader(), Sj("表題"));
+    EXPECT_EQ(copy.GetPrintSettings().GetFooter2(), Sj("裏"));
+    EXPECT_EQ(copy.GetPrintSettings().GetPrintOffsetX(), -12);
+    EXPECT_EQ(copy.GetPrintSettings().GetLabelsPerPerson(), 3);
     EXPECT_EQ(copy.m_nStoredFlag, 7);
-    EXPECT_EQ(copy.m_bPhotoCard, 1);
+    EXPECT_EQ(copy.GetPrintSettings().GetPhotoCard(), 1);
     EXPECT_EQ(copy.m_paper.GetLabelCount(), 4);
     EXPECT_EQ(copy.GetFileVersion(), 0x3000);
 }
@@ -242,19 +244,18 @@ TEST_F(DocFile, RoundTripIsByteForByte)
 TEST_F(DocFile, ReadingForcesRecordSwitchesAndSelection)
 {
     FillSample(doc);
-    doc.m_bMarkedOnly = 0;
-    doc.m_bGroupLabels = 0;
-    doc.m_bSelectionActive = 1;
-    doc.m_printSelection.assign(4, 0);
-    doc.m_nLabelsPerPerson = 0; // would stall pagination
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetMarkedOnly(0).SetGroupLabels(0));
+    doc.SetPrintSelection(std::vector<UINT>(4, 0), 1);
+    // would stall pagination
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetLabelsPerPerson(0));
 
     CQuorvi3Doc copy;
     Load(copy, Store(doc));
-    EXPECT_EQ(copy.m_bMarkedOnly, 1);
-    EXPECT_EQ(copy.m_bGroupLabels, 1);
+    EXPECT_EQ(copy.GetPrintSettings().GetMarkedOnly(), 1);
+    EXPECT_EQ(copy.GetPrintSettings().GetGroupLabels(), 1);
     EXPECT_EQ(copy.m_bSelectionActive, 0);
     EXPECT_EQ(copy.m_printSelection, std::vector<UINT>(4, 1u));
-    EXPECT_EQ(copy.m_nLabelsPerPerson, 1);
+    EXPECT_EQ(copy.GetPrintSettings().GetLabelsPerPerson(), 1);
 }
 
 TEST_F(DocFile, ThumbnailFromTheViewIsStoredCompressedAndReadBack)
@@ -313,17 +314,17 @@ TEST_F(DocFile, OlderVersionsReadWithTheirLayouts)
         EXPECT_EQ(d.m_backPages.size(), 2u);
         EXPECT_EQ(d.m_nStoredFlag, c.storedFlag);
         EXPECT_EQ(d.m_nLabelReverse, c.labelReverse);
-        EXPECT_EQ(d.m_bPhotoCard, c.photoCard);
-        EXPECT_EQ(d.m_strHeader2, c.header2);
-        EXPECT_EQ(d.m_strFooter2, *c.header2 ? "foot2" : "");
+        EXPECT_EQ(d.GetPrintSettings().GetPhotoCard(), c.photoCard);
+        EXPECT_EQ(d.GetPrintSettings().GetHeader2(), c.header2);
+        EXPECT_EQ(d.GetPrintSettings().GetFooter2(), *c.header2 ? "foot2" : "");
         // Items after the old card-data block are in place.
-        EXPECT_EQ(d.m_nLabelsPerPerson, 2);
-        EXPECT_EQ(d.m_nPrintOffsetX, 5);
-        EXPECT_EQ(d.m_nPrintOffsetY, 6);
-        EXPECT_EQ(d.m_nFooterMargin, 250);
-        EXPECT_EQ(d.m_strHFFont, "Arial");
-        EXPECT_EQ(d.m_crHFColor, COLORREF(0x123456));
-        EXPECT_EQ(d.m_bUseCardData, 0);
+        EXPECT_EQ(d.GetPrintSettings().GetLabelsPerPerson(), 2);
+        EXPECT_EQ(d.GetPrintSettings().GetPrintOffsetX(), 5);
+        EXPECT_EQ(d.GetPrintSettings().GetPrintOffsetY(), 6);
+        EXPECT_EQ(d.GetPrintSettings().GetFooterMargin(), 250);
+        EXPECT_EQ(d.GetPrintSettings().GetHFFont(), "Arial");
+        EXPECT_EQ(d.GetPrintSettings().GetHFColor(), COLORREF(0x123456));
+        EXPECT_EQ(d.GetPrintSettings().GetUseCardData(), 0);
         EXPECT_FALSE(d.m_pThumbnail);
         EXPECT_EQ(d.GetFileVersion(), 0x3000);
     }
@@ -338,7 +339,7 @@ TEST_F(DocFile, ThumbnailKinds)
         CQuorvi3Doc d;
         d.m_pThumbnail = SmallDib(); // from an earlier read: replaced
         ASSERT_NO_THROW(Load(d, OldFile(layout)));
-        EXPECT_EQ(d.m_strFooter2, "foot2"); // the rest is in place
+        EXPECT_EQ(d.GetPrintSettings().GetFooter2(), "foot2"); // the rest is in place
         if (kind == 1 || kind == 2) {
             ASSERT_TRUE(d.m_pThumbnail);
             EXPECT_EQ(d.m_pThumbnail->GetWidth(), 4);
@@ -757,9 +758,9 @@ TEST_F(DocFile, VersionFourHundredBackgroundReadsEveryField)
     CTxBackGround::InitPictureStyle(fresh);
     EXPECT_EQ(std::memcmp(&bg->GetPictureStyle(), &fresh, sizeof fresh), 0);
     // Nothing after the page was misread.
-    EXPECT_EQ(d.m_nLabelsPerPerson, 2);
-    EXPECT_EQ(d.m_strHFFont, "Arial");
-    EXPECT_EQ(d.m_crHFColor, COLORREF(0x123456));
+    EXPECT_EQ(d.GetPrintSettings().GetLabelsPerPerson(), 2);
+    EXPECT_EQ(d.GetPrintSettings().GetHFFont(), "Arial");
+    EXPECT_EQ(d.GetPrintSettings().GetHFColor(), COLORREF(0x123456));
 }
 
 TEST_F(DocFile, SaveDialogStartsWhereUsersKeepDocuments)

@@ -43,7 +43,7 @@ TEST_F(DocOps, DefaultDocumentHasOnePageEachSide)
     EXPECT_EQ(doc.m_backPages.size(), 1u);
     EXPECT_EQ(&doc.GetCurrentPages(), &doc.m_frontPages);
     EXPECT_EQ(doc.m_printSelection, std::vector<UINT>(1, 1u));
-    EXPECT_EQ(doc.m_strHFFont, Sj("ＭＳ ゴシック"));
+    EXPECT_EQ(doc.GetPrintSettings().GetHFFont(), Sj("ＭＳ ゴシック"));
     EXPECT_EQ(doc.GetFileVersion(), 0x3000);
 }
 
@@ -80,14 +80,29 @@ TEST_F(DocOps, NewDocumentTakesPaperAndPattern)
     doc.SetModifiedFlag();
     ASSERT_TRUE(doc.NewDocument(&block, 1, 0, 0));
     EXPECT_EQ(doc.GetPageCount(), 10);
-    EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
-    EXPECT_EQ(doc.m_bUseCardData, 1);
+    EXPECT_EQ(doc.GetPrintSettings().GetLabelsPerPerson(), 1);
+    EXPECT_EQ(doc.GetPrintSettings().GetUseCardData(), 1);
     EXPECT_FALSE(doc.IsModified());
 
     ASSERT_TRUE(doc.NewDocument(&block, 0, 1, 1)); // one record per sheet
-    EXPECT_EQ(doc.m_nLabelsPerPerson, 10);
-    EXPECT_EQ(doc.m_bUseCardData, 0);
-    EXPECT_EQ(doc.m_bPhotoCard, 1);
+    EXPECT_EQ(doc.GetPrintSettings().GetLabelsPerPerson(), 10);
+    EXPECT_EQ(doc.GetPrintSettings().GetUseCardData(), 0);
+    EXPECT_EQ(doc.GetPrintSettings().GetPhotoCard(), 1);
+}
+
+TEST_F(DocOps, PrintSettingsChangesAreAnnouncedOnce)
+{
+    int announced = 0;
+    QObject::connect(&doc.GetNotifier(), &CDocumentNotifier::PrintSettingsChanged,
+                     [&announced] { ++announced; });
+    const CPrintSettings before = doc.GetPrintSettings();
+    doc.SetPrintSettings(before);
+    EXPECT_EQ(announced, 0);
+    doc.SetPrintSettings(CPrintSettings(before).SetPrintSides(2).SetHeader("head"));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(doc.GetPrintSettings().GetPrintSides(), 2);
+    EXPECT_EQ(doc.GetPrintSettings().GetHeader(), "head");
+    EXPECT_EQ(doc.GetPrintSettings().GetHFFont(), before.GetHFFont()); // the rest is kept
 }
 
 TEST_F(DocOps, TurnedPaperIsTurnedOnceWithLabelReverse)
@@ -369,12 +384,11 @@ TEST_F(DocOps, PrintingHelpers)
     EXPECT_EQ(CQuorvi3Doc::PassesDrawLevel(&plain, 1), 1);
     EXPECT_EQ(CQuorvi3Doc::PassesDrawLevel(&plain, 2), 0);
 
-    doc.m_bPhotoCard = 1;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPhotoCard(1));
     EXPECT_EQ(doc.CheckPersonsToPrint(), 0);
-    doc.m_bPhotoCard = 0;
-    doc.m_bUseCardData = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPhotoCard(0).SetUseCardData(0));
     EXPECT_EQ(doc.CheckPersonsToPrint(), 0);
-    doc.m_bUseCardData = 1;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
     if (!QuorviApp()) {
         EXPECT_EQ(doc.CheckPersonsToPrint(), -1); // no store, no records
     }

@@ -62,8 +62,9 @@ TEST_F(FrameCommands, PanelAndDesignRulesFollowPhotoCardSheetModeAndCardData)
         SCOPED_TRACE(c.name);
         ResetFrame();
         m_doc = std::make_unique<CQuorvi3Doc>();
-        Doc().m_bPhotoCard = c.photo;
-        Doc().m_bUseCardData = c.cardData;
+        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings())
+                                   .SetPhotoCard(c.photo)
+                                   .SetUseCardData(c.cardData));
         Frame();
         for (int i = 0; i < c.parts; ++i)
             AddPartToCurrentPage();
@@ -172,7 +173,7 @@ TEST_F(FrameCommands, ADisabledPanelCommandLeavesThePanel)
 TEST_F(FrameCommands, PhotoCardDesignButtonUsesThePhotoPanelAndPictures)
 {
     Frame(); // made for a card that was not a photo card
-    Doc().m_bPhotoCard = 1;
+    Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetPhotoCard(1));
     Frame().UpdateCommandUI();
     // The panel shown is the design panel, which is not the photo card's.
     EXPECT_EQ(Frame().GetButtonImage(ID_PANEL_DESIGN), 370);
@@ -235,6 +236,15 @@ TEST_F(FrameCommands, PanelEditingTableLeavesTheEditKeysToTheEditBox)
         EXPECT_EQ(Frame().GetAccelTable(), 104u) << other;
         EXPECT_EQ(keys(ID_EDIT_DELETE), L{del}) << other;
     }
+}
+
+TEST_F(FrameCommands, DocumentAsksForTheTableThroughItsSignal)
+{
+    CMainFrame& frame = Frame();
+    Doc().SelectAccelTable(1);
+    EXPECT_EQ(frame.GetAccelTable(), 105u);
+    Doc().SelectAccelTable(0);
+    EXPECT_EQ(frame.GetAccelTable(), 104u);
 }
 
 TEST_F(FrameCommands, EditCommandsStayOffWhileAPanelEditBoxHasTheFocus)

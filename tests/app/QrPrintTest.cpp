@@ -1,5 +1,6 @@
 // A QR code on a card, printed through the sheet drawing (bands and direct), reads back as its
 // text.
+#include "CSheetRenderer.h"
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
@@ -57,11 +58,11 @@ TEST(QrPrint, PrintedCardCarriesAReadableCode)
         CQuorvi3View view(&doc);
         view.SetSheetMode(1);
         view.SetCurrentPage(page);
-        doc.m_bUseCardData = 0;
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
         // A 600 dpi printer; bands are rendered at 300 dpi.
         SheetImage printed(600, 600, 600 / 254.0, 600, true);
         EXPECT_EQ(doc.NeedsBitmapPrinting(&printed.dc, page) != 0, direct == 0);
-        doc.DrawSheet(&printed.dc, &view);
+        CSheetRenderer(doc, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
         const auto found = qrtest::Decode(printed.image);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].data, text);

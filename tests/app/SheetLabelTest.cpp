@@ -140,10 +140,10 @@ TEST(SheetLabels, RegionsByShapeWithHolesAndBleed)
 TEST(SheetLabels, BleedNeverReachesAnOverlappingNeighbour)
 {
     CQuorvi3Doc doc;
-    // Two labels of 400 x 400 overlapping by 100 units; the view bleeds when printing.
+    // Two labels of 400 x 400 overlapping by 100 units; printing bleeds.
     SetFreePaper(doc, 2000, 1000, {FreeLabel(200, 300, 400, 400), FreeLabel(500, 300, 400, 400)});
-    CQuorvi3View view(&doc);
-    view.SetBleed(1);
+    CSheetRenderOptions options;
+    options.bleed = 1;
     for (bool fixed : {false, true}) {
         if (fixed)
             SetFixedPaper(doc, 2000, 1000, {Block(1, 2, 400, 400, 200, 300, -100)});
@@ -152,7 +152,7 @@ TEST(SheetLabels, BleedNeverReachesAnOverlappingNeighbour)
         // device (1000, 500).
         UnitDc unit(true);
         unit.dc.SetViewportOrg(1000, 500);
-        doc.ClipToLabel(&unit.dc, &view, 1, cs[1]);
+        doc.ClipToLabel(&unit.dc, &options, 1, cs[1]);
         CRgn clip;
         ASSERT_EQ(unit.dc.GetClipRgn(&clip), 1) << fixed;
         const auto dev = [](double sx, double sy) { return QPoint(int(sx), int(sy)); };
@@ -167,7 +167,7 @@ TEST(SheetLabels, BleedNeverReachesAnOverlappingNeighbour)
         // A bitmap of the label alone (index -1) keeps the overlap.
         UnitDc alone(true);
         alone.dc.SetViewportOrg(1000, 500);
-        doc.ClipToLabel(&alone.dc, &view, -1, cs[1]);
+        doc.ClipToLabel(&alone.dc, &options, -1, cs[1]);
         CRgn all;
         ASSERT_EQ(alone.dc.GetClipRgn(&all), 1);
         EXPECT_TRUE(all.PtInRegion(dev(550, 500).x(), dev(550, 500).y())) << fixed;
@@ -230,13 +230,13 @@ TEST(SheetLabels, CurrentLabelFrameFollowsTheNumbering)
     // Blocks of 2 x 5 and 1 x 3: label 11 is the second of the second block.
     SetFixedPaper(doc, 2000, 1000,
                   {Block(2, 5, 300, 200, 50, 50, 50), Block(1, 3, 300, 200, 50, 600, 50)}, 1);
-    doc.m_bUseCardData = 0;
-    CQuorvi3View view(&doc);
-    view.SetSheetMode(1);
-    view.SetCurrentLabel(11);
-    view.SetCurrentPage(doc.GetFrontPages()[1]);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    CSheetRenderOptions options;
+    options.sheet = 1;
+    options.currentLabel = 11;
+    options.currentPage = doc.GetFrontPages()[1];
     SheetImage sheet(2000, 1000, 0.5);
-    doc.DrawSheet(&sheet.dc, &view);
+    CSheetRenderer(doc, options).DrawSheet(&sheet.dc);
     // The frame is 3 pixels wide on the current label, 1 pixel on the others: look just
     // inside the top edge of label 11 (x 400..700, y 600) and of label 10.
     const auto thick = [&](double sx, double sy) {

@@ -1,5 +1,6 @@
 // Printing arithmetic of the sheet drawing: resolution halving, bands and their coverage of the
 // page, the pagination of card records over sheets, and a label printed through bands.
+#include "CSheetRenderer.h"
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
@@ -171,22 +172,24 @@ TEST(SheetPrint, ViewReadsPaginationFromTheDocument)
     store.SetSelected(-1, TRUE);
     CQuorvi3View view(&doc);
     view.SetRecordStore(&store);
-    doc.m_bUseCardData = 1;
-    doc.m_bMarkedOnly = 0;
-    doc.m_bGroupLabels = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                             .SetUseCardData(1)
+                             .SetMarkedOnly(0)
+                             .SetGroupLabels(0));
     EXPECT_EQ(view.GetPageCount(), 3);
-    doc.m_nPrintSides = 2;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPrintSides(2));
     EXPECT_EQ(view.GetPageCount(), 6);
     view.GetDrawCounters(1).page = 5;
     EXPECT_EQ(view.GetSheetNumber(1), 2);
     EXPECT_EQ(view.GetSheetNumber(0), 0);
     // Labels per record 0 read from a file counts as 1.
-    doc.m_bGroupLabels = 1;
-    doc.m_nLabelsPerPerson = 0;
-    doc.m_nPrintSides = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                             .SetGroupLabels(1)
+                             .SetLabelsPerPerson(0)
+                             .SetPrintSides(0));
     EXPECT_EQ(view.GetPageCount(), 3);
     // Counters: numbering advances for chosen labels, and for skipped ones when they count.
-    doc.m_bNumberAdvances = 1;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetNumberAdvances(1));
     CDC screen;
     QImage img(4, 4, QImage::Format_RGB32);
     screen.AttachImage(&img);
@@ -194,7 +197,7 @@ TEST(SheetPrint, ViewReadsPaginationFromTheDocument)
     view.CountLabel(&screen, 0);
     EXPECT_EQ(view.GetDrawCounters(0).label, 2);
     EXPECT_EQ(view.GetDrawCounters(0).number, 1);
-    doc.m_bCountSkippedLabels = 1;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetCountSkippedLabels(1));
     view.CountLabel(&screen, 0);
     EXPECT_EQ(view.GetDrawCounters(0).number, 2);
 }
@@ -212,10 +215,10 @@ TEST(SheetPrint, LabelsAreRenderedInBandsWithoutSeams)
     CQuorvi3View view(&doc);
     view.SetSheetMode(1);
     view.SetCurrentPage(page);
-    doc.m_bUseCardData = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
     SheetImage printed(1400, 1200, 1.0, 254, true);
     ASSERT_TRUE(doc.NeedsBitmapPrinting(&printed.dc, page));
-    doc.DrawSheet(&printed.dc, &view);
+    CSheetRenderer(doc, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
     // Every row of the label is covered (no white seam between the bands), nothing outside.
     int white = 0;
     for (int y = 52; y < 1148; ++y)
@@ -232,7 +235,7 @@ TEST(SheetPrint, LabelsAreRenderedInBandsWithoutSeams)
     CProfile::WriteProfileInt("Config", "PrintDirect", 1);
     EXPECT_FALSE(doc.NeedsBitmapPrinting(&printed.dc, page));
     SheetImage direct(1400, 1200, 1.0, 254, true);
-    doc.DrawSheet(&direct.dc, &view);
+    CSheetRenderer(doc, view.GetSheetRenderOptions(&direct.dc)).DrawSheet(&direct.dc);
     EXPECT_EQ(At(direct.image, 300, 300), RGB(0, 0, 255));
     EXPECT_EQ(At(direct.image, 700, 600), RGB(255, 0, 0));
 }
@@ -252,14 +255,14 @@ TEST(SheetPrint, UnchosenLabelsPrintNothingAndLabelsWithoutRecordsOnlyTheirOutli
     view.SetSheetMode(1);
     view.SetCurrentPage(doc.GetFrontPages()[0]);
     view.SetFrameLineStyle(1);
-    doc.m_bUseCardData = 1;
-    doc.m_bPersonPerLabel = 1;
-    doc.m_bMarkedOnly = 0;
-    doc.m_bGroupLabels = 0;
-    doc.m_bSelectionActive = 1;
-    doc.m_printSelection = {1, 1, 0};
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                             .SetUseCardData(1)
+                             .SetPersonPerLabel(1)
+                             .SetMarkedOnly(0)
+                             .SetGroupLabels(0));
+    doc.SetPrintSelection({1, 1, 0}, 1);
     SheetImage printed(1000, 400, 1.0, 254, true);
-    doc.DrawSheet(&printed.dc, &view);
+    CSheetRenderer(doc, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
     // Label 0 shows record 0; label 1 has no record: outline only; label 2 is not chosen.
     EXPECT_EQ(printed.Pixel(20 + 150 - 500, 0), RGB(0, 0, 255));
     EXPECT_EQ(printed.Pixel(340 + 150 - 500, 0), kWhite);
@@ -269,7 +272,7 @@ TEST(SheetPrint, UnchosenLabelsPrintNothingAndLabelsWithoutRecordsOnlyTheirOutli
     // The document's values are put back.
     EXPECT_EQ(doc.m_bSelectionActive, 1);
     EXPECT_EQ(doc.m_printSelection, (std::vector<UINT>{1, 1, 0}));
-    EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+    EXPECT_EQ(doc.GetPrintSettings().GetLabelsPerPerson(), 1);
 }
 
 TEST(SheetPrint, SoftEdgedBackgroundFadesTowardsTheEdge)
@@ -293,7 +296,7 @@ TEST(SheetPrint, SoftEdgedBackgroundFadesTowardsTheEdge)
     dc.SetWindowExt(500, 500);
     dc.SetViewportExt(100, 100);
     dc.SetWindowOrg(-250, -250);
-    doc.DrawLabelBackground(&dc, page, view.GetCanvasSite(), &view);
+    CSheetRenderer(doc, view.GetSheetRenderOptions(&dc)).DrawLabelBackground(&dc);
     // Blue in the middle, blended with white towards the edge, nothing outside the label.
     const COLORREF centre = At(image, 50, 50);
     const COLORREF edge = At(image, 1, 50);
@@ -326,8 +329,7 @@ TEST(SheetPrint, PrintedPagesAlternateSidesAndTheShownSideIsKept)
     SetFreePaper(doc, 600, 400, {FreeLabel(100, 100, 400, 200)});
     SolidBackground(doc.GetFrontPages()[0], DRect{-200, -100, 200, 100}, RGB(255, 0, 0));
     SolidBackground(doc.GetBackPages()[0], DRect{-200, -100, 200, 100}, RGB(0, 0, 255));
-    doc.m_bUseCardData = 0;
-    doc.m_nPrintSides = 2;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0).SetPrintSides(2));
     CQuorvi3View view(&doc);
     view.OnInitialUpdate();
     CTxPage* shown = view.GetCurrentPage();
@@ -367,14 +369,14 @@ TEST(SheetPrint, SheetsWithoutLabelsCountOneLabelAndDrawNothing)
         EXPECT_EQ(doc.GetPageCount(), 1);
         EXPECT_EQ(doc.m_printSelection.size(), 1u);
         EXPECT_TRUE(doc.NewDocument(nullptr, 0, 0, 0));
-        EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+        EXPECT_EQ(doc.GetPrintSettings().GetLabelsPerPerson(), 1);
 
         CQuorvi3View view(&doc);
         view.SetRecordStore(&store);
-        doc.m_bUseCardData = 1;
-        doc.m_bPersonPerLabel = 0;
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPersonPerLabel(0));
         for (int group : {0, 1}) {
-            doc.m_bGroupLabels = group;
+            doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetGroupLabels(group));
             // Three records, one label a sheet: three sheets, not an endless walk.
             EXPECT_EQ(view.GetPageCount(), 3);
         }
@@ -382,8 +384,8 @@ TEST(SheetPrint, SheetsWithoutLabelsCountOneLabelAndDrawNothing)
         view.SetSheetMode(1);
         view.SetCurrentPage(doc.GetFrontPages()[0]);
         SheetImage printed(1000, 400, 1.0, 254, true);
-        doc.DrawSheet(&printed.dc, &view);
+        CSheetRenderer(doc, view.GetSheetRenderOptions(&printed.dc)).DrawSheet(&printed.dc);
         EXPECT_EQ(printed.Pixel(0, 0), kWhite);
-        EXPECT_EQ(doc.m_nLabelsPerPerson, 1);
+        EXPECT_EQ(doc.GetPrintSettings().GetLabelsPerPerson(), 1);
     }
 }

@@ -4,6 +4,8 @@
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
+#include "app/CSheetRenderer.h"
+#include "model/CTxEditSite.h"
 #include "model/CTxImageParts.h"
 
 #include <QDir>
@@ -20,7 +22,7 @@ namespace {
 void BuildCard(CQuorvi3Doc& doc, const QString& picturePath)
 {
     SetFixedPaper(doc, 2000, 700, {Block(1, 2, 910, 550, 60, 75, 60)});
-    doc.m_bUseCardData = 0;
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
     CTxPage* first = doc.GetFrontPages()[0];
     CTxBackGround* bg = SolidBackground(first, DRect{-455, -275, 455, 275}, RGB(255, 255, 255));
     PaintStyle& paint = bg->GetPaintStyle();
@@ -87,11 +89,13 @@ TEST(SheetRender, LabelAndSheetMatchTheirReferences)
     QTemporaryDir dir;
     CQuorvi3Doc doc;
     BuildCard(doc, WritePicture(dir));
-    CQuorvi3View view(&doc);
-    view.OnInitialUpdate();
-    ASSERT_EQ(view.GetCurrentPage(), doc.GetFrontPages()[0]);
+    // No view: the renderer draws from the document and the options alone.
+    CTxEditSite site;
+    CSheetRenderOptions options;
+    options.currentPage = doc.GetFrontPages()[0];
+    options.site = &site;
 
-    // Label mode: the view's paper and background, then the label's parts.
+    // Label mode: the paper and background, then the label's parts.
     QImage label(182, 110, QImage::Format_RGB32);
     label.fill(Qt::white);
     {
@@ -101,9 +105,7 @@ TEST(SheetRender, LabelAndSheetMatchTheirReferences)
         dc.SetWindowExt(910, 550);
         dc.SetViewportExt(182, 110);
         dc.SetWindowOrg(-455, -275);
-        view.DrawPaper(&dc, 1);
-        view.DrawLabelBackground(&dc);
-        doc.DrawSheet(&dc, &view);
+        CSheetRenderer(doc, options).Draw(&dc);
     }
     // The picture's red quarter, the ellipse and the line, over the gradient.
     EXPECT_EQ(At(label, 115, 20), RGB(255, 0, 0));
@@ -112,10 +114,9 @@ TEST(SheetRender, LabelAndSheetMatchTheirReferences)
     CompareWithReference(label, "sheet_render_label.png");
 
     // Sheet mode: every label at its place, the current one with its frame.
-    view.SetSheetMode(1);
+    options.sheet = 1;
     SheetImage sheet(2000, 700, 0.1);
-    view.DrawPaper(&sheet.dc, 1);
-    doc.DrawSheet(&sheet.dc, &view);
+    CSheetRenderer(doc, options).Draw(&sheet.dc);
     EXPECT_EQ(sheet.Pixel(1030 - 1000 + 455, 0), RGB(60, 60, 200)); // centre of label 1
     EXPECT_EQ(sheet.Pixel(1030 - 1000 + 50, -250), RGB(250, 250, 150));
     EXPECT_EQ(sheet.Pixel(-980, -340), kWhite); // outside every label

@@ -2,6 +2,7 @@
 // reached through the main frame's commands.
 #include "FrameTestSupport.h"
 #include "SheetTestSupport.h"
+#include "print/CPrintSettings.h"
 
 #include "app/CViewCanvasSite.h"
 #include "graphics/CDIB.h"
@@ -223,10 +224,11 @@ TEST_F(ViewModes, PatternTextFollowsTheMakingPattern)
     };
     Frame();
     for (const Case& c : cases) {
-        Doc().m_bUseCardData = c.cardData;
-        Doc().m_bPersonPerLabel = c.perLabel;
+        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetUseCardData(c.cardData));
+        Doc().SetPrintSettings(
+            CPrintSettings(Doc().GetPrintSettings()).SetPersonPerLabel(c.perLabel));
         Doc().m_bPagePerBlock = c.perBlock;
-        Doc().m_bPhotoCard = c.photo;
+        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetPhotoCard(c.photo));
         Doc().UpdateAllViews(nullptr, 0);
         EXPECT_EQ(Frame().GetPaneText(1), QString::fromUtf8(c.text));
     }
@@ -274,10 +276,10 @@ TEST_F(ViewModes, SavedDocumentCarriesAThumbnailOfTheFrontSheet)
 
 TEST_F(ViewModes, ANewDocumentStartsOnItsOwnPanel)
 {
-    Doc().m_bPhotoCard = 1;
+    Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetPhotoCard(1));
     Frame();
     EXPECT_NE(dynamic_cast<CViewPhoto*>(Frame().GetPanelView()), nullptr);
-    Doc().m_bPhotoCard = 0;
+    Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetPhotoCard(0));
     Frame().OnCommand(ID_PANEL_TEXT);
     View().OnInitialUpdate(1);
     EXPECT_NE(dynamic_cast<CViewDesign*>(Frame().GetPanelView()), nullptr);

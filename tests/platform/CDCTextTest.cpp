@@ -5,15 +5,27 @@
 #include "Cp932.h"
 #include "FaceNames.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
+
+// The process's peak resident size so far.
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
 
 LOGFONT Font(const char* faceUtf8, LONG height, LONG escapement = 0)
 {
@@ -145,6 +157,76 @@ TEST(CDCTextTest, OpaqueBackgroundFillsTheCell)
     EXPECT_EQ(m.At(2, 2), kRed);
     EXPECT_EQ(m.At(2 + extent.cx - 1, 2 + extent.cy - 1), kRed);
     EXPECT_EQ(m.At(2 + extent.cx + 1, 2), kWhite);
+}
+
+// Text above a few hundred pixels is drawn from outlines built at a bounded size: the same
+// pixels as Qt's own text, and absurd sizes from damaged files paint quickly and without
+// allocating glyph images of their size.
+TEST(CDCTextTest, HugeFontsDrawAsOutlinesWithoutHugeAllocations)
+{
+    {
+        MemoryDc m(400, 360);
+        CFont font;
+        const LOGFONT lf = Font("ＭＳ 明朝", -300);
+        font.CreateFontIndirect(&lf);
+        m.dc.SelectObject(&font);
+        m.dc.SetBkMode(TRANSPARENT);
+        m.dc.TextOut(0, 0, cp932::FromUtf8("あ"));
+        QImage reference(m.Image().size(), QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        QPainter p(&reference);
+        p.setFont(m.dc.GetQFont());
+        p.setPen(Qt::black);
+        p.drawText(QPointF(0, QFontMetricsF(m.dc.GetQFont()).ascent()), QStringLiteral("あ"));
+        p.end();
+        int differing = 0, inked = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                differing +=
+                    std::abs(qGray(m.Image().pixel(x, y)) - qGray(reference.pixel(x, y))) > 64;
+                inked += qGray(reference.pixel(x, y)) < 128;
+            }
+        EXPECT_GT(inked, 5000);
+        EXPECT_LT(differing, 50);
+    }
+    struct Case {
+        const char* face;
+        LONG height;
+        int bits;
+    };
+    const Case cases[] = {
+        {"ＭＳ 明朝", -16384, 32},
+        {"ＭＳ 明朝", -2000000000, 32},
+        {"ＭＳ ゴシック", 2000000000, 1},
+        {"@ＭＳ ゴシック", -2000000000, 32},
+    };
+    for (const Case& c : cases) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateBitmap(48, 48, 1, WORD(c.bits), nullptr);
+        dc.SelectObject(&bitmap);
+        dc.PatBlt(0, 0, 48, 48, WHITENESS);
+        CFont font;
+        const LOGFONT lf = Font(c.face, c.height);
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+        const double em = dc.GetQFont().pixelSize();
+        EXPECT_GE(em, 10000) << c.face;
+        // The surface lies well inside the black square's body.
+        dc.SetTextAlign(TA_BASELINE);
+        const long before = PeakMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        dc.TextOut(int(-em / 2), int(em * 0.35), cp932::FromUtf8("■"));
+        EXPECT_LT(timer.elapsed(), 2000) << c.face;
+        EXPECT_LT(PeakMegabytes() - before, 200) << c.face;
+        int dark = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                dark += qGray(bitmap.Image()->pixel(x, y)) < 128;
+        EXPECT_EQ(dark, 48 * 48) << c.face << " " << c.height;
+    }
 }
 
 TEST(CDCPrinterTest, PdfPrinterAt600Dpi)

@@ -6,6 +6,8 @@
 #include "platform/Cp932.h"
 #include "platform/MetafileReader.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace mftest;
@@ -152,13 +154,14 @@ TEST(MetafilePlayer, EnhancedMetafileDrawsItsFrameIntoTheRectangle)
     EXPECT_TRUE(m.Is(60, 20, kWhite));
 }
 
-TEST(MetafilePlayer, EnhancedTextIsDrawn)
+// An enhanced metafile drawing the black square in ＭＳ ゴシック of the height (logical units,
+// one a reference pixel) at the reference point.
+std::vector<BYTE> SquareTextEmf(std::int32_t height, std::uint32_t x, std::uint32_t y)
 {
-    MemoryDc m(100, 100);
     Emf e(0, 0, 10000, 10000);
     std::vector<BYTE> font;
     Put32(font, 1);
-    for (std::uint32_t v : {std::uint32_t(-40), 0u, 0u, 0u, 400u})
+    for (std::uint32_t v : {std::uint32_t(height), 0u, 0u, 0u, 400u})
         Put32(font, v);
     for (BYTE b : {0, 0, 0, 128, 0, 0, 0, 0})
         font.push_back(b);
@@ -170,15 +173,35 @@ TEST(MetafilePlayer, EnhancedTextIsDrawn)
     std::vector<BYTE> text;
     for (std::uint32_t v : {0u, 0u, 0u, 0u, 1u, 0u, 0u})
         Put32(text, v); // bounds, graphics mode, scales
-    for (std::uint32_t v : {20u, 20u, 1u, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
+    for (std::uint32_t v : {x, y, 1u, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
         Put32(text, v);  // reference point, count, string offset, options, rectangle, dx
     Put16(text, 0x25A0); // the black square
     e.Raw(84, text);
-    const std::vector<BYTE> emf = e.Build();
+    return e.Build();
+}
+
+TEST(MetafilePlayer, EnhancedTextIsDrawn)
+{
+    MemoryDc m(100, 100);
+    const std::vector<BYTE> emf = SquareTextEmf(-40, 20, 20);
     ASSERT_TRUE(
         CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100}));
     EXPECT_GT(CountDark(m, QRect(20, 20, 40, 40)), 400);
     EXPECT_EQ(CountDark(m, QRect(70, 70, 30, 30)), 0);
+}
+
+// A damaged file's absurd font height: the square covers the picture, at once.
+TEST(MetafilePlayer, AbsurdFontHeightDrawsQuickly)
+{
+    MemoryDc m(100, 100);
+    const std::vector<BYTE> emf =
+        SquareTextEmf(-2000000000, std::uint32_t(-8000), std::uint32_t(-8000));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(
+        CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100}));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(CountDark(m, QRect(0, 0, 100, 100)), 100 * 100);
 }
 
 TEST(MetafilePlayer, ContextClipStaysTheOuterLimit)

@@ -1,0 +1,496 @@
+// The drawing context's text: the selected font prepared for the device, CP932 and UTF-16
+// strings measured and drawn (horizontal or vertical, with advances), text metrics and
+// DrawText's single-line and word-wrapped layout.
+
+#include "CDCInternal.h"
+
+#include "Cp932.h"
+#include "FaceNames.h"
+#include "VerticalText.h"
+
+#include <QFontMetricsF>
+
+#include <cstring>
+
+using namespace cdcdetail;
+
+// ---- Text ------------------------------------------------------------------------------------------
+
+namespace {
+
+const DcData::FontCache& PrepareFont(DcData* d)
+{
+    auto& c = d->fontCache;
+    const auto* data = static_cast<const FontData*>(d->s.font.get());
+    const double sx = ScaleX(d->s), sy = ScaleY(d->s);
+    if (c.data && c.data == data && c.sx == sx && c.sy == sy)
+        return c;
+    LOGFONT lf = data ? data->log : LOGFONT();
+    const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    QFont font(MapFaceName(face));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY || d->Mono()
+                              ? QFont::NoAntialias
+                              : QFont::PreferAntialias);
+    font.setWeight(lf.lfWeight > 0 ? QFont::Weight(std::clamp<int>(lf.lfWeight, 1, 1000))
+                                   : QFont::Normal);
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    double em;
+    if (lf.lfHeight < 0) {
+        em = -double(lf.lfHeight) * sy;
+    } else {
+        const double cell = lf.lfHeight > 0 ? lf.lfHeight * sy : 16.0 * d->dpiY / 96.0;
+        QFont reference = font;
+        reference.setPixelSize(1000);
+        const QFontMetricsF m(reference);
+        em = m.ascent() + m.descent() > 0 ? cell * 1000.0 / (m.ascent() + m.descent()) : cell;
+    }
+    const int pixels = int(std::clamp(RoundHalfAway(em), 1.0, 16384.0));
+    font.setPixelSize(pixels);
+    if (lf.lfWidth != 0) {
+        const double natural = QFontMetricsF(font).averageCharWidth();
+        const double wanted = std::abs(double(lf.lfWidth)) * sx;
+        if (natural > 0)
+            font.setStretch(int(std::clamp(RoundHalfAway(100.0 * wanted / natural), 1.0, 4000.0)));
+    }
+    const QFontMetricsF m(font);
+    c.ref = d->s.font;
+    c.data = data;
+    c.sx = sx;
+    c.sy = sy;
+    c.font = font;
+    c.ascent = m.ascent();
+    c.descent = m.descent();
+    c.leading = m.leading();
+    c.em = pixels;
+    c.vertical = IsVerticalFace(face);
+    return c;
+}
+
+// Text whose em is taller than this (device pixels) is drawn as outlines built at this size and
+// scaled up, never through a Qt font that large: Qt renders and caches glyph images of some
+// fonts whatever their size, and a damaged file's absurd font size would make it allocate
+// gigabytes.
+constexpr int kMaxGlyphPixels = 256;
+
+bool DrawsOutlines(const DcData::FontCache& fc)
+{
+    return fc.em > kMaxGlyphPixels;
+}
+
+// Adds the outline of a character with its baseline origin at the point.
+void AddGlyph(QPainterPath* path, const DcData::FontCache& fc, const QPointF& at, QChar ch)
+{
+    if (!DrawsOutlines(fc)) {
+        path->addText(at, fc.font, QString(ch));
+        return;
+    }
+    QFont capped = fc.font;
+    capped.setPixelSize(kMaxGlyphPixels);
+    QPainterPath glyph;
+    glyph.addText(QPointF(), capped, QString(ch));
+    const double k = fc.em / kMaxGlyphPixels;
+    path->addPath(QTransform(k, 0, 0, k, at.x(), at.y()).map(glyph));
+}
+
+struct TextRun {
+    QString text;
+    std::vector<double> advances; // device pixels per character
+    double width = 0;
+};
+
+TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
+{
+    const auto& fc = PrepareFont(d);
+    TextRun run;
+    run.text = text;
+    const QFontMetricsF m(fc.font);
+    const double sx = ScaleX(d->s);
+    const double extra = d->s.charExtra * sx;
+    run.advances.resize(std::size_t(text.size()));
+    for (int i = 0; i < text.size(); ++i) {
+        double a;
+        if (dx && std::size_t(i) < dx->size())
+            a = (*dx)[std::size_t(i)] * sx;
+        else if (fc.vertical) // advance along the column
+            a = verticaltext::AdvanceFor(fc.font, text[i]) + extra;
+        else
+            a = m.horizontalAdvance(text[i]) + extra;
+        run.advances[std::size_t(i)] = a;
+        run.width += a;
+    }
+    return run;
+}
+
+// Per-character logical advances of CP932 text from per-byte ones (a pair adds both).
+std::vector<int> CharAdvances(const char* text, int count, const int* dx)
+{
+    std::vector<int> out;
+    const std::string_view s(text, std::size_t(count));
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = cp932::CharLength(s, i);
+        int a = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            a += dx[i + k];
+        out.push_back(a);
+        i += n;
+    }
+    return out;
+}
+
+bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const TextRun& run)
+{
+    const auto& fc = PrepareFont(d);
+    DcState& s = d->s;
+    const bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
+    const POINT ref = updateCp ? s.current : POINT{x, y};
+    const QPointF origin(ToDevice(s, ref.x, ref.y));
+    const auto* fontData = static_cast<const FontData*>(s.font.get());
+    const double angle = fontData ? fontData->log.lfEscapement / 10.0 : 0.0;
+    const UINT horizontal = s.textAlign & (TA_CENTER | TA_RIGHT | TA_LEFT);
+    double ox = 0;
+    if (horizontal == TA_CENTER)
+        ox = -run.width / 2;
+    else if (horizontal == TA_RIGHT)
+        ox = -run.width;
+    double oy;
+    if ((s.textAlign & TA_BASELINE) == TA_BASELINE)
+        oy = 0;
+    else if (s.textAlign & TA_BOTTOM)
+        oy = -fc.descent;
+    else
+        oy = fc.ascent;
+    const double radians = angle * M_PI / 180.0;
+    if (updateCp) {
+        double move = 0;
+        if (horizontal == TA_LEFT)
+            move = run.width;
+        else if (horizontal == TA_RIGHT)
+            move = -run.width;
+        const QPointF end = origin + QPointF(std::cos(radians) * move, -std::sin(radians) * move);
+        const QPointF logical = ToLogicalF(s, end.x(), end.y());
+        s.current =
+            POINT{ClampToInt(RoundHalfAway(logical.x())), ClampToInt(RoundHalfAway(logical.y()))};
+    }
+    QTransform frame;
+    frame.translate(origin.x(), origin.y());
+    frame.rotate(-angle);
+
+    // Glyph outlines into an open path.
+    if (d->pathOpen) {
+        if (fc.vertical) { // upright and turned characters down the column
+            d->path.addPath(frame.map(verticaltext::RunOutlineFor(fc.font, run.text, run.advances,
+                                                                  ox, oy, fc.ascent, fc.descent)));
+            return true;
+        }
+        QPainterPath glyphs;
+        double pos = ox;
+        for (int i = 0; i < run.text.size(); ++i) {
+            AddGlyph(&glyphs, fc, QPointF(pos, oy), run.text[i]);
+            pos += run.advances[std::size_t(i)];
+        }
+        d->path.addPath(frame.map(glyphs));
+        return true;
+    }
+
+    QRect opaqueRect;
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED)))
+        opaqueRect = DeviceRect(s, rect->left, rect->top, rect->right, rect->bottom);
+    QRegion visible = d->Visible();
+    if ((options & ETO_CLIPPED) && rect)
+        visible = visible.intersected(opaqueRect);
+
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> own;
+    if (d->kind == Target::Printer) {
+        painter = d->Printer();
+        if (!painter)
+            return false;
+        painter->save();
+    } else {
+        QImage* image = d->TargetImage();
+        if (!image || image->isNull())
+            return false;
+        own = std::make_unique<QPainter>(image);
+        painter = own.get();
+    }
+    if (d->kind != Target::Printer || s.hasClip || (options & ETO_CLIPPED))
+        painter->setClipRegion(visible);
+    painter->setRenderHint(QPainter::TextAntialiasing, !d->Mono());
+    const QColor back = QColor::fromRgb(d->Color(s.bkColor));
+    if ((options & ETO_OPAQUE) && rect && !opaqueRect.isEmpty())
+        painter->fillRect(opaqueRect, back);
+    painter->setTransform(frame);
+    const QRectF cell(ox, oy - fc.ascent, run.width, fc.ascent + fc.descent);
+    if (s.bkMode == OPAQUE && run.width > 0)
+        painter->fillRect(cell, back);
+    painter->setFont(fc.font);
+    painter->setPen(QColor::fromRgb(d->Color(s.textColor)));
+    double pos = ox;
+    const QFontMetricsF m(fc.font);
+    const bool outlines = DrawsOutlines(fc);
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    // Vertical faces: upright full-width characters with the font's vertical forms and
+    // half-width ones turned along the column, always as outlines.
+    if (fc.vertical)
+        glyphs = verticaltext::RunOutlineFor(fc.font, run.text, run.advances, ox, oy, fc.ascent,
+                                             fc.descent);
+    for (int i = 0; !fc.vertical && i < run.text.size(); ++i) {
+        const QChar ch = run.text[i];
+        const double adv = run.advances[std::size_t(i)];
+        if (!ch.isSpace()) {
+            if (outlines)
+                AddGlyph(&glyphs, fc, QPointF(pos, oy), ch);
+            else
+                painter->drawText(QPointF(pos, oy), QString(ch));
+        }
+        pos += adv;
+    }
+    if (!glyphs.isEmpty()) {
+        // Only the part that can show: the outlines of a huge glyph reach far off the surface.
+        const QRectF shown = frame.inverted().mapRect(QRectF(visible.boundingRect()));
+        QPainterPath window;
+        window.addRect(shown.adjusted(-2, -2, 2, 2));
+        painter->setRenderHint(QPainter::Antialiasing,
+                               !d->Mono() && !(fc.font.styleStrategy() & QFont::NoAntialias));
+        painter->fillPath(glyphs.intersected(window), QColor::fromRgb(d->Color(s.textColor)));
+    }
+    if (d->kind == Target::Printer)
+        painter->restore();
+    own.reset();
+    QRect touched = GrownPixelBounds(frame.mapRect(cell), 2);
+    if (!opaqueRect.isEmpty())
+        touched |= opaqueRect;
+    d->Touch(touched);
+    return true;
+}
+
+QString FromCp932(const char* text, int count)
+{
+    if (!text || count <= 0)
+        return QString();
+    return cp932::ToQString(std::string_view(text, std::size_t(count)));
+}
+
+} // namespace
+
+BOOL CDC::TextOut(int x, int y, const char* text, int count)
+{
+    return ExtTextOut(x, y, 0, nullptr, text, count, nullptr);
+}
+
+BOOL CDC::TextOut(int x, int y, const std::string& text)
+{
+    return TextOut(x, y, text.data(), int(text.size()));
+}
+
+BOOL CDC::TextOutW(int x, int y, const QString& text)
+{
+    return ExtTextOutW(x, y, 0, nullptr, text, nullptr);
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count,
+                     const int* dx)
+{
+    if (!m_hDC || count < 0 || (count > 0 && !text))
+        return FALSE;
+    const QString s = FromCp932(text, count);
+    if (dx && count > 0) {
+        const std::vector<int> advances = CharAdvances(text, count, dx);
+        return DrawRun(m_hDC, x, y, options, rect, MeasureRun(m_hDC, s, &advances));
+    }
+    return DrawRun(m_hDC, x, y, options, rect, MeasureRun(m_hDC, s, nullptr));
+}
+
+BOOL CDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, const QString& text,
+                      const int* dx)
+{
+    if (!m_hDC)
+        return FALSE;
+    if (dx) {
+        const std::vector<int> advances(dx, dx + text.size());
+        return DrawRun(m_hDC, x, y, options, rect, MeasureRun(m_hDC, text, &advances));
+    }
+    return DrawRun(m_hDC, x, y, options, rect, MeasureRun(m_hDC, text, nullptr));
+}
+
+SIZE CDC::GetTextExtentW(const QString& text) const
+{
+    if (!m_hDC)
+        return SIZE{};
+    const TextRun run = MeasureRun(m_hDC, text, nullptr);
+    const auto& fc = PrepareFont(m_hDC);
+    const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
+    const QFontMetrics m(fc.font);
+    return SIZE{ClampToInt(RoundHalfAway(run.width / sx)),
+                ClampToInt(RoundHalfAway((m.ascent() + m.descent()) / sy))};
+}
+
+SIZE CDC::GetTextExtent(const char* text, int count) const
+{
+    return GetTextExtentW(FromCp932(text, count));
+}
+
+SIZE CDC::GetTextExtent(const std::string& text) const
+{
+    return GetTextExtent(text.data(), int(text.size()));
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const
+{
+    if (!m_hDC || !metrics)
+        return FALSE;
+    const auto& fc = PrepareFont(m_hDC);
+    const QFontMetrics m(fc.font);
+    const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
+    auto ly = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sy))); };
+    auto lx = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sx))); };
+    const auto* data = static_cast<const FontData*>(m_hDC->s.font.get());
+    const LOGFONT lf = data ? data->log : LOGFONT();
+    TEXTMETRIC tm;
+    const int height = m.ascent() + m.descent();
+    tm.tmAscent = ly(m.ascent());
+    tm.tmDescent = ly(m.descent());
+    tm.tmHeight = ly(height);
+    tm.tmInternalLeading = ly(std::max(0.0, height - fc.em));
+    tm.tmExternalLeading = ly(std::max(0, m.leading()));
+    tm.tmAveCharWidth = lx(m.averageCharWidth());
+    tm.tmMaxCharWidth = lx(m.maxWidth());
+    tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = m_hDC->dpiX;
+    tm.tmDigitizedAspectY = m_hDC->dpiY;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFC;
+    tm.tmDefaultChar = 0x81;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    const bool fixed = QFontInfo(fc.font).fixedPitch();
+    tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                               (lf.lfPitchAndFamily & 0xF0));
+    tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : lf.lfCharSet;
+    *metrics = tm;
+    return TRUE;
+}
+
+int CDC::GetTextFace(int count, char* faceName) const
+{
+    if (!m_hDC)
+        return 0;
+    const auto* data = static_cast<const FontData*>(m_hDC->s.font.get());
+    const std::string face = data
+        ? std::string(data->log.lfFaceName, strnlen(data->log.lfFaceName, LF_FACESIZE))
+        : std::string();
+    if (!faceName || count <= 0)
+        return int(face.size()) + 1;
+    const std::size_t n = std::min(face.size(), std::size_t(count - 1));
+    std::memcpy(faceName, face.data(), n);
+    faceName[n] = 0;
+    return int(n);
+}
+
+QFont CDC::GetQFont() const
+{
+    return m_hDC ? PrepareFont(m_hDC).font : QFont();
+}
+
+int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
+{
+    return DrawText(text.data(), int(text.size()), rect, format);
+}
+
+int CDC::DrawText(const char* text, int count, RECT* rect, UINT format)
+{
+    if (!m_hDC || !rect || count < -1)
+        return 0;
+    if (count == -1)
+        count = text ? int(std::strlen(text)) : 0;
+    QString all = FromCp932(text, count);
+    if (!(format & DT_NOPREFIX)) {
+        QString stripped;
+        for (int i = 0; i < all.size(); ++i) {
+            if (all[i] == QLatin1Char('&') && i + 1 < all.size())
+                ++i;
+            stripped += all[i];
+        }
+        all = stripped;
+    }
+    if (format & DT_EXPANDTABS)
+        all.replace(QLatin1Char('\t'), QStringLiteral("        "));
+    TEXTMETRIC tm;
+    GetTextMetrics(&tm);
+    const int lineHeight = std::max<LONG>(1, tm.tmHeight);
+    const int width = rect->right - rect->left;
+    // Lines: explicit breaks, then wrapping at the width.
+    QStringList lines;
+    if (format & DT_SINGLELINE) {
+        QString one = all;
+        one.remove(QLatin1Char('\r'));
+        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << one;
+    } else {
+        all.remove(QLatin1Char('\r'));
+        for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+            if (!(format & DT_WORDBREAK)) {
+                lines << paragraph;
+                continue;
+            }
+            QString line;
+            for (const QChar ch : paragraph) {
+                const QString next = line + ch;
+                if (!line.isEmpty() && GetTextExtentW(next).cx > width) {
+                    // Break after the last space when there is one, else before this character.
+                    const int space = line.lastIndexOf(QLatin1Char(' '));
+                    if (ch.unicode() < 0x80 && ch != QLatin1Char(' ') && space > 0) {
+                        lines << line.left(space);
+                        line = line.mid(space + 1) + ch;
+                    } else {
+                        lines << line;
+                        line = ch == QLatin1Char(' ') ? QString() : QString(ch);
+                    }
+                } else {
+                    line = next;
+                }
+            }
+            lines << line;
+        }
+    }
+    const int total = lineHeight * int(lines.size());
+    if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max<int>(widest, GetTextExtentW(line).cx);
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+    int top = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - lineHeight;
+    }
+    const int saved = SaveDC();
+    if (!(format & DT_NOCLIP))
+        IntersectClipRect(rect);
+    SetTextAlign(TA_LEFT | TA_TOP);
+    for (const QString& line : lines) {
+        const int w = GetTextExtentW(line).cx;
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (width - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - w;
+        TextOutW(x, top, line);
+        top += lineHeight;
+    }
+    RestoreDC(saved);
+    return total;
+}
