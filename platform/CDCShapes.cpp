@@ -846,19 +846,23 @@ namespace {
 // Device points of a poly-Bezier (3n + 1 points), flattened, or appended to the path.
 bool BezierFigure(DcData* d, const QPointF& start, const POINT* points, int count, Figure* f)
 {
-    QPainterPath path(start);
-    for (int i = 0; i + 2 < count; i += 3) {
-        path.cubicTo(QPointF(ToDevice(d->s, points[i].x, points[i].y)),
-                     QPointF(ToDevice(d->s, points[i + 1].x, points[i + 1].y)),
-                     QPointF(ToDevice(d->s, points[i + 2].x, points[i + 2].y)));
-    }
+    // In an open path the curves go straight into it: a figure starts at start unless the path
+    // already stands there (QPainterPath::connectPath would join it to the previous figure).
+    QPainterPath own(start);
+    QPainterPath* path = &own;
     if (d->pathOpen) {
         if (d->path.elementCount() == 0 || d->path.currentPosition() != start)
             d->path.moveTo(start);
-        d->path.connectPath(path);
-        return false;
+        path = &d->path;
     }
-    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    for (int i = 0; i + 2 < count; i += 3) {
+        path->cubicTo(QPointF(ToDevice(d->s, points[i].x, points[i].y)),
+                      QPointF(ToDevice(d->s, points[i + 1].x, points[i + 1].y)),
+                      QPointF(ToDevice(d->s, points[i + 2].x, points[i + 2].y)));
+    }
+    if (d->pathOpen)
+        return false;
+    const QList<QPolygonF> polygons = own.toSubpathPolygons();
     for (const QPolygonF& polygon : polygons)
         f->points.insert(f->points.end(), polygon.begin(), polygon.end());
     return true;

@@ -329,6 +329,26 @@ TEST(CDCClipTest, ClipPathAndedWithClipRegion)
     EXPECT_FALSE(m.dc.SelectClipPath(RGN_AND));
 }
 
+TEST(CDCClipTest, EachPolyBezierInAPathIsAFigureOfItsOwn)
+{
+    // Two open L-shaped curves: each closes on itself, and nothing joins the first one's end to
+    // the second one's start (glyph contours drawn this way would otherwise get slivers).
+    MemoryDc m(32, 32);
+    const POINT first[] = {{2, 2}, {5, 2}, {8, 2}, {10, 2}, {10, 5}, {10, 8}, {10, 10}};
+    const POINT second[] = {{20, 2}, {23, 2}, {26, 2}, {28, 2}, {28, 5}, {28, 8}, {28, 10}};
+    m.dc.BeginPath();
+    m.dc.PolyBezier(first, 7);
+    m.dc.PolyBezier(second, 7);
+    m.dc.EndPath();
+    ASSERT_TRUE(m.dc.SelectClipPath(RGN_COPY));
+    const RECT all{0, 0, 32, 32};
+    m.dc.FillSolidRect(&all, kRed);
+    EXPECT_TRUE(m.Is(9, 3, kRed));
+    EXPECT_TRUE(m.Is(27, 3, kRed));
+    EXPECT_TRUE(m.Is(18, 5, kWhite)); // under a line from (10,10) to (20,2)
+    EXPECT_TRUE(m.Is(15, 3, kWhite));
+}
+
 TEST(CDCClipTest, RegionModesWithoutAClipTakeTheWholeSurface)
 {
     struct Case {
