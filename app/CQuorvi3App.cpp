@@ -895,17 +895,8 @@ void CQuorvi3App::SelectTwainSource()
 
 void CQuorvi3App::OnUserSheet()
 {
-    if (!HasResString(42057)) {
-        AfxMessageBox("Unknow user sheet file!!", MB_OK);
-        return;
-    }
-    CUserSheetListDialog dlg(GetMainWindow());
-    if (!dlg.LoadPaperFile(ResString(42057), 1) && !dlg.LoadPaperFile(ResString(42058), 1))
-        AfxMessageBox(42037, MB_OK);
-    if (ExecModal(dlg) != QDialog::Accepted)
-        return;
-    if (!dlg.SavePaperFile(ResString(42057)))
-        AfxMessageBox(42039, MB_OK);
+    CUserSheetListDialog::EditUserSheets(GetMainWindow(),
+                                         [this](QDialog& dlg) { return ExecModal(dlg); });
 }
 
 bool CQuorvi3App::OpenUrl(const QString& url)

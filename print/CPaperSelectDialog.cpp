@@ -1,6 +1,9 @@
 #include "CPaperSelectDialog.h"
 
 #include "CPaperFileLoader.h"
+#include "CPaperInfoDialog.h"
+#include "CPaperSearchDialog.h"
+#include "CUserSheetListDialog.h"
 
 #include "model/CPaperDefFile.h"
 #include "model/DefinitionText.h"
@@ -129,12 +132,6 @@ CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
     m_userSheet = makeButton(IDC_USER_SHEET, "ユーザーシート作成(&U)");
     m_search = makeButton(IDC_SEARCH, "検索(&S)");
     m_clearSearch = makeButton(IDC_CLEAR_SEARCH, "検索解除(&N)");
-    m_search->hide();
-    m_clearSearch->hide();
-    // The paper information dialog and the user-sheet editor come later; until then their
-    // buttons stay off.
-    m_info->setEnabled(false);
-    m_userSheet->setEnabled(false);
 
     // Layout.
     auto* lists = new QGridLayout;
@@ -206,6 +203,9 @@ CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &CPaperSelectDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CPaperSelectDialog::reject);
     connect(m_clearSearch, &QPushButton::clicked, this, &CPaperSelectDialog::ClearSearch);
+    connect(m_search, &QPushButton::clicked, this, &CPaperSelectDialog::Search);
+    connect(m_info, &QPushButton::clicked, this, &CPaperSelectDialog::ShowPaperInfo);
+    connect(m_userSheet, &QPushButton::clicked, this, &CPaperSelectDialog::EditUserSheets);
 }
 
 CPaperSelectDialog::~CPaperSelectDialog()
@@ -290,7 +290,10 @@ int CPaperSelectDialog::LoadStandardFiles()
         return 0;
     }
     LoadPaperFile(ResString(42146), 0, 1);
-    if (!LoadPaperFile(ResString(42057), 0, 0))
+    // The default user sheets stand in only while the user has no user file of their own: a
+    // user file without papers means every user sheet was deleted.
+    if (!LoadPaperFile(ResString(42057), 0, 0) &&
+        !CUserSheetListDialog::IsUserPaperFile(ResString(42057)))
         LoadPaperFile(ResString(42058), 0, 0);
     return 1;
 }
@@ -385,8 +388,7 @@ void CPaperSelectDialog::FillLists(int fromStart, int defaults, int choose)
 
     const bool searching = !m_searchList.empty();
     m_clearSearch->setEnabled(searching);
-    // The user-sheet editor is not available yet: its button stays off.
-    m_userSheet->setEnabled(false);
+    m_userSheet->setEnabled(!searching);
     FillCompanyList(fromStart);
 }
 
@@ -726,9 +728,78 @@ void CPaperSelectDialog::ClearSearch()
         return;
     m_searchList.clear();
     FillLists(0, 0, 1);
+    SyncGroupTab();
     LoadToControls();
     InvalidatePreview();
     m_bSearchActive = 0;
+}
+
+void CPaperSelectDialog::Search()
+{
+    if (!isVisible())
+        return;
+    StoreFromControls();
+    CPaperSearchDialog search(this);
+    search.m_pGroups = &m_groups;
+    search.m_pPapers = &ActiveList();
+    if (search.exec() != QDialog::Accepted)
+        return;
+    if (!search.FilterPapers(m_searchList, m_fullView))
+        AfxMessageBox(42060, MB_OK);
+    m_bSearchActive = m_searchList.empty() ? 0 : 1;
+    FillLists(0, 0, 1);
+    SyncGroupTab();
+    LoadToControls();
+    InvalidatePreview();
+}
+
+void CPaperSelectDialog::ShowPaperInfo()
+{
+    if (!isVisible())
+        return;
+    StoreFromControls();
+    CPaperInfoDialog info(this);
+    info.m_pPaper = GetSelectedPaper();
+    info.exec();
+}
+
+void CPaperSelectDialog::EditUserSheets()
+{
+    if (!isVisible())
+        return;
+    StoreFromControls();
+    if (!CUserSheetListDialog::EditUserSheets(this, [](QDialog& d) { return d.exec(); }))
+        return;
+    // The user papers of the lists are read again from the file just written.
+    const std::string userGroup = Sj("ﾕｰｻﾞｰｼｰﾄ");
+    m_searchList.clear();
+    m_bSearchActive = 0;
+    std::erase_if(m_papers, [&userGroup](const std::unique_ptr<CPaperInfo>& p) {
+        return p->m_strGroupName == userGroup;
+    });
+    m_fullView.clear();
+    for (auto& p : m_papers)
+        m_fullView.push_back(p.get());
+    LoadPaperFile(ResString(42057), 0, 0);
+    m_strGroup = userGroup;
+    m_strMaker.clear();
+    m_strProduct.clear();
+    FillLists(0, 0, 0);
+    SyncGroupTab();
+    LoadToControls();
+    InvalidatePreview();
+}
+
+void CPaperSelectDialog::SyncGroupTab()
+{
+    // The tab of the current group, when it has one; the tab bar keeps its place otherwise.
+    for (int i = 0; i < int(std::size(kGroupTable)); ++i) {
+        if (Sj(kGroupTable[i].group) == m_strGroup) {
+            m_filling = true;
+            m_tab->setCurrentIndex(i);
+            m_filling = false;
+        }
+    }
 }
 
 QImage CPaperSelectDialog::RenderPreview(QSize size) const

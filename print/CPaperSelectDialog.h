@@ -152,6 +152,12 @@ public:
 public slots:
     void accept() override;
     void ClearSearch();
+    // The search dialog over the active list; its result takes the place of the lists.
+    void Search();
+    // The information dialog of the chosen paper.
+    void ShowPaperInfo();
+    // The user-sheet list; after it was saved the user papers of the lists are read again.
+    void EditUserSheets();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,6 +171,7 @@ private:
     void OnOrientationChanged();
     void UpdatePaperOptions();
     void InvalidatePreview();
+    void SyncGroupTab();
     const std::vector<CPaperInfo*>& ActiveList() const;
     static bool GroupMatches(const std::string& field, const std::string& group, bool exact);
     std::string KeySuffix(int n) const;

@@ -327,7 +327,7 @@ TEST_F(AppCommands, VersionBoxWebPagesScannerAndUserSheetEditor)
 
     CCmdUI ui(ID_USER_SHEET);
     EXPECT_TRUE(app.OnUpdateCmdUI(&ui));
-    EXPECT_FALSE(ui.m_bEnabled) << "the user-sheet editor is not available yet";
+    EXPECT_TRUE(ui.m_bEnabled);
     CCmdUI other(ID_ZOOM_IN);
     EXPECT_FALSE(app.OnUpdateCmdUI(&other));
     EXPECT_FALSE(app.OnCmdMsg(ID_ZOOM_IN));

@@ -2,10 +2,12 @@
 #include "PaperFixtures.h"
 #include "TestFolders.h"
 
+#include "print/CPaperSearchDialog.h"
 #include "print/CPaperSelectDialog.h"
 
 #include <quorvi_paths.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -13,12 +15,32 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
 using namespace paperfix;
 
 namespace {
+
+// Clicks the paper dialog's search button; once the search dialog is open, fill sets its
+// conditions and its search button is clicked (a dialog still open after that is cancelled).
+void RunSearch(CPaperSelectDialog& dlg, const std::function<void(CPaperSearchDialog&)>& fill)
+{
+    QTimer::singleShot(0, &dlg, [&dlg, &fill] {
+        auto* search = dlg.findChild<CPaperSearchDialog*>();
+        if (!search) {
+            ADD_FAILURE() << "no search dialog";
+            return;
+        }
+        fill(*search);
+        search->SearchButton()->click();
+        if (search->isVisible())
+            search->reject();
+    });
+    dlg.Button(CPaperSelectDialog::IDC_SEARCH)->click();
+}
 
 // Groups and makers of the fixture: the two papers a new card starts on, one paper of a single
 // label, a paper listed under two groups, a tack-seal paper of two blocks, a free layout.
@@ -91,8 +113,10 @@ TEST_F(PaperSelectDialogTest, OpensOnTheStartingPaperOfANewCard)
         EXPECT_EQ(dlg->MakerList()->item(2)->text(), QStringLiteral("汎用"));
         EXPECT_EQ(dlg->Groups(),
                   (std::vector<std::string>{Sj("名刺"), Sj("写真シール"), Sj("タックシール")}));
-        EXPECT_FALSE(dlg->Button(CPaperSelectDialog::IDC_USER_SHEET)->isEnabled());
-        EXPECT_FALSE(dlg->Button(CPaperSelectDialog::IDC_SEARCH)->isVisible());
+        EXPECT_TRUE(dlg->Button(CPaperSelectDialog::IDC_USER_SHEET)->isEnabled());
+        EXPECT_TRUE(dlg->Button(CPaperSelectDialog::IDC_SEARCH)->isVisible());
+        EXPECT_TRUE(dlg->Button(CPaperSelectDialog::IDC_PAPER_INFO)->isEnabled());
+        EXPECT_FALSE(dlg->Button(CPaperSelectDialog::IDC_CLEAR_SEARCH)->isEnabled());
     }
 }
 
@@ -239,8 +263,12 @@ TEST(PaperSelectCatalogue, EveryGroupAndMakerListsAndEveryPaperPreviews)
     ASSERT_EQ(dlg.LoadStandardFiles(), 1);
     dlg.show();
     std::set<const CPaperInfo*> reached;
-    for (const std::string& group : dlg.Groups()) {
-        dlg.SelectGroup(group);
+    const std::vector<std::string> groups = dlg.Groups();
+    for (const std::string& group : groups) {
+        // What a user does: the search button, the group typed into the search dialog.
+        RunSearch(dlg, [&group](CPaperSearchDialog& search) {
+            search.Combo(CPaperSearchDialog::IDC_GROUP)->setEditText(cp932::ToQString(group));
+        });
         ASSERT_EQ(dlg.CurrentGroup(), group);
         ASSERT_GT(dlg.MakerList()->count(), 0) << cp932::ToUtf8(group);
         for (int m = 0; m < dlg.MakerList()->count(); ++m) {
@@ -262,7 +290,10 @@ TEST(PaperSelectCatalogue, EveryGroupAndMakerListsAndEveryPaperPreviews)
     }
     EXPECT_EQ(reached.size(), dlg.Papers().size());
 
-    // The user-sheet tab shows the default user sheets.
+    // Clearing the search brings back every group; the user-sheet tab shows the default sheets.
+    ASSERT_TRUE(dlg.Button(CPaperSelectDialog::IDC_CLEAR_SEARCH)->isEnabled());
+    dlg.Button(CPaperSelectDialog::IDC_CLEAR_SEARCH)->click();
+    EXPECT_EQ(dlg.Groups(), groups);
     dlg.GroupTab()->setCurrentIndex(1);
     EXPECT_EQ(dlg.CurrentGroup(), Sj("ﾕｰｻﾞｰｼｰﾄ"));
     EXPECT_GT(dlg.ProductList()->count(), 0);
