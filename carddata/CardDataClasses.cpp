@@ -3,6 +3,7 @@
 #include "CTxBarcodeParts.h"
 #include "CTxCustomerBarParts.h"
 #include "CTxFrameParts.h"
+#include "CTxNumberingParts.h"
 
 #include "graphics/CRuntimeClass.h"
 
@@ -11,4 +12,5 @@ void RegisterCardDataClasses()
     CRuntimeClass::Register(RUNTIME_CLASS(CTxBarcodeParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxCustomerBarParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxFrameParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxNumberingParts));
 }

@@ -1,17 +1,24 @@
 #include "CodePartGeometry.h"
 
 #include "platform/CDC.h"
+#include "platform/CPen.h"
 #include "platform/WinGdi.h"
 
 namespace codepart {
 
 void DrawTooSmallMark(CDC* dc, const DPoint* c)
 {
+    DrawCrossedBox(dc, c, RGB(0, 0, 0));
+}
+
+void DrawCrossedBox(CDC* dc, const DPoint* c, COLORREF color)
+{
     if (!dc || dc->IsPrinting())
         return;
     const int saved = dc->SaveDC();
     dc->SelectStockObject(NULL_BRUSH);
-    dc->SelectStockObject(BLACK_PEN);
+    CPen pen(PS_SOLID, 0, color);
+    dc->SelectObject(&pen);
     POINT p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = POINT{LONG(c[i].x), LONG(c[i].y)};
