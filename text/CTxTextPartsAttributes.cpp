@@ -38,7 +38,8 @@ int CTxTextParts::ApplyStyleAttributes(TextStyleRecord& st, const StyleChange* l
         const void* v = list[i].value;
         if (!v)
             continue;
-        const int iv = *static_cast<const int*>(v);
+        // The value's type depends on the attribute: read an int only where one is passed.
+        const auto iv = [v] { return *static_cast<const int*>(v); };
         bool c = false;
         bool lay = false;
         switch (list[i].id) {
@@ -56,7 +57,7 @@ int CTxTextParts::ApplyStyleAttributes(TextStyleRecord& st, const StyleChange* l
             lay = true;
             break;
         case 3:
-            c = Assign(st.widthMode, std::int32_t(iv));
+            c = Assign(st.widthMode, std::int32_t(iv()));
             lay = true;
             break;
         case 4:
@@ -75,35 +76,35 @@ int CTxTextParts::ApplyStyleAttributes(TextStyleRecord& st, const StyleChange* l
         case 8:
         case 9: {
             const WORD bit = WORD(1 << (list[i].id - 7));
-            c = Assign(st.styleBits, WORD(iv ? (st.styleBits | bit) : (st.styleBits & ~bit)));
+            c = Assign(st.styleBits, WORD(iv() ? (st.styleBits | bit) : (st.styleBits & ~bit)));
             lay = list[i].id == 7;
             break;
         }
-        case 10: c = Assign(st.slantOn, std::int32_t(iv)); break;
+        case 10: c = Assign(st.slantOn, std::int32_t(iv())); break;
         case 11: c = Assign(st.slantAngle, *static_cast<const double*>(v)); break;
-        case 21: c = Assign(st.fillKind, std::int32_t(iv)); break;
-        case 22: c = Assign(st.hatch, std::int32_t(iv)); break;
-        case 23: c = Assign(st.fillColor, COLORREF(iv)); break;
-        case 24: c = Assign(st.hatchBack, COLORREF(iv)); break;
-        case 25: c = Assign(st.kept80, std::int32_t(iv)); break;
-        case 26: c = Assign(st.outlineOn, std::int32_t(iv ? 1 : 0)); break;
-        case 27: c = Assign(st.kept88, std::int32_t(iv)); break;
+        case 21: c = Assign(st.fillKind, std::int32_t(iv())); break;
+        case 22: c = Assign(st.hatch, std::int32_t(iv())); break;
+        case 23: c = Assign(st.fillColor, COLORREF(iv())); break;
+        case 24: c = Assign(st.hatchBack, COLORREF(iv())); break;
+        case 25: c = Assign(st.kept80, std::int32_t(iv())); break;
+        case 26: c = Assign(st.outlineOn, std::int32_t(iv() ? 1 : 0)); break;
+        case 27: c = Assign(st.kept88, std::int32_t(iv())); break;
         case 28:
             c = Assign(st.outlineWidth, WORD(RoundedInt(*static_cast<const double*>(v))));
             break;
-        case 29: c = Assign(st.outlineColor, COLORREF(iv)); break;
-        case 41: c = Assign(st.shadowOn, WORD(iv ? 1 : 0)); break;
+        case 29: c = Assign(st.outlineColor, COLORREF(iv())); break;
+        case 41: c = Assign(st.shadowOn, WORD(iv() ? 1 : 0)); break;
         case 42:
             c = Assign(st.shadowX, std::int16_t(RoundedInt(*static_cast<const double*>(v))));
             break;
         case 43:
             c = Assign(st.shadowY, std::int16_t(RoundedInt(*static_cast<const double*>(v))));
             break;
-        case 44: c = Assign(st.shadowFill, std::int32_t(iv)); break;
-        case 45: c = Assign(st.shadowHatch, std::int32_t(iv)); break;
-        case 46: c = Assign(st.shadowColor, COLORREF(iv)); break;
-        case 47: c = Assign(st.shadowBack, COLORREF(iv)); break;
-        case 48: c = Assign(st.kept128, std::int32_t(iv)); break;
+        case 44: c = Assign(st.shadowFill, std::int32_t(iv())); break;
+        case 45: c = Assign(st.shadowHatch, std::int32_t(iv())); break;
+        case 46: c = Assign(st.shadowColor, COLORREF(iv())); break;
+        case 47: c = Assign(st.shadowBack, COLORREF(iv())); break;
+        case 48: c = Assign(st.kept128, std::int32_t(iv())); break;
         default: break;
         }
         if (c) {

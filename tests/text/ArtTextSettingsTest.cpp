@@ -10,14 +10,15 @@
 
 TEST(ArtTextSettings, Defaults)
 {
+    // The record is packed: members are read by value (unary plus), never bound by reference.
     const ArtTextSettings s = DefaultArtTextSettings();
     EXPECT_EQ(std::string(s.faceName), cp932::FromUtf8("ＭＳ ゴシック"));
-    EXPECT_EQ(s.size10pt, 200);
-    EXPECT_EQ(s.fillKind, 1);
-    EXPECT_EQ(s.sideColor, 0x00FF0000u);
-    EXPECT_EQ(s.hatchColor, 0x00808080u);
-    EXPECT_DOUBLE_EQ(s.depthMm, 50.0);
-    EXPECT_EQ(s.horizontal, 1);
+    EXPECT_EQ(+s.size10pt, 200);
+    EXPECT_EQ(+s.fillKind, 1);
+    EXPECT_EQ(+s.sideColor, 0x00FF0000u);
+    EXPECT_EQ(+s.hatchColor, 0x00808080u);
+    EXPECT_DOUBLE_EQ(+s.depthMm, 50.0);
+    EXPECT_EQ(+s.horizontal, 1);
     PaintStyle paint;
     s.GetGradient(paint);
     EXPECT_EQ(paint.gradKind, 0);
