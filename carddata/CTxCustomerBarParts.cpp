@@ -141,41 +141,12 @@ void CTxCustomerBarParts::DragHandle(CTxEditSite* site, int handle, double dx, d
 
 void CTxCustomerBarParts::Rotate(double degrees, const DPoint* centre)
 {
-    if (m_bLock || GetPointCount() < 2)
-        return;
-    const DPoint c = centre ? *centre : GetPointsBox().Center();
-    const int before = m_wFlags & 3;
-    const double next = mirror::RotatedAngle(m_dAngle, m_wFlags, degrees);
-    DPoint* pts = GetDisplayPoints();
-    const int n = GetPointCount();
-    if (m_dAngle != 0.0)
-        RotatePoints(PartDegreesToRadians(-m_dAngle), c.x, c.y, pts, n);
-    m_dAngle = next;
-    if (m_dAngle != 0.0)
-        RotatePoints(PartDegreesToRadians(m_dAngle), c.x, c.y, pts, n);
-    CommitDisplayPoints(1);
-    if (m_dAngle == 180.0 && before == 3) {
-        m_dAngle = 0.0;
-        m_wFlags &= ~3;
-        UpdateDisplayPoints();
-    }
+    RotateMirrorAware(degrees, centre);
 }
 
 void CTxCustomerBarParts::RestoreAspectRatio()
 {
-    if (m_points.size() < 2)
-        return;
-    DPoint before[4];
-    GetBoundingPolygon(before, 0.0);
-    DRect oldBounds;
-    GetPointsBounds(oldBounds, before, 4);
-    m_points[1] = DPoint{m_points[0].x + m_nRequestWidth, m_points[0].y + m_nRequestHeight};
-    UpdateDisplayPoints();
-    DPoint after[4];
-    GetBoundingPolygon(after, 0.0);
-    DRect newBounds;
-    GetPointsBounds(newBounds, after, 4);
-    Offset(oldBounds.left - newBounds.left, oldBounds.top - newBounds.top);
+    ResizeKeepingOutlineCorner(m_nRequestWidth, m_nRequestHeight);
 }
 
 void CTxCustomerBarParts::SetNaturalSize(const DPoint*, CTxEditSite*)
@@ -190,10 +161,7 @@ void CTxCustomerBarParts::Flip(CTxEditSite*, int horizontal)
 {
     if (m_bLock)
         return;
-    int flags = m_wFlags;
-    mirror::ToggleMirror(flags, m_dAngle, horizontal ? 1 : 2);
-    m_wFlags = WORD(flags);
-    UpdateDisplayPoints();
+    ToggleMirrorBit(horizontal ? 1 : 2);
 }
 
 int CTxCustomerBarParts::CanFlip()

@@ -447,21 +447,7 @@ void CTxFrameParts::Rotate(double degrees, const DPoint* centre)
 {
     if (m_bLock || GetPointCount() < 2)
         return;
-    const DPoint c = centre ? *centre : GetPointsBox().Center();
-    const double next = mirror::RotatedAngle(m_dAngle, m_wFlags, degrees);
-    DPoint* pts = GetDisplayPoints();
-    const int n = GetPointCount();
-    if (m_dAngle != 0.0)
-        RotatePoints(PartDegreesToRadians(-m_dAngle), c.x, c.y, pts, n);
-    m_dAngle = next;
-    if (m_dAngle != 0.0)
-        RotatePoints(PartDegreesToRadians(m_dAngle), c.x, c.y, pts, n);
-    CommitDisplayPoints(1);
-    if (m_dAngle == 180.0 && (m_wFlags & 3) == 3) {
-        m_dAngle = 0.0;
-        m_wFlags &= ~3;
-        UpdateDisplayPoints();
-    }
+    RotateMirrorAware(degrees, centre);
     m_dSavedAngle = m_dAngle;
     m_wSavedFlags = m_wFlags;
 }

@@ -2,6 +2,7 @@
 
 #include "CTxEditSite.h"
 #include "CTxFeedbackDC.h"
+#include "MirrorGeometry.h"
 
 #include "graphics/CArchive.h"
 #include "platform/CDC.h"
@@ -482,4 +483,50 @@ int CTxRectParts::DrawCreationOutline(CDC* dc, const DPoint*)
     DrawBoxOutline(dc, c);
     DrawRoof(dc, c);
     return 1;
+}
+
+void CTxRectParts::RotateMirrorAware(double degrees, const DPoint* centre)
+{
+    if (m_bLock || GetPointCount() < 2)
+        return;
+    const DPoint c = centre ? *centre : GetPointsBox().Center();
+    const double next = mirror::RotatedAngle(m_dAngle, m_wFlags, degrees);
+    DPoint* pts = GetDisplayPoints();
+    const int n = GetPointCount();
+    if (m_dAngle != 0.0)
+        RotatePoints(PartDegreesToRadians(-m_dAngle), c.x, c.y, pts, n);
+    m_dAngle = next;
+    if (m_dAngle != 0.0)
+        RotatePoints(PartDegreesToRadians(m_dAngle), c.x, c.y, pts, n);
+    CommitDisplayPoints(1);
+    if (m_dAngle == 180.0 && (m_wFlags & 3) == 3) {
+        m_dAngle = 0.0;
+        m_wFlags &= ~3;
+        UpdateDisplayPoints();
+    }
+}
+
+void CTxRectParts::ToggleMirrorBit(int bit)
+{
+    int flags = m_wFlags;
+    mirror::ToggleMirror(flags, m_dAngle, bit);
+    m_wFlags = WORD(flags);
+    UpdateDisplayPoints();
+}
+
+void CTxRectParts::ResizeKeepingOutlineCorner(double w, double h)
+{
+    if (m_points.size() < 2)
+        return;
+    DPoint before[4];
+    GetBoundingPolygon(before, 0.0);
+    DRect oldBounds;
+    GetPointsBounds(oldBounds, before, 4);
+    m_points[1] = DPoint{m_points[0].x + w, m_points[0].y + h};
+    UpdateDisplayPoints();
+    DPoint after[4];
+    GetBoundingPolygon(after, 0.0);
+    DRect newBounds;
+    GetPointsBounds(newBounds, after, 4);
+    Offset(oldBounds.left - newBounds.left, oldBounds.top - newBounds.top);
 }

@@ -80,6 +80,13 @@ public:
     void SetFlags(int flags) { m_wFlags = WORD(flags); }
 
 protected:
+    // Mirror-aware geometry shared by the code, numbering and frame parts: turns by degrees about
+    // centre (the points' box centre without one), a part mirrored both ways at 180 degrees
+    // becoming unmirrored at 0; toggles mirror bit 1 (left-right) or 2 (upside down); sets the
+    // box to w x h from its first corner, keeping the left-top of the outline where it was.
+    void RotateMirrorAware(double degrees, const DPoint* centre);
+    void ToggleMirrorBit(int bit);
+    void ResizeKeepingOutlineCorner(double w, double h);
     void FreeDisplayPoints() { m_display.clear(); }
 
     std::vector<DPoint> m_display;
