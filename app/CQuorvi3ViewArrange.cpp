@@ -64,6 +64,16 @@ std::vector<CTxParts*> OldestFirst(const CTxPage* page)
     return std::vector<CTxParts*>(sel.rbegin(), sel.rend());
 }
 
+// The selected parts in stacking order, front first.
+std::vector<CTxParts*> SelectedFrontToBack(CTxPage* page)
+{
+    std::vector<CTxParts*> selected;
+    for (CTxParts* part : page->GetPartsList())
+        if (page->IsSelected(part))
+            selected.push_back(part);
+    return selected;
+}
+
 } // namespace
 
 void CQuorvi3View::SetDialogRunner(std::function<int(QDialog&)> runner)
@@ -152,10 +162,7 @@ void CQuorvi3View::BringToFront()
         return;
     m_pSite->SaveUndo();
     auto& list = m_pCurrentPage->GetPartsList();
-    std::vector<CTxParts*> selected;
-    for (CTxParts* part : list)
-        if (m_pCurrentPage->IsSelected(part))
-            selected.push_back(part);
+    const std::vector<CTxParts*> selected = SelectedFrontToBack(m_pCurrentPage);
     // Back to front, each to the head: they end in front in their old order.
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         list.remove(*it);
@@ -171,10 +178,7 @@ void CQuorvi3View::SendToBack()
         return;
     m_pSite->SaveUndo();
     auto& list = m_pCurrentPage->GetPartsList();
-    std::vector<CTxParts*> selected;
-    for (CTxParts* part : list)
-        if (m_pCurrentPage->IsSelected(part))
-            selected.push_back(part);
+    const std::vector<CTxParts*> selected = SelectedFrontToBack(m_pCurrentPage);
     for (CTxParts* part : selected) {
         list.remove(part);
         list.push_back(part);
@@ -189,10 +193,7 @@ void CQuorvi3View::BringForward()
         return;
     m_pSite->SaveUndo();
     auto& list = m_pCurrentPage->GetPartsList();
-    std::vector<CTxParts*> selected;
-    for (CTxParts* part : list)
-        if (m_pCurrentPage->IsSelected(part))
-            selected.push_back(part);
+    const std::vector<CTxParts*> selected = SelectedFrontToBack(m_pCurrentPage);
     // Front to back: each goes before its front neighbour (which may itself be selected).
     for (CTxParts* part : selected) {
         auto it = std::find(list.begin(), list.end(), part);
@@ -211,10 +212,7 @@ void CQuorvi3View::SendBackward()
         return;
     m_pSite->SaveUndo();
     auto& list = m_pCurrentPage->GetPartsList();
-    std::vector<CTxParts*> selected;
-    for (CTxParts* part : list)
-        if (m_pCurrentPage->IsSelected(part))
-            selected.push_back(part);
+    const std::vector<CTxParts*> selected = SelectedFrontToBack(m_pCurrentPage);
     for (auto s = selected.rbegin(); s != selected.rend(); ++s) {
         auto it = std::find(list.begin(), list.end(), *s);
         auto after = std::next(it);
