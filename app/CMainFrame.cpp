@@ -815,12 +815,7 @@ void CMainFrame::OnCommand(UINT id)
         case ID_FILE_SAVE:
         case ID_FILE_SAVE_AS: OnSave(id); break;
         case ID_TOOL_ENVIRONMENT: OnEnvironment(); break;
-        case ID_TOOL_PALETTE:
-            if (CPaletteEditDialog::IsAvailable()) {
-                CPaletteEditDialog dlg(this);
-                dlg.DoModal();
-            }
-            break;
+        case ID_TOOL_PALETTE: OnPaletteEdit(); break;
         case ID_HELP_FINDER:
         case ID_DEFAULT_HELP:
         case ID_HELP:
@@ -1054,6 +1049,16 @@ void CMainFrame::OnEnvironment()
         view->LoadSettings();
         view->InvalidateCanvas(true);
     }
+}
+
+void CMainFrame::OnPaletteEdit()
+{
+    // The editor changes the palette as the user goes; its answer does not matter.
+    CPaletteEditDialog dlg(this);
+    if (CQuorvi3App* app = QuorviApp())
+        app->ExecModal(dlg);
+    else
+        dlg.DoModal();
 }
 
 void CMainFrame::OnHelpCommand(UINT id)

@@ -175,6 +175,7 @@ private:
     void OnRegisterDesign();
     void OnSave(UINT id);
     void OnEnvironment();
+    void OnPaletteEdit();
     void OnHelpCommand(UINT id);
     void ApplyState(QAction* action, const CCmdUI& ui);
     void SetSheetButtonImage();

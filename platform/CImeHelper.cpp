@@ -1,5 +1,7 @@
 #include "CImeHelper.h"
 
+#include "Profile.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QVariant>
@@ -176,4 +178,9 @@ int CImeHelper::SetConversionMode(int kind, int fullWidth, QWidget* target, int)
         answer = ime->SetConversionStatus(context, mode, sentence) ? 1 : 0;
     ime->ReleaseContext(window, context);
     return answer;
+}
+
+int CImeHelper::IsImeEnabled()
+{
+    return CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("Ime"), 1) != 0;
 }

@@ -64,6 +64,10 @@ public:
     // The new conversion mode for a kind and the full-width flag from the current one.
     static DWORD ComputeConversion(DWORD current, int kind, int fullWidth);
 
+    // The user's setting Config/Ime (default 1): text fields that switch the input method on for
+    // Japanese input do so only while it is set; with 0 they leave the input method alone.
+    static int IsImeEnabled();
+
     // The back end every helper uses (null: the built-in Qt back end).
     static void SetBackend(IImeBackend* backend);
     static IImeBackend* Backend();

@@ -2,12 +2,15 @@
 
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "res/StringTable.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,9 +21,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +110,9 @@ QCheckBox* Check(QWidget* parent, const char* text)
     return new QCheckBox(QString::fromUtf8(text), parent);
 }
 
+constexpr int kUndoSpinLow = 1;
+constexpr int kUndoSpinHigh = 16;
+
 const char* const kNormalPrintText = "標準的なパフォーマンスで印刷します";
 const char* const kFinePrintText = "使用するメモリや印刷開始までの時間が大きくなりますが、"
                                    "プリンタによっては［通常印刷］よりきめ細かく印刷できます";
@@ -118,7 +127,7 @@ struct CEnvSheet::Controls {
     QComboBox* guideType;
     QComboBox* gridType;
     QCheckBox* gridFront;
-    QSpinBox* undo;
+    QLineEdit* undo;
     QCheckBox* printCheck;
     QCheckBox* labelReverse;
     QCheckBox* ime;
@@ -179,8 +188,31 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
 
     // その他: undo depth, printing and start-up switches, the folder of the file dialogs.
     auto* other = new QWidget;
-    m_c->undo = new QSpinBox(other);
-    m_c->undo->setRange(0, 16);
+    // The undo count: typed freely and checked when the page is left; its arrows step from 1 to
+    // 16 (0 can only be typed).
+    m_c->undo = new QLineEdit(other);
+    m_c->undo->setFixedWidth(48);
+    auto* undoUp = new QToolButton(other);
+    auto* undoDown = new QToolButton(other);
+    undoUp->setArrowType(Qt::UpArrow);
+    undoDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* arrow : {undoUp, undoDown}) {
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setFixedSize(16, 11);
+        const int step = arrow == undoUp ? 1 : -1;
+        connect(arrow, &QToolButton::clicked, this, [this, step] {
+            bool ok = false;
+            const int now = m_c->undo->text().trimmed().toInt(&ok);
+            const int next =
+                std::clamp((ok ? now : kUndoSpinLow) + step, kUndoSpinLow, kUndoSpinHigh);
+            m_c->undo->setText(QString::number(next));
+        });
+    }
+    auto* undoArrows = new QVBoxLayout;
+    undoArrows->setSpacing(0);
+    undoArrows->addWidget(undoUp);
+    undoArrows->addWidget(undoDown);
     m_c->printCheck = Check(other, "印刷時に用紙のﾁｪｯｸをする(&P)");
     m_c->labelReverse = Check(other, "横置きの用紙の回転方向を逆にする(&Y)");
     m_c->ime = Check(other, "文字入力時にIMEを起動する(&T)");
@@ -190,19 +222,11 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     m_c->notSelectForm = Check(other, "起動時に用紙選択画面を表示しない(&S)");
     m_c->folder = new QLineEdit(other);
     auto* browse = new QPushButton(QStringLiteral("参照(&B)"), other);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        QString start = m_c->folder->text();
-        if (start.size() >= 4 &&
-            (start.endsWith(QLatin1Char('/')) || start.endsWith(QLatin1Char('\\'))))
-            start.chop(1);
-        const QString d = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("ﾃﾞﾌｫﾙﾄのﾌｫﾙﾀﾞを選択してください"), start);
-        if (!d.isEmpty())
-            m_c->folder->setText(d);
-    });
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseFolder(); });
     auto* undoRow = new QHBoxLayout;
     undoRow->addWidget(Heading("取り消しの回数(&U)", m_c->undo));
     undoRow->addWidget(m_c->undo);
+    undoRow->addLayout(undoArrows);
     undoRow->addStretch();
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_c->folder, 1);
@@ -247,7 +271,19 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
                            MB_OK);
     });
 
+    // Leaving the その他 page checks what was typed there; a bad value keeps the user on it.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        const int left = m_nActivePage;
+        m_nActivePage = page;
+        if (left != page && !OnKillActive(left)) {
+            QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(left);
+            m_nActivePage = left;
+        }
+    });
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -279,11 +315,15 @@ void CEnvSheet::LoadControls()
     SetIndex(m_c->guideType, m_nGuidelineType);
     SetIndex(m_c->gridType, m_nGridType);
     m_c->gridFront->setChecked(m_bGridFront != 0);
-    m_c->undo->setValue(m_nUndo);
+    m_c->undo->setText(QString::number(m_nUndo));
     m_c->printCheck->setChecked(m_bPrintCheck != 0);
     m_c->labelReverse->setChecked(m_bLabelReverse != 0);
     m_c->ime->setChecked(m_bIme != 0);
     m_c->gridSkip->setChecked(m_bGridSkip != 0);
+    // This system prints images one way only: the other way is never offered.
+    if (IsNtFamily())
+        m_bPrintInvert = 0;
+    m_c->printInvert->setEnabled(!IsNtFamily());
     m_c->printInvert->setChecked(m_bPrintInvert != 0);
     m_c->useSmallImage->setChecked(m_bUseSmallImage != 0);
     m_c->notSelectForm->setChecked(m_bNotSelectForm != 0);
@@ -302,7 +342,9 @@ void CEnvSheet::StoreControls()
     m_nGuidelineType = m_c->guideType->currentIndex();
     m_nGridType = m_c->gridType->currentIndex();
     m_bGridFront = m_c->gridFront->isChecked();
-    m_nUndo = m_c->undo->value();
+    int undo = 0;
+    if (ParseUndo(m_c->undo->text(), undo) == 0)
+        m_nUndo = undo;
     m_bPrintCheck = m_c->printCheck->isChecked();
     m_bLabelReverse = m_c->labelReverse->isChecked();
     m_bIme = m_c->ime->isChecked();
@@ -314,6 +356,72 @@ void CEnvSheet::StoreControls()
     m_bPrintBitmap = m_c->printBitmap->isChecked();
     m_nPrintResolution = m_c->finePrint->isChecked() ? 1 : 0;
     // The Photo CD settings have no controls: they keep the values they were given.
+}
+
+UINT CEnvSheet::ParseUndo(const QString& text, int& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return 61712;
+    if (value < kUndoMin || value > kUndoMax)
+        return 61714;
+    return 0;
+}
+
+bool CEnvSheet::OnKillActive(int page)
+{
+    if (page != kOtherPage)
+        return true;
+    int value = 0;
+    const UINT message = ParseUndo(m_c->undo->text(), value);
+    if (message == 0)
+        return true;
+    QString text = ResString(message);
+    if (message == 61714)
+        text = text.arg(kUndoMin).arg(kUndoMax);
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION, message);
+    m_c->undo->setFocus();
+    m_c->undo->selectAll();
+    return false;
+}
+
+void CEnvSheet::accept()
+{
+    if (!OnKillActive(m_tabs->currentIndex()))
+        return;
+    QDialog::accept();
+}
+
+void CEnvSheet::OnBrowseFolder()
+{
+    QString start = m_c->folder->text();
+    if (start.size() >= 4 &&
+        (start.endsWith(QLatin1Char('/')) || start.endsWith(QLatin1Char('\\'))))
+        start.chop(1);
+    const QString chosen = BrowseForFolder(GetItemIdListFromPath(start));
+    if (!chosen.isEmpty())
+        m_c->folder->setText(QDir::toNativeSeparators(chosen));
+}
+
+QString CEnvSheet::BrowseForFolder(const QString& start)
+{
+    QFileDialog dlg(this, QStringLiteral("ﾃﾞﾌｫﾙﾄのﾌｫﾙﾀﾞを選択してください"), start);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
+
+QString GetItemIdListFromPath(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    const QFileInfo info(QDir::fromNativeSeparators(path));
+    if (!info.isDir())
+        return QString();
+    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 int CEnvSheet::DoModal()

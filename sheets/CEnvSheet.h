@@ -12,6 +12,10 @@
 
 class QTabWidget;
 
+// A folder as the start of a folder browser: the cleaned absolute path of an existing folder,
+// empty for an empty text or a path that names no folder.
+QString GetItemIdListFromPath(const QString& path);
+
 class CEnvSheet : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +52,32 @@ public:
 
     QTabWidget* Tabs() const { return m_tabs; }
 
+    // Pages, in order.
+    static constexpr int kDisplayPage = 0;
+    static constexpr int kOtherPage = 1;
+    static constexpr int kPrintPage = 2;
+    // The undo counts the その他 page accepts.
+    static constexpr int kUndoMin = 0;
+    static constexpr int kUndoMax = 16;
+
+    // Whether the other way of printing images is unavailable: always so here, where images
+    // print one way only; its check box is off and disabled.
+    static bool IsNtFamily() { return true; }
+    // 0 when text is an undo count in range (value set), else the id of the message to show:
+    // 61712 not a number, 61714 out of range.
+    static UINT ParseUndo(const QString& text, int& value);
+    // What leaving a page does: false (after the message) when a value typed on it is wrong.
+    bool OnKillActive(int page);
+    // 参照: the folder browser, starting at the folder of the edit; a chosen folder replaces the
+    // text, a cancelled browser leaves it.
+    void OnBrowseFolder();
+
+    void accept() override;
+
+protected:
+    // The folder browser; the chosen folder, or empty when cancelled. Tests replace it.
+    virtual QString BrowseForFolder(const QString& start);
+
 private:
     // The bitmap-printing page: its radio buttons and text follow the check box.
     void UpdatePrintPage();
@@ -56,4 +86,5 @@ private:
     Controls* m_c;
     QTabWidget* m_tabs = nullptr;
     int m_nFirstPage = 0;
+    int m_nActivePage = 0;
 };

@@ -93,11 +93,12 @@ TEST_F(FrameCommands, SaveNeedsAModifiedDocumentWithAPath)
 TEST_F(FrameCommands, CommandsOfUnbuiltDialogsStayOff)
 {
     Frame();
-    EXPECT_FALSE(Frame().QueryCommand(ID_TOOL_PALETTE).m_bEnabled);
     // Without an application object its commands have nobody to run them.
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT, ID_SAVE_CARD_RECORDS})
         EXPECT_FALSE(Frame().QueryCommand(id).m_bEnabled) << id;
+    // The frame's own dialogs need none.
     EXPECT_TRUE(Frame().QueryCommand(ID_TOOL_ENVIRONMENT).m_bEnabled);
+    EXPECT_TRUE(Frame().QueryCommand(ID_TOOL_PALETTE).m_bEnabled);
 }
 
 TEST_F(FrameCommands, SheetAndSideMenuTextsFollowTheView)
