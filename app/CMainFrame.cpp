@@ -892,8 +892,11 @@ bool CMainFrame::UpdateByView(CCmdUI& ui)
 void CMainFrame::OnPanelCommand(UINT id)
 {
     const BOOL photo = IsPhotoCard();
-    if (IsPanelShown(id, photo))
+    if (IsPanelShown(id, photo)) {
+        if (id == ID_PANEL_STAMP)
+            InsertStampFromPrompt();
         return;
+    }
     CCmdUI ui(id);
     OnUpdate(ui);
     if (!ui.m_bEnabled)
@@ -904,6 +907,8 @@ void CMainFrame::OnPanelCommand(UINT id)
         return;
     EndPendingCreation();
     ShowPanel(panel);
+    if (id == ID_PANEL_STAMP)
+        InsertStampFromPrompt();
 }
 
 void CMainFrame::OnSheetMode()

@@ -1,6 +1,7 @@
 #include "TextClasses.h"
 
 #include "CTxArtTextParts.h"
+#include "CTxStampParts.h"
 #include "CTxTextParts.h"
 
 #include "graphics/CRuntimeClass.h"
@@ -9,4 +10,5 @@ void RegisterTextClasses()
 {
     CRuntimeClass::Register(RUNTIME_CLASS(CTxTextParts));
     CRuntimeClass::Register(RUNTIME_CLASS(CTxArtTextParts));
+    CRuntimeClass::Register(RUNTIME_CLASS(CTxStampParts));
 }

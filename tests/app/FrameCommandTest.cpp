@@ -139,6 +139,8 @@ TEST_F(FrameCommands, PanelCommandsShowTheirPanelWithItsMessage)
         {ID_PANEL_QRCODE, {}},          {ID_PANEL_FRAME, {}},       {ID_PANEL_PRINT, {}},
         {ID_PANEL_SELECT_PERSON, {}},   {ID_PANEL_DESIGN, {0x403}},
     };
+    // The stamp command asks for a seal's text: cancelled here.
+    CQuorvi3View::SetDialogRunner([](QDialog&) { return 0; });
     Frame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -148,6 +150,7 @@ TEST_F(FrameCommands, PanelCommandsShowTheirPanelWithItsMessage)
         EXPECT_EQ(Frame().GetPanelView()->ReceivedMessages(), c.messages);
         EXPECT_TRUE(Frame().FindAction(c.id)->isChecked());
     }
+    CQuorvi3View::SetDialogRunner({});
 }
 
 TEST_F(FrameCommands, ThePanelAlreadyShownIsNotMadeAgain)

@@ -1,0 +1,142 @@
+// Seal stamps in the program: the stamp command asks for the text and inserts a seal fitted to
+// its box; a document holding it is saved, opened again and drawn on the screen and in print.
+#include "DocTestSupport.h"
+#include "FrameTestSupport.h"
+
+#include "platform/CDC.h"
+#include "platform/MessageBox.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "text/CTxStampParts.h"
+
+#include <QImage>
+#include <QInputDialog>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs every dialog of the view through f while alive.
+struct DialogScript {
+    explicit DialogScript(std::function<int(QDialog&)> f)
+    {
+        CQuorvi3View::SetDialogRunner(std::move(f));
+    }
+    ~DialogScript() { CQuorvi3View::SetDialogRunner({}); }
+};
+
+std::vector<CTxStampParts*> Stamps(CTxPage* page)
+{
+    std::vector<CTxStampParts*> out;
+    if (page)
+        for (CTxParts* p : page->GetPartsList())
+            if (auto* s = dynamic_cast<CTxStampParts*>(p))
+                out.push_back(s);
+    return out;
+}
+
+// Red pixels (the seal's colour) of a page drawn with the label centred in a w x h picture.
+int RedInk(CQuorvi3Doc& doc, CTxPage* page, BOOL printing, int w = 400, int h = 300)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachImage(&image);
+    dc.m_bPrinting = printing;
+    dc.SetWindowOrg(-w / 2, -h / 2);
+    doc.DrawPage(&dc, page, 2, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+        }
+    return red;
+}
+
+} // namespace
+
+class StampCommand : public FrameFixture { };
+
+TEST_F(StampCommand, TheStampCommandInsertsASealWithTheTypedName)
+{
+    QString label;
+    DialogScript script([&](QDialog& dlg) {
+        auto* input = qobject_cast<QInputDialog*>(&dlg);
+        if (!input)
+            return 0;
+        label = input->labelText();
+        EXPECT_EQ(input->textValue(), QStringLiteral("印鑑"));
+        input->setTextValue(QStringLiteral("山田\n太郎"));
+        return 1;
+    });
+    ASSERT_TRUE(Frame().FindAction(ID_PANEL_STAMP)->isEnabled());
+    Frame().FindAction(ID_PANEL_STAMP)->trigger();
+    ProcessEvents();
+    EXPECT_EQ(label, QStringLiteral("氏名／会社名(&N)"));
+    const auto stamps = Stamps(View().GetCurrentPage());
+    ASSERT_EQ(stamps.size(), 1u);
+    const CTxStampParts& s = *stamps[0];
+    EXPECT_EQ(s.GetRecord().Text(), doctest::Sj("山田\r\n太郎"));
+    EXPECT_EQ(s.GetRecord().Face(), doctest::Sj("ＭＳ 明朝"));
+    EXPECT_EQ(s.GetRecord().color, 255u);
+    // The seal is 16.5 mm square, centred on the label, with its font fitted to the box.
+    const DRect r = s.GetRect();
+    EXPECT_DOUBLE_EQ(r.Width(), 165);
+    EXPECT_DOUBLE_EQ(r.Height(), 165);
+    EXPECT_NEAR(r.left + r.right, 0, 1);
+    EXPECT_EQ(s.GetRecord().size, s.GetAutoSize(GetScreenDC(), 165, 165));
+    EXPECT_TRUE(Doc().IsModified());
+
+    // The panel is shown now; the command asks again and adds a second seal.
+    Frame().FindAction(ID_PANEL_STAMP)->trigger();
+    ProcessEvents();
+    EXPECT_EQ(Stamps(View().GetCurrentPage()).size(), 2u);
+}
+
+TEST_F(StampCommand, AnEmptyOrCancelledTextInsertsNothing)
+{
+    int answer = 1;
+    DialogScript script([&](QDialog& dlg) {
+        if (auto* input = qobject_cast<QInputDialog*>(&dlg))
+            input->setTextValue(QString());
+        return answer;
+    });
+    Frame().OnCommand(ID_PANEL_STAMP);
+    ProcessEvents();
+    ASSERT_FALSE(CMessageBoxScript::History().empty());
+    EXPECT_EQ(CMessageBoxScript::History().back().text, ResString(42164));
+    answer = 0;
+    Frame().OnCommand(ID_PANEL_STAMP);
+    ProcessEvents();
+    EXPECT_TRUE(Stamps(View().GetCurrentPage()).empty());
+}
+
+TEST(StampDocument, SavedStampOpensAndDrawsOnScreenAndInPrint)
+{
+    using namespace doctest;
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    CQuorvi3Doc doc;
+    UsePaper(doc, FixedPaper({100}, {200}, 900, 500));
+    auto* stamp = new CTxStampParts;
+    StampRecord& r = stamp->Record();
+    r.SetText(Sj("山田"));
+    r.SetFace(Sj("ＭＳ 明朝"));
+    r.size = 140;
+    r.color = 255;
+    r.shape = StampRecord::kSquareSeal;
+    const DPoint size{165, 165};
+    stamp->Relayout(GetScreenDC(), &size, 1);
+    stamp->Offset(-82, -82);
+    doc.m_frontPages[0]->AddParts(stamp);
+
+    const QString path = folders.Path(QStringLiteral("stamp.3zk"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CQuorvi3Doc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    const auto read = Stamps(opened.m_frontPages[0]);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(std::memcmp(&read[0]->GetRecord(), &stamp->GetRecord(), sizeof(StampRecord)), 0);
+    for (BOOL printing : {FALSE, TRUE})
+        EXPECT_GT(RedInk(opened, opened.m_frontPages[0], printing), 1500) << printing;
+}
