@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CPanelSite.h"
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
@@ -614,6 +615,9 @@ void CMainFrame::ShowPanel(EPanel kind)
     if (sizes.size() == 2)
         m_wndSplitter->setSizes(sizes);
     m_nShownPanel = int(kind);
+    if (!m_pPanelSite)
+        m_pPanelSite = std::make_unique<CPanelSite>(this);
+    panel->SetSite(m_pPanelSite.get());
     panel->OnInitialUpdate();
     panel->show();
     if (message)

@@ -23,6 +23,7 @@ class CEnvSheet;
 class CQrMakerHostDialog;
 class CQuorvi3Doc;
 class CQuorvi3View;
+class CPanelSite;
 class CSidePanelView;
 class QAction;
 class QLabel;
@@ -189,6 +190,7 @@ private:
     QSize PanelPageSize() const;
 
     CQuorvi3Doc* m_pDoc = nullptr;
+    std::unique_ptr<CPanelSite> m_pPanelSite; // what the panels' sheets reach
     QSplitter* m_wndSplitter = nullptr;
     QToolBar* m_wndPanelBar = nullptr;
     QToolBar* m_wndEditBar = nullptr;

@@ -302,6 +302,8 @@ public:
     void LoadGuides();
     // The side panel and point editing follow the selection.
     void RefreshSelection();
+    // Shows the side panel of the selected part's kind and hands it the part.
+    void SyncSidePanel();
     // The side panel of a new or opened document: the photo panel for a photo card, else the
     // design panel.
     void ShowStartPanel();

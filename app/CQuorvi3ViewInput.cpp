@@ -493,6 +493,7 @@ void CQuorvi3View::OnEditUndo()
         return;
     AbandonToolDrag();
     m_pSite->Undo();
+    SyncSidePanel();
     RepaintAll();
     emit ViewStateChanged();
 }
@@ -503,6 +504,7 @@ void CQuorvi3View::OnEditRedo()
         return;
     AbandonToolDrag();
     m_pSite->Redo();
+    SyncSidePanel();
     RepaintAll();
     emit ViewStateChanged();
 }

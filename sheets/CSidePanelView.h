@@ -1,43 +1,89 @@
-// Base of the side-panel form views that the main frame shows in the right pane of its
-// splitter, one at a time. Until the panels themselves are built, each one shows an empty
-// placeholder with its caption.
+// Base of the side panels that the main frame shows in the right pane of its splitter, one at
+// a time. A panel is a scroll area (it scrolls when the window is small) holding a form: an
+// optional row of buttons at the top and the panel's property sheet below it, placed by the
+// panel metrics. A panel whose sheet is not built yet shows a placeholder with its caption.
+//
+// A panel with a sheet: construct the sheet and call SetSheet in the constructor, add its
+// buttons with AddButton. The frame gives the site (SetSite) and then calls OnInitialUpdate,
+// which places everything and lets the sheet load the selected part.
 #pragma once
 
 #include "platform/WinTypes.h"
 
+#include <QScrollArea>
 #include <QString>
-#include <QWidget>
 #include <vector>
 
+class CBitmapButtonEx;
 class CTxParts;
+class CTxPropertySheet;
+class ISheetSite;
+class QFrame;
 class QLabel;
 
-class CSidePanelView : public QWidget {
+class CSidePanelView : public QScrollArea {
     Q_OBJECT
 public:
+    // Panel metrics, pixels.
+    static constexpr int kLeft = 11;
+    static constexpr int kTop = 9;
+    static constexpr int kGap = 9;
+    static constexpr int kButtonWidth = 72;
+    static constexpr int kButtonHeight = 20;
+    static constexpr int kButtonSpacing = 8;
+
     CSidePanelView(const QString& caption, QWidget* parent = nullptr);
     ~CSidePanelView() override;
 
     QString Caption() const { return m_caption; }
+    // The widget that holds the panel's controls (the scrolled widget).
+    QWidget* Form() const { return m_form; }
+    CTxPropertySheet* Sheet() const { return m_sheet; }
+    const std::vector<CBitmapButtonEx*>& Buttons() const { return m_buttons; }
+    void SetSite(ISheetSite* site);
+    ISheetSite* Site() const { return m_site; }
 
-    // The selection of the canvas changed: part is the selected part or null. Answers what
-    // the hosted property sheet answers (0 when the panel hosts none).
+    // The selection of the canvas changed: part is the first selected part or null. Passed to
+    // the hosted sheet; answers 1 when the panel hosts one.
     virtual int OnSelectionChanged(CTxParts* part);
     // 1 when one of the panel's edit boxes has the focus.
     virtual int IsEditFocused() const;
-    // Called once after the frame has placed the panel.
-    virtual void OnInitialUpdate() { }
+    // Called once after the frame has placed the panel and given it the site.
+    virtual void OnInitialUpdate();
     // A private message posted to the panel after its creation (0x402: fill the catalogue
     // lists, 0x403: fill the design lists).
     virtual void OnPanelMessage(UINT message);
 
     // Size of the first page of the panel's property sheet (placement and canvas width).
     static QSize FirstPageSize() { return QSize(300, 460); }
+    // Size of the scrolled form (the scroll size).
+    QSize ScrollSize() const;
 
     // Messages received, in order (what the panel has been asked to do so far).
     const std::vector<UINT>& ReceivedMessages() const { return m_received; }
 
+protected:
+    // Hosts the sheet in place of the placeholder; the panel owns it.
+    void SetSheet(CTxPropertySheet* sheet);
+    // Adds a button to the row at the top (arrow: 0 none, 1 left).
+    CBitmapButtonEx* AddButton(const QString& text, int arrow, const QString& name);
+    // Top of the sheet: below the button row, or as a derived panel sets it.
+    int SheetTop() const;
+    void SetSheetTop(int top) { m_sheetTop = top; }
+    // Extra height below the sheet in the scroll size.
+    void SetExtraHeight(int h) { m_extraHeight = h; }
+    // Places the buttons and the sheet and sizes the form.
+    virtual void LayoutForm();
+
 private:
     QString m_caption;
+    QWidget* m_form = nullptr;
+    QLabel* m_title = nullptr;
+    QFrame* m_body = nullptr;
+    CTxPropertySheet* m_sheet = nullptr;
+    ISheetSite* m_site = nullptr;
+    std::vector<CBitmapButtonEx*> m_buttons;
+    int m_sheetTop = -1;
+    int m_extraHeight = 0;
     std::vector<UINT> m_received;
 };

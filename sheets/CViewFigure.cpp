@@ -1,14 +1,17 @@
 #include "CViewFigure.h"
 
+#include "CFigureSheet.h"
+
 #include <QGridLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 CViewFigure::CViewFigure(QWidget* parent) : CSidePanelView(QStringLiteral("図形"), parent)
 {
     static const char* const kNames[kToolCount] = {"直線", "四角形", "楕円",
                                                    "扇形", "多角形", "折れ線"};
-    auto* tools = new QWidget(this);
+    m_sheet = new CFigureSheet;
+    SetSheet(m_sheet);
+    auto* tools = new QWidget(Form());
     tools->setObjectName(QStringLiteral("figureTools"));
     auto* grid = new QGridLayout(tools);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -25,6 +28,8 @@ CViewFigure::CViewFigure(QWidget* parent) : CSidePanelView(QStringLiteral("図�
         grid->addWidget(button, i / 3, i % 3);
         m_buttons[i] = button;
     }
-    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
-        box->insertWidget(1, tools);
+    tools->adjustSize();
+    tools->move(kLeft, kTop);
+    SetSheetTop(kTop + tools->height() + kGap);
+    LayoutForm();
 }

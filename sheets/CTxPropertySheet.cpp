@@ -1,0 +1,131 @@
+#include "CTxPropertySheet.h"
+
+#include "CTxPropertyPage.h"
+
+#include <QTabWidget>
+#include <algorithm>
+
+CTxPropertySheet::CTxPropertySheet(QWidget* parent) : QWidget(parent)
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sheetTabs"));
+    m_tabs->move(0, 0);
+    FitTabControl();
+}
+
+CTxPropertySheet::~CTxPropertySheet() = default;
+
+void CTxPropertySheet::AddPage(CTxPropertyPage* page)
+{
+    page->m_owner = this;
+    m_pages.push_back(page);
+    m_tabs->addTab(page, page->Title());
+    FitTabControl();
+}
+
+void CTxPropertySheet::FitTabControl()
+{
+    const QSize hint = m_tabs->sizeHint().expandedTo(m_tabs->minimumSizeHint());
+    const QSize size(std::max(kTabWidth, hint.width()), std::max(kTabHeight, hint.height()));
+    m_tabs->setGeometry(0, 0, size.width(), size.height());
+    setFixedSize(size);
+}
+
+void CTxPropertySheet::OnInitDialog()
+{
+    if (!m_site)
+        return;
+    if (CTxParts* part = m_site->GetSelectedParts(); part && Accepts(part))
+        LoadFromParts(part);
+}
+
+void CTxPropertySheet::ResetToDefaults()
+{
+    m_edited.clear();
+    m_loading = true;
+    for (CTxPropertyPage* page : m_pages) {
+        for (auto& s : page->m_fields)
+            s.working = s.field.defaultValue;
+        page->ShowWorking();
+    }
+    m_loading = false;
+}
+
+void CTxPropertySheet::OnSelectionChanged(CTxParts* part)
+{
+    if (!part)
+        ResetToDefaults();
+    else if (Accepts(part))
+        LoadFromParts(part);
+    else
+        m_edited.clear();
+}
+
+void CTxPropertySheet::LoadFromParts(CTxParts* part)
+{
+    // The part and the other selected parts the sheet edits, part first.
+    std::vector<CTxParts*> parts{part};
+    if (m_site) {
+        const std::vector<CTxParts*> selection = m_site->GetSelection();
+        if (std::find(selection.begin(), selection.end(), part) != selection.end())
+            for (CTxParts* p : selection)
+                if (p != part && Accepts(p))
+                    parts.push_back(p);
+    }
+    LoadWorking(parts);
+}
+
+void CTxPropertySheet::LoadWorking(const std::vector<CTxParts*>& parts)
+{
+    m_edited = parts;
+    m_loading = true;
+    for (CTxPropertyPage* page : m_pages) {
+        for (auto& s : page->m_fields) {
+            QVariant common;
+            bool first = true;
+            for (CTxParts* p : parts) {
+                const QVariant v = s.field.read ? s.field.read(p) : QVariant();
+                if (first) {
+                    common = v;
+                    first = false;
+                } else if (v != common) {
+                    common = QVariant();
+                }
+                if (!common.isValid())
+                    break;
+            }
+            s.working = common;
+        }
+        page->ShowWorking();
+    }
+    m_loading = false;
+}
+
+void CTxPropertySheet::StoreToParts(CTxParts* part)
+{
+    if (!part)
+        return;
+    for (CTxPropertyPage* page : m_pages) {
+        page->TakeControls();
+        for (const auto& s : page->m_fields)
+            if (s.working.isValid() && s.field.write)
+                s.field.write(part, s.working);
+    }
+}
+
+void CTxPropertySheet::ApplyToSelection(int code)
+{
+    if (m_edited.empty() || !m_site)
+        return;
+    m_site->SaveUndo();
+    for (CTxParts* part : m_edited)
+        StoreToParts(part);
+    for (CTxParts* part : m_edited)
+        m_site->UpdateParts(part, UpdateMode(code));
+}
+
+int CTxPropertySheet::IsEditFocused()
+{
+    auto* page = qobject_cast<CTxPropertyPage*>(m_tabs->currentWidget());
+    return page ? page->IsEditFocused() : 0;
+}

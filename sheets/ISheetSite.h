@@ -1,0 +1,21 @@
+// What the property sheets need of the document and its canvas view. The application implements
+// it over the canvas view; tests give a fake.
+#pragma once
+
+#include <vector>
+
+class CTxParts;
+
+class ISheetSite {
+public:
+    virtual ~ISheetSite() = default;
+
+    // Undo snapshot of the current page, taken before a sheet changes a part.
+    virtual void SaveUndo() = 0;
+    // After a sheet stored its values into the part: re-layout by mode, repaint, mark modified.
+    virtual int UpdateParts(CTxParts* part, int mode) = 0;
+    // The single selected part, else null.
+    virtual CTxParts* GetSelectedParts() = 0;
+    // Every selected part, in selection order.
+    virtual std::vector<CTxParts*> GetSelection() = 0;
+};
