@@ -582,10 +582,13 @@ void CMainFrame::ShowPanel(EPanel kind)
         break;
     case EPanel::Text: panel = new CViewText; break;
     case EPanel::ArtText: panel = new CViewArtText; break;
-    case EPanel::Image:
-        panel = new CViewImage;
+    case EPanel::Image: {
+        auto* image = new CViewImage;
+        image->SetTwainHandler([this] { OnCommand(ID_PANEL_TWAIN); });
+        panel = image;
         message = WM_PANEL_FILL_CATALOGUE;
         break;
+    }
     case EPanel::Figure: {
         auto* figure = new CViewFigure;
         figure->SetToolHandler([this](int tool) {
@@ -820,6 +823,10 @@ void CMainFrame::OnCommand(UINT id)
         case ID_FILE_SAVE_AS: OnSave(id); break;
         case ID_TOOL_ENVIRONMENT: OnEnvironment(); break;
         case ID_TOOL_PALETTE: OnPaletteEdit(); break;
+        case ID_PANEL_TWAIN:
+            if (m_pDoc)
+                m_pDoc->InsertScannedImage();
+            break;
         case ID_HELP_FINDER:
         case ID_DEFAULT_HELP:
         case ID_HELP:
@@ -1157,6 +1164,12 @@ void CMainFrame::OnUpdate(CCmdUI& ui)
         return;
     case ID_VIEW_REFRESH: ui.Enable(GetCanvasView() != nullptr); return;
     case ID_TOOL_ENVIRONMENT: ui.Enable(TRUE); return;
+    case ID_PANEL_TWAIN: {
+        // Scanning needs a scanner found at start-up (or by the TWAIN setup command).
+        const CQuorvi3App* app = QuorviApp();
+        ui.Enable(m_pDoc && !IsSheetMode() && app && app->m_bTwainAvailable);
+        return;
+    }
     case ID_TOOL_PALETTE: ui.Enable(CPaletteEditDialog::IsAvailable()); return;
     case ID_HELP_FINDER:
     case ID_HELP:
@@ -1207,6 +1220,8 @@ void CMainFrame::UpdateCommandUI()
         int state = !view->IsSheetMode() ? 0 : IsPanelShown(ID_SHEET_MODE, FALSE) ? 1 : 2;
         m_nSheetButtonState = state;
     }
+    if (auto* image = dynamic_cast<CViewImage*>(GetPanelView()))
+        image->TwainButton()->setEnabled(QueryCommand(ID_PANEL_TWAIN).m_bEnabled);
     SetSheetButtonImage();
     UpdateFrameTitle();
 }

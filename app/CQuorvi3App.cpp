@@ -881,6 +881,9 @@ void CQuorvi3App::OnAppAbout()
 
 void CQuorvi3App::SelectTwainSource()
 {
+    // A scanner connected after start-up (or one on the network) is found here.
+    if (!m_bTwainAvailable)
+        m_bTwainAvailable = CTwainClient::FindAnySource();
     if (m_bTwainAvailable) {
         CTwainClient twain;
         twain.SetAppIdentity(QStringLiteral("Quorvi"), GetMainWindow());

@@ -5,6 +5,7 @@
 #include "CQuorvi3Doc.h"
 #include "CViewCanvasSite.h"
 
+#include "catalog/CTwainClient.h"
 #include "graphics/CDIB.h"
 #include "graphics/CUserException.h"
 #include "model/CTxBackGround.h"
@@ -864,7 +865,30 @@ int CQuorvi3View::InsertArtTextParts(CTxParts* artText)
 
 int CQuorvi3View::InsertScannedImage()
 {
-    return 0; // scanning comes with the scanner support
+    if (!m_pDoc || !m_pCurrentPage)
+        return 0;
+    CTwainClient twain;
+    if (!twain.IsSourceOpen())
+        twain.ResetSourceIdentity();
+    CGlobalMem dib;
+    if (!twain.Acquire(dib))
+        return 0;
+    auto* part = new CTxImageParts;
+    if (!part->AttachDIB(dib)) {
+        delete part; // the scanned block frees itself
+        return 0;
+    }
+    SaveUndo();
+    const DPoint limit =
+        m_bSheetMode ? m_pDoc->GetLabelSize() : m_pDoc->GetPageLabelSize(m_pCurrentPage);
+    part->SetNaturalSize(&limit, m_pSite.get());
+    if (!InsertCentred(m_pDoc, m_pCurrentPage, part)) {
+        delete part;
+        return 0;
+    }
+    RepaintAll();
+    m_pDoc->UpdateAllViews(nullptr, 3);
+    return 1;
 }
 
 int CQuorvi3View::InsertFrameImage(CTxParts* image)

@@ -17,7 +17,8 @@ function(quorvi_library name)
 endfunction()
 
 # quorvi_tests(NAME DEPS...): one test program from every .cpp in the calling folder,
-# its tests registered with ctest one by one.
+# its tests registered with ctest one by one. SANE sees no scanners in tests (an empty
+# configuration folder) unless a test points it at its own.
 function(quorvi_tests name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
@@ -27,7 +28,7 @@ function(quorvi_tests name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SANE_CONFIG_DIR=${PROJECT_BINARY_DIR}/no-scanners" TIMEOUT 300)
 endfunction()
 
 # quorvi_check_layering(FOLDERS...): stops the configuration when a library includes a header
