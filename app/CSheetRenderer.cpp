@@ -3,6 +3,7 @@
 #include "CSheetRenderer.h"
 
 #include "CQuorvi3Doc.h"
+#include "CSheetRecordSite.h"
 
 #include "model/CTxPage.h"
 #include "platform/CDC.h"
@@ -11,7 +12,20 @@
 
 CSheetRenderer::CSheetRenderer(CQuorvi3Doc& doc, CSheetRenderOptions options)
     : m_doc(doc), m_options(std::move(options))
-{ }
+{
+    if (!m_options.site && m_options.records) {
+        // Drawn without a view: a site of its own tells each label's parts their record.
+        m_recordSite = std::make_shared<CSheetRecordSite>(m_doc, m_options);
+        m_options.site = m_recordSite.get();
+        CSheetRecordSite* site = m_recordSite.get();
+        m_options.countLabel = [site, count = std::move(m_options.countLabel)](CDC* dc,
+                                                                               int chosen) {
+            site->NextLabel();
+            if (count)
+                count(dc, chosen);
+        };
+    }
+}
 
 void CSheetRenderer::DrawPaper(CDC* dc, int fill)
 {
@@ -56,6 +70,8 @@ void CSheetRenderer::DrawLabelBackground(CDC* dc)
 
 void CSheetRenderer::DrawSheet(CDC* dc)
 {
+    if (m_recordSite && dc)
+        m_recordSite->SetLabel(m_options.sheet || dc->IsPrinting() ? 0 : m_options.currentLabel);
     m_doc.DrawSheet(dc, m_options);
 }
 

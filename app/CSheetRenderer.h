@@ -8,10 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class CDC;
 class CPersonDataList;
 class CQuorvi3Doc;
+class CSheetRecordSite;
 class CTxEditSite;
 class CTxPage;
 
@@ -36,7 +38,8 @@ struct CSheetRenderOptions {
     int printAuxLines = 0;
     // Printed labels reach 3 mm beyond their edges.
     int bleed = 0;
-    // The edit site the parts call back through (null: none).
+    // The edit site the parts call back through. Null with records: the renderer's own site
+    // gives each label's data-bound parts the fields of the label's record.
     CTxEditSite* site = nullptr;
     // The card records merged into the labels (null: none).
     CPersonDataList* records = nullptr;
@@ -70,4 +73,5 @@ public:
 private:
     CQuorvi3Doc& m_doc;
     CSheetRenderOptions m_options;
+    std::shared_ptr<CSheetRecordSite> m_recordSite;
 };

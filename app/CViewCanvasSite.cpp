@@ -5,6 +5,7 @@
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
 
+#include "carddata/CardItemField.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxBezierParts.h"
 #include "model/CTxFigParts.h"
@@ -736,42 +737,11 @@ int CViewCanvasSite::GetPrintGuideLines(CDC* dc)
 
 // ---- Card data ------------------------------------------------------------------------------------
 
-namespace {
-
-struct FieldAddress {
-    int category = -2;
-    int language = 0;
-    int index = 0;
-};
-
-FieldAddress AddressOf(int kind, int index)
-{
-    FieldAddress a;
-    a.index = index;
-    switch (kind) {
-    case 3:
-    case 4: a.category = 0; break;
-    case 5:
-    case 6: a.category = 1; break;
-    default:
-        a.category = -2;
-        if ((kind == 1 || kind == 2) && index == 2) {
-            a.category = -1;
-            a.index = 0;
-        }
-        break;
-    }
-    a.language = (kind == 2 || kind == 4 || kind == 6) ? 1 : 0;
-    return a;
-}
-
-} // namespace
-
 int CViewCanvasSite::QueryCardData(int kind, int index)
 {
     if (!m_pCanvas || index < 0)
         return 0;
-    const FieldAddress a = AddressOf(kind, index);
+    const CardItemField a = CardItemFieldOf(kind, index);
     return CPersonDataList::GetFieldKind(a.category, a.language, a.index);
 }
 
@@ -809,9 +779,11 @@ std::string& CViewCanvasSite::GetMergeText(std::string& out, const CardDataReque
         }
     }
     const int record = m_pCanvas->GetRecordIndexForLabel(sheet, label);
-    const FieldAddress a = AddressOf(itemGroup, request.field);
-    if (record >= 0 && record < store->GetCount())
-        out = store->GetFieldText(record, a.category, a.language, a.index, options);
+    const CardItemField a = CardItemFieldOf(itemGroup, request.field);
+    // Without a record for the label the text is empty and the kind stays as it is.
+    if (record < 0 || record >= store->GetCount())
+        return out;
+    out = store->GetFieldText(record, a.category, a.language, a.index, options);
     kind = a.category == -1 ? 1 : request.field == 15 ? 12 : 0;
     return out;
 }

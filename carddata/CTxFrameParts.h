@@ -17,12 +17,14 @@
 #include "model/CTxRectParts.h"
 #include "platform/WinGdi.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDC;
 class CDIB;
+struct NameAlignEntry;
 class CFont;
 class CWMF;
 
@@ -118,6 +120,8 @@ public:
     static int CountLineChars(const std::vector<std::string>& lines);
     // Splits and fits ordinary text, writing font size, width scale and perhaps spacing.
     void FitPlainText(CDC* dc, const std::string& text, std::vector<std::string>& lines);
+    // The fit of n lines whose longest one measures longest(height, width percent, spacing).
+    void FitMeasured(int n, const std::function<double(double, double, double)>& longest);
     int LayoutPlainText(CDC* dc, const std::string& text);
     LayoutCache& GetLayoutCache(CDC* dc);
     void FreeLayoutCache(CDC* dc);
@@ -130,6 +134,8 @@ public:
     void LayoutBoundText(CDC* dc, CTxEditSite* site, const std::string& text);
     void FitTextOnly(CDC* dc, const std::string& text);
     void DrawPlaceholder(CDC* dc, const std::string& word);
+    // The outline drawn around a bound frame on the screen (never printed).
+    void DrawOutline(CDC* dc, CTxEditSite* site);
     void SetQrDataText(const std::string& text) { m_barcode.m_strData = text; }
 
     // ---- Text placement and drawing ----------------------------------------------------------
@@ -150,6 +156,77 @@ public:
     PaintStyle BuildPaintStyle(CDC* dc, const FrameTextPaint& paint) const;
     // The text this frame shows without merging: its own text, or the merged value.
     const std::string& ShownText() const { return IsBound() ? m_strMerged : m_strOwnText; }
+
+    // ---- Field merge ---------------------------------------------------------------------------
+    // The merged drawing of every frame but an unbound text frame: takes the field of the card
+    // record of the label being drawn through the site, refreshes the picture or code it shows
+    // and draws it. Without a site only the outline is drawn and nothing is changed.
+    void DrawFrame(CDC* dc, CTxEditSite* site);
+    void DrawImageFrame(CDC* dc, CTxEditSite* site, double angle);
+    // Draws the text passes directly, or through the block-effect rendering when the frame has
+    // a transparency or a blur.
+    void DrawTextWithEffect(CDC* dc, const std::function<void(CDC&)>& draw);
+    void DrawCodeFrame(CDC* dc, CTxEditSite* site);
+    void DrawCustomerBarFrame(CDC* dc, CTxEditSite* site);
+
+    // ---- Name alignment ------------------------------------------------------------------------
+    // Fills the name-alignment table from NAMEALIGN.DAT when it is empty; silent on failure.
+    static void LoadNameAlignTable();
+    // Family name before the first full-width space, given name after it (the whole name when
+    // there is none); 1 when the name is not empty.
+    static int SplitName(const std::string& name, std::string& family, std::string& given,
+                         std::string& extra);
+    // Half-width katakana (with their voicing marks) made full-width; other characters kept.
+    static std::string KanaToFullWidth(const std::string& text);
+    static int CountSjisChars(const std::string& text);
+    // The table entry for the two parts of a name (loading the table when empty), or null.
+    static const NameAlignEntry* FindNameAlignEntry(const std::string& family,
+                                                    const std::string& given);
+    void LayoutName(CDC* dc, const std::string& family, const std::string& given,
+                    const NameAlignEntry* entry);
+    double FitName(CDC* dc, const std::string& family, const std::string& given,
+                   const NameAlignEntry* entry);
+    double MeasureName(CDC* dc, const std::string& family, const std::string& given,
+                       const NameAlignEntry* entry);
+    // One box per character plus one, from (0, 0) along the line.
+    void PlaceNameChars(CDC* dc, std::vector<DRect>& boxes, const std::string& family,
+                        const std::string& given);
+    DRect GetCharRect(const std::vector<DRect>& boxes, int index) const;
+    void DrawName(CDC* dc, const std::string& text);
+    void DrawNamePass(CDC* dc, const std::string& text, int shadow);
+    void DrawNameChars(CDC* dc, const std::string& text, const FrameTextFill& fill, DPoint origin,
+                       int underline);
+    void DrawNameCharsFilled(CDC* dc, const std::string& text, const FrameTextPaint& paint,
+                             DPoint origin);
+    void DrawUnderline(CDC* dc, const DRect& first, const DRect& last, double base);
+    void DrawThickLine(CDC* dc, DPoint a, DPoint b, double base);
+
+    // ---- Field texts and addresses -------------------------------------------------------------
+    // A bound text frame of the Japanese field groups: names, addresses and other fields.
+    void DrawFieldText(CDC* dc, CTxEditSite* site);
+    void DrawAddress(CDC* dc, int line, const std::string& text);
+    void DrawAddressPass(CDC* dc, int line, const std::string& text, int shadow);
+    void DrawAddressTokens(CDC* dc, int line, const std::string& text, const FrameTextFill& fill,
+                           DPoint origin, int underline);
+    void DrawAddressTokensFilled(CDC* dc, int line, const std::string& text,
+                                 const FrameTextPaint& paint, DPoint origin);
+    int LayoutAddress(CDC* dc, int line, const std::string& text);
+    void PrepareAddressLayout(CDC* dc, int line, const std::string& text,
+                              std::vector<std::string>& lines);
+    void FitAddress(CDC* dc, int line, const std::string& text, std::vector<std::string>& lines);
+    // The address rearranged into its lines with the block number rewritten (line 0 address 1,
+    // 1 address 2).
+    void ProcessAddressText(const std::string& text, std::vector<std::string>& lines,
+                            int line) const;
+    // A two-byte character, or the run of single-byte characters up to the next two-byte one;
+    // answers the position after it, null at the end.
+    static const char* TakeToken(const char* pos, std::string& token, int* run);
+    static int CountTokens(const std::string& text);
+    static int CountListTokens(const std::vector<std::string>& lines);
+    double MeasureTokens(CDC* dc, const std::string& text, const LOGFONT* first,
+                         const LOGFONT* second, double h, double w, double spacing);
+    DRect PlaceToken(double& pen, double cx, double cy, double previousCx, double previousCy,
+                     int line, int run) const;
 
     // ---- Fields --------------------------------------------------------------------------------
     int m_nGroup = 0;
@@ -191,6 +268,8 @@ public:
     // even pitch of a spread line.
     double m_dTextAngle = 0.0;
     double m_dEvenPitch = 0.0;
+    // Set when a print drawing replaced the picture: the next screen drawing loads it again.
+    int m_bScreenPictureStale = 0;
 
 private:
     void Construct();

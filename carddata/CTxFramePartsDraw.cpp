@@ -207,10 +207,10 @@ void CTxFrameParts::DrawPlainText(CDC* dc, const std::string& text)
 {
     if (!dc || text.empty())
         return;
-    // Transparency and blur of frames come with the block-effect drawing of merged frames; the
-    // text is drawn directly until then.
-    DrawTextPass(dc, text, 1);
-    DrawTextPass(dc, text, 0);
+    DrawTextWithEffect(dc, [this, &text](CDC& to) {
+        DrawTextPass(&to, text, 1);
+        DrawTextPass(&to, text, 0);
+    });
 }
 
 void CTxFrameParts::DrawTextPass(CDC* dc, const std::string& text, int shadow)
@@ -407,55 +407,4 @@ void CTxFrameParts::DrawPlaceholder(CDC* dc, const std::string& word)
     dc->ExtTextOut((bw - extent.cx) / 2 + box.left, (bh - extent.cy) / 2 + box.top, ETO_CLIPPED,
                    &box, word.data(), int(word.size()), nullptr);
     dc->RestoreDC(state);
-}
-
-// ---- Drawing the frame ---------------------------------------------------------------------------
-
-void CTxFrameParts::Draw(CDC* dc, CTxEditSite* site)
-{
-    if (!dc || GetPointCount() < 2)
-        return;
-    m_bPrintInvert = 0;
-    m_textBox = GetPointsBox();
-    // Drawing with a record's field (the merge) comes with the field merge; a frame shows what it
-    // holds: its own text, the last merged text, its picture or its code.
-    if (m_nGroup == 0 && !IsPhoneBookQr()) {
-        DrawPlainText(dc, m_strOwnText);
-        return;
-    }
-    DPoint corners[4];
-    GetBoundingPolygon(corners, 0.0);
-    switch (m_nKind) {
-    case kText: DrawPlainText(dc, m_strMerged); break;
-    case kImage: {
-        const DRect b = GetPointsBox();
-        const RECT r{LONG(b.left), LONG(b.top), LONG(b.right), LONG(b.bottom)};
-        CDIB* dib = dc->IsPrinting() && m_pPrintDib ? m_pPrintDib.get() : m_pScreenDib.get();
-        if (m_bPictureFile && m_pWmf && !m_pWmf->IsEmpty()) {
-            m_pWmf->Play(*dc, r);
-        } else if (dib && !dib->IsEmpty()) {
-            PictureStyle style;
-            style.dieCutShape = m_bDieCut ? 1 : 0;
-            style.sizeX = style.sizeY = m_bDieCut ? 100 : 75;
-            dib->DrawTransformed(dc, r, &style, m_wFlags, m_dAngle, FALSE, FALSE, FALSE, -1);
-        } else if (!dc->IsPrinting()) {
-            DrawPlaceholder(dc, "\x83\x43\x83\x81\x81\x5B\x83\x57"); // イメージ
-        }
-        break;
-    }
-    case kQr: {
-        std::string data = m_barcode.m_strData;
-        if (data.empty() && !dc->IsPrinting()) {
-            DrawPlaceholder(dc, "QR\x83\x52\x81\x5B\x83\x68"); // QRコード
-            break;
-        }
-        QrSettings settings = m_barcode.m_qr;
-        CQrCodeDrawer::DrawQr(dc, site, this, settings, data);
-        break;
-    }
-    default:
-        // Barcodes and customer barcodes are checked and fitted by the field merge.
-        DrawPlainText(dc, m_strMerged);
-        break;
-    }
 }

@@ -228,6 +228,13 @@ void CTxFrameParts::FitPlainText(CDC* dc, const std::string& text, std::vector<s
     const int n = SplitTextLines(text, lines, m_style.halfToFull, kanji, &first);
     if (n == 0)
         return;
+    FitMeasured(n, [&](double hh, double ww, double ss) {
+        return MeasureLongestLine(dc, lines, first, second, hh, ww, ss, nullptr);
+    });
+}
+
+void CTxFrameParts::FitMeasured(int n, const std::function<double(double, double, double)>& longest)
+{
     const DRect box = GetPointsBox();
     const double along = Horizontal() ? box.Width() : box.Height();
     const double cross = Horizontal() ? box.Height() : box.Width();
@@ -246,9 +253,6 @@ void CTxFrameParts::FitPlainText(CDC* dc, const std::string& text, std::vector<s
         else
             h = set;
     }
-    const auto longest = [&](double hh, double ww, double ss) {
-        return MeasureLongestLine(dc, lines, first, second, hh, ww, ss, nullptr);
-    };
     double w = 100.0;
     double E = longest(h, w, s);
     bool fitted = false;
@@ -450,9 +454,21 @@ void CTxFrameParts::LayoutBoundText(CDC* dc, CTxEditSite* site, const std::strin
 {
     if (m_nKind != kText)
         return;
-    // The name and address fits of the Japanese field groups come with the field merge; until
-    // then every bound text is fitted as ordinary text.
-    (void)site;
+    if (m_nGroup == 1 || m_nGroup == 3 || m_nGroup == 5) {
+        const int kind = site ? site->QueryCardData(m_nGroup, m_nField) : 0;
+        if (kind == 2 && (m_style.nameAuto & 1)) {
+            std::string family, given, extra;
+            SplitName(text, family, given, extra);
+            if (!family.empty() || !given.empty())
+                FitName(dc, family, given, FindNameAlignEntry(family, given));
+            return;
+        }
+        if ((kind == 3 || kind == 4) && m_style.halfToFull) {
+            std::vector<std::string> lines;
+            FitAddress(dc, kind - 3, text, lines);
+            return;
+        }
+    }
     FitTextOnly(dc, text);
 }
 

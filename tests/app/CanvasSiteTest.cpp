@@ -3,6 +3,8 @@
 #include "CanvasTestSupport.h"
 #include "print/CPrintSettings.h"
 
+#include "carddata/CTxFrameParts.h"
+
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
 #include "platform/MessageBox.h"
@@ -476,4 +478,41 @@ TEST_F(CanvasView, MergeTextComesFromTheRecordOfTheLabelBeingDrawn)
     // No record for the label: empty.
     view->SetCurrentLabel(7);
     EXPECT_EQ(merge(0, 5, 0), "");
+}
+
+// The canvas shows, in each bound frame, the field of the record that belongs to the label: the
+// current label in label mode, every label in sheet mode.
+TEST_F(CanvasView, FramesShowTheRecordOfEachLabel)
+{
+    SetFixedPaper(doc, 2100, 2970, {Block(1, 2, 910, 550, 100, 100)}, 1);
+    CPersonDataList store;
+    for (const char* text : {"AAAA", "WWWWWWWW"}) {
+        auto* record = new CPersonRecord;
+        record->fields[1][0][0] = text;
+        store.Add(record);
+    }
+    view->SetRecordStore(&store);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                             .SetUseCardData(1)
+                             .SetMarkedOnly(0)
+                             .SetGroupLabels(0));
+    CTxPage* card = doc.GetFrontPages()[0];
+    auto* frame = new CTxFrameParts(DRect{-400, -100, 400, 100});
+    frame->m_nGroup = 5;
+    frame->m_nField = 0;
+    frame->m_style.sizeMode = FrameTextStyle::kSetSize;
+    card->AddParts(frame);
+    view->SetCurrentPage(card);
+    QImage shown[2];
+    for (int label = 0; label < 2; ++label) {
+        view->SetCurrentLabel(label);
+        Refresh();
+        shown[label] = Buffer().copy();
+        EXPECT_EQ(frame->m_strMerged, store.GetRecord(label)->fields[1][0][0]);
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    // Sheet mode: each label merges its own record as the sheet is drawn.
+    view->SetSheetMode(1);
+    Refresh();
+    EXPECT_EQ(frame->m_strMerged, "WWWWWWWW"); // the last label drawn
 }

@@ -3,6 +3,7 @@
 #include "BarcodeTestUtil.h"
 
 #include "carddata/CTxFrameParts.h"
+#include "model/CTxEditSite.h"
 
 #include <QColor>
 #include <QImage>
@@ -175,13 +176,16 @@ TEST(FrameDraw, PictureFrameWithoutPictureShowsItsPlaceholderOnTheScreenOnly)
     frame.m_nGroup = 1;
     frame.m_nField = 2;
     frame.m_nKind = CTxFrameParts::kImage;
-    frame.Draw(&c.dc, nullptr);
+    // A site that links no card data and suppresses the screen outline.
+    CTxEditSite site;
+    site.SetThumbnailFlag(1);
+    frame.Draw(&c.dc, &site);
     Save(c.image, "placeholder.png");
     const Ink ink = FindInk(c.image);
     EXPECT_GT(ink.count, 100);
     EXPECT_TRUE(Pixels(box).contains(ink.bounds));
     Canvas printer(400, 200, kMargin, true);
-    frame.Draw(&printer.dc, nullptr);
+    frame.Draw(&printer.dc, &site);
     EXPECT_EQ(FindInk(printer.image).count, 0);
 }
 

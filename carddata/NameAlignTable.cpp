@@ -1,0 +1,89 @@
+#include "NameAlignTable.h"
+
+#include "graphics/CException.h"
+#include "graphics/CLineCacheFile.h"
+#include "graphics/CsvLine.h"
+#include "platform/ProgramFolder.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string TrimBlanks(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+CNameAlignTable& CNameAlignTable::Instance()
+{
+    static CNameAlignTable table;
+    return table;
+}
+
+int CNameAlignTable::ParseLine(const std::string& line, NameAlignEntry& entry)
+{
+    std::vector<std::string> fields;
+    CsvSplitLine(fields, line, ',');
+    if (fields.size() < 5)
+        return 0;
+    long v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = std::strtol(TrimBlanks(fields[std::size_t(i)]).c_str(), nullptr, 10);
+    const long f = v[0], g = v[1], fs = v[2], gap = v[3], gs = v[4];
+    if ((f == 0 && g == 0) || f < 0 || g < 0 || fs < 0 || gap < 0)
+        return 0;
+    // The whole name's width in percent of one character.
+    long long total = (f + g) * 100LL;
+    if (f >= 2)
+        total += (f - 1) * (long long)fs;
+    if (f > 0 && g > 0)
+        total += gap;
+    if (g >= 2)
+        total += (g - 1) * (long long)gs;
+    if (total < 0 || total > 100000)
+        return 0;
+    entry = NameAlignEntry{std::int32_t(f), std::int32_t(g), std::int32_t(fs), std::int32_t(gap),
+                           std::int32_t(gs)};
+    return 1;
+}
+
+int CNameAlignTable::LoadFile(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    CLineCacheFile file(1000);
+    if (!file.Open(path, CTxFile::modeRead | CTxFile::shareDenyWrite))
+        return 0;
+    try {
+        std::string line;
+        while (file.ReadString(line)) {
+            NameAlignEntry entry;
+            if (ParseLine(line, entry))
+                m_entries.push_back(entry);
+        }
+    } catch (const CException&) {
+        // A read failure keeps the entries read so far.
+    }
+    return 1;
+}
+
+void CNameAlignTable::LoadIfEmpty()
+{
+    if (m_entries.empty())
+        LoadFile(CProgramFolder::FindFile(QString::fromLatin1(kFileName)));
+}
+
+const NameAlignEntry* CNameAlignTable::Find(int familyCount, int givenCount) const
+{
+    for (const NameAlignEntry& e : m_entries)
+        if (e.familyLength == familyCount && e.givenLength == givenCount)
+            return &e;
+    return nullptr;
+}

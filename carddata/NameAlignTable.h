@@ -1,0 +1,48 @@
+// The name-alignment table: how far apart the characters of a name are set, chosen by the
+// lengths of its family and given names, so that names of every length fill a name frame in the
+// customary way. It is read once from NAMEALIGN.DAT (a CP932 text file in the program folder,
+// one entry per line: family length, given length, family spacing, gap, given spacing) and
+// lives as long as the program.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct NameAlignEntry {
+    std::int32_t familyLength = 0;  // characters of the family name (0 allowed)
+    std::int32_t givenLength = 0;   // characters of the given name (0 allowed, not both)
+    std::int32_t familySpacing = 0; // after each family character but the last, % of its width
+    std::int32_t gap = 0;           // between family and given name, % of a full character
+    std::int32_t givenSpacing = 0;  // after each given character but the last; may be negative
+};
+
+class CNameAlignTable {
+public:
+    static constexpr const char* kFileName = "NAMEALIGN.DAT";
+    // Spacings in effect when no entry matches, in percent.
+    static constexpr double kDefaultSpacing = 10.0;
+
+    // The program's table.
+    static CNameAlignTable& Instance();
+
+    // Reads the entries of a line: 1 and the entry when the line is valid (at least five
+    // comma-separated integers, not both lengths 0, family spacing and gap not negative, total
+    // width between 0 and 100000 percent of a character), else 0.
+    static int ParseLine(const std::string& line, NameAlignEntry& entry);
+    // Appends the valid lines of the file; 0 when it cannot be opened.
+    int LoadFile(const QString& path);
+    // Loads NAMEALIGN.DAT from the program folder when the table is empty (so a missing file is
+    // looked for again at the next use).
+    void LoadIfEmpty();
+    // The first entry for the two character counts, or null.
+    const NameAlignEntry* Find(int familyCount, int givenCount) const;
+
+    bool IsEmpty() const { return m_entries.empty(); }
+    int GetCount() const { return int(m_entries.size()); }
+    void Clear() { m_entries.clear(); }
+
+private:
+    std::vector<NameAlignEntry> m_entries;
+};
