@@ -193,6 +193,9 @@ constexpr CommandDef kCommands[] = {
     {ID_PANEL_FRAME, "流し込み枠", "流し込み枠", true},
     {ID_PANEL_SELECT_PERSON, "印刷するデータを指定", "印刷するデータを指定", true},
     {ID_CARD_RECORDS, "名刺データ(&M)...", "名刺データ", false},
+    {ID_INSERT_PICTURE, "イメージファイルの挿入(&I)...", "イメージファイルの挿入", false},
+    {ID_REPLACE_PICTURE, "イメージの差し替え(&R)...", "イメージの差し替え", false},
+    {ID_LOAD_DESIGN, "デザインファイルの読み込み(&L)...", "デザインファイルの読み込み", false},
     {ID_ARRANGE_TO_FRONT, "一番前へ(&T)", "一番前へ", false},
     {ID_ARRANGE_FORWARD, "前へ(&F)", "前へ", false},
     {ID_ARRANGE_BACKWARD, "後ろへ(&B)", "後ろへ", false},
@@ -438,7 +441,8 @@ void CMainFrame::CreateMenus()
     add(make,
         {ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, 0, ID_PANEL_TEXT, ID_PANEL_ARTTEXT, ID_PANEL_IMAGE,
          ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, 0, ID_PANEL_FRAME,
-         ID_PANEL_SELECT_PERSON, ID_CARD_RECORDS});
+         ID_PANEL_SELECT_PERSON, ID_CARD_RECORDS, 0, ID_INSERT_PICTURE, ID_REPLACE_PICTURE,
+         ID_LOAD_DESIGN});
 
     QMenu* arrange = bar->addMenu(QStringLiteral("配置(&A)"));
     QMenu* order = arrange->addMenu(QStringLiteral("順序(&O)"));
@@ -969,7 +973,7 @@ void CMainFrame::OnRegisterDesign()
     if (!ui.m_bEnabled || !m_pDoc)
         return;
     EndPendingCreation();
-    // Design registration comes with the design files; the command stays off until then.
+    m_pDoc->RegisterDesign();
 }
 
 void CMainFrame::OnSave(UINT id)
@@ -1415,8 +1419,19 @@ void CMainFrame::dropEvent(QDropEvent* event)
     OpenDroppedFiles(paths);
 }
 
-void CMainFrame::OpenDroppedFiles(const QStringList& paths)
+void CMainFrame::OpenDroppedFiles(const QStringList& dropped)
 {
+    // Pictures go into the label and designs are loaded into it; documents are opened.
+    QStringList paths;
+    for (const QString& p : dropped) {
+        CQuorvi3View* view = GetCanvasView();
+        if (!view || view->OpenDroppedFile(p) < 0)
+            paths << p;
+    }
+    if (paths.isEmpty()) {
+        UpdateCommandUI();
+        return;
+    }
     if (m_openFile) {
         for (const QString& p : paths)
             m_openFile(p);

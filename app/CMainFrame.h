@@ -53,8 +53,8 @@ public:
         SelectPerson
     };
 
-    // Design registration (ID_DESIGN_REGISTER) is not built yet: the command stays off.
-    static constexpr bool kRegisterDesignBuilt = false;
+    // Design registration (ID_DESIGN_REGISTER) is on.
+    static constexpr bool kRegisterDesignBuilt = true;
 
     // Makes the whole window (the creation order of OnCreate), with a canvas view on doc.
     explicit CMainFrame(CQuorvi3Doc* doc, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "CPreviewFileDialog.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
 #include "CSplashWnd.h"
@@ -700,15 +701,7 @@ int CQuorvi3App::RunStartChooser()
 QString CQuorvi3App::PromptOpenFile()
 {
     const QString folder = FileDialogStartFolder(m_pDoc ? m_pDoc->GetPathName() : QString());
-    QFileDialog dlg(GetMainWindow(), QString(), folder,
-                    QStringLiteral("カルセトニア形式(*.3ZK,*.2ZK,*.ZKR, *.ZKC) "
-                                   "(*.3ZK *.2ZK *.ZKR *.ZKC *.3zk *.2zk *.zkr *.zkc)"));
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    RememberFileDialogFolder(dlg.selectedFiles().first());
-    return dlg.selectedFiles().first();
+    return CPreviewFileDialog::GetDocumentFile(GetMainWindow(), folder);
 }
 
 int CQuorvi3App::SelectPaper(NewPaperBlock& block, int startUp)

@@ -2,6 +2,7 @@
 // card documents and design files, opening with the fonts mapped to this machine, saving.
 #include "CQuorvi3Doc.h"
 
+#include "CPreviewFileDialog.h"
 #include "CQuorvi3App.h"
 #include "FileDialogFolder.h"
 #include "ICanvasView.h"
@@ -538,11 +539,11 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
         if (SaveHook()) {
             chosen = SaveHook()(proposed, folder);
         } else {
-            QFileDialog dialog(nullptr);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setDefaultSuffix(QStringLiteral("3zk"));
-            dialog.setNameFilter(QStringLiteral("カルセトニア３形式(*.3zk)"));
+            // The save dialog shows the thumbnails of the documents already there.
+            CPreviewFileDialog dialog(false, CPreviewFileDialog::kDocuments, QStringLiteral("3zk"),
+                                      QString(),
+                                      QStringLiteral("カルセトニア３形式(*.3zk) (*.3zk *.3ZK)"),
+                                      false, QuorviApp() ? QuorviApp()->GetMainWindow() : nullptr);
             dialog.setDirectory(folder);
             if (!proposed.isEmpty())
                 dialog.selectFile(QFileInfo(proposed).fileName());

@@ -22,6 +22,7 @@
 #include "CDocumentNotifier.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -187,6 +188,31 @@ public:
     static int PassesDrawLevel(CTxParts* part, int level);
     void ResetAfterBadFile();
     void ReduceToTitle();
+
+    // ---- Design files (CQuorvi3DocDesign.cpp) ---------------------------------------------------
+    // The file of a user design: TempUser/横長 (landscape) or 縦長 in the user folder, the name
+    // with the extension DSF.
+    static QString GetDesignFilePath(const QString& name, int landscape);
+    // Writes the document as the design of that name (the folder by its orientation flag): 1
+    // when written. The old design of that name is replaced only by a complete file; a name
+    // that would leave the folder is refused.
+    static int WriteDesignFile(const QString& name, CQuorvi3Doc* doc);
+    static void EnsureDesignFolders();
+    // Appends the full path of every design of the orientation.
+    static void ListDesignFiles(QStringList& list, int landscape);
+    // The register-design command: the label being edited becomes a design of its own one-label
+    // paper through the registration dialog; the document and the view are put back afterwards
+    // whatever happens. The dialog's answer (1 registered).
+    int RegisterDesign();
+    // Replaces the current label's background and parts by the first front page of a design
+    // file (one undo step); the other side stays. 0 when the file does not open (reported).
+    int LoadDesignIntoLabel(const QString& path);
+    // The registration dialog: runs modally with the document (holding the one-label paper),
+    // the orientation and the existing designs of it, and writes through WriteDesignFile on OK.
+    // Without one, a simple dialog asks for the name.
+    using DesignRegistrationDialog =
+        std::function<int(CQuorvi3Doc& doc, int landscape, const QStringList& existing)>;
+    static void SetDesignRegistrationDialog(DesignRegistrationDialog dialog);
 
     // ---- Forwarders to the canvas view ----------------------------------------------------------------
     int InsertFrameParts(CTxParts* frame);

@@ -5,7 +5,6 @@
 #include "CQuorvi3Doc.h"
 #include "CViewCanvasSite.h"
 
-#include "catalog/CTwainClient.h"
 #include "graphics/CDIB.h"
 #include "graphics/CUserException.h"
 #include "model/CTxBackGround.h"
@@ -345,7 +344,8 @@ bool CQuorvi3View::OnCommand(UINT id)
             SetZoomPreset(id);
             return true;
         }
-        return OnModeCommand(id) || OnClipboardCommand(id) || OnArrangeCommand(id);
+        return OnModeCommand(id) || OnClipboardCommand(id) || OnArrangeCommand(id) ||
+            OnInsertCommand(id);
     }
 }
 
@@ -373,6 +373,13 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
         if (UpdateModeCommand(id, enabled, checked))
             return true;
         if (UpdateClipboardCommand(id, enabled)) {
+            if (checked)
+                *checked = false;
+            return true;
+        }
+        if (bool on2 = false; UpdateInsertCommand(id, &on2)) {
+            if (enabled)
+                *enabled = on2;
             if (checked)
                 *checked = false;
             return true;
@@ -444,7 +451,6 @@ void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
     if (hint == 3) {
         if (m_pCurrentPage)
             RefreshSelection();
-        SyncSidePanel();
         emit ViewStateChanged();
         return;
     }
@@ -800,134 +806,11 @@ void CQuorvi3View::DrawLabelBackground(CDC* dc)
 }
 
 // ---- ICanvasView ----------------------------------------------------------------------------------
-// The inserting, copying and editing commands proper come with the canvas site and the tools;
-// until then the view does the plain part of each: the part goes to the front of the current
-// page, centred on the origin, selected, and the document is marked modified.
-
-namespace {
-
-int InsertCentred(CQuorvi3Doc* doc, CTxPage* page, CTxParts* part)
-{
-    if (!doc || !page || !part)
-        return 0;
-    const DRect box = part->GetPointsBox();
-    part->Offset(-(box.right - box.left) / 2, -(box.bottom - box.top) / 2);
-    page->Deselect(nullptr);
-    if (!page->AddParts(part))
-        return 0;
-    page->Select(part, 0);
-    doc->SetModifiedFlag(TRUE);
-    return 1;
-}
-
-} // namespace
-
-int CQuorvi3View::InsertFrameParts(CTxParts* frame)
-{
-    const int done = InsertCentred(m_pDoc, m_pCurrentPage, frame);
-    if (done)
-        RepaintAll();
-    return done;
-}
-
-int CQuorvi3View::SetBackGround(CTxParts* background)
-{
-    if (!m_pCurrentPage)
-        return 0;
-    if (!background && !m_pCurrentPage->GetBackGround())
-        return 0;
-    m_pCurrentPage->SetBackGround(background);
-    if (m_pDoc)
-        m_pDoc->SetModifiedFlag(TRUE);
-    RepaintAll();
-    return 1;
-}
-
-int CQuorvi3View::InsertParts(CTxParts* part)
-{
-    return InsertFrameParts(part);
-}
-
-int CQuorvi3View::InsertImageParts(CTxParts* image)
-{
-    return InsertFrameParts(image);
-}
-
-int CQuorvi3View::InsertStampParts(CTxParts* stamp)
-{
-    return InsertFrameParts(stamp);
-}
-
-int CQuorvi3View::InsertArtTextParts(CTxParts* artText)
-{
-    return InsertFrameParts(artText);
-}
-
-int CQuorvi3View::InsertScannedImage()
-{
-    if (!m_pDoc || !m_pCurrentPage)
-        return 0;
-    CTwainClient twain;
-    if (!twain.IsSourceOpen())
-        twain.ResetSourceIdentity();
-    CGlobalMem dib;
-    if (!twain.Acquire(dib))
-        return 0;
-    auto* part = new CTxImageParts;
-    if (!part->AttachDIB(dib)) {
-        delete part; // the scanned block frees itself
-        return 0;
-    }
-    SaveUndo();
-    const DPoint limit =
-        m_bSheetMode ? m_pDoc->GetLabelSize() : m_pDoc->GetPageLabelSize(m_pCurrentPage);
-    part->SetNaturalSize(&limit, m_pSite.get());
-    if (!InsertCentred(m_pDoc, m_pCurrentPage, part)) {
-        delete part;
-        return 0;
-    }
-    RepaintAll();
-    m_pDoc->UpdateAllViews(nullptr, 3);
-    return 1;
-}
-
-int CQuorvi3View::InsertFrameImage(CTxParts* image)
-{
-    return InsertFrameParts(image);
-}
-
-int CQuorvi3View::DeleteParts(CTxParts* part)
-{
-    if (!m_pCurrentPage || !part)
-        return 0;
-    AbandonToolDrag();
-    const int done = m_pCurrentPage->RemoveParts(part, 1);
-    if (done) {
-        if (m_pDoc)
-            m_pDoc->SetModifiedFlag(TRUE);
-        RepaintAll();
-    }
-    return done;
-}
-
-int CQuorvi3View::SetFrameImageColor(CTxParts*, COLORREF)
-{
-    return 0; // decorative frames come with the photo panel
-}
+// (inserting, the background, deleting and updating parts: CQuorvi3ViewInsert.cpp)
 
 void CQuorvi3View::SaveUndo()
 {
     m_pSite->SaveUndo();
-}
-
-int CQuorvi3View::UpdateParts(CTxParts* part, int)
-{
-    if (!part)
-        return 0;
-    if (m_pDoc)
-        m_pDoc->SetModifiedFlag(TRUE);
-    RepaintAll();
-    return 1;
 }
 
 CTxParts* CQuorvi3View::GetSelectedParts()
@@ -935,11 +818,6 @@ CTxParts* CQuorvi3View::GetSelectedParts()
     if (m_bSheetMode || !m_pCurrentPage || m_pCurrentPage->GetSelectedCount() != 1)
         return nullptr;
     return m_pCurrentPage->GetSelection().front();
-}
-
-CTxParts* CQuorvi3View::GetFrameImageParts()
-{
-    return nullptr; // decorative frames come with the photo panel
 }
 
 CTxParts* CQuorvi3View::GetBackGround()

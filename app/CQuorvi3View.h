@@ -42,6 +42,8 @@ class CQuorvi3Doc;
 class CTxEditSite;
 class CTxPage;
 class CTxParts;
+class CTxImageParts;
+class CGlobalMem;
 class CViewCanvasSite;
 
 // Page, label and number counters of one kind of drawing (screen or printer).
@@ -375,9 +377,31 @@ public:
     // Repaints the invalid part of the back buffer now (the paint event does it otherwise).
     void RenderBackBuffer();
 
+    // ---- Pictures and designs from files (CQuorvi3ViewInsert.cpp) --------------------------
+    // A relative picture path is taken below the image folder (Inport/DefaultImageFolder, else
+    // ILLUST) of the program folder; other paths stay as they are.
+    static QString ResolveInsertPath(const QString& path);
+    // Inserts a picture file (a metafile as a metafile part) centred on the label at its natural
+    // size; a file that does not load is reported. 1 when a part went in.
+    int InsertPictureFile(const QString& path);
+    // The image part shows the picture of another file, fitted into its old box on the same
+    // centre and at the same angle, as one undo step. 0 (nothing changed) when the file does not
+    // load, the part is locked or not on the current page.
+    int ReplaceImage(CTxParts* image, const QString& path);
+    // A file dropped on the window: a picture is inserted, a design file loaded into the label;
+    // -1 for other files (documents, which the application opens).
+    int OpenDroppedFile(const QString& path);
+    // The scanner: fills a packed DIB the caller owns; 0 when nothing was scanned. Until one is
+    // set the scan command is off and InsertScannedImage answers 0.
+    using ScanAcquirer = std::function<int(QWidget* parent, CGlobalMem& dib)>;
+    static void SetScanAcquirer(ScanAcquirer acquirer);
+    bool OnInsertCommand(UINT id);
+    bool UpdateInsertCommand(UINT id, bool* enabled) const;
+
     // ---- ICanvasView ----------------------------------------------------------------------------
-    // Inserting puts the part centred on the origin at the front of the current page and selects
-    // it; the canvas site's undo and the side panels come with their own commands.
+    // Inserting takes an undo snapshot, puts the part centred on the origin at the front of the
+    // current page (selected, unless it is a frame, stamp or art text) and announces the
+    // selection with hint 3.
     int InsertFrameParts(CTxParts* frame) override;
     int SetBackGround(CTxParts* background) override;
     int InsertParts(CTxParts* part) override;
@@ -467,6 +491,20 @@ private:
     int ScreenDpiY() const;
     void SetZoomFixed(double zoom, const DPoint* centre);
     void RepaintAll();
+    // Inserting: the size limit of natural sizes (the label), the undo snapshot and deselection
+    // before, and adding, selecting, repainting and announcing after.
+    DPoint GetInsertLimit() const;
+    void BeginInsert();
+    void EndInsert(CTxParts* part, int select, int announce);
+    // Update hint 3 (the selection changed) to the document's views.
+    void AnnounceSelection(CTxParts* part);
+    int InsertCentred(CTxParts* part);
+    // Loads the image part's file (a metafile into a new metafile part) and inserts what loaded;
+    // null when nothing did.
+    CTxParts* LoadAndInsertImage(CTxImageParts* image);
+    // A decorative frame picture turned to the label's orientation and sized to the label.
+    void TurnFrameImage(CTxImageParts* image);
+    void FitFrameImage(CTxImageParts* image);
     void ApplyScrollBars();
     DPoint GetShownSize() const;
 

@@ -113,21 +113,27 @@ void CPhotoCDDialog::SetDialogRunner(std::function<int(QDialog&)> runner)
     Runner() = std::move(runner);
 }
 
+int CPhotoCDDialog::Ask(QWidget* parent, int& size, int& color)
+{
+    CPhotoCDDialog dlg(parent);
+    dlg.m_nSize = size;
+    dlg.m_nColor = color;
+    const int result = Runner() ? Runner()(dlg) : dlg.exec();
+    if (result != QDialog::Accepted)
+        return 0;
+    size = dlg.m_nSize;
+    color = dlg.m_nColor;
+    return 1;
+}
+
 int CPhotoCDDialog::AskOptions(int* resolution, int* format)
 {
     const QString config = QStringLiteral("Config");
     int size = CProfile::GetProfileInt(config, QStringLiteral("PcdImageSize"), 1);
     int color = CProfile::GetProfileInt(config, QStringLiteral("PcdColor"), 0);
-    if (CProfile::GetProfileInt(config, QStringLiteral("PcdSelect"), 0) == 0) {
-        CPhotoCDDialog dlg(QApplication::activeWindow());
-        dlg.m_nSize = size;
-        dlg.m_nColor = color;
-        const int result = Runner() ? Runner()(dlg) : dlg.exec();
-        if (result != QDialog::Accepted)
-            return 0;
-        size = dlg.m_nSize;
-        color = dlg.m_nColor;
-    }
+    if (CProfile::GetProfileInt(config, QStringLiteral("PcdSelect"), 0) == 0 &&
+        !Ask(QApplication::activeWindow(), size, color))
+        return 0;
     if (resolution)
         *resolution = ResolutionCode(size);
     if (format)

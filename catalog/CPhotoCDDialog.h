@@ -34,6 +34,9 @@ public:
     // with this dialog unless "PcdSelect" (default 0) is not 0. 0 when the user cancels; else 1
     // with the loader's resolution and colour format codes. The choice is not stored.
     static int AskOptions(int* resolution, int* format);
+    // Shows the dialog on the choices size and color (indices); 1 with the user's choices after
+    // OK, 0 after Cancel.
+    static int Ask(QWidget* parent, int& size, int& color);
     // The loader's codes of a size and a colour index (others: 256 x 384, 256 colours).
     static int ResolutionCode(int size);
     static int FormatCode(int color);

@@ -170,6 +170,14 @@ void CTxPage::SetBackGround(CTxParts* background)
     m_bHasBackground = background ? 1 : 0;
 }
 
+CTxParts* CTxPage::DetachBackGround()
+{
+    CTxParts* background = m_pBackground;
+    m_pBackground = nullptr;
+    m_bHasBackground = 0;
+    return background;
+}
+
 void CTxPage::SetBackGroundRect(const DRect& rect)
 {
     if (auto* area = DynamicDowncast<CTxRectParts>(m_pBackground))

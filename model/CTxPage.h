@@ -64,6 +64,9 @@ public:
 
     // Takes ownership of the background (a CTxBackGround, or null), destroying the old one.
     void SetBackGround(CTxParts* background);
+    // Lets go of the background without destroying it (its holder disposes of it); the page has
+    // no background afterwards. Answers the background let go of.
+    CTxParts* DetachBackGround();
     // The card area of the background, when there is one.
     void SetBackGroundRect(const DRect& rect);
     CTxParts* GetBackGround() const { return m_pBackground; }

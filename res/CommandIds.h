@@ -97,6 +97,9 @@ constexpr UINT ID_LAYER_PARTS = 32987;         // レイヤー表示 - 編集オ
 constexpr UINT ID_LAYER_BACKGROUND = 32988;    // レイヤー表示 - 背景
 constexpr UINT ID_LAYER_FRAMES = 32989;        // レイヤー表示 - 飾り枠
 constexpr UINT ID_PANEL_QRCODE = 32990;        // QRコード
+constexpr UINT ID_INSERT_PICTURE = 33120;      // イメージファイルの挿入(&I)...
+constexpr UINT ID_REPLACE_PICTURE = 33121;     // イメージの差し替え(&R)...
+constexpr UINT ID_LOAD_DESIGN = 33122;         // デザインファイルの読み込み(&L)...
 
 // Standard commands of the application framework
 constexpr UINT ID_FILE_NEW = 57600;
