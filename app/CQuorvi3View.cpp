@@ -451,6 +451,7 @@ void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
     if (hint == 3) {
         if (m_pCurrentPage)
             RefreshSelection();
+        SyncSidePanel();
         emit ViewStateChanged();
         return;
     }

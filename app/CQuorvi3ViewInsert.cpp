@@ -6,6 +6,7 @@
 #include "catalog/CTwainClient.h"
 
 #include "CPreviewFileDialog.h"
+#include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
 #include "CViewCanvasSite.h"
 
@@ -34,6 +35,14 @@
 #include <cmath>
 
 namespace {
+
+// Whether the acquirer was put by a caller (tests, other sources) rather than the default one,
+// which needs a scanner found at start-up or by the TWAIN setup command.
+bool& CustomAcquirer()
+{
+    static bool custom = false;
+    return custom;
+}
 
 CQuorvi3View::ScanAcquirer& Acquirer()
 {
@@ -324,6 +333,7 @@ int CQuorvi3View::InsertScannedImage()
 
 void CQuorvi3View::SetScanAcquirer(ScanAcquirer acquirer)
 {
+    CustomAcquirer() = acquirer != nullptr;
     Acquirer() = std::move(acquirer);
 }
 
@@ -545,7 +555,12 @@ bool CQuorvi3View::UpdateInsertCommand(UINT id, bool* enabled) const
     switch (id) {
     case ID_INSERT_PICTURE:
     case ID_LOAD_DESIGN: *enabled = label; return true;
-    case ID_PANEL_TWAIN: *enabled = label && Acquirer() != nullptr; return true;
+    case ID_PANEL_TWAIN: {
+        const CQuorvi3App* app = QuorviApp();
+        const bool scanner = CustomAcquirer() || (app && app->m_bTwainAvailable);
+        *enabled = label && Acquirer() != nullptr && scanner;
+        return true;
+    }
     case ID_REPLACE_PICTURE: {
         CTxParts* part = label && m_pCurrentPage->GetSelectedCount() == 1
             ? m_pCurrentPage->GetSelection().front()
