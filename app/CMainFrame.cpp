@@ -8,6 +8,8 @@
 
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CQrMakerHostDialog.h"
+#include "catalog/CBackGroundCataloguePanel.h"
+#include "catalog/CImageCataloguePanel.h"
 #include "model/CTxPage.h"
 #include "platform/HtmlHelp.h"
 #include "platform/Profile.h"
@@ -57,6 +59,20 @@
 namespace fp = framepictures;
 
 namespace {
+
+// What the catalogue panels and dropped catalogue pictures reach of the document.
+CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc)
+{
+    CatalogueTarget t;
+    if (!doc)
+        return t;
+    t.insertImage = [doc](CTxParts* part) { return doc->InsertImageParts(part); };
+    t.getBackGround = [doc] { return doc->GetBackGround(); };
+    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
+    t.saveUndo = [doc] { doc->SaveUndo(); };
+    t.labelRect = [doc] { return doc->GetLabelRect(); };
+    return t;
+}
 
 // Panel toolbar: command, normal, on-state and disabled picture ids (photo-card design button:
 // 370, 371, 372; sheet button on-state 377 in state 1, 355 in state 2).
@@ -581,13 +597,13 @@ void CMainFrame::ShowPanel(EPanel kind)
         break;
     case EPanel::Photo: panel = new CViewPhoto; break;
     case EPanel::BackGround:
-        panel = new CViewBackGround;
+        panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc));
         message = WM_PANEL_FILL_CATALOGUE;
         break;
     case EPanel::Text: panel = new CViewText; break;
     case EPanel::ArtText: panel = new CViewArtText; break;
     case EPanel::Image: {
-        auto* image = new CViewImage;
+        auto* image = new CImageCataloguePanel(CatalogueTargetOf(m_pDoc));
         image->SetTwainHandler([this] { OnCommand(ID_PANEL_TWAIN); });
         panel = image;
         message = WM_PANEL_FILL_CATALOGUE;
@@ -1402,12 +1418,21 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() ||
+        event->mimeData()->hasFormat(QString::fromLatin1(catalogue::PictureMimeType())))
         event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
+    // A picture dragged from a catalogue panel goes onto the card.
+    const QString picture = QString::fromLatin1(catalogue::PictureMimeType());
+    if (event->mimeData()->hasFormat(picture)) {
+        event->acceptProposedAction();
+        catalogue::InsertPictureFile(CatalogueTargetOf(m_pDoc),
+                                     QString::fromUtf8(event->mimeData()->data(picture)));
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())

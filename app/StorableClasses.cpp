@@ -3,6 +3,7 @@
 // library first.
 #include "graphics/StorableClasses.h"
 #include "carddata/CardDataClasses.h"
+#include "catalog/CatalogClasses.h"
 #include "model/ModelClasses.h"
 #include "text/TextClasses.h"
 
@@ -12,4 +13,5 @@ void RegisterStorableClasses()
     RegisterModelClasses();
     RegisterTextClasses();
     RegisterCardDataClasses();
+    RegisterCatalogClasses();
 }

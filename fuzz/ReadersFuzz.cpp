@@ -3,12 +3,17 @@
 //   1 paper definition text (VLI)     5 CSV line
 //   2 paper definition twin (VLB)     6 Photo CD image
 //   3 list text (DAI)                 7 font-name table
+//   8 catalogue package (MV1)         9 thumbnail cache (alb)
+//  10 catalogue index (idx)
 // Every input must end in a result or a refusal, never in a crash, a hang or an absurd
 // allocation; what was read must answer its queries and write itself again.
 //
 // QUORVI_READER=N fuzzes reader N alone (the first byte is then skipped but not used).
 // QUORVI_READER_SEEDS=FOLDER writes seed inputs there (fuzz/corpus/readers was made so) and
 // exits.
+#include "catalog/CatalogueIndex.h"
+#include "catalog/CataloguePackage.h"
+#include "catalog/ThumbCache.h"
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
 #include "graphics/CPCD.h"
@@ -21,13 +26,16 @@
 #include "model/CRollPaperList.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WinDib.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -240,6 +248,73 @@ void FontTable(const std::uint8_t* data, std::size_t size)
     ar.Close();
 }
 
+// Every thumbnail read must draw without reading outside its block.
+void DrawAll(const std::vector<const CAlbumObj*>& items)
+{
+    QImage target(64, 64, QImage::Format_RGB32);
+    QPainter painter(&target);
+    for (const CAlbumObj* item : items) {
+        Check(item->HasThumbnail() && item->GetWidth() > 0 && item->GetHeight() > 0);
+        Check(item->GetSize() <= item->Thumbnail().Size());
+        item->Draw(painter, QRect(0, 0, 64, 64));
+    }
+}
+
+// A catalogue package; the first byte's low bit reads it in background mode.
+void CataloguePackage(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return;
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<std::unique_ptr<CAlbumObj>> items;
+    catalogue::ReadPackage(buffer, QStringLiteral("/cat"), data[0] & 1, items);
+    std::vector<const CAlbumObj*> list;
+    for (const auto& i : items) {
+        Check(i->m_strName.startsWith(QStringLiteral("/cat/")));
+        Check(!i->m_strName.mid(5).contains(QLatin1Char('/')));
+        list.push_back(i.get());
+    }
+    DrawAll(list);
+}
+
+// A thumbnail cache: what reads must write itself again and read back the same.
+void ThumbnailCache(const std::uint8_t* data, std::size_t size)
+{
+    catalogue::NewAlbumList items;
+    const int ok = catalogue::ReadThumbCacheBytes(
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), items);
+    Check(ok || items.empty());
+    std::vector<const CAlbumObj*> list;
+    std::vector<const CNewAlbumObj*> again;
+    for (const auto& i : items) {
+        list.push_back(i.get());
+        again.push_back(i.get());
+    }
+    DrawAll(list);
+    catalogue::NewAlbumList back;
+    Check(catalogue::ReadThumbCacheBytes(catalogue::ThumbCacheBytes(again), back) == 1);
+    Check(back.size() == items.size());
+}
+
+void CatalogueIndex(const std::uint8_t* data, std::size_t size)
+{
+    CAlbumList list;
+    const int ok = catalogue::ReadIndexText(
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), g_dir->path(), list);
+    Check(ok == (list.empty() ? 0 : 1));
+    for (const auto& g : list) {
+        Check(!g->m_strName.empty());
+        const QString folder = g->PictureFolder(); // never outside the base folder
+        Check(folder.isEmpty() || folder.startsWith(g_dir->path()));
+        for (int i = 0; i < g->GetChildCount(); ++i) {
+            const QString sub = g->GetChild(i)->PictureFolder();
+            Check(sub.isEmpty() || sub.startsWith(g_dir->path()));
+        }
+    }
+}
+
 void WriteSeed(const QString& folder, const char* name, int mode, const QByteArray& bytes)
 {
     QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
@@ -353,6 +428,24 @@ void WriteSeeds(const QString& folder)
         ar.Close();
     }
     WriteSeed(folder, "fonts", 7, table);
+
+    // A catalogue package with a bitmap and a metafile entry, and a thumbnail cache.
+    std::vector<unsigned char> dib(40 + 8 * 2);
+    BITMAPINFOHEADER h;
+    h.biWidth = 2;
+    h.biHeight = 2;
+    h.biBitCount = 24;
+    WriteInfoHeader(dib.data(), h);
+    WriteSeed(folder, "mv1", 8,
+              QByteArray(1, '\0') +
+                  catalogue::PackageBytes({{"a\\b.bmp", dib}, {"c.wmf", dib}, {"d.bmp", {}}}));
+    auto item = std::make_unique<CNewAlbumObj>();
+    CGlobalMem block = CGlobalMem::FromBytes(dib.data(), dib.size());
+    item->AttachDIB(block);
+    item->m_strName = QStringLiteral("/p/x.bmp");
+    WriteSeed(folder, "alb", 9, catalogue::ThumbCacheBytes({item.get()}));
+    WriteSeed(folder, "idx", 10,
+              catalogue::IndexText({{"g", "", "f"}, {"h", "s", "t\\u"}, {"h", "v,w", ""}}));
 }
 
 } // namespace
@@ -376,7 +469,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         text.write("ID = 5.0\r\nEND\r\n");
     text.close();
     if (const char* mode = std::getenv("QUORVI_READER"))
-        g_forcedMode = std::atoi(mode) % 8;
+        g_forcedMode = std::atoi(mode) % 11;
     if (const char* seeds = std::getenv("QUORVI_READER_SEEDS")) {
         WriteSeeds(QString::fromLocal8Bit(seeds));
         std::exit(0);
@@ -391,7 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMessageBoxScript::Clear();
     const std::uint8_t* rest = data + 1;
     const std::size_t n = size - 1;
-    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 8) {
+    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 11) {
     case 0: CardRecords(rest, n); break;
     case 1: PaperText(rest, n); break;
     case 2: PaperTwin(rest, n); break;
@@ -399,7 +492,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4: ListCache(rest, n); break;
     case 5: Csv(rest, n); break;
     case 6: PhotoCd(rest, n); break;
-    default: FontTable(rest, n); break;
+    case 7: FontTable(rest, n); break;
+    case 8: CataloguePackage(rest, n); break;
+    case 9: ThumbnailCache(rest, n); break;
+    default: CatalogueIndex(rest, n); break;
     }
     return 0;
 }

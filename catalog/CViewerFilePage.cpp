@@ -1,0 +1,18 @@
+#include "CViewerFilePage.h"
+
+CViewerFilePage::CViewerFilePage(QWidget* parent) : CViewerPage(kFolderMode, parent)
+{
+    setObjectName(QStringLiteral("CViewerFilePage"));
+    m_nPageBase = 10;
+    m_strKeySuffix = QStringLiteral("F");
+    m_bWatches = true; // its drive tree follows the disk
+}
+
+void CViewerFilePage::Initialise()
+{
+    if (m_bInitialised)
+        return;
+    InitPage();
+    SetBrowseMode(kFolderMode, true);
+    UpdateButtons();
+}

@@ -1,0 +1,18 @@
+#include "CViewerThumbPage.h"
+
+CViewerThumbPage::CViewerThumbPage(QWidget* parent) : CViewerPage(kAlbumMode, parent)
+{
+    setObjectName(QStringLiteral("CViewerThumbPage"));
+    m_nPageBase = 0;
+    m_strKeySuffix = QStringLiteral("T");
+    m_bWatches = false; // it never lists drives
+}
+
+void CViewerThumbPage::StartBrowsing()
+{
+    if (!m_bInitialised)
+        InitPage();
+    LocateIndex(); // without an index the album tree stays empty
+    SetBrowseMode(kAlbumMode, true);
+    UpdateButtons();
+}

@@ -1,0 +1,10 @@
+#include "CatalogClasses.h"
+
+#include "CNewAlbumObj.h"
+
+#include "graphics/CRuntimeClass.h"
+
+void RegisterCatalogClasses()
+{
+    CRuntimeClass::Register(RUNTIME_CLASS(CNewAlbumObj));
+}
