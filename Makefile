@@ -35,6 +35,7 @@ asan: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@[ ! -x $(BUILD)/bench/print_job ] || $(BUILD)/bench/print_job
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

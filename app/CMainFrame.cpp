@@ -144,6 +144,9 @@ constexpr UINT kEditBarLayout[] = {ID_EDIT_UNDO,
 constexpr int kSideOwnImage = 7;     // the side button's own picture
 constexpr int kSideSwitchImage = 21; // the picture of ID_SIDE_SWITCH
 
+// Whether the print panel prints by itself (its print button sends the print command).
+constexpr bool kPrintPanelPrints = false;
+
 // Commands: id, menu text, tooltip, checkable.
 struct CommandDef {
     UINT id;
@@ -834,6 +837,11 @@ void CMainFrame::OnCommand(UINT id)
         return;
     if (IsPanelCommand(id)) {
         OnPanelCommand(id);
+        // Until the print panel has its own print button, the print command goes on to the
+        // print dialog and prints.
+        if (id == ID_PANEL_PRINT && !kPrintPanelPrints)
+            if (CQuorvi3View* view = GetCanvasView())
+                view->PrintWithDialog();
     } else {
         switch (id) {
         case ID_SHEET_MODE: OnSheetMode(); break;

@@ -212,7 +212,12 @@ int CQuorvi3App::InitInstance(const QStringList& args)
         AfxMessageBox("郵便番号辞書の初期化ができませんでした", MB_OK);
 
     Step("Splash");
-    ShowSplash();
+    // A print switch prints without a window, and without the splash window.
+    const bool printSwitch = args.contains(QStringLiteral("/p")) ||
+        args.contains(QStringLiteral("/pt")) || args.contains(QStringLiteral("--print")) ||
+        args.contains(QStringLiteral("--print-to"));
+    if (!printSwitch)
+        ShowSplash();
 
     Step("DocumentTemplate");
     if (!m_doc)
@@ -256,16 +261,8 @@ int CQuorvi3App::InitInstance(const QStringList& args)
         }
     }
     if (!m_strPrintFile.isEmpty()) {
-        // Print switches: the print loop that would print the file on the current (or the
-        // named) printer is not built yet. Nothing is printed, and whoever started the program
-        // is told so, on the error stream and in a message box, and by the exit code.
-        const QString text =
-            QStringLiteral(
-                "このバージョンでは印刷機能を使用できません。\n%1 は印刷されませんでした。")
-                .arg(m_strPrintFile);
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        m_nExitCode = kExitPrintingUnavailable;
+        // Print switches: the document is printed without a window, and the program ends.
+        m_nExitCode = PrintFromCommandLine(m_strPrintFile, m_strPrintToPrinter);
         return 0;
     }
     if (openPath.isEmpty()) {

@@ -198,9 +198,17 @@ public:
     int m_nUtilityParam = 0;
     std::string m_strMedia[4];
 
-    // What the process answers when InitInstance fails: 0 for an ordinary end (the chooser
-    // cancelled), kExitPrintingUnavailable when a print switch could not be carried out.
-    static constexpr int kExitPrintingUnavailable = 2;
+    // What the process answers when InitInstance ends it: 0 for an ordinary end (the chooser
+    // cancelled, or a print switch printed every page); for a print switch that failed,
+    // kExitPrintDocument (the document cannot be read), kExitPrintTarget (the printer cannot be
+    // reached or the PDF file cannot be written) or kExitPrintFailed (the job broke off).
+    static constexpr int kExitPrintDocument = 2;
+    static constexpr int kExitPrintTarget = 3;
+    static constexpr int kExitPrintFailed = 4;
+    // The print switches: prints the document on the printer (empty: the default printer), or
+    // into a PDF file when the printer name ends in ".pdf" (written whole or not at all).
+    // Answers the exit code; failures are told on the error stream.
+    int PrintFromCommandLine(const QString& path, const QString& printerName);
     int m_nExitCode = 0;
     int GetExitCode() const { return m_nExitCode; }
     // Command-line switches of the last InitInstance.

@@ -167,6 +167,13 @@ public:
     void CopyPageToLabels(CTxPage* source, int rule, int column, int row,
                           const std::vector<int>* marks);
     void FitBackgrounds();
+    // Takes another paper: portrait is the orientation flag (1 as defined), pagePerBlock and
+    // personPerLabel the design and persons choices. The page lists are laid out for the new
+    // labels, the designs carried over label by label (transposed when a grid turns between
+    // portrait and landscape), the backgrounds fitted, and every label chosen for printing.
+    void ChangePaper(const CPaperInfo& paper, int portrait, int pagePerBlock, int personPerLabel);
+    // Set while ChangePaper runs (the canvas view ignores single-part updates meanwhile).
+    static int IsChangingPaper();
     void ClearPages(const std::vector<int>* marks);
     // The index of a page in its side's list (front first), -1 when in neither.
     int GetPageIndex(CTxPage* page, int* front = nullptr) const;

@@ -345,7 +345,7 @@ bool CQuorvi3View::OnCommand(UINT id)
             return true;
         }
         return OnModeCommand(id) || OnClipboardCommand(id) || OnArrangeCommand(id) ||
-            OnInsertCommand(id);
+            OnInsertCommand(id) || OnPrintCommand(id);
     }
 }
 
@@ -370,7 +370,7 @@ bool CQuorvi3View::UpdateCommand(UINT id, bool* enabled, bool* checked) const
             check = m_nZoomMode == 0 && m_dZoom == kZoomSteps[id - ID_ZOOM_25];
             break;
         }
-        if (UpdateModeCommand(id, enabled, checked))
+        if (UpdateModeCommand(id, enabled, checked) || UpdatePrintCommand(id, enabled, checked))
             return true;
         if (UpdateClipboardCommand(id, enabled)) {
             if (checked)
@@ -444,6 +444,8 @@ void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
     if (hint > 3)
         return;
     if (hint == 2) {
+        if (CQuorvi3Doc::IsChangingPaper())
+            return;
         if (auto* p = dynamic_cast<CTxParts*>(part))
             p->Invalidate(m_pSite.get(), 1);
         return;
@@ -915,11 +917,6 @@ void CQuorvi3View::InvalidateCanvas(bool)
 void CQuorvi3View::OnDocumentUpdate(int hint, CTxParts* part)
 {
     OnUpdate(hint, part);
-}
-
-void CQuorvi3View::SendPrintCommand()
-{
-    // The print loop comes with the printing commands.
 }
 
 int CQuorvi3View::IsLayerShown(CTxParts* part)

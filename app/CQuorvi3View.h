@@ -34,6 +34,8 @@ class CCmdUI;
 class CDC;
 class CDIB;
 class CPositionPage;
+struct CPrintInfo;
+class QPrinter;
 class QDialog;
 class QMenu;
 class CObject;
@@ -89,6 +91,44 @@ public:
     // job flag set for the job; at the end the render caches of the front pages are flushed.
     void OnBeginPrinting(CDC* dc);
     void OnEndPrinting(CDC* dc);
+    // The same for a job of the print loop: the maximum page becomes the page count + 1.
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+
+    // ---- The print loop (CQuorvi3ViewPrint.cpp) ------------------------------------------------
+    // Takes the printer (the job's, else the application's), checks its paper and makes the
+    // printer context (or takes the printer adapter's). 0 stops the job (messages 42186, 42188,
+    // 42190 unless printing from the command line; info's error text says why).
+    int OnPreparePrinting(CPrintInfo* info);
+    // 1 to go on: the paper check is off, or the printer's paper fits the sheet, or the user
+    // answers Yes to 42188.
+    int CheckPrinterPaper(QPrinter* printer);
+    // Whether a paper size code and a printer paper code name the same size.
+    static int PaperMatchesPrinter(int sizeCode, int printerPaper);
+    // The print branch: the copies at the end of a set of sheets and the true-scale mapping
+    // of the sheet on the printer's page.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    // The print loop: prepare, begin, every page of every copy, end. 1 when every page was
+    // sent to the printer and the document was closed; 0 otherwise (nothing or a part printed,
+    // the job aborted).
+    int DoPrint(CPrintInfo& info);
+    // The print command (the print panel's print button): the application's printer, no dialog.
+    int OnFilePrint();
+    // The print dialog on the application's printer (printer, range, copies), then the loop.
+    int PrintWithDialog();
+    // The sheet that printed page d shows (page counter of the set; sides 2: the front and back
+    // order of the job).
+    static int ComputeSheetNumber(int d, int sides, int frontsThenBacks, int pages, int copies,
+                                  int copiesLeft);
+    bool OnPrintCommand(UINT id);
+    bool UpdatePrintCommand(UINT id, bool* enabled, bool* checked) const;
+
+    // ---- Changing the paper (CQuorvi3ViewPaper.cpp) -------------------------------------------
+    // The paper command: the paper dialog on the document's paper, the confirmation 42084, the
+    // document re-laid out on the chosen paper, the view back on label 0 of the front.
+    void PaperSetup();
+    // After the document took a new paper: label 0 on the front, label mode for a paper of one
+    // label, scroll sizes, the printer adapter, the panels, no undo, everything repainted.
+    void AfterPaperChange();
 
     // ---- Zoom and scrolling -------------------------------------------------------------------
     static constexpr int kZoomSteps[8] = {25, 50, 75, 100, 150, 200, 300, 400};
@@ -473,6 +513,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The number counter at the start of a printed set of sheets.
+    void StartPrintedSet(const CPrintInfo& info);
     // Mouse and key flags of an event in the system's form (MK_SHIFT, MK_CONTROL).
     static UINT KeyFlags(Qt::KeyboardModifiers modifiers);
     // The active tool drops its drag (its part may be going) and the view repaints.

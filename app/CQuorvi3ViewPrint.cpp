@@ -1,20 +1,37 @@
-// Pagination of printed sheets and the drawing counters of the canvas view.
+// Printing through the canvas view: the pagination of printed sheets, the drawing counters, and
+// the print loop on a printer (sides, copies, ranges, the paper check and the page mapping).
 #include "CQuorvi3View.h"
 
+#include "CPrintInfo.h"
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
 #include "CSheetRenderer.h"
 #include "CViewCanvasSite.h"
 
 #include "graphics/CRuntimeClass.h"
+#include "graphics/CUserException.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxBlockEffectFrame.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "print/CBJPrinterSetting.h"
+#include "print/CEPPrinterSetting.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -146,7 +163,8 @@ int CQuorvi3View::GetSheetNumber(int printing)
 {
     const int page = GetDrawCounters(printing).page;
     if (printing && m_pDoc && m_pDoc->GetPrintSettings().GetPrintSides() == 2)
-        return page / 2;
+        return ComputeSheetNumber(page, 2, m_pDoc->GetPrintSettings().GetFrontsThenBacks(),
+                                  GetPageCount(), m_nCopies, m_nCopiesLeft);
     return page;
 }
 
@@ -250,4 +268,331 @@ bool CQuorvi3View::IsFrontPage(int d, int sides, int frontsThenBacks, int backFi
         front = std::int64_t(d) + std::int64_t(pages) * (copies - copiesLeft) <
             std::int64_t(pages) * copies / 2;
     return backFirst ? !front : front;
+}
+
+// ---- The print loop ------------------------------------------------------------------------------
+
+CPrintInfo::CPrintInfo() = default;
+
+CPrintInfo::~CPrintInfo()
+{
+    if (m_pDC && m_releaseDC)
+        m_releaseDC(m_pDC);
+}
+
+int CQuorvi3View::ComputeSheetNumber(int d, int sides, int frontsThenBacks, int pages, int copies,
+                                     int copiesLeft)
+{
+    if (sides != 2)
+        return d;
+    if (!frontsThenBacks)
+        return d / 2;
+    // All fronts of every copy come first, then all backs, each sheet as many times in a row as
+    // there are copies (the canvas site's card data follows the same order).
+    const int c = std::max(1, copies);
+    const std::int64_t global = std::int64_t(d) + std::int64_t(pages) * (c - copiesLeft);
+    const std::int64_t half = std::int64_t(pages) * c / 2;
+    const std::int64_t onSide = half > 0 && global >= half ? global - half : global;
+    return int(std::max<std::int64_t>(0, onSide / c));
+}
+
+int CQuorvi3View::PaperMatchesPrinter(int sizeCode, int printerPaper)
+{
+    switch (sizeCode) {
+    case 1: return printerPaper == 8;
+    case 2: return printerPaper == 9;
+    case 3: return printerPaper == 11;
+    case 4: return printerPaper == 12;
+    case 5: return printerPaper == 13;
+    case 6: return printerPaper == 43;
+    case 8: return printerPaper == 66;
+    default: return 0;
+    }
+}
+
+int CQuorvi3View::CheckPrinterPaper(QPrinter* printer)
+{
+    if (!m_bPaperCheck || !m_pDoc)
+        return 1;
+    if (!printer) {
+        CQuorvi3App* app = QuorviApp();
+        printer = app ? app->GetPrinter() : nullptr;
+    }
+    if (!printer)
+        return 1;
+    const QPageLayout layout = printer->pageLayout();
+    const bool printerPortrait = layout.orientation() == QPageLayout::Portrait;
+    const bool docPortrait = m_pDoc->GetOrientation() == 1;
+    bool same = true;
+    if (PaperMatchesPrinter(m_pDoc->GetPaper().m_nSizeCode, layout.pageSize().windowsId())) {
+        same = printerPortrait == docPortrait;
+    } else {
+        // The physical page in 1/10 mm against the sheet, within 1 mm on both sides.
+        const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+        const int pw = int(std::lround(mm.width() * 10.0)),
+                  ph = int(std::lround(mm.height() * 10.0));
+        const DPoint sheet = m_pDoc->GetLabelSize();
+        same = std::abs(pw - int(sheet.x)) <= 10 && std::abs(ph - int(sheet.y)) <= 10;
+    }
+    if (same)
+        return 1;
+    return AfxMessageBox(42188u, MB_YESNO) == IDYES ? 1 : 0;
+}
+
+int CQuorvi3View::OnPreparePrinting(CPrintInfo* info)
+{
+    if (!info || !m_pDoc)
+        return 0;
+    if (info->m_nMaxPage < info->m_nMinPage)
+        info->m_nMaxPage = info->m_nMinPage;
+    CQuorvi3App* app = QuorviApp();
+    QPrinter* printer = info->m_pPrinter;
+    if (!printer && app)
+        printer = app->GetPrinter();
+    if (!printer) {
+        // No printer information: nothing is printed.
+        if (!info->m_bDirect)
+            AfxMessageBox(42186u, MB_OK);
+        info->m_strError = ResString(42186);
+        return 0;
+    }
+    info->m_pPrinter = printer;
+    info->m_nFromPage = std::max(info->m_nFromPage, info->m_nMinPage);
+    if (info->m_bDirect) {
+        // Printing from the command line makes one copy.
+        m_nCopies = 1;
+        m_nCopiesLeft = 1;
+    }
+    if (!CheckPrinterPaper(printer)) {
+        info->m_strError = ResString(42188);
+        return 0;
+    }
+    // The application's adapter for the printer, and its printer context when it has one.
+    if (app && !info->m_pDC && printer == app->GetPrinter()) {
+        app->SetupPrinterUtility();
+        CDC* adapterDc = nullptr;
+        if (app->m_nUtilityMode == CQuorvi3App::kUtilityEpson && app->GetEpson()) {
+            adapterDc = app->GetEpson()->CreatePrinterDC();
+            if (adapterDc)
+                info->m_releaseDC = [app](CDC* dc) { app->GetEpson()->DeletePrinterDC(dc); };
+        } else if (app->m_nUtilityMode == CQuorvi3App::kUtilityBj && app->GetBj()) {
+            adapterDc = app->GetBj()->CreatePrinterDC();
+            if (adapterDc)
+                info->m_releaseDC = [app](CDC* dc) { app->GetBj()->DeletePrinterDC(dc); };
+        }
+        info->m_pDC = adapterDc;
+    }
+    if (!info->m_pDC) {
+        info->m_ownDC = std::make_unique<CDC>();
+        if (!info->m_ownDC->AttachPrinter(printer)) {
+            info->m_ownDC.reset();
+            if (!info->m_bDirect)
+                AfxMessageBox(42190u, MB_OK);
+            info->m_strError = ResString(42190);
+            return 0;
+        }
+        info->m_pDC = info->m_ownDC.get();
+    }
+    // The metrics of the job's printer: the header and footer keep inside its printable area.
+    if (app) {
+        CDC* dc = info->m_pDC;
+        app->SetPrinterCaps(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY),
+                            dc->GetDeviceCaps(PHYSICALOFFSETX), dc->GetDeviceCaps(PHYSICALOFFSETY),
+                            dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+    }
+    return 1;
+}
+
+void CQuorvi3View::OnBeginPrinting(CDC* dc, CPrintInfo* info)
+{
+    OnBeginPrinting(dc);
+    if (info)
+        info->m_nMaxPage = GetPageCount() + 1;
+}
+
+void CQuorvi3View::StartPrintedSet(const CPrintInfo& info)
+{
+    // A range that starts later goes on with the numbers its earlier sheets would have taken.
+    const int sides = m_pDoc ? m_pDoc->GetPrintSettings().GetPrintSides() : 0;
+    const int skipped = std::max(0, info.m_nFromPage - info.m_nMinPage) / (sides == 2 ? 2 : 1);
+    m_print.number = skipped > 0 ? GetNumberingLabelCount() * skipped : 0;
+}
+
+void CQuorvi3View::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    if (!info) {
+        OnPrepareDC(dc);
+        return;
+    }
+    if (info->m_nCurPage >= info->m_nMaxPage || info->m_nCurPage > info->m_nToPage) {
+        // The end of a set of sheets: the next copy, or the end of the job.
+        m_print.page = 0;
+        m_print.label = 0;
+        if (m_nCopiesLeft < 2) {
+            info->m_bContinuePrinting = 0;
+            return;
+        }
+        --m_nCopiesLeft;
+        if (m_pDoc && !m_pDoc->GetPrintSettings().GetNumberOverCopies()) {
+            StartPrintedSet(*info);
+            m_pDoc->ResetPrintedSheets();
+        }
+        info->m_nCurPage =
+            std::min(std::max(info->m_nFromPage, info->m_nMinPage), info->m_nMaxPage);
+    }
+    m_print.page = info->m_nCurPage - info->m_nMinPage;
+    if (!dc || !m_pDoc)
+        return;
+    // True scale, the sheet's top-left corner on the physical top-left corner of the page,
+    // moved right and down by the document's print offsets.
+    const int dpiX = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
+    const int dpiY = std::max(1, dc->GetDeviceCaps(LOGPIXELSY));
+    const int horz = dc->GetDeviceCaps(HORZRES), vert = dc->GetDeviceCaps(VERTRES);
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(254, 254);
+    dc->SetViewportExt(dpiX, dpiY);
+    dc->SetViewportOrg(MulDiv(horz, 1, 2), MulDiv(vert, 1, 2));
+    const int pw = MulDiv(254, horz, dpiX), ph = MulDiv(254, vert, dpiY);
+    const int ox = MulDiv(254, dc->GetDeviceCaps(PHYSICALOFFSETX), dpiX);
+    const int oy = MulDiv(254, dc->GetDeviceCaps(PHYSICALOFFSETY), dpiY);
+    const DPoint sheet = m_pDoc->GetLabelSize();
+    const int W = int(sheet.x), H = int(sheet.y);
+    dc->SetWindowOrg(0, 0);
+    dc->OffsetWindowOrg(ox + (pw - W) / 2, oy + (ph - H) / 2);
+    dc->OffsetWindowOrg(-m_pDoc->GetPrintSettings().GetPrintOffsetX(),
+                        -m_pDoc->GetPrintSettings().GetPrintOffsetY());
+}
+
+int CQuorvi3View::DoPrint(CPrintInfo& info)
+{
+    info.m_nPagesPrinted = 0;
+    info.m_strError.clear();
+    if (!m_pDoc || !m_pCurrentPage) {
+        info.m_strError = ResString(42190);
+        return 0;
+    }
+    if (!OnPreparePrinting(&info))
+        return 0;
+    CDC* dc = info.m_pDC;
+    OnBeginPrinting(dc, &info);
+    struct EndJob {
+        CQuorvi3View* view;
+        CDC* dc;
+        ~EndJob() { view->OnEndPrinting(dc); }
+    } endJob{this, dc};
+
+    QString name = info.m_strDocName;
+    if (name.isEmpty())
+        name = m_pDoc->GetTitle().isEmpty() ? ResString(42187) : m_pDoc->GetTitle();
+    if (dc->StartDoc(cp932::FromQString(name).c_str()) < 0) {
+        info.m_strError = ResString(42190);
+        if (!info.m_bDirect)
+            AfxMessageBox(42190u, MB_OK);
+        return 0;
+    }
+    info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
+    StartPrintedSet(info);
+    bool failed = false;
+    for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
+         ++info.m_nCurPage) {
+        OnPrepareDC(dc, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        if (dc->StartPage() < 0) {
+            failed = true;
+            info.m_strError = ResString(42190);
+            break;
+        }
+        try {
+            const int saved = dc->SaveDC();
+            OnDraw(dc);
+            dc->RestoreDC(saved);
+        } catch (CUserException&) {
+            // A bitmap for the page could not be made: the job is abandoned.
+            failed = true;
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (failed) {
+            info.m_strError = ResString(42190);
+            break;
+        }
+        dc->EndPage();
+        ++info.m_nPagesPrinted;
+    }
+    if (failed) {
+        dc->AbortDoc();
+        return 0;
+    }
+    if (dc->EndDoc() < 0) {
+        info.m_strError = ResString(42190);
+        return 0;
+    }
+    return 1;
+}
+
+int CQuorvi3View::OnFilePrint()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CPrintInfo info;
+    const int ok = DoPrint(info);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void CQuorvi3View::SendPrintCommand()
+{
+    OnFilePrint();
+}
+
+int CQuorvi3View::PrintWithDialog()
+{
+    CQuorvi3App* app = QuorviApp();
+    QPrinter* printer = app ? app->GetPrinter() : nullptr;
+    if (!printer || !m_pDoc)
+        return 0;
+    const int pages = GetPageCount();
+    printer->setFromTo(0, 0);
+    printer->setCopyCount(std::max(1, m_nCopies));
+    QPrintDialog dlg(printer, this);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    dlg.setMinMax(1, pages);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return 0;
+    // Copies are made by the loop: it repeats the whole set of sheets.
+    const int copies = std::max(1, printer->copyCount());
+    printer->setCopyCount(1);
+    SetPrintCopies(copies, copies);
+    CPrintInfo info;
+    info.m_pPrinter = printer;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        info.m_nFromPage = printer->fromPage();
+        info.m_nToPage = std::max(printer->fromPage(), printer->toPage());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int ok = DoPrint(info);
+    QApplication::restoreOverrideCursor();
+    SetPrintCopies(1, 1);
+    return ok;
+}
+
+bool CQuorvi3View::OnPrintCommand(UINT id)
+{
+    switch (id) {
+    case ID_FILE_PRINT: OnFilePrint(); return true;
+    case ID_PAPER_SETUP: PaperSetup(); return true;
+    default: return false;
+    }
+}
+
+bool CQuorvi3View::UpdatePrintCommand(UINT id, bool* enabled, bool* checked) const
+{
+    if (id != ID_FILE_PRINT && id != ID_PAPER_SETUP)
+        return false;
+    if (enabled)
+        *enabled = m_pDoc && m_pCurrentPage;
+    if (checked)
+        *checked = false;
+    return true;
 }

@@ -5,6 +5,9 @@
 
 #include "PackedDib.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +35,40 @@ QRect SpanRect(const QPoint& a, const QPoint& b, bool* flipX, bool* flipY)
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
+// The picture as sent before, when this printer was sent the same pixels lately (the most
+// recent first); otherwise it is remembered. Only pictures of some size are worth it.
+QImage SharedPrintedImage(DcData* d, QImage picture)
+{
+    constexpr qsizetype kMinBytes = 16 * 1024;
+    constexpr std::size_t kKept = 16;
+    constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+    if (picture.sizeInBytes() < kMinBytes || picture.sizeInBytes() > kKeptBytes)
+        return picture;
+    const std::size_t hash = qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()),
+                                       std::size_t(picture.width()));
+    auto& kept = d->printedImages;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const QImage& old = kept[i].image;
+        if (kept[i].hash == hash && old.size() == picture.size() &&
+            old.format() == picture.format() && old.bytesPerLine() == picture.bytesPerLine() &&
+            std::memcmp(old.constBits(), picture.constBits(), std::size_t(picture.sizeInBytes())) ==
+                0) {
+            QImage same = old;
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return same;
+        }
+    }
+    kept.insert(kept.begin(), DcData::PrintedImage{hash, picture});
+    qsizetype bytes = 0;
+    std::size_t keep = 0;
+    while (keep < kept.size() && keep < kKept &&
+           bytes + kept[keep].image.sizeInBytes() <= kKeptBytes)
+        bytes += kept[keep++].image.sizeInBytes();
+    kept.resize(keep);
+    return picture;
+}
+
 bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource& src,
                  DWORD rop)
 {
@@ -43,7 +80,9 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
     ApplyClip(*p, d);
     bool ok = true;
     if (code == 0xCC || code == 0x33) {
-        QImage piece = src.image->copy(src.rect).convertToFormat(QImage::Format_RGB32);
+        // The whole source is taken as it is (shared, not copied).
+        QImage piece = (src.rect == src.image->rect() ? *src.image : src.image->copy(src.rect))
+                           .convertToFormat(QImage::Format_RGB32);
         if (src.mono) {
             const QRgb fore = ToRgb(d->s.textColor), back = ToRgb(d->s.bkColor);
             for (int y = 0; y < piece.height(); ++y) {
@@ -54,7 +93,7 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
         }
         if (code == 0x33)
             piece.invertPixels();
-        piece = piece.mirrored(flipX, flipY);
+        piece = SharedPrintedImage(d, piece.mirrored(flipX, flipY));
         p->setRenderHint(QPainter::SmoothPixmapTransform, d->s.stretchMode == HALFTONE);
         p->drawImage(QRectF(dest), piece);
     } else if (code == 0xF0 || code == 0x00 || code == 0xFF) {

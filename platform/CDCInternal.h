@@ -182,6 +182,13 @@ struct DcData {
     std::unique_ptr<QPainter> printPainter;
     bool docStarted = false;
     int pagesStarted = 0;
+    // Pictures sent to the printer lately: a picture sent again is the same image, which a PDF
+    // file then holds once (the same card picture on every label of a job).
+    struct PrintedImage {
+        std::size_t hash = 0;
+        QImage image;
+    };
+    std::vector<PrintedImage> printedImages;
 
     int dpiX = 96;
     int dpiY = 96;

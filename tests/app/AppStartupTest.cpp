@@ -238,34 +238,3 @@ TEST_F(AppStartup, DroppedFilesOpenOneAfterAnother)
     ASSERT_NE(app.GetDocument(), nullptr);
     EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(b).absoluteFilePath());
 }
-
-TEST_F(AppStartup, PrintSwitchesReportThatPrintingIsNotAvailable)
-{
-    const QString card = folders.Path(QStringLiteral("print.3zk"));
-    MakeCardFile(card);
-    const QStringList switches[] = {
-        {QStringLiteral("/p"), card},
-        {QStringLiteral("/pt"), card, QStringLiteral("Some Printer")},
-    };
-    for (const QStringList& args : switches) {
-        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        CMessageBoxScript::Clear();
-        ScriptedApp app;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(app.InitInstance(args), 0);
-        const std::string err = testing::internal::GetCapturedStderr();
-        // Never an ordinary end: the exit code says the file was not printed.
-        EXPECT_NE(app.GetExitCode(), 0);
-        EXPECT_NE(err.find("印刷"), std::string::npos) << err;
-        EXPECT_NE(err.find(card.toStdString()), std::string::npos) << err;
-        EXPECT_TRUE(Shown(QStringLiteral("印刷機能を使用できません")));
-        EXPECT_EQ(app.GetMainFrame(), nullptr);
-        app.ExitInstance();
-    }
-    // An ordinary start after it answers 0 again.
-    ScriptedApp app;
-    app.modalAnswers.push_back(ChooseSpot(CStartChooserDialog::kSpotCancel));
-    EXPECT_EQ(app.InitInstance({}), 0);
-    EXPECT_EQ(app.GetExitCode(), 0);
-    app.ExitInstance();
-}

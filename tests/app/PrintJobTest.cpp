@@ -1,0 +1,428 @@
+// The print loop of the canvas view on a PDF printer: which sheet, side and card records each
+// printed page shows (records per label, sides, copies, ranges), the paper check, a job that
+// breaks off, and the printed PDF against the canvas.
+#include "CMainFrame.h"
+#include "CPrintInfo.h"
+#include "CQuorvi3App.h"
+#include "SheetTestSupport.h"
+
+#include "CSheetRenderer.h"
+#include "TestFolders.h"
+#include "graphics/CUserException.h"
+#include "model/CPersonDataList.h"
+#include "model/CPersonRecord.h"
+#include "model/CTxBlockEffectFrame.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "res/CommandIds.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace sheettest;
+
+namespace {
+
+// A part that notes, each time it is printed, the side, the sheet and the card record of the
+// label it is drawn on (as the canvas site works them out); it can break the job off.
+struct PrintLog {
+    std::string entries; // "F0 F1 ... B0 ..." side and record of every label printed
+    int failOnPage = -1;
+};
+
+class CProbeParts : public CTxFigParts {
+public:
+    CProbeParts(CQuorvi3View* view, PrintLog* log) : m_view(view), m_log(log)
+    {
+        SetRect(DRect{-10, -10, 10, 10});
+    }
+    void Draw(CDC* dc, CTxEditSite* site) override
+    {
+        CTxFigParts::Draw(dc, site);
+        if (!dc->IsPrinting())
+            return;
+        if (m_log->failOnPage >= 0 && m_view->GetDrawCounters(1).page == m_log->failOnPage)
+            throw CUserException();
+        const int sheet = m_view->GetSheetNumber(1);
+        const int record = m_view->GetRecordIndexForLabel(sheet, m_view->GetDrawCounters(1).label);
+        if (!m_log->entries.empty())
+            m_log->entries += ' ';
+        m_log->entries += (m_view->IsFrontSide() ? 'F' : 'B') + std::to_string(record);
+    }
+
+private:
+    CQuorvi3View* m_view;
+    PrintLog* m_log;
+};
+
+// "F0 F1 F2" for side F and records first..last.
+std::string Records(char side, int first, int last)
+{
+    std::string s;
+    for (int i = first; i <= last; ++i)
+        s += (s.empty() ? "" : " ") + std::string(1, side) + std::to_string(i);
+    return s;
+}
+
+std::string Join(std::initializer_list<std::string> parts)
+{
+    std::string s;
+    for (const std::string& p : parts)
+        s += (s.empty() ? "" : " ") + p;
+    return s;
+}
+
+// A PDF printer whose page is the document's sheet, without margins.
+void SetUpPdf(QPrinter& printer, const QString& file, const CQuorvi3Doc& doc, int dpi = 300)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(dpi);
+    const DPoint sheet = doc.GetLabelSize();
+    printer.setPageSize(QPageSize(QSizeF(sheet.x / 10.0, sheet.y / 10.0), QPageSize::Millimeter,
+                                  QString(), QPageSize::ExactMatch));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A 2 x 5 sheet (10 labels, one design on every label, front and back), records for every
+// label, printed through a view.
+struct RecordJob {
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CQuorvi3Doc doc;
+    CPersonDataList store;
+    PrintLog log;
+    std::unique_ptr<CQuorvi3View> view;
+
+    explicit RecordJob(int records)
+    {
+        CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+        SetFixedPaper(doc, 1000, 1200, {Block(5, 2, 400, 200, 100, 50, 20)}, 1);
+        for (int i = 0; i < records; ++i)
+            store.Add(new CPersonRecord);
+        store.SetSelected(-1, TRUE);
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                                 .SetUseCardData(1)
+                                 .SetPersonPerLabel(1)
+                                 .SetLabelsPerPerson(1)
+                                 .SetMarkedOnly(0)
+                                 .SetGroupLabels(0));
+        view = std::make_unique<CQuorvi3View>(&doc);
+        view->SetRecordStore(&store);
+        doc.GetFrontPages()[0]->AddParts(new CProbeParts(view.get(), &log));
+        doc.GetBackPages()[0]->AddParts(new CProbeParts(view.get(), &log));
+        view->OnInitialUpdate();
+        view->SetPaperCheck(0);
+    }
+
+    // Prints; answers the pages printed (-1 when the job failed).
+    int Print(int copies = 1, int from = 1, int to = CPrintInfo::kNoLimit)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPdf(printer, dir.filePath(QStringLiteral("job.pdf")), doc, 96);
+        view->SetPrintCopies(copies, copies);
+        CPrintInfo info;
+        info.m_pPrinter = &printer;
+        info.m_nFromPage = from;
+        info.m_nToPage = to;
+        const int ok = view->DoPrint(info);
+        return ok ? info.m_nPagesPrinted : -1;
+    }
+};
+
+} // namespace
+
+TEST(PrintJob, PagesShowTheirSheetsSidesAndRecords)
+{
+    struct Case {
+        const char* name;
+        int records, sides, frontsThenBacks, backFirst, copies, from, to, pages;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"25 records on 10 labels", 25, 0, 0, 0, 1, 1, 0xFFFF, 3, Records('F', 0, 24)},
+        {"backs only", 12, 1, 0, 0, 1, 1, 0xFFFF, 2, Records('B', 0, 11)},
+        {"both sides alternating", 20, 2, 0, 0, 1, 1, 0xFFFF, 4,
+         Join(
+             {Records('F', 0, 9), Records('B', 0, 9), Records('F', 10, 19), Records('B', 10, 19)})},
+        {"fronts then backs", 20, 2, 1, 0, 1, 1, 0xFFFF, 4,
+         Join(
+             {Records('F', 0, 9), Records('F', 10, 19), Records('B', 0, 9), Records('B', 10, 19)})},
+        {"back first", 12, 2, 0, 1, 1, 1, 0xFFFF, 4,
+         Join(
+             {Records('B', 0, 9), Records('F', 0, 9), Records('B', 10, 11), Records('F', 10, 11)})},
+        {"two copies", 15, 0, 0, 0, 2, 1, 0xFFFF, 4,
+         Join({Records('F', 0, 14), Records('F', 0, 14)})},
+        {"pages 2 to 3 of 4", 35, 0, 0, 0, 1, 2, 3, 2, Records('F', 10, 29)},
+        {"page 2 twice", 35, 0, 0, 0, 2, 2, 2, 2,
+         Join({Records('F', 10, 19), Records('F', 10, 19)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordJob job(c.records);
+        job.doc.SetPrintSettings(CPrintSettings(job.doc.GetPrintSettings())
+                                     .SetPrintSides(c.sides)
+                                     .SetFrontsThenBacks(c.frontsThenBacks)
+                                     .SetBackFirst(c.backFirst));
+        CTxPage* shown = job.view->GetCurrentPage();
+        EXPECT_EQ(job.Print(c.copies, c.from, c.to), c.pages);
+        EXPECT_EQ(job.log.entries, c.printed);
+        // The job leaves the view on the page and side it showed, and no job running.
+        EXPECT_EQ(job.view->GetCurrentPage(), shown);
+        EXPECT_EQ(job.view->IsFrontSide(), 1);
+        EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
+    }
+}
+
+TEST(PrintJob, LabelsOfAGroupShareTheirRecord)
+{
+    // Two labels a record: 7 records on 10 labels fill one sheet and 4 labels of the next;
+    // one record for the whole sheet: a sheet per record.
+    struct Case {
+        const char* name;
+        int personPerLabel, labelsPerRecord, records, pages;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"two labels a record", 1, 2, 7, 2, "F0 F0 F1 F1 F2 F2 F3 F3 F4 F4 F5 F5 F6 F6"},
+        {"a sheet a record", 0, 10, 2, 2,
+         Join({"F0 F0 F0 F0 F0 F0 F0 F0 F0 F0", "F1 F1 F1 F1 F1 F1 F1 F1 F1 F1"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordJob job(c.records);
+        job.doc.SetPrintSettings(CPrintSettings(job.doc.GetPrintSettings())
+                                     .SetPersonPerLabel(c.personPerLabel)
+                                     .SetLabelsPerPerson(WORD(c.labelsPerRecord))
+                                     .SetGroupLabels(1));
+        EXPECT_EQ(job.Print(), c.pages);
+        EXPECT_EQ(job.log.entries, c.printed);
+    }
+}
+
+TEST(PrintJob, FrontsThenBacksOverCopiesAgreeWithTheCanvasSite)
+{
+    // Pages of one set: 2 sheets on both sides. Every front of every copy, then every back;
+    // each sheet as often in a row as there are copies.
+    std::string order;
+    for (int copiesLeft : {2, 1})
+        for (int d = 0; d < 4; ++d)
+            order += std::to_string(CQuorvi3View::ComputeSheetNumber(d, 2, 1, 4, 2, copiesLeft));
+    EXPECT_EQ(order, "00110011");
+    EXPECT_EQ(CQuorvi3View::ComputeSheetNumber(3, 2, 0, 4, 1, 1), 1);
+    EXPECT_EQ(CQuorvi3View::ComputeSheetNumber(3, 0, 0, 4, 1, 1), 3);
+}
+
+TEST(PrintJob, ErrorWhileDrawingAbandonsTheJob)
+{
+    RecordJob job(25);
+    job.log.failOnPage = 1;
+    EXPECT_EQ(job.Print(), -1);
+    EXPECT_EQ(job.log.entries, Records('F', 0, 9));
+    EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
+    // The next job prints again.
+    job.log = PrintLog();
+    EXPECT_EQ(job.Print(), 3);
+}
+
+TEST(PrintJob, PaperCheckAsksWhenThePrinterPaperDiffers)
+{
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CQuorvi3Doc doc;
+    SetFixedPaper(doc, 2970, 2100, {Block(1, 1, 500, 500)});
+    CQuorvi3View view(&doc);
+    view.OnInitialUpdate();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("check.pdf")));
+
+    struct Case {
+        const char* name;
+        int sizeCode, asDefined;
+        QPageSize::PageSizeId printerPaper;
+        QPageLayout::Orientation orientation;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"A4 landscape document, A4 portrait printer", 2, 0, QPageSize::A4, QPageLayout::Portrait,
+         true},
+        {"A4 landscape document, A4 landscape printer", 2, 0, QPageSize::A4, QPageLayout::Landscape,
+         false},
+        {"A4 portrait document, A3 printer: sizes compared", 2, 1, QPageSize::A3,
+         QPageLayout::Portrait, true},
+        {"a sheet of 297 x 210 mm on A4 turned", 0, 1, QPageSize::A4, QPageLayout::Landscape,
+         false},
+        {"a sheet of 297 x 210 mm on A5", 0, 1, QPageSize::A5, QPageLayout::Landscape, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.GetPaper().m_nSizeCode = c.sizeCode;
+        doc.m_bAsDefined = c.asDefined;
+        printer.setPageSize(QPageSize(c.printerPaper));
+        printer.setPageOrientation(c.orientation);
+        for (int answer : {IDYES, IDNO}) {
+            CMessageBoxScript::Clear();
+            CMessageBoxScript::Push(answer);
+            const int goOn = view.CheckPrinterPaper(&printer);
+            EXPECT_EQ(CMessageBoxScript::History().size(), c.asks ? 1u : 0u);
+            EXPECT_EQ(goOn, !c.asks || answer == IDYES);
+        }
+    }
+    // With the check off nothing is asked.
+    view.SetPaperCheck(0);
+    CMessageBoxScript::Clear();
+    EXPECT_EQ(view.CheckPrinterPaper(&printer), 1);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+
+    // "No" ends the job before anything is printed.
+    view.SetPaperCheck(1);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDNO);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    EXPECT_EQ(view.DoPrint(info), 0);
+    EXPECT_EQ(info.m_nPagesPrinted, 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("check.pdf"))));
+}
+
+namespace {
+
+// The page of a PDF rasterised at dpi (pdftoppm), or a null image.
+QImage Rasterise(const QString& pdf, int dpi, const QString& stem)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+             QStringLiteral("-png"), pdf, stem});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    for (int direct : {0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "bands");
+        ScopedTestFolders folders;
+        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
+        QTemporaryDir dir;
+        CQuorvi3Doc doc;
+        // Two labels of different designs on a 100 x 60 mm sheet.
+        SetFixedPaper(doc, 1000, 600, {Block(1, 2, 400, 400, 80, 100, 40)});
+        CTxPage* left = doc.GetFrontPages()[0];
+        CTxPage* right = doc.GetFrontPages()[1];
+        SolidBackground(left, DRect{-200, -200, 200, 200}, RGB(255, 230, 150));
+        Figure(left, CTxFigParts::kEllipse, DRect{-150, -150, 150, 150}, RGB(200, 30, 30), kBlack);
+        SolidBackground(right, DRect{-200, -200, 200, 200}, RGB(180, 220, 255));
+        Figure(right, CTxFigParts::kRect, DRect{-120, -60, 160, 120}, RGB(20, 120, 40), kBlack);
+        Line(right, DPoint{-180, -180}, DPoint{180, 180}, 20, RGB(0, 0, 200));
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+        CQuorvi3View view(&doc);
+        view.OnInitialUpdate();
+        view.SetPaperCheck(0);
+
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPdf(printer, pdf, doc, 600);
+        CPrintInfo info;
+        info.m_pPrinter = &printer;
+        ASSERT_EQ(view.DoPrint(info), 1) << info.m_strError.toStdString();
+        EXPECT_EQ(info.m_nPagesPrinted, 1);
+
+        const int dpi = 127; // 2 design units a pixel
+        const QImage printed = Rasterise(pdf, dpi, dir.filePath(QStringLiteral("page")));
+        ASSERT_FALSE(printed.isNull());
+        SheetImage canvas(1000, 600, 0.5, dpi, false);
+        view.SetSheetMode(1);
+        CSheetRenderOptions options = view.GetSheetRenderOptions(&canvas.dc);
+        options.currentPage = nullptr; // no label marked
+        CSheetRenderer(doc, options).DrawSheet(&canvas.dc);
+        ASSERT_EQ(printed.size(), canvas.image.size());
+        if (const char* keep = std::getenv("PRINT_PNG_DIR")) {
+            printed.save(QString::fromLocal8Bit(keep) +
+                         QStringLiteral("/printed%1.png").arg(direct));
+            canvas.image.save(QString::fromLocal8Bit(keep) +
+                              QStringLiteral("/canvas%1.png").arg(direct));
+        }
+
+        // Nearly every pixel agrees; edges of shapes may differ by their smoothing, and the
+        // canvas outlines its labels.
+        int differing = 0;
+        for (int y = 0; y < printed.height(); ++y)
+            for (int x = 0; x < printed.width(); ++x) {
+                const QRgb a = printed.pixel(x, y), b = canvas.image.pixel(x, y);
+                const int d =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+                differing += d > 48;
+            }
+        EXPECT_LT(differing, printed.width() * printed.height() / 25)
+            << "of " << printed.width() * printed.height();
+        // And the shapes are where the canvas has them, in their colours.
+        const struct {
+            int x, y;
+            COLORREF colour;
+        } probes[] = {{140, 150, RGB(200, 30, 30)},
+                      {60, 60, RGB(255, 230, 150)},
+                      {320, 180, RGB(20, 120, 40)},
+                      {440, 80, RGB(180, 220, 255)},
+                      {10, 10, kWhite}};
+        for (const auto& p : probes) {
+            const QRgb got = printed.pixel(p.x, p.y);
+            EXPECT_LE(std::abs(qRed(got) - int(GetRValue(p.colour))), 12) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(qGreen(got) - int(GetGValue(p.colour))), 12) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(qBlue(got) - int(GetBValue(p.colour))), 12) << p.x << "," << p.y;
+            EXPECT_EQ(At(canvas.image, p.x, p.y), p.colour) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(PrintJob, PrintCommandOfTheMainWindowPrintsThroughThePrintDialog)
+{
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+    CQuorvi3App app;
+    auto doc = std::make_unique<CQuorvi3Doc>();
+    SetFixedPaper(*doc, 1000, 600, {Block(1, 2, 400, 400, 80, 100, 40)});
+    doc->SetPrintSettings(CPrintSettings(doc->GetPrintSettings()).SetUseCardData(0));
+    const QString pdf = dir.filePath(QStringLiteral("menu.pdf"));
+    SetUpPdf(*app.GetPrinter(), pdf, *doc);
+    auto frame = std::make_unique<CMainFrame>(doc.get());
+    frame->GetCanvasView()->OnInitialUpdate();
+    frame->GetCanvasView()->SetPaperCheck(0);
+
+    int dialogs = 0;
+    CQuorvi3View::SetDialogRunner([&](QDialog& dlg) {
+        ++dialogs;
+        EXPECT_NE(dynamic_cast<QPrintDialog*>(&dlg), nullptr);
+        return int(QDialog::Accepted);
+    });
+    frame->OnCommand(ID_PANEL_PRINT);
+    CQuorvi3View::SetDialogRunner(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(frame->IsPanelShown(ID_PANEL_PRINT, FALSE), 1);
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(5) == "%PDF-");
+    frame.reset();
+}

@@ -1,0 +1,161 @@
+// The print switches of the command line: a card printed into a PDF file without a window, and
+// the failures that leave no file behind and end with a message and a non-zero exit code.
+#include "AppTestSupport.h"
+#include "SheetTestSupport.h"
+
+#include "CQuorvi3Doc.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace sheettest;
+
+namespace {
+
+// A card of three labels with a figure each, as the document saves it.
+void MakePrintableCard(const QString& path)
+{
+    CQuorvi3Doc doc;
+    SetFixedPaper(doc, 1000, 600, {Block(1, 3, 300, 300, 20, 100, 20)});
+    for (CTxPage* page : doc.GetFrontPages())
+        Figure(page, CTxFigParts::kRect, DRect{-100, -100, 100, 100}, RGB(0, 0, 255), kBlack);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    ASSERT_TRUE(doc.OnSaveDocument(path)) << path.toStdString();
+}
+
+// The page count of a PDF file (pdfinfo), -1 when it cannot be read.
+int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+struct Outcome {
+    int started = 0;
+    int exitCode = 0;
+    std::string err;
+    bool window = false;
+};
+
+Outcome RunSwitches(const QStringList& args)
+{
+    ScriptedApp app;
+    Outcome out;
+    testing::internal::CaptureStderr();
+    out.started = app.InitInstance(args);
+    out.err = testing::internal::GetCapturedStderr();
+    out.exitCode = app.GetExitCode();
+    out.window = app.GetMainFrame() != nullptr;
+    app.ExitInstance();
+    return out;
+}
+
+// The files of a folder (hidden ones too).
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(PrintSwitch, PrintsEverySheetIntoThePdfAndEnds)
+{
+    ScopedTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    QDir().mkpath(folders.Path(QStringLiteral("out")));
+    const QString pdf = folders.Path(QStringLiteral("out/cards.PDF"));
+    // An older file of that name is replaced.
+    WriteFile(pdf, "old");
+    for (const QStringList& args : {QStringList{QStringLiteral("/pt"), card, pdf},
+                                    QStringList{QStringLiteral("--print-to"), card, pdf}}) {
+        SCOPED_TRACE(args.first().toStdString());
+        QFile::remove(pdf);
+        const Outcome out = RunSwitches(args);
+        EXPECT_EQ(out.started, 0);
+        EXPECT_EQ(out.exitCode, 0) << out.err;
+        EXPECT_FALSE(out.window);
+        EXPECT_EQ(PdfPages(pdf), 1);
+        EXPECT_EQ(FilesIn(folders.Path(QStringLiteral("out"))), QStringList{"cards.PDF"});
+        EXPECT_TRUE(CMessageBoxScript::History().empty());
+    }
+}
+
+TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
+{
+    ScopedTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString damaged = folders.Path(QStringLiteral("damaged.3zk"));
+    WriteFile(damaged, "not a card at all");
+    QDir().mkpath(folders.Path(QStringLiteral("out")));
+    const QString pdf = folders.Path(QStringLiteral("out/cards.pdf"));
+    WriteFile(pdf, "kept");
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing document",
+         {QStringLiteral("/pt"), folders.Path(QStringLiteral("none.3zk")), pdf},
+         CQuorvi3App::kExitPrintDocument,
+         "none.3zk"},
+        {"damaged document",
+         {QStringLiteral("/pt"), damaged, pdf},
+         CQuorvi3App::kExitPrintDocument,
+         "damaged.3zk"},
+        {"folder that does not exist",
+         {QStringLiteral("/pt"), card, folders.Path(QStringLiteral("no/such/dir/x.pdf"))},
+         CQuorvi3App::kExitPrintTarget,
+         "x.pdf"},
+        {"target is a folder",
+         {QStringLiteral("/pt"), card, folders.Path(QStringLiteral("out.pdf"))},
+         CQuorvi3App::kExitPrintTarget,
+         "out.pdf"},
+        {"printer that does not exist",
+         {QStringLiteral("/pt"), card, QStringLiteral("No Such Printer 31")},
+         CQuorvi3App::kExitPrintTarget,
+         "No Such Printer 31"},
+    };
+    QDir().mkpath(folders.Path(QStringLiteral("out.pdf")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = RunSwitches(c.args);
+        EXPECT_EQ(out.started, 0);
+        EXPECT_EQ(out.exitCode, c.code);
+        EXPECT_NE(out.err.find(c.says), std::string::npos) << out.err;
+        EXPECT_FALSE(out.window);
+        // Nothing written: the old file stays as it was, no partial file beside it.
+        QFile kept(pdf);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+        EXPECT_EQ(FilesIn(folders.Path(QStringLiteral("out"))), QStringList{"cards.pdf"});
+    }
+
+    // A folder that cannot be written to.
+    const QString locked = folders.Path(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(locked).isWritable()) {
+        const Outcome out = RunSwitches(
+            {QStringLiteral("/pt"), card, QDir(locked).filePath(QStringLiteral("x.pdf"))});
+        EXPECT_EQ(out.exitCode, CQuorvi3App::kExitPrintTarget);
+        EXPECT_NE(out.err.find("x.pdf"), std::string::npos) << out.err;
+        EXPECT_TRUE(FilesIn(locked).isEmpty());
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
