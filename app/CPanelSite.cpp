@@ -32,3 +32,98 @@ std::vector<CTxParts*> CPanelSite::GetSelection()
     const auto& selection = view->GetCurrentPage()->GetSelection();
     return std::vector<CTxParts*>(selection.begin(), selection.end());
 }
+
+void CPanelSite::SelectAccelTable(int typing)
+{
+    if (CQuorvi3Doc* doc = m_frame->GetDocument())
+        doc->SelectAccelTable(typing);
+}
+
+int CPanelSite::IsPagePerBlock()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    if (!doc)
+        return 0;
+    // Labels have pages of their own on grids without a page per block and on free layouts.
+    const int kind = doc->GetPaper().m_nLayoutKind;
+    const bool perLabel =
+        (kind == kPaperLayoutFixed && !doc->m_bPagePerBlock) || kind == kPaperLayoutFree;
+    return perLabel ? 0 : 1;
+}
+
+int CPanelSite::IsPersonPerLabel()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc && doc->GetPrintSettings().GetPersonPerLabel() ? 1 : 0;
+}
+
+int CPanelSite::CopyDesignToLabels(const std::vector<int>& marks)
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->CopyDesignToLabels(marks) : 0;
+}
+
+int CPanelSite::CopyDesignToAllLabels()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->CopyDesignToAllLabels() : 0;
+}
+
+int CPanelSite::CopyDesignToRow()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->CopyDesignToRow() : 0;
+}
+
+int CPanelSite::CopyDesignToColumn()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->CopyDesignToColumn() : 0;
+}
+
+int CPanelSite::DeleteCurrentCard()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->DeleteCurrentCard() : 0;
+}
+
+int CPanelSite::DeleteCards(const std::vector<int>* marks)
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->DeleteCards(marks) : 0;
+}
+
+int CPanelSite::GetLabelCount()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->GetPageCount() : 0;
+}
+
+int CPanelSite::GetCurrentLabelIndex()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->GetCurrentLabelIndex() : -1;
+}
+
+int CPanelSite::GetCurrentSide()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->GetCurrentSide() : 1;
+}
+
+COLORREF CPanelSite::GetDeskColor()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->GetDeskColor() : RGB(255, 255, 255);
+}
+
+const CPaperInfo* CPanelSite::GetPaper()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? &doc->GetPaper() : nullptr;
+}
+
+int CPanelSite::RunDialog(QDialog& dialog)
+{
+    return CQuorvi3View::RunDialog(dialog);
+}

@@ -9,9 +9,11 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "print/CBJPrinterSetting.h"
 #include "print/CEPPrinterSetting.h"
+#include "res/StringTable.h"
 
 #include <algorithm>
 
@@ -557,12 +559,18 @@ int CQuorvi3Doc::CopyDesignToColumn()
 
 int CQuorvi3Doc::DeleteCurrentCard()
 {
-    return m_pCanvasView ? m_pCanvasView->DeleteCurrentCard() : 0;
+    if (!m_pCanvasView ||
+        ShowMessageBox(ResString(42166), MB_YESNO | MB_ICONQUESTION, 42166) != IDYES)
+        return 0;
+    return m_pCanvasView->DeleteCurrentCard();
 }
 
 int CQuorvi3Doc::DeleteCards(const std::vector<int>* marks)
 {
-    return m_pCanvasView ? m_pCanvasView->DeleteCards(marks) : 0;
+    const UINT ask = marks ? 42166 : 42198;
+    if (!m_pCanvasView || ShowMessageBox(ResString(ask), MB_YESNO | MB_ICONQUESTION, ask) != IDYES)
+        return 0;
+    return m_pCanvasView->DeleteCards(marks);
 }
 
 void CQuorvi3Doc::UpdatePatternStatus()

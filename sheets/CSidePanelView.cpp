@@ -60,6 +60,22 @@ void CSidePanelView::SetSheet(CTxPropertySheet* sheet)
     LayoutForm();
 }
 
+void CSidePanelView::HostWidget(QWidget* widget)
+{
+    m_hosted = widget;
+    widget->setParent(m_form);
+    delete m_form->layout();
+    delete m_title;
+    delete m_body;
+    m_title = nullptr;
+    m_body = nullptr;
+    setWidgetResizable(false);
+    widget->adjustSize();
+    widget->move(kLeft, kTop);
+    widget->show();
+    m_form->setFixedSize(ScrollSize());
+}
+
 CBitmapButtonEx* CSidePanelView::AddButton(const QString& text, int arrow, const QString& name)
 {
     auto* button = new CBitmapButtonEx(m_form);
@@ -79,6 +95,8 @@ int CSidePanelView::SheetTop() const
 
 QSize CSidePanelView::ScrollSize() const
 {
+    if (m_hosted)
+        return QSize(m_hosted->width() + kLeft, m_hosted->height() + kTop);
     if (!m_sheet)
         return m_form->minimumSizeHint();
     return QSize(m_sheet->width() + kLeft, m_sheet->height() + SheetTop() + m_extraHeight);

@@ -65,6 +65,8 @@ public:
 protected:
     // Hosts the sheet in place of the placeholder; the panel owns it.
     void SetSheet(CTxPropertySheet* sheet);
+    // Hosts a panel dialog (a panel without a sheet) at (left, top) in place of the placeholder.
+    void HostWidget(QWidget* widget);
     // Adds a button to the row at the top (arrow: 0 none, 1 left).
     CBitmapButtonEx* AddButton(const QString& text, int arrow, const QString& name);
     // Top of the sheet: below the button row, or as a derived panel sets it.
@@ -81,6 +83,7 @@ private:
     QLabel* m_title = nullptr;
     QFrame* m_body = nullptr;
     CTxPropertySheet* m_sheet = nullptr;
+    QWidget* m_hosted = nullptr;
     ISheetSite* m_site = nullptr;
     std::vector<CBitmapButtonEx*> m_buttons;
     int m_sheetTop = -1;

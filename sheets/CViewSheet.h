@@ -1,12 +1,19 @@
-// Side panel of sheet mode.
-// Placeholder until the panel is built: an empty panel with its caption.
+// Side panel of sheet mode: the card copy and delete buttons (CSheetCopyPanel) in place of a
+// property sheet.
 #pragma once
 
 #include "CSidePanelView.h"
 
+class CSheetCopyPanel;
+
 class CViewSheet : public CSidePanelView {
+    Q_OBJECT
 public:
-    explicit CViewSheet(QWidget* parent = nullptr)
-        : CSidePanelView(QStringLiteral("シート表示"), parent)
-    { }
+    explicit CViewSheet(QWidget* parent = nullptr);
+
+    CSheetCopyPanel* CopyPanel() const { return m_panel; }
+    void OnInitialUpdate() override;
+
+private:
+    CSheetCopyPanel* m_panel = nullptr;
 };

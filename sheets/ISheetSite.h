@@ -5,6 +5,7 @@
 #include <vector>
 
 class CTxParts;
+class ISheetCopySite;
 
 class ISheetSite {
 public:
@@ -18,4 +19,8 @@ public:
     virtual CTxParts* GetSelectedParts() = 0;
     // Every selected part, in selection order.
     virtual std::vector<CTxParts*> GetSelection() = 0;
+    // 1: the typing accelerators (an edit box has the focus), 0: the normal ones.
+    virtual void SelectAccelTable(int /*typing*/) { }
+    // The label copies of sheet mode, null where the site has none.
+    virtual ISheetCopySite* CopySite() { return nullptr; }
 };

@@ -1,0 +1,63 @@
+// "名刺の選択": a picture of the sheet in which the user picks the labels that receive a copy
+// of the current card. The current label is magenta, chosen labels cyan; a click toggles a
+// label, 全て選択 chooses every label and 選択解除 none. The current label is never chosen.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QDialog>
+#include <QImage>
+#include <vector>
+
+class ISheetCopySite;
+class QPushButton;
+class QWidget;
+
+class CCopyTargetDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Marks of the labels.
+    enum : int { kNotChosen = 0, kChosen = 1, kCurrent = 2 };
+
+    explicit CCopyTargetDialog(ISheetCopySite* site, QWidget* parent = nullptr);
+
+    // One mark per label, in the document's label order.
+    void SetMarks(std::vector<int> marks) { m_marks = std::move(marks); }
+    const std::vector<int>& Marks() const { return m_marks; }
+    void SetSide(int front) { m_side = front; }
+    void SetDeskColor(COLORREF color) { m_desk = color; }
+    int CurrentLabel() const { return m_current; }
+
+    // After the marks are set: finds the current label.
+    void OnInitDialog();
+    // 全て選択 / 選択解除: every mark but the current one becomes 1 / 0.
+    void SelectAll();
+    void ClearAll();
+    // A click at a point of the picture: toggles the label there; answers its index, else -1.
+    int ClickAt(const QPoint& point);
+    // The picture of the sheet at a size.
+    QImage RenderPicture(const QSize& size) const;
+    // Where label index lies in the picture (empty when the sheet has no such label).
+    QRect LabelRect(int index) const;
+
+    QWidget* Picture() const { return m_picture; }
+    QPushButton* SelectAllButton() const { return m_all; }
+    QPushButton* ClearButton() const { return m_clear; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Whether the document's paper has labels to pick.
+    bool HasLayout() const;
+    void InvalidatePreviewRect();
+
+    ISheetCopySite* m_site;
+    std::vector<int> m_marks;
+    int m_current = -1;
+    int m_side = 1;
+    COLORREF m_desk = RGB(255, 255, 255);
+    QWidget* m_picture = nullptr;
+    QPushButton* m_all = nullptr;
+    QPushButton* m_clear = nullptr;
+};
