@@ -14,6 +14,9 @@ public:
     int UpdateParts(CTxParts* part, int mode) override;
     CTxParts* GetSelectedParts() override;
     std::vector<CTxParts*> GetSelection() override;
+    int InsertFrameParts(CTxParts* frame) override;
+    int InsertStampParts(CTxParts* stamp) override;
+    CPersonDataList* GetPersonDataList() override;
 
 private:
     CMainFrame* m_frame;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CPersonDataList;
 class CTxParts;
 
 class ISheetSite {
@@ -18,4 +19,11 @@ public:
     virtual CTxParts* GetSelectedParts() = 0;
     // Every selected part, in selection order.
     virtual std::vector<CTxParts*> GetSelection() = 0;
+
+    // The panels' inserts: the document takes the part and answers 1, or refuses with 0 (the
+    // caller then deletes it). A site without a document refuses.
+    virtual int InsertFrameParts(CTxParts*) { return 0; }
+    virtual int InsertStampParts(CTxParts*) { return 0; }
+    // The application's card records (null when there are none to offer).
+    virtual CPersonDataList* GetPersonDataList() { return nullptr; }
 };
