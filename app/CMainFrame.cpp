@@ -931,11 +931,8 @@ bool CMainFrame::UpdateByView(CCmdUI& ui)
 void CMainFrame::OnPanelCommand(UINT id)
 {
     const BOOL photo = IsPhotoCard();
-    if (IsPanelShown(id, photo)) {
-        if (id == ID_PANEL_STAMP)
-            InsertStampFromPrompt();
+    if (IsPanelShown(id, photo))
         return;
-    }
     CCmdUI ui(id);
     OnUpdate(ui);
     if (!ui.m_bEnabled)
@@ -946,8 +943,6 @@ void CMainFrame::OnPanelCommand(UINT id)
         return;
     EndPendingCreation();
     ShowPanel(panel);
-    if (id == ID_PANEL_STAMP)
-        InsertStampFromPrompt();
 }
 
 void CMainFrame::OnSheetMode()

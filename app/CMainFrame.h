@@ -171,8 +171,6 @@ private:
     bool RunAppCommand(UINT id);
     bool UpdateByApp(CCmdUI& ui);
     void OnPanelCommand(UINT id);
-    // Until the stamp panel is built: asks for the seal's text and inserts a new stamp.
-    void InsertStampFromPrompt();
     void OnSheetMode();
     void OnCardRecords();
     void OnRegisterDesign();

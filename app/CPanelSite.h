@@ -34,6 +34,9 @@ public:
     COLORREF GetDeskColor() override;
     const CPaperInfo* GetPaper() override;
     int RunDialog(QDialog& dialog) override;
+    int InsertFrameParts(CTxParts* frame) override;
+    int InsertStampParts(CTxParts* stamp) override;
+    CPersonDataList* GetPersonDataList() override;
 
 private:
     CMainFrame* m_frame;

@@ -22,6 +22,7 @@
 #include "sheets/CViewStamp.h"
 #include "sheets/CViewText.h"
 #include "text/CTxArtTextParts.h"
+#include "text/CTxStampParts.h"
 
 void CQuorvi3View::SyncSidePanel()
 {
@@ -72,6 +73,8 @@ void CQuorvi3View::SyncSidePanel()
         } else {
             route(dynamic_cast<CViewImage*>(shown), CMainFrame::EPanel::Image);
         }
+    } else if (dynamic_cast<CTxStampParts*>(p)) {
+        route(dynamic_cast<CViewStamp*>(shown), CMainFrame::EPanel::Stamp);
     }
     // Any other kind (text, barcodes, numbering, groups, embedded objects): the panel stays.
 }

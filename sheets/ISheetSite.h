@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CPersonDataList;
 class CTxParts;
 class ISheetCopySite;
 
@@ -23,4 +24,11 @@ public:
     virtual void SelectAccelTable(int /*typing*/) { }
     // The label copies of sheet mode, null where the site has none.
     virtual ISheetCopySite* CopySite() { return nullptr; }
+
+    // The panels' inserts: the document takes the part and answers 1, or refuses with 0 (the
+    // caller then deletes it). A site without a document refuses.
+    virtual int InsertFrameParts(CTxParts*) { return 0; }
+    virtual int InsertStampParts(CTxParts*) { return 0; }
+    // The application's card records (null when there are none to offer).
+    virtual CPersonDataList* GetPersonDataList() { return nullptr; }
 };

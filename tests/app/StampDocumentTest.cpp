@@ -1,5 +1,5 @@
-// Seal stamps in the program: the stamp command asks for the text and inserts a seal fitted to
-// its box; a document holding it is saved, opened again and drawn on the screen and in print.
+// Seal stamps in the program: the stamp panel inserts a seal of the typed text fitted to its
+// box; a document holding it is saved, opened again and drawn on the screen and in print.
 #include "DocTestSupport.h"
 #include "FrameTestSupport.h"
 
@@ -7,22 +7,17 @@
 #include "platform/MessageBox.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "sheets/CBitmapButtonEx.h"
+#include "sheets/CStampDialog.h"
+#include "sheets/CStampSheet.h"
+#include "sheets/CViewStamp.h"
 #include "text/CTxStampParts.h"
 
 #include <QImage>
-#include <QInputDialog>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs every dialog of the view through f while alive.
-struct DialogScript {
-    explicit DialogScript(std::function<int(QDialog&)> f)
-    {
-        CQuorvi3View::SetDialogRunner(std::move(f));
-    }
-    ~DialogScript() { CQuorvi3View::SetDialogRunner({}); }
-};
 
 std::vector<CTxStampParts*> Stamps(CTxPage* page)
 {
@@ -55,24 +50,33 @@ int RedInk(CQuorvi3Doc& doc, CTxPage* page, BOOL printing, int w = 400, int h = 
 
 } // namespace
 
-class StampCommand : public FrameFixture { };
+class StampCommand : public FrameFixture {
+protected:
+    // The stamp panel the command shows.
+    CViewStamp* ShowStampPanel()
+    {
+        Frame().show();
+        Frame().FindAction(ID_PANEL_STAMP)->trigger();
+        ProcessEvents();
+        return dynamic_cast<CViewStamp*>(Frame().GetPanelView());
+    }
+    static void PressInsert(CViewStamp* panel)
+    {
+        for (CBitmapButtonEx* b : panel->Buttons())
+            b->click();
+    }
+};
 
-TEST_F(StampCommand, TheStampCommandInsertsASealWithTheTypedName)
+TEST_F(StampCommand, TheStampPanelInsertsASealWithTheTypedName)
 {
-    QString label;
-    DialogScript script([&](QDialog& dlg) {
-        auto* input = qobject_cast<QInputDialog*>(&dlg);
-        if (!input)
-            return 0;
-        label = input->labelText();
-        EXPECT_EQ(input->textValue(), QStringLiteral("印鑑"));
-        input->setTextValue(QStringLiteral("山田\n太郎"));
-        return 1;
-    });
     ASSERT_TRUE(Frame().FindAction(ID_PANEL_STAMP)->isEnabled());
-    Frame().FindAction(ID_PANEL_STAMP)->trigger();
+    CViewStamp* panel = ShowStampPanel();
+    ASSERT_NE(panel, nullptr);
+    QPlainTextEdit* text = panel->StampSheet()->StampPage()->TextEdit();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("印鑑"));
+    text->setPlainText(QStringLiteral("山田\n太郎"));
+    PressInsert(panel);
     ProcessEvents();
-    EXPECT_EQ(label, QStringLiteral("氏名／会社名(&N)"));
     const auto stamps = Stamps(View().GetCurrentPage());
     ASSERT_EQ(stamps.size(), 1u);
     const CTxStampParts& s = *stamps[0];
@@ -87,27 +91,24 @@ TEST_F(StampCommand, TheStampCommandInsertsASealWithTheTypedName)
     EXPECT_EQ(s.GetRecord().size, s.GetAutoSize(GetScreenDC(), 165, 165));
     EXPECT_TRUE(Doc().IsModified());
 
-    // The panel is shown now; the command asks again and adds a second seal.
-    Frame().FindAction(ID_PANEL_STAMP)->trigger();
+    // The command again keeps the panel; 挿入 adds a second seal.
+    panel = ShowStampPanel();
+    ASSERT_NE(panel, nullptr);
+    View().GetCurrentPage()->Deselect(nullptr);
+    PressInsert(panel);
     ProcessEvents();
     EXPECT_EQ(Stamps(View().GetCurrentPage()).size(), 2u);
 }
 
-TEST_F(StampCommand, AnEmptyOrCancelledTextInsertsNothing)
+TEST_F(StampCommand, AnEmptyTextInsertsNothing)
 {
-    int answer = 1;
-    DialogScript script([&](QDialog& dlg) {
-        if (auto* input = qobject_cast<QInputDialog*>(&dlg))
-            input->setTextValue(QString());
-        return answer;
-    });
-    Frame().OnCommand(ID_PANEL_STAMP);
+    CViewStamp* panel = ShowStampPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->StampSheet()->StampPage()->TextEdit()->setPlainText(QString());
+    PressInsert(panel);
     ProcessEvents();
     ASSERT_FALSE(CMessageBoxScript::History().empty());
     EXPECT_EQ(CMessageBoxScript::History().back().text, ResString(42164));
-    answer = 0;
-    Frame().OnCommand(ID_PANEL_STAMP);
-    ProcessEvents();
     EXPECT_TRUE(Stamps(View().GetCurrentPage()).empty());
 }
 

@@ -1,0 +1,59 @@
+#include "CQrDataDialog.h"
+
+#include "CQrCodeSheet.h"
+
+#include "platform/Cp932.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+CQrDataDialog::CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent)
+    : CTxPropertyPage(QStringLiteral("電話帳データ"), parent), m_sheet(sheet)
+{
+    static const char* const kLabels[kEditCount] = {"名前",     "フリガナ", "TEL1", "TEL2",
+                                                    "Eメール1", "Eメール2", "メモ"};
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(6, 6, 6, 6);
+    for (int i = 0; i < kEditCount; ++i) {
+        m_edits[i] = new QLineEdit(this);
+        m_edits[i]->setObjectName(QStringLiteral("qrData%1").arg(i));
+        form->addRow(QString::fromUtf8(kLabels[i]), m_edits[i]);
+        connect(m_edits[i], &QLineEdit::textChanged, this, [this] {
+            if (m_initialised && !m_loading && isVisible())
+                m_sheet->ApplyToSelection(0);
+        });
+    }
+}
+
+void CQrDataDialog::showEvent(QShowEvent* event)
+{
+    CTxPropertyPage::showEvent(event);
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    Refresh();
+}
+
+void CQrDataDialog::Refresh()
+{
+    if (!m_initialised)
+        return;
+    m_loading = true;
+    const bool enabled = !m_sheet->IsBoundPhoneBook() && !m_sheet->IsImageFrame();
+    for (int i = 0; i < kEditCount; ++i) {
+        const QString text = cp932::ToQString(m_sheet->String(i));
+        if (m_edits[i]->text() != text)
+            m_edits[i]->setText(text);
+        m_edits[i]->setEnabled(enabled);
+    }
+    m_loading = false;
+}
+
+int CQrDataDialog::StoreValues()
+{
+    if (!m_initialised)
+        return 0;
+    for (int i = 0; i < kEditCount; ++i)
+        m_sheet->String(i) = cp932::FromQString(m_edits[i]->text());
+    return 1;
+}

@@ -1,0 +1,32 @@
+// The data page of the QR sheet: the phone-book strings of a code typed by hand (name, reading,
+// two telephone numbers, two e-mail addresses, memo). Every keystroke is applied.
+#pragma once
+
+#include "CTxPropertyPage.h"
+
+class CQrCodeSheet;
+class QLineEdit;
+
+class CQrDataDialog : public CTxPropertyPage {
+    Q_OBJECT
+public:
+    static constexpr int kEditCount = 7;
+
+    explicit CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent = nullptr);
+
+    // The sheet's strings into the edits, enabled unless a bound or image frame is edited.
+    void Refresh();
+    // The edits into the sheet's strings; 0 before the page was first shown.
+    int StoreValues();
+
+    QLineEdit* Edit(int i) const { return m_edits[i]; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CQrCodeSheet* m_sheet;
+    QLineEdit* m_edits[kEditCount] = {};
+    bool m_initialised = false;
+    bool m_loading = false;
+};
