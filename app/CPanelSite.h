@@ -14,6 +14,9 @@ public:
     int UpdateParts(CTxParts* part, int mode) override;
     CTxParts* GetSelectedParts() override;
     std::vector<CTxParts*> GetSelection() override;
+    void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow, const PaintStyle& paint,
+                            const FigureShape& shape, const BlockEffectStyle& effect) override;
+    int InsertParts(CTxParts* part) override;
 
 private:
     CMainFrame* m_frame;

@@ -5,6 +5,11 @@
 #include <vector>
 
 class CTxParts;
+struct ArrowStyle;
+struct BlockEffectStyle;
+struct FigureShape;
+struct LineStyle;
+struct PaintStyle;
 
 class ISheetSite {
 public:
@@ -18,4 +23,10 @@ public:
     virtual CTxParts* GetSelectedParts() = 0;
     // Every selected part, in selection order.
     virtual std::vector<CTxParts*> GetSelection() = 0;
+    // The records new figures take (the figure sheet with nothing of its kind selected).
+    virtual void SetDrawingDefaults(const LineStyle&, const ArrowStyle&, const PaintStyle&,
+                                    const FigureShape&, const BlockEffectStyle&)
+    { }
+    // Inserts a new part on the card (centred, selected); 0 when refused (the caller keeps it).
+    virtual int InsertParts(CTxParts*) { return 0; }
 };
