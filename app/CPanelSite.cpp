@@ -6,6 +6,7 @@
 #include "CQuorvi3View.h"
 
 #include "carddata/CTxFrameParts.h"
+#include "model/BlockEffectStyle.h"
 #include "model/CTxPage.h"
 #include "platform/CDC.h"
 #include "text/CTxStampParts.h"
@@ -169,4 +170,20 @@ CPersonDataList* CPanelSite::GetPersonDataList()
 {
     CQuorvi3App* app = QuorviApp();
     return app ? &app->m_persons : nullptr;
+void CPanelSite::SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow,
+                                    const PaintStyle& paint, const FigureShape& shape,
+                                    const BlockEffectStyle& effect)
+{
+    if (CQuorvi3Doc* doc = m_frame->GetDocument())
+        doc->SetDrawingDefaults(line, arrow, paint, shape, effect.transparency, effect.blur,
+                                effect.options);
+}
+
+int CPanelSite::InsertParts(CTxParts* part)
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    if (!doc || !part)
+        return 0;
+    doc->SaveUndo(); // an inserted part is one undo step
+    return doc->InsertParts(part);
 }

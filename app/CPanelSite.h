@@ -37,6 +37,9 @@ public:
     int InsertFrameParts(CTxParts* frame) override;
     int InsertStampParts(CTxParts* stamp) override;
     CPersonDataList* GetPersonDataList() override;
+    void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow, const PaintStyle& paint,
+                            const FigureShape& shape, const BlockEffectStyle& effect) override;
+    int InsertParts(CTxParts* part) override;
 
 private:
     CMainFrame* m_frame;

@@ -63,6 +63,8 @@ protected:
     virtual int UpdateMode(int /*code*/) const { return 0; }
     // The working values of every page become the defaults (nothing edited).
     void ResetToDefaults();
+    // For sheets that keep their own working records.
+    void SetEditedParts(std::vector<CTxParts*> parts) { m_edited = std::move(parts); }
 
 private:
     friend class CTxPropertyPage;

@@ -22,6 +22,7 @@ CViewFigure::CViewFigure(QWidget* parent) : CSidePanelView(QStringLiteral("å›³å½
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setMinimumWidth(64);
         connect(button, &QToolButton::clicked, this, [this, i] {
+            m_sheet->PrepareTool(i);
             if (m_onTool)
                 m_onTool(i);
         });

@@ -7,6 +7,11 @@
 class CPersonDataList;
 class CTxParts;
 class ISheetCopySite;
+struct ArrowStyle;
+struct BlockEffectStyle;
+struct FigureShape;
+struct LineStyle;
+struct PaintStyle;
 
 class ISheetSite {
 public:
@@ -31,4 +36,10 @@ public:
     virtual int InsertStampParts(CTxParts*) { return 0; }
     // The application's card records (null when there are none to offer).
     virtual CPersonDataList* GetPersonDataList() { return nullptr; }
+    // The records new figures take (the figure sheet with nothing of its kind selected).
+    virtual void SetDrawingDefaults(const LineStyle&, const ArrowStyle&, const PaintStyle&,
+                                    const FigureShape&, const BlockEffectStyle&)
+    { }
+    // Inserts a new part on the card (centred, selected); 0 when refused (the caller keeps it).
+    virtual int InsertParts(CTxParts*) { return 0; }
 };

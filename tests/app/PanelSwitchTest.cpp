@@ -3,7 +3,7 @@
 #include "FrameTestSupport.h"
 
 #include "sheets/CColorButton.h"
-#include "sheets/CFigureLinePage.h"
+#include "sheets/CFigLinePage.h"
 #include "sheets/CFigureSheet.h"
 #include "sheets/CViewFigure.h"
 #include "sheets/CViewText.h"
@@ -33,7 +33,7 @@ TEST_F(PanelSwitch, SelectingAFigureShowsTheFigurePanelAndItsColourApplies)
 
     auto* panel = dynamic_cast<CViewFigure*>(Frame().GetPanelView());
     ASSERT_NE(panel, nullptr);
-    CFigureLinePage* line = panel->FigureSheet()->LinePage();
+    CFigLinePage* line = panel->FigureSheet()->LinePage();
     panel->FigureSheet()->TabControl()->setCurrentWidget(line);
     EXPECT_EQ(line->ColorButton()->Color(), RGB(0, 0, 0));
 
