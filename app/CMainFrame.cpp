@@ -580,7 +580,13 @@ void CMainFrame::ShowPanel(EPanel kind)
         panel = new CViewBackGround;
         message = WM_PANEL_FILL_CATALOGUE;
         break;
-    case EPanel::Text: panel = new CViewText; break;
+    case EPanel::Text: {
+        auto* text = new CViewText;
+        text->SetInsertHandler(
+            [this](CTxParts* p) { return m_pDoc ? m_pDoc->InsertFrameParts(p) : 0; });
+        panel = text;
+        break;
+    }
     case EPanel::ArtText: panel = new CViewArtText; break;
     case EPanel::Image:
         panel = new CViewImage;
