@@ -603,7 +603,13 @@ void CMainFrame::ShowPanel(EPanel kind)
         panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc));
         message = WM_PANEL_FILL_CATALOGUE;
         break;
-    case EPanel::Text: panel = new CViewText; break;
+    case EPanel::Text: {
+        auto* text = new CViewText;
+        text->SetInsertHandler(
+            [this](CTxParts* p) { return m_pDoc ? m_pDoc->InsertFrameParts(p) : 0; });
+        panel = text;
+        break;
+    }
     case EPanel::ArtText: panel = new CViewArtText; break;
     case EPanel::Image: {
         auto* image = new CImageCataloguePanel(CatalogueTargetOf(m_pDoc));

@@ -9,7 +9,11 @@
 #include "model/BlockEffectStyle.h"
 #include "model/CTxPage.h"
 #include "platform/CDC.h"
+#include "sheets/CViewText.h"
 #include "text/CTxStampParts.h"
+
+#include <algorithm>
+#include <cmath>
 
 void CPanelSite::SaveUndo()
 {
@@ -19,11 +23,28 @@ void CPanelSite::SaveUndo()
 
 int CPanelSite::UpdateParts(CTxParts* part, int mode)
 {
+    // Mode 1 after a given text size changed: the flow-in frame grows to hold its text.
+    if (auto* frame = dynamic_cast<CTxFrameParts*>(part); frame && mode == 1) {
+        const DPoint content = frame->GetContentSize(GetScreenDC());
+        DRect box = frame->GetPointsBox();
+        box.right = box.left + std::max(box.Width(), std::ceil(content.x));
+        box.bottom = box.top + std::max(box.Height(), std::ceil(content.y));
+        frame->SetRect(box);
+        frame->UpdateDisplayPoints();
+    }
     CQuorvi3Doc* doc = m_frame->GetDocument();
     // A stamp's record changed: its characters are laid out again in its box.
     if (auto* stamp = dynamic_cast<CTxStampParts*>(part); doc && stamp)
         stamp->Relayout(GetScreenDC(), nullptr, 0);
-    return doc ? doc->UpdateParts(part, mode) : 0;
+    const int done = doc ? doc->UpdateParts(part, mode) : 0;
+    // Mode 2 after the size mode changed: the frame's text is fitted again and the text panel
+    // shows the size it got.
+    if (auto* frame = dynamic_cast<CTxFrameParts*>(part); frame && mode == 2) {
+        frame->LayoutText(GetScreenDC(), nullptr);
+        if (auto* text = dynamic_cast<CViewText*>(m_frame->GetPanelView()))
+            text->OnSelectionChanged(part);
+    }
+    return done;
 }
 
 CTxParts* CPanelSite::GetSelectedParts()
