@@ -1,5 +1,7 @@
 #include "CUserSheetListDialog.h"
 
+#include "CUserSheetEditDialog.h"
+
 #include "model/CPaperDefFile.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
@@ -39,8 +41,7 @@ CUserSheetListDialog::CUserSheetListDialog(QWidget* parent) : QDialog(parent)
     m_ok = makeButton(IDOK, "保存して終了(&O)");
     m_ok->setDefault(true);
     m_cancel = makeButton(IDCANCEL, "キャンセル");
-    // The user-sheet editor comes later: new sheets and changes are not possible yet.
-    m_new->setEnabled(false);
+    m_runEditor = [](QDialog& d) { return d.exec(); };
 
     auto* heading = new QLabel(QStringLiteral("用紙名(&S)"), this);
     heading->setBuddy(m_list);
@@ -62,6 +63,9 @@ CUserSheetListDialog::CUserSheetListDialog(QWidget* parent) : QDialog(parent)
     connect(m_list, &QListWidget::currentRowChanged, this,
             &CUserSheetListDialog::OnSelectionChanged);
     connect(m_delete, &QPushButton::clicked, this, &CUserSheetListDialog::OnDelete);
+    connect(m_new, &QPushButton::clicked, this, &CUserSheetListDialog::OnNew);
+    connect(m_edit, &QPushButton::clicked, this, &CUserSheetListDialog::OnEdit);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CUserSheetListDialog::OnEdit);
     connect(m_ok, &QPushButton::clicked, this, &CUserSheetListDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CUserSheetListDialog::reject);
 }
@@ -186,8 +190,7 @@ void CUserSheetListDialog::UpdateButtons()
 {
     const bool selected = GetSelectedPaper() != nullptr;
     m_delete->setEnabled(selected);
-    // Changes need the user-sheet editor, which comes later.
-    m_edit->setEnabled(false);
+    m_edit->setEnabled(selected);
 }
 
 void CUserSheetListDialog::OnSelectionChanged()
@@ -208,6 +211,32 @@ void CUserSheetListDialog::OnDelete()
     if (!paper || AfxMessageBox(42104, MB_YESNO) != IDYES)
         return;
     ApplyEdit(paper, kDelete);
+    FillList();
+}
+
+void CUserSheetListDialog::OnNew()
+{
+    CUserSheetEditDialog editor(this);
+    editor.m_nNewMode = 1;
+    editor.m_pUserSheets = &m_papers;
+    if (m_runEditor(editor) != QDialog::Accepted)
+        return;
+    ApplyEdit(&editor.m_paper, kAdd);
+    FillList();
+}
+
+void CUserSheetListDialog::OnEdit()
+{
+    CPaperInfo* paper = GetSelectedPaper();
+    if (!paper)
+        return;
+    CUserSheetEditDialog editor(this);
+    editor.m_nNewMode = 0;
+    editor.m_pUserSheets = &m_papers;
+    editor.m_paper = *paper;
+    if (m_runEditor(editor) != QDialog::Accepted)
+        return;
+    ApplyEdit(&editor.m_paper, kReplace);
     FillList();
 }
 

@@ -1,7 +1,6 @@
 // The user-sheet list "ﾕｰｻﾞｰｼｰﾄ": the user's own sheet definitions (USER.VLI in the per-user
 // folder, DEFAULT.VLI supplying the starting set), listed by name, deleted, and written back
-// with "保存して終了". New sheets and changes go through the user-sheet editor, which this
-// version does not have yet: its two buttons stay off.
+// with "保存して終了". New sheets and changes go through the user-sheet editor.
 #pragma once
 
 #include "model/CPaperInfo.h"
@@ -65,6 +64,9 @@ public:
     QPushButton* Button(int id) const;
     QImage RenderPreview(QSize size) const;
 
+    // How the user-sheet editor is run (default: modally); tests put their own.
+    std::function<int(QDialog&)> m_runEditor;
+
 public slots:
     void accept() override;
     void reject() override;
@@ -75,6 +77,8 @@ protected:
 
 private:
     void OnDelete();
+    void OnNew();
+    void OnEdit();
     void OnSelectionChanged();
     void UpdateButtons();
     void InvalidatePreview();

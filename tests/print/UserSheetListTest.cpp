@@ -78,7 +78,7 @@ TEST_F(UserSheetList, DeleteSaveAndReadBackInTheUserFileLayout)
     ASSERT_TRUE(CUserSheetListDialog::EditUserSheets(
         nullptr, Run([&](CUserSheetListDialog& dlg) {
             shown = Names(dlg);
-            EXPECT_FALSE(dlg.Button(CUserSheetListDialog::IDC_NEW)->isEnabled());
+            EXPECT_TRUE(dlg.Button(CUserSheetListDialog::IDC_NEW)->isEnabled());
             DeleteRow(dlg, 1);
             EXPECT_EQ(dlg.SelectedIndex(), 0); // a delete goes back to the first entry
             EXPECT_EQ(dlg.List()->currentRow(), 0);
