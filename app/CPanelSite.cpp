@@ -191,6 +191,8 @@ CPersonDataList* CPanelSite::GetPersonDataList()
 {
     CQuorvi3App* app = QuorviApp();
     return app ? &app->m_persons : nullptr;
+}
+
 void CPanelSite::SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow,
                                     const PaintStyle& paint, const FigureShape& shape,
                                     const BlockEffectStyle& effect)
@@ -205,6 +207,5 @@ int CPanelSite::InsertParts(CTxParts* part)
     CQuorvi3Doc* doc = m_frame->GetDocument();
     if (!doc || !part)
         return 0;
-    doc->SaveUndo(); // an inserted part is one undo step
-    return doc->InsertParts(part);
+    return doc->InsertParts(part); // the view's insert takes the undo snapshot
 }

@@ -21,24 +21,8 @@ int InsertPictureFile(const CatalogueTarget& target, const QString& path)
     }
     auto part = std::make_unique<CTxImageParts>();
     part->SetPath(cp932::FromQString(path));
-    const QString ext = path.right(4).toUpper();
-    if (ext != QLatin1String(".WMF") && ext != QLatin1String(".EMF")) {
-        // A bitmap is read here, at its natural size within the label; a metafile is left to
-        // the document, which makes a metafile part of it.
-        CWaitCursor wait;
-        if (!part->LoadFile(path)) {
-            AfxMessageBox(QStringLiteral("%1 を読み込めません。").arg(QFileInfo(path).fileName()),
-                          MB_OK);
-            return 0;
-        }
-        part->SetRect(DRect{0, 0, 1, 1});
-        DPoint limit{0, 0};
-        if (target.labelRect) {
-            const DRect label = target.labelRect();
-            limit = DPoint{label.right - label.left, label.bottom - label.top};
-        }
-        part->SetNaturalSize(&limit, nullptr);
-    }
+    // The document reads the picture (a metafile becomes a metafile part) and sizes it to its
+    // natural size within the label.
     if (!target.insertImage || !target.insertImage(part.get()))
         return 0; // refused: the part goes with the unique_ptr
     part.release();

@@ -1,5 +1,7 @@
 #include "CTextSheet.h"
 
+#include "CBlockEffectPage.h"
+
 #include "CTextDecoPage.h"
 #include "CTextFramePage.h"
 #include "CTextShadowPage.h"
@@ -48,6 +50,7 @@ CTextSheet::CTextSheet(CViewText* panel, QWidget* parent) : CTxPropertySheet(par
     AddPage(m_frame);
     AddPage(m_deco);
     AddPage(m_shadow);
+    AddPage(new CBlockEffectPage);
     SetDefaults();
 }
 

@@ -100,8 +100,7 @@ TEST_F(CataloguePanels, ImagePanelInsertsTheClickedPictureIntoTheCard)
     ASSERT_EQ(card.parts.size(), 1u);
     auto* image = dynamic_cast<CTxImageParts*>(card.parts[0].get());
     ASSERT_NE(image, nullptr);
-    ASSERT_NE(image->GetDIB(), nullptr);
-    EXPECT_EQ(image->GetDIB()->GetWidth(), 160);
+    // The part names the chosen file; the document reads it (see CatalogueInsertTest).
     EXPECT_EQ(QString::fromStdString(image->GetPath()), page->GetChosenFile());
 
     // A double click inserts at once; a refused part is not kept.

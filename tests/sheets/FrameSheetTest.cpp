@@ -40,7 +40,7 @@ std::unique_ptr<CPersonRecord> LabelledRecord(bool marked)
 }
 
 struct Panel {
-    RecordingSite site;
+    PanelRecordingSite site;
     CPersonDataList persons;
     CViewFrame view;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class RecordingSite : public ISheetSite {
+class PanelRecordingSite : public ISheetSite {
 public:
     void SaveUndo() override { calls.push_back("SaveUndo"); }
     int UpdateParts(CTxParts* part, int mode) override

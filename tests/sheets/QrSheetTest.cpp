@@ -23,7 +23,7 @@
 namespace {
 
 struct Panel {
-    RecordingSite site;
+    PanelRecordingSite site;
     CViewQrCode view;
 
     explicit Panel(CTxParts* selected = nullptr)

@@ -28,7 +28,7 @@ std::string Sj(const char* utf8)
 }
 
 struct Panel {
-    RecordingSite site;
+    PanelRecordingSite site;
     CViewStamp view;
 
     explicit Panel(CTxParts* selected = nullptr)
