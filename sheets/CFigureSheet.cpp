@@ -1,5 +1,7 @@
 #include "CFigureSheet.h"
 
+#include "CBlockEffectPage.h"
+
 #include "CFigLinePage.h"
 #include "CFigPaintPage.h"
 #include "CFigPartsPage.h"
@@ -24,6 +26,7 @@ CFigureSheet::CFigureSheet(QWidget* parent) : CTxPropertySheet(parent)
     AddPage(m_parts);
     AddPage(m_paint);
     AddPage(m_shape);
+    AddPage(new CBlockEffectPage);
 }
 
 CFigureSheet::Records CFigureSheet::Defaults()
@@ -139,6 +142,8 @@ void CFigureSheet::StoreToParts(CTxParts* part)
         p->SetClosed(m_rec.closed);
     }
     part->SetBlockEffect(m_rec.effect);
+    // The block-effect page's values (transparency, edge blur) where it has them.
+    CTxPropertySheet::StoreToParts(part);
 }
 
 void CFigureSheet::LoadFromParts(CTxParts* part)
@@ -171,15 +176,17 @@ void CFigureSheet::LoadFromParts(CTxParts* part)
         m_rec.closed = p->IsClosed();
         m_rec.figureType = kTypeBezier;
     }
-    if (part)
+    if (part) {
         m_rec.effect = part->GetBlockEffect();
+        LoadWorking({part});
+    }
     LoadPages();
 }
 
 void CFigureSheet::SetDefaultsAndLoad()
 {
     m_part = nullptr;
-    SetEditedParts({});
+    ResetToDefaults();
     m_rec = Defaults();
     LoadPages();
 }

@@ -1,5 +1,7 @@
 #include "CStampSheet.h"
 
+#include "CBlockEffectPage.h"
+
 #include "CStampDialog.h"
 
 #include "res/StringTable.h"
@@ -9,6 +11,7 @@ CStampSheet::CStampSheet(QWidget* parent) : CTxPropertySheet(parent)
 {
     m_page = new CStampDialog(this);
     AddPage(m_page);
+    AddPage(new CBlockEffectPage);
     ResetDefaults();
 }
 
@@ -51,6 +54,8 @@ void CStampSheet::StoreToParts(CTxParts* part)
     stamp->Record() = m_record;
     stamp->SetTextBoxSize(m_boxSize);
     stamp->SetBlockEffect(m_effect);
+    // The block-effect page's values (transparency, edge blur) where it has them.
+    CTxPropertySheet::StoreToParts(part);
 }
 
 void CStampSheet::LoadFromParts(CTxParts* part)
@@ -62,6 +67,7 @@ void CStampSheet::LoadFromParts(CTxParts* part)
     m_record = stamp->GetRecord();
     m_boxSize = stamp->GetTextBoxSize();
     m_effect = stamp->GetBlockEffect();
+    LoadWorking({stamp});
     m_page->Refresh();
 }
 
@@ -76,6 +82,7 @@ void CStampSheet::OnSelectionChanged(CTxParts* part)
         m_page->SetExisting(false);
     } else {
         m_editedStamp = nullptr;
+        ResetToDefaults();
         ResetDefaults();
         m_page->SetExisting(false);
         m_page->Refresh();

@@ -65,10 +65,12 @@ protected:
     void ResetToDefaults();
     // For sheets that keep their own working records.
     void SetEditedParts(std::vector<CTxParts*> parts) { m_edited = std::move(parts); }
+    // Loads the pages' declared fields from parts (the first is the one shown); sheets that keep
+    // their own records call it for the pages they host that declare fields (the block effect).
+    void LoadWorking(const std::vector<CTxParts*>& parts);
 
 private:
     friend class CTxPropertyPage;
-    void LoadWorking(const std::vector<CTxParts*>& parts);
     void FitTabControl();
 
     ISheetSite* m_site = nullptr;

@@ -2,6 +2,7 @@
 // selected figure with one undo step, the way a user sets it.
 #include "FrameTestSupport.h"
 
+#include "sheets/CBlockEffectPage.h"
 #include "sheets/CColorButton.h"
 #include "sheets/CFigLinePage.h"
 #include "sheets/CFigureSheet.h"
@@ -11,6 +12,7 @@
 #include "model/CTxFigParts.h"
 #include "model/CTxPage.h"
 
+#include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -52,4 +54,32 @@ TEST_F(PanelSwitch, SelectingAFigureShowsTheFigurePanelAndItsColourApplies)
     // The panel edits only parts of the restored page.
     for (CTxParts* p : panel->FigureSheet()->EditedParts())
         EXPECT_EQ(std::count(page->GetPartsList().begin(), page->GetPartsList().end(), p), 1);
+}
+
+TEST_F(PanelSwitch, TheFigurePanelsBlockEffectPageMakesTheFigureTranslucent)
+{
+    Frame().resize(1024, 768);
+    Frame().show();
+    CTxPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    auto* figure = new CTxFigParts;
+    page->AddParts(figure);
+    page->Select(figure, 0);
+    Doc().UpdateAllViews(nullptr, 3);
+    auto* panel = dynamic_cast<CViewFigure*>(Frame().GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    QTabWidget* tabs = panel->FigureSheet()->TabControl();
+    CBlockEffectPage* effect = nullptr;
+    for (int i = 0; i < tabs->count() && !effect; ++i)
+        effect = dynamic_cast<CBlockEffectPage*>(tabs->widget(i));
+    ASSERT_NE(effect, nullptr);
+    tabs->setCurrentWidget(effect);
+    effect->TransparencySlider()->setValue(40);
+    EXPECT_EQ(figure->GetBlockEffect().transparency, 40);
+
+    // Undo brings back the opaque figure.
+    Frame().OnCommand(ID_EDIT_UNDO);
+    auto* restored = dynamic_cast<CTxFigParts*>(page->GetPartsList().front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetBlockEffect().transparency, 0);
 }

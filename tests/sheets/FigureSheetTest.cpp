@@ -78,8 +78,9 @@ TEST_F(SheetFixture, DefaultsAndFigureTypesByPart)
         std::unique_ptr<CTxParts> part(c.make());
         sheet.OnSelectionChanged(part.get());
         EXPECT_EQ(sheet.Working().figureType, c.type);
-        if (c.fan >= 0)
+        if (c.fan >= 0) {
             EXPECT_EQ(sheet.Working().fanVariant, c.fan);
+        }
         EXPECT_EQ(sheet.EditedPart(), part.get());
         sheet.OnSelectionChanged(nullptr);
     }

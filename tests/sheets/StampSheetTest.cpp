@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 #include "sheets/CBitmapButtonEx.h"
+#include "sheets/CBlockEffectPage.h"
 #include "sheets/CColorButton.h"
 #include "sheets/CStampDialog.h"
 #include "sheets/CStampPreview.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,4 +223,20 @@ TEST(StampPanel, PreviewDrawsTheSealOrNothingForAnEmptyText)
         EXPECT_EQ(seal.pixel(x, 2), qRgb(255, 255, 255));
     panel.Page().TextEdit()->setPlainText("");
     EXPECT_EQ(RedPixels(preview->Render(110, 110)), 0);
+}
+
+TEST(StampPanel, TheBlockEffectPageMakesTheSelectedSealTranslucent)
+{
+    auto stamp = Stamp("山田", 140);
+    Panel panel(stamp.get());
+    QTabWidget* tabs = panel.Sheet().TabControl();
+    CBlockEffectPage* effect = nullptr;
+    for (int i = 0; i < tabs->count() && !effect; ++i)
+        effect = dynamic_cast<CBlockEffectPage*>(tabs->widget(i));
+    ASSERT_NE(effect, nullptr);
+    tabs->setCurrentWidget(effect);
+    effect->TransparencySlider()->setValue(30);
+    EXPECT_EQ(stamp->GetBlockEffect().transparency, 30);
+    EXPECT_EQ(stamp->GetRecord().Text(), Sj("山田")); // the seal itself is kept
+    EXPECT_EQ(panel.site.Count("SaveUndo"), 1);
 }
