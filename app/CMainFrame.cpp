@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CPanelSite.h"
+#include "CPrintPanelSite.h"
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
@@ -145,7 +146,7 @@ constexpr int kSideOwnImage = 7;     // the side button's own picture
 constexpr int kSideSwitchImage = 21; // the picture of ID_SIDE_SWITCH
 
 // Whether the print panel prints by itself (its print button sends the print command).
-constexpr bool kPrintPanelPrints = false;
+constexpr bool kPrintPanelPrints = true;
 
 // Commands: id, menu text, tooltip, checkable.
 struct CommandDef {
@@ -633,8 +634,18 @@ void CMainFrame::ShowPanel(EPanel kind)
     case EPanel::QrCode: panel = new CViewQrCode; break;
     case EPanel::Frame: panel = new CViewFrame; break;
     case EPanel::Sheet: panel = new CViewSheet; break;
-    case EPanel::Print: panel = new CViewPrint; break;
-    case EPanel::SelectPerson: panel = new CViewSelectPerson; break;
+    case EPanel::Print: {
+        auto* print = new CViewPrint;
+        print->AdoptPrintSite(std::make_unique<CPrintPanelSite>(m_pDoc));
+        panel = print;
+        break;
+    }
+    case EPanel::SelectPerson: {
+        auto* persons = new CViewSelectPerson;
+        persons->AdoptPrintSite(std::make_unique<CPrintPanelSite>(m_pDoc));
+        panel = persons;
+        break;
+    }
     }
     const QList<int> sizes = m_wndSplitter->sizes();
     QWidget* old = m_wndSplitter->count() > 1 ? m_wndSplitter->replaceWidget(1, panel) : nullptr;
@@ -843,8 +854,8 @@ void CMainFrame::OnCommand(UINT id)
         return;
     if (IsPanelCommand(id)) {
         OnPanelCommand(id);
-        // Until the print panel has its own print button, the print command goes on to the
-        // print dialog and prints.
+        // Unless the print panel prints by itself, the print command goes on to the print
+        // dialog and prints.
         if (id == ID_PANEL_PRINT && !kPrintPanelPrints)
             if (CQuorvi3View* view = GetCanvasView())
                 view->PrintWithDialog();

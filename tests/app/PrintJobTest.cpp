@@ -15,12 +15,16 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
+#include "sheets/CViewPrint.h"
+#include "sheets/CViewSelectPerson.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -396,33 +400,80 @@ TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
     }
 }
 
-TEST(PrintJob, PrintCommandOfTheMainWindowPrintsThroughThePrintDialog)
+// Pages of a PDF (its page objects).
+int PdfPageCount(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    int pages = 0;
+    for (qsizetype at = data.indexOf("/Type /Page"); at >= 0;
+         at = data.indexOf("/Type /Page", at + 1))
+        if (data.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
+
+TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
 {
     ScopedTestFolders folders;
     QTemporaryDir dir;
     CProfile::WriteProfileInt("Config", "PrintDirect", 1);
     CQuorvi3App app;
+    for (int i = 0; i < 5; ++i)
+        app.m_persons.Add(new CPersonRecord);
     auto doc = std::make_unique<CQuorvi3Doc>();
-    SetFixedPaper(*doc, 1000, 600, {Block(1, 2, 400, 400, 80, 100, 40)});
-    doc->SetPrintSettings(CPrintSettings(doc->GetPrintSettings()).SetUseCardData(0));
-    const QString pdf = dir.filePath(QStringLiteral("menu.pdf"));
+    SetFixedPaper(*doc, 1000, 600, {Block(1, 2, 400, 400, 80, 100, 40)}, 1);
+    doc->SetPrintSettings(CPrintSettings(doc->GetPrintSettings())
+                              .SetUseCardData(1)
+                              .SetPersonPerLabel(1)
+                              .SetMarkedOnly(1)
+                              .SetGroupLabels(0));
+    const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
     SetUpPdf(*app.GetPrinter(), pdf, *doc);
     auto frame = std::make_unique<CMainFrame>(doc.get());
-    frame->GetCanvasView()->OnInitialUpdate();
-    frame->GetCanvasView()->SetPaperCheck(0);
+    CQuorvi3View* view = frame->GetCanvasView();
+    view->OnInitialUpdate();
+    PrintLog log;
+    doc->GetFrontPages()[0]->AddParts(new CProbeParts(view, &log));
+
+    // Records 0, 2 and 3 chosen in the person selection panel.
+    frame->OnCommand(ID_PANEL_SELECT_PERSON);
+    auto* persons = dynamic_cast<CViewSelectPerson*>(frame->GetPanelView());
+    ASSERT_NE(persons, nullptr);
+    for (int row : {0, 2, 3})
+        persons->Panel()->ToggleRow(row);
 
     int dialogs = 0;
-    CQuorvi3View::SetDialogRunner([&](QDialog& dlg) {
+    CQuorvi3View::SetDialogRunner([&](QDialog&) {
         ++dialogs;
-        EXPECT_NE(dynamic_cast<QPrintDialog*>(&dlg), nullptr);
         return int(QDialog::Accepted);
     });
     frame->OnCommand(ID_PANEL_PRINT);
+    auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(QFile::exists(pdf), false); // showing the panel prints nothing
+    view->SetPaperCheck(0);
+    panel->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+    auto* print = panel->findChild<QPushButton*>(QStringLiteral("printButton"));
+    ASSERT_NE(print, nullptr);
+    print->click();
     CQuorvi3View::SetDialogRunner(nullptr);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(frame->IsPanelShown(ID_PANEL_PRINT, FALSE), 1);
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(printed.read(5) == "%PDF-");
+    EXPECT_EQ(dialogs, 0);
+    // Three records on two labels a sheet: two sheets, twice.
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+    // Each copy shows the chosen records and no other.
+    auto count = [&](const std::string& entry) {
+        int n = 0;
+        for (std::size_t at = log.entries.find(entry); at != std::string::npos;
+             at = log.entries.find(entry, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("F0"), 2) << log.entries;
+    EXPECT_EQ(count("F2"), 2) << log.entries;
+    EXPECT_EQ(count("F3"), 2) << log.entries;
+    EXPECT_EQ(count("F1") + count("F4"), 0) << log.entries;
     frame.reset();
 }

@@ -1,0 +1,39 @@
+// The print panel's and the person selection panel's way to the document, its canvas view and
+// the application (the record store, the printer adapters, the settings).
+#pragma once
+
+#include "sheets/IPrintPanelSite.h"
+
+class CQuorvi3Doc;
+class CQuorvi3View;
+
+class CPrintPanelSite : public IPrintPanelSite {
+public:
+    explicit CPrintPanelSite(CQuorvi3Doc* doc) : m_pDoc(doc) { }
+
+    CPrintSettings GetPrintSettings() override;
+    void SetPrintSettings(const CPrintSettings& settings) override;
+    void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) override;
+    void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) override;
+    int GetLabelCount() override;
+    CPersonDataList* GetPersonDataList() override;
+    void RecordsChanged() override;
+    int CheckPersonsToPrint() override;
+    void EnablePrintCheck(int enable) override;
+    int IsEpsonRollPrint() override;
+    int IsBjPhotoPrint() override;
+    int GetOrientation() override;
+    int GetRollPrintOffset() override;
+    int NeedsBuiltInOffsets() override;
+    int GetOverhang() override;
+    void SetPrintCopies(int copies) override;
+    void HandOverPrinterSetup(int rollCopies, int copies) override;
+    int SendPrintCommand() override;
+    void RepaintCanvas() override;
+    void ShowMessage(UINT id) override;
+
+private:
+    CQuorvi3View* View() const;
+
+    CQuorvi3Doc* m_pDoc;
+};

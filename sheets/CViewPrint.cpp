@@ -1,0 +1,308 @@
+#include "CViewPrint.h"
+
+#include "IPrintPanelSite.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kOffsetLimit = 200; // 1/10 mm
+
+// The photo-paper correction by orientation, axis and overhang (1/10 mm).
+constexpr int kPhotoCorrection[2][2][4] = {{{2, -5, -12, -17}, {-2, 3, 4, 4}},
+                                           {{2, 1, 0, -1}, {2, -3, -10, -15}}};
+
+QDoubleSpinBox* OffsetBox(const QString& name)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setRange(-kOffsetLimit / 10.0, kOffsetLimit / 10.0);
+    box->setDecimals(1);
+    box->setSingleStep(0.1);
+    box->setSuffix(QStringLiteral("mm"));
+    return box;
+}
+
+} // namespace
+
+CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"), parent)
+{
+    auto* body = new QWidget;
+    body->setFixedWidth(FirstPageSize().width());
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kGap);
+
+    auto* print = new QPushButton(QStringLiteral("印刷"));
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setFixedSize(kButtonWidth, kButtonHeight);
+    column->addWidget(print);
+
+    auto* setting = new QGroupBox(QStringLiteral("印刷指定"));
+    auto* form = new QFormLayout(setting);
+    m_copies = new QSpinBox;
+    m_copies->setObjectName(QStringLiteral("copies"));
+    m_copies->setRange(1, 999);
+    form->addRow(QStringLiteral("部数(&C):"), m_copies);
+    m_frameKind = new QComboBox;
+    m_frameKind->setObjectName(QStringLiteral("frameKind"));
+    m_frameKind->addItems({QStringLiteral("なし"), QStringLiteral("実線"), QStringLiteral("点線"),
+                           QStringLiteral("四隅")});
+    form->addRow(QStringLiteral("枠線(&F):"), m_frameKind);
+    m_guideLines = new QCheckBox(QStringLiteral("補助線を印刷(&G)"));
+    m_guideLines->setObjectName(QStringLiteral("guideLines"));
+    m_bleed = new QCheckBox(QStringLiteral("塗り足し(&B)"));
+    m_bleed->setObjectName(QStringLiteral("bleed"));
+    form->addRow(m_guideLines);
+    form->addRow(m_bleed);
+    m_sides = new QComboBox;
+    m_sides->setObjectName(QStringLiteral("sides"));
+    m_sides->addItems({QStringLiteral("表"), QStringLiteral("裏"), QStringLiteral("両面")});
+    form->addRow(QStringLiteral("印刷面(&S):"), m_sides);
+    m_backFirst = new QCheckBox(QStringLiteral("裏面から印刷(&K)"));
+    m_backFirst->setObjectName(QStringLiteral("backFirst"));
+    m_alternate = new QCheckBox(QStringLiteral("表裏交互に印刷(&L)"));
+    m_alternate->setObjectName(QStringLiteral("alternate"));
+    form->addRow(m_backFirst);
+    form->addRow(m_alternate);
+    column->addWidget(setting);
+
+    m_persons = new QGroupBox(QStringLiteral("流し込み"));
+    auto* persons = new QFormLayout(m_persons);
+    m_onePerson = new QRadioButton(QStringLiteral("1人だけ"));
+    m_onePerson->setObjectName(QStringLiteral("onePerson"));
+    m_severalPersons = new QRadioButton(QStringLiteral("複数人"));
+    m_severalPersons->setObjectName(QStringLiteral("severalPersons"));
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(m_onePerson);
+    modeRow->addWidget(m_severalPersons);
+    persons->addRow(modeRow);
+    m_markedOnly = new QCheckBox(QStringLiteral("指定した人だけ印刷(&M)"));
+    m_markedOnly->setObjectName(QStringLiteral("markedOnly"));
+    m_groupLabels = new QCheckBox(QStringLiteral("1人を複数ラベルに印刷(&T)"));
+    m_groupLabels->setObjectName(QStringLiteral("groupLabels"));
+    persons->addRow(m_markedOnly);
+    persons->addRow(m_groupLabels);
+    m_copiesPerPerson = new QSpinBox;
+    m_copiesPerPerson->setObjectName(QStringLiteral("copiesPerPerson"));
+    m_copiesPerPerson->setRange(1, 999);
+    persons->addRow(QStringLiteral("1人あたりの枚数(&N):"), m_copiesPerPerson);
+    column->addWidget(m_persons);
+
+    auto* offsets = new QGroupBox(QStringLiteral("位置調整"));
+    auto* offsetForm = new QFormLayout(offsets);
+    m_offsetX = OffsetBox(QStringLiteral("offsetX"));
+    m_offsetY = OffsetBox(QStringLiteral("offsetY"));
+    offsetForm->addRow(QStringLiteral("横(&X):"), m_offsetX);
+    offsetForm->addRow(QStringLiteral("縦(&Y):"), m_offsetY);
+    m_reset = new QPushButton(QStringLiteral("リセット(&R)"));
+    m_reset->setObjectName(QStringLiteral("resetOffsets"));
+    offsetForm->addRow(m_reset);
+    column->addWidget(offsets);
+
+    HostWidget(body);
+
+    connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_loading = true;
+        m_offsetX->setValue(0);
+        m_offsetY->setValue(0);
+        m_loading = false;
+        StoreToDocument();
+    });
+    auto store = [this] {
+        if (!m_loading)
+            StoreToDocument();
+    };
+    for (QSpinBox* box : {m_copies, m_copiesPerPerson})
+        connect(box, &QSpinBox::valueChanged, this, store);
+    for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
+        connect(box, &QDoubleSpinBox::valueChanged, this, store);
+    for (QComboBox* box : {m_frameKind, m_sides})
+        connect(box, &QComboBox::currentIndexChanged, this, store);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             m_guideLines, m_bleed, m_backFirst, m_alternate, m_onePerson, m_severalPersons,
+             m_markedOnly, m_groupLabels})
+        connect(b, &QAbstractButton::toggled, this, [this, b, store](bool on) {
+            // A radio pair reports twice; the button switched on stores.
+            if (qobject_cast<QRadioButton*>(b) && !on)
+                return;
+            store();
+        });
+    setEnabled(false);
+}
+
+void CViewPrint::SetPrintSite(IPrintPanelSite* site)
+{
+    m_site = site;
+    setEnabled(site != nullptr);
+    LoadFromDocument();
+}
+
+void CViewPrint::AdoptPrintSite(std::unique_ptr<IPrintPanelSite> site)
+{
+    m_ownedSite = std::move(site);
+    SetPrintSite(m_ownedSite.get());
+}
+
+void CViewPrint::LoadFromDocument()
+{
+    if (!m_site)
+        return;
+    const CPrintSettings s = m_site->GetPrintSettings();
+    int frameKind = 0, guideLines = 0, bleed = 0;
+    m_site->GetPrintFrameOptions(frameKind, guideLines, bleed);
+    m_loading = true;
+    m_frameKind->setCurrentIndex(std::clamp(frameKind, 0, 3));
+    m_guideLines->setChecked(guideLines != 0);
+    m_bleed->setChecked(bleed != 0);
+    m_sides->setCurrentIndex(std::clamp(s.GetPrintSides(), 0, 2));
+    m_backFirst->setChecked(s.GetBackFirst() != 0);
+    m_alternate->setChecked(s.GetFrontsThenBacks() == 0);
+    (s.GetPersonPerLabel() ? m_severalPersons : m_onePerson)->setChecked(true);
+    m_markedOnly->setChecked(s.GetMarkedOnly() != 0);
+    m_groupLabels->setChecked(s.GetGroupLabels() != 0);
+    // The copies per person shown are the ones the document prints with.
+    m_copiesPerPerson->setValue(std::clamp(int(s.GetLabelsPerPerson()), 1, 999));
+    m_offsetX->setValue(std::clamp(s.GetPrintOffsetX(), -kOffsetLimit, kOffsetLimit) / 10.0);
+    m_offsetY->setValue(std::clamp(s.GetPrintOffsetY(), -kOffsetLimit, kOffsetLimit) / 10.0);
+    m_loading = false;
+    UpdateEnabled();
+}
+
+void CViewPrint::StoreToDocument()
+{
+    if (!m_site)
+        return;
+    CPrintSettings s = m_site->GetPrintSettings();
+    const int several = m_severalPersons->isChecked() ? 1 : 0;
+    const int group = m_groupLabels->isChecked() ? 1 : 0;
+    s.SetPrintSides(m_sides->currentIndex())
+        .SetBackFirst(m_backFirst->isChecked() ? 1 : 0)
+        .SetFrontsThenBacks(m_alternate->isChecked() ? 0 : 1)
+        .SetPersonPerLabel(several)
+        .SetMarkedOnly(m_markedOnly->isChecked() ? 1 : 0)
+        .SetGroupLabels(WORD(group))
+        .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
+        .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)));
+    // One person fills every label; several persons take one label each unless a person
+    // fills a block of labels.
+    int perPerson = m_copiesPerPerson->value();
+    if (!several)
+        perPerson = std::max(1, m_site->GetLabelCount());
+    else if (!group)
+        perPerson = 1;
+    s.SetLabelsPerPerson(WORD(std::clamp(perPerson, 1, 0xffff)));
+    m_site->SetPrintSettings(s);
+    m_site->SetPrintFrameOptions(m_frameKind->currentIndex(), m_guideLines->isChecked() ? 1 : 0,
+                                 m_bleed->isChecked() ? 1 : 0, GetCopies());
+    UpdateEnabled();
+}
+
+void CViewPrint::UpdateEnabled()
+{
+    if (!m_site)
+        return;
+    const CPrintSettings s = m_site->GetPrintSettings();
+    const bool cards = s.GetUseCardData() && !s.GetPhotoCard();
+    m_persons->setEnabled(cards);
+    m_copiesPerPerson->setEnabled(cards && m_severalPersons->isChecked() &&
+                                  m_groupLabels->isChecked());
+    const bool both = m_sides->currentIndex() == 2;
+    m_backFirst->setEnabled(both);
+    m_alternate->setEnabled(both);
+    // Roll paper is printed without frame lines.
+    m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
+}
+
+int CViewPrint::GetCopies() const
+{
+    return std::clamp(m_copies->value(), 1, 999);
+}
+
+int CViewPrint::IsEditFocused() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_copies, m_copiesPerPerson, m_offsetX, m_offsetY})
+        if (focus && (focus == w || w->isAncestorOf(focus)))
+            return 1;
+    return 0;
+}
+
+void CViewPrint::BuiltInCorrection(int orientation, int overhang, int& dx, int& dy)
+{
+    if (overhang < 0 || overhang > 3)
+        return;
+    const int o = orientation == 1 ? 0 : 1;
+    dx += kPhotoCorrection[o][0][overhang];
+    dy += kPhotoCorrection[o][1][overhang];
+}
+
+int CViewPrint::ParseOffset(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    int sign = 1;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        sign = text[i++] == u'-' ? -1 : 1;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min<long long>(value * 10 + (text[i].unicode() - u'0'), 100000);
+    return int(sign * value);
+}
+
+int CViewPrint::OnPrint()
+{
+    if (!m_site)
+        return 0;
+    switch (m_site->CheckPersonsToPrint()) {
+    case -1: m_site->ShowMessage(42253); return 0;
+    case 1: m_site->ShowMessage(42252); return 0;
+    default: break;
+    }
+    m_site->EnablePrintCheck(1);
+    const CPrintSettings saved = m_site->GetPrintSettings();
+    int dx = 0, dy = 0, rollCopies = 0;
+    if (m_site->IsEpsonRollPrint()) {
+        m_site->EnablePrintCheck(0);
+        const int v = m_site->GetRollPrintOffset();
+        (m_site->GetOrientation() == 1 ? dx : dy) = v;
+        rollCopies =
+            saved.GetPrintSides() != 2 && (saved.GetPhotoCard() || !saved.GetPersonPerLabel());
+    } else if (m_site->IsBjPhotoPrint()) {
+        m_site->EnablePrintCheck(0);
+        if (m_site->NeedsBuiltInOffsets())
+            BuiltInCorrection(m_site->GetOrientation(), m_site->GetOverhang(), dx, dy);
+    }
+    if (dx || dy)
+        m_site->SetPrintSettings(CPrintSettings(saved)
+                                     .SetPrintOffsetX(saved.GetPrintOffsetX() + dx)
+                                     .SetPrintOffsetY(saved.GetPrintOffsetY() + dy));
+    const int copies = GetCopies();
+    m_site->SetPrintCopies(rollCopies ? 1 : copies);
+    m_site->HandOverPrinterSetup(rollCopies, copies);
+    const int printed = m_site->SendPrintCommand();
+    if (dx || dy) {
+        // Only the offsets go back: the job may have changed nothing else, but keep what it did.
+        m_site->SetPrintSettings(CPrintSettings(m_site->GetPrintSettings())
+                                     .SetPrintOffsetX(saved.GetPrintOffsetX())
+                                     .SetPrintOffsetY(saved.GetPrintOffsetY()));
+        m_site->RepaintCanvas();
+    }
+    return printed;
+}

@@ -1,0 +1,49 @@
+// What the print panel and the person selection panel need of the document, the canvas view
+// and the application: the print settings, the print options the view keeps, the record store
+// and the print command. The main frame gives the panels one over its document.
+#pragma once
+
+#include "print/CPrintSettings.h"
+
+class CPersonDataList;
+
+class IPrintPanelSite {
+public:
+    virtual ~IPrintPanelSite() = default;
+
+    virtual CPrintSettings GetPrintSettings() = 0;
+    virtual void SetPrintSettings(const CPrintSettings& settings) = 0;
+    // Frame line kind 0..3, guide lines, bleed (the view's print options).
+    virtual void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) = 0;
+    virtual void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) = 0;
+    // The labels on the sheet.
+    virtual int GetLabelCount() = 0;
+    // The card-record store (null when there is none).
+    virtual CPersonDataList* GetPersonDataList() = 0;
+    // The merge frames and the status bar's print pattern after the records changed.
+    virtual void RecordsChanged() { }
+
+    // ---- The print command ----------------------------------------------------------------
+    // -1: card data is used but there are no records; 1: none is marked; 0: go on.
+    virtual int CheckPersonsToPrint() = 0;
+    virtual void EnablePrintCheck(int enable) = 0;
+    virtual int IsEpsonRollPrint() = 0;
+    virtual int IsBjPhotoPrint() = 0;
+    // 1 or 2 (which axis the sheet feeds along).
+    virtual int GetOrientation() = 0;
+    // Extra offset of roll paper, 1/10 mm.
+    virtual int GetRollPrintOffset() = 0;
+    // Whether the built-in photo-paper correction is switched on.
+    virtual int NeedsBuiltInOffsets() = 0;
+    // The borderless overhang 0..3 of the photo-paper driver, -1 when it cannot be read.
+    virtual int GetOverhang() = 0;
+    virtual void SetPrintCopies(int copies) = 0;
+    // Hands the active printer adapter's setup to the printer (rollCopies: the driver repeats).
+    virtual void HandOverPrinterSetup(int rollCopies, int copies) = 0;
+    // Runs the print loop on the current printer, no dialog; 1 when every page was printed.
+    virtual int SendPrintCommand() = 0;
+    // The canvas is repainted after a corrected print.
+    virtual void RepaintCanvas() { }
+    // Shows a message (MB_OK).
+    virtual void ShowMessage(UINT id) = 0;
+};
