@@ -144,6 +144,9 @@ CQuorvi3App::CQuorvi3App(QObject* parent)
 {
     g_app = this;
     m_strHelpPath = DefaultHelpFilePath();
+    auto lookup = [this](int code) { return FindMediaInfo(code); };
+    m_epson->SetMediaLookup(lookup);
+    m_bj->SetMediaLookup(lookup);
 }
 
 CQuorvi3App::~CQuorvi3App()
@@ -476,9 +479,28 @@ int CQuorvi3App::GetPrintResolution() const
 
 int CQuorvi3App::DoPrinterSetup()
 {
-    CPrintSetupDlg dlg(GetPrinter(), GetMainWindow());
+    QPrinter* printer = GetPrinter();
+    CPrintSetupDlg dlg(printer, GetMainWindow());
+    SetupPrinterUtility(dlg.PrinterName());
+    dlg.Initialise(m_nUtilityMode, m_nUtilityParam, m_strMedia[0], m_strMedia[1], m_epson.get(),
+                   m_bj.get());
     if (ExecModal(dlg) != QDialog::Accepted)
         return 0;
+    // The dialog's adapter and mode become the application's.
+    if (m_nUtilityMode == kUtilityEpson)
+        m_epson->Reset();
+    else if (m_nUtilityMode == kUtilityBj)
+        m_bj->Reset();
+    m_nUtilityMode = dlg.UtilityMode();
+    if (m_nUtilityMode == kUtilityEpson)
+        m_epson->CopyFrom(&dlg.Epson());
+    else if (m_nUtilityMode == kUtilityBj)
+        m_bj->CopyFrom(&dlg.Bj());
+    if (printer && !dlg.PrinterName().isEmpty()) {
+        printer->setPrinterName(dlg.PrinterName());
+        printer->setPageOrientation(dlg.Orientation() == 2 ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
+    }
     ReadPrinterMetrics(0);
     return 1;
 }

@@ -1,13 +1,335 @@
 #include "CPrintSetupDlg.h"
 
-CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+#include "CCupsPrinterDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void FillCombo(QComboBox* box, const CDriverChoiceList& list)
+{
+    for (const auto& c : list)
+        box->addItem(c.name);
+}
+
+// Selects the name; false when the box does not list it.
+bool SelectName(QComboBox* box, const QString& name)
+{
+    const int index = name.isEmpty() ? -1 : box->findText(name, Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    return true;
+}
+} // namespace
+
+CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QStringList& printerNames)
+    : QDialog(parent), m_printer(printer)
 {
     setWindowTitle(QStringLiteral("プリンタの設定"));
-    setOption(QAbstractPrintDialog::PrintToFile, false);
-    setOption(QAbstractPrintDialog::PrintSelection, false);
-    setOption(QAbstractPrintDialog::PrintPageRange, false);
-    setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* printerGroup = new QGroupBox(QStringLiteral("プリンタ"), this);
+    auto* printerRow = new QHBoxLayout(printerGroup);
+    printerRow->addWidget(new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup));
+    m_printerBox = new QComboBox(printerGroup);
+    m_printerBox->addItems(printerNames.isEmpty() ? CCupsPrinterDriver::QueueNames()
+                                                  : printerNames);
+    printerRow->addWidget(m_printerBox, 1);
+    m_properties = new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup);
+    m_properties->setEnabled(false);
+    m_properties->setToolTip(
+        QStringLiteral("用紙、給紙方法、用紙種類と印刷品質は下の欄で設定します"));
+    printerRow->addWidget(m_properties);
+    layout->addWidget(printerGroup);
+
+    auto* paperGroup = new QGroupBox(QStringLiteral("用紙"), this);
+    auto* form = new QFormLayout(paperGroup);
+    auto* sizeRow = new QHBoxLayout;
+    m_stdSize = new QComboBox(paperGroup);
+    m_size = new QComboBox(paperGroup);
+    sizeRow->addWidget(m_stdSize);
+    sizeRow->addWidget(m_size);
+    form->addRow(QStringLiteral("サイズ(&Z):"), sizeRow);
+    auto* sourceRow = new QHBoxLayout;
+    m_stdSource = new QComboBox(paperGroup);
+    m_source = new QComboBox(paperGroup);
+    sourceRow->addWidget(m_stdSource);
+    sourceRow->addWidget(m_source);
+    form->addRow(QStringLiteral("給紙方法(&S):"), sourceRow);
+    m_cartridge = new QComboBox(paperGroup);
+    form->addRow(QStringLiteral("カートリッジ(&K):"), m_cartridge);
+    m_media = new QComboBox(paperGroup);
+    form->addRow(QStringLiteral("用紙種類(&M):"), m_media);
+    m_quality = new QComboBox(paperGroup);
+    m_qualityLabel = new QLabel(QStringLiteral("印刷品質(&Q):"), paperGroup);
+    m_qualityLabel->setBuddy(m_quality);
+    form->addRow(m_qualityLabel, m_quality);
+    layout->addWidget(paperGroup);
+
+    auto* orientationGroup = new QGroupBox(QStringLiteral("印刷の向き"), this);
+    auto* orientationRow = new QHBoxLayout(orientationGroup);
+    m_portrait = new QRadioButton(QStringLiteral("縦(&O)"), orientationGroup);
+    m_landscape = new QRadioButton(QStringLiteral("横(&A)"), orientationGroup);
+    orientationRow->addWidget(m_portrait);
+    orientationRow->addWidget(m_landscape);
+    layout->addWidget(orientationGroup);
+
+    m_borderless = new QGroupBox(QStringLiteral("フチなし印刷設定"), this);
+    auto* borderlessRow = new QHBoxLayout(m_borderless);
+    borderlessRow->addWidget(new QLabel(QStringLiteral("フチなし全面印刷"), m_borderless));
+    layout->addWidget(m_borderless);
+    m_borderless->hide();
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (m_printer && !m_printer->printerName().isEmpty())
+        SelectName(m_printerBox, m_printer->printerName());
+    if (m_printer)
+        (m_printer->pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)
+            ->setChecked(true);
+    else
+        m_portrait->setChecked(true);
+
+    connect(m_printerBox, &QComboBox::currentTextChanged, this, [this] { OnDeviceChange(); });
+    connect(m_size, &QComboBox::currentTextChanged, this, [this] { OnSizeChange(); });
+    connect(m_source, &QComboBox::currentTextChanged, this, [this] { OnSourceChange(); });
+    connect(m_cartridge, &QComboBox::currentTextChanged, this, [this] { OnCartridgeChange(); });
+    connect(m_media, &QComboBox::currentTextChanged, this, [this] { OnMediaChange(); });
+    connect(m_quality, &QComboBox::currentTextChanged, this, [this] { OnQualityChange(); });
+    connect(m_portrait, &QRadioButton::clicked, this, [this] { OnOrientation(1); });
+    connect(m_landscape, &QRadioButton::clicked, this, [this] { OnOrientation(2); });
+    FillBoxes();
 }
 
 CPrintSetupDlg::~CPrintSetupDlg() = default;
+
+QString CPrintSetupDlg::PrinterName() const
+{
+    return m_printerBox->currentText();
+}
+
+int CPrintSetupDlg::Orientation() const
+{
+    return m_landscape->isChecked() ? 2 : 1;
+}
+
+void CPrintSetupDlg::SelectPrinter(const QString& name)
+{
+    SelectName(m_printerBox, name);
+}
+
+void CPrintSetupDlg::Initialise(int mode, int tray, const std::string& epsonMedia,
+                                const std::string& bjMedia, const CEPPrinterSetting* epson,
+                                const CBJPrinterSetting* bj)
+{
+    WaitCursor wait;
+    m_nMode = mode;
+    m_nTray = tray;
+    m_strEpsonMedia = epsonMedia;
+    m_strBjMedia = bjMedia;
+    m_strDevice = PrinterName();
+    if (m_nMode == kModeEpson && epson && epson->PrinterName() == m_strDevice) {
+        m_epson.CopyFrom(epson);
+        m_epson.RefreshAll();
+    } else if (m_nMode == kModeBj && bj && bj->PrinterName() == m_strDevice) {
+        m_bj.CopyFrom(bj);
+    } else {
+        // The application's adapter is for another queue: take this one afresh.
+        m_strDevice.clear();
+        OnDeviceChange();
+        return;
+    }
+    if ((m_nMode == kModeEpson && !m_epson.IsAttached()) ||
+        (m_nMode == kModeBj && !m_bj.IsAttached()))
+        m_nMode = kModeNone;
+    FillBoxes();
+}
+
+void CPrintSetupDlg::OnDeviceChange()
+{
+    const QString device = PrinterName();
+    if (device == m_strDevice)
+        return;
+    WaitCursor wait;
+    m_strDevice = device;
+    m_epson.Reset();
+    m_bj.Reset();
+    if (m_epson.AttachPrinter(device, 0)) {
+        m_nMode = kModeEpson;
+        m_epson.ApplyMediaSettings(m_nTray, m_strEpsonMedia, 0);
+        m_epson.RefreshAll();
+    } else if (m_bj.AttachPrinter(device, 0)) {
+        m_nMode = kModeBj;
+        m_bj.ApplyMediaSettings(m_nTray, m_strBjMedia, 0);
+    } else {
+        m_nMode = kModeNone;
+    }
+    FillBoxes();
+}
+
+void CPrintSetupDlg::FillStandardBoxes()
+{
+    m_stdSize->clear();
+    m_stdSource->clear();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterName());
+    for (const QPageSize& size : info.supportedPageSizes())
+        m_stdSize->addItem(size.name());
+    if (m_printer)
+        SelectName(m_stdSize, m_printer->pageLayout().pageSize().name());
+    m_stdSource->addItem(QStringLiteral("自動選択"));
+}
+
+void CPrintSetupDlg::FillBoxes()
+{
+    m_bFilling = true;
+    for (QComboBox* box : {m_size, m_source, m_cartridge, m_media, m_quality})
+        box->clear();
+    int orientation = 0;
+    if (m_nMode == kModeEpson) {
+        FillCombo(m_size, m_epson.PaperSizes());
+        FillCombo(m_source, m_epson.PaperSources());
+        FillCombo(m_media, m_epson.MediaTypes());
+        if (!SelectName(m_size, m_epson.GetPaperSizeName())) {
+            const QString a4 = DriverChoiceName(m_epson.PaperSizes(), 9);
+            SelectName(m_size, a4);
+            m_epson.SelectPaperByName(a4);
+        }
+        SelectName(m_source, m_epson.GetPaperSourceName());
+        if (!SelectName(m_media, m_epson.GetMediaTypeName())) {
+            const QString first = DriverChoiceName(m_epson.MediaTypes(), 1);
+            SelectName(m_media, first);
+            m_epson.SetMediaTypeByName(first);
+        }
+        if (m_epson.IsFastMode()) {
+            m_quality->addItem(QStringLiteral("きれい"));
+            m_quality->addItem(QStringLiteral("速い"));
+            SelectName(m_quality, m_epson.GetPrintModeName());
+        }
+        orientation = m_epson.GetOrientation();
+    } else if (m_nMode == kModeBj) {
+        m_bj.LoadPaperSizes();
+        m_bj.LoadPaperSources();
+        m_bj.LoadCartridges();
+        m_bj.LoadMediaTypes();
+        m_bj.FillQualities();
+        FillCombo(m_size, m_bj.PaperSizes());
+        FillCombo(m_source, m_bj.PaperSources());
+        FillCombo(m_cartridge, m_bj.Cartridges());
+        FillCombo(m_media, m_bj.MediaTypes());
+        FillCombo(m_quality, m_bj.Qualities());
+        if (!SelectName(m_size, m_bj.GetPaperSizeName())) {
+            const QString a4 = DriverChoiceName(m_bj.PaperSizes(), 9);
+            SelectName(m_size, a4);
+            m_bj.SetPaperSizeByName(a4);
+        }
+        SelectName(m_source, m_bj.GetPaperSourceName());
+        SelectName(m_cartridge, m_bj.GetCartridgeName());
+        if (!SelectName(m_media, m_bj.GetMediaTypeName())) {
+            const QString first = DriverChoiceName(m_bj.MediaTypes(), 1);
+            SelectName(m_media, first);
+            m_bj.SetMediaTypeByName(first);
+        }
+        SelectName(m_quality, m_bj.GetQualityName());
+        orientation = m_bj.GetOrientation();
+    } else {
+        FillStandardBoxes();
+    }
+    if (orientation)
+        (orientation == 2 ? m_landscape : m_portrait)->setChecked(true);
+
+    const bool own = m_nMode != kModeNone;
+    m_stdSize->setVisible(!own);
+    m_stdSource->setVisible(!own);
+    m_size->setVisible(own);
+    m_source->setVisible(own);
+    m_cartridge->setEnabled(m_nMode == kModeBj && m_bj.Cartridges().size() > 1);
+    m_media->setEnabled(own);
+    m_quality->setEnabled(m_nMode == kModeBj || (m_nMode == kModeEpson && m_epson.IsFastMode()));
+    m_qualityLabel->setText(m_nMode == kModeEpson ? QStringLiteral("モード設定(&Q):")
+                                                  : QStringLiteral("印刷品質(&Q):"));
+    m_borderless->hide();
+    m_bFilling = false;
+}
+
+void CPrintSetupDlg::OnSizeChange()
+{
+    if (m_bFilling || !m_size->isVisibleTo(this))
+        return;
+    if (m_nMode == kModeEpson)
+        m_epson.SelectPaperByName(m_size->currentText());
+    else if (m_nMode == kModeBj)
+        m_bj.SetPaperSizeByName(m_size->currentText());
+}
+
+void CPrintSetupDlg::OnSourceChange()
+{
+    if (m_bFilling || !m_source->isVisibleTo(this))
+        return;
+    WaitCursor wait;
+    if (m_nMode == kModeEpson) {
+        m_epson.SetPaperSourceByName(m_source->currentText());
+        m_epson.SelectPaperByName(m_size->currentText());
+        FillBoxes();
+    } else if (m_nMode == kModeBj) {
+        m_bj.SetPaperSourceByName(m_source->currentText());
+        m_borderless->hide();
+    }
+}
+
+void CPrintSetupDlg::OnCartridgeChange()
+{
+    if (!m_bFilling && m_nMode == kModeBj)
+        m_bj.SetCartridgeByName(m_cartridge->currentText());
+}
+
+void CPrintSetupDlg::OnMediaChange()
+{
+    if (m_bFilling || m_nMode == kModeNone)
+        return;
+    WaitCursor wait;
+    if (m_nMode == kModeEpson)
+        m_epson.SetMediaTypeByName(m_media->currentText());
+    else
+        m_bj.SetMediaTypeByName(m_media->currentText());
+    FillBoxes();
+}
+
+void CPrintSetupDlg::OnQualityChange()
+{
+    if (m_bFilling)
+        return;
+    if (m_nMode == kModeEpson)
+        m_epson.SetPrintModeByName(m_quality->currentText());
+    else if (m_nMode == kModeBj)
+        m_bj.SetQualityByName(m_quality->currentText());
+}
+
+void CPrintSetupDlg::OnOrientation(int orientation)
+{
+    if (m_nMode == kModeEpson)
+        m_epson.SetOrientation(orientation);
+    else if (m_nMode == kModeBj)
+        m_bj.SetOrientation(orientation);
+}

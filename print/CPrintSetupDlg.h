@@ -1,15 +1,78 @@
-// The printer setup dialog: the print dialog in its setup-only form on the application's
-// printer settings (the choice of printer and its options; nothing is printed).
+// The printer setup dialog: the machine's print queues and, for an EPSON or Canon queue, the
+// adapter's paper size, source, cartridge, media type and quality boxes in place of the standard
+// size and source boxes. On OK the dialog's adapter and mode are the ones the caller takes.
 #pragma once
 
-#include <QPrintDialog>
+#include "CBJPrinterSetting.h"
+#include "CEPPrinterSetting.h"
 
+#include <QDialog>
+#include <string>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QPrinter;
+class QPushButton;
+class QRadioButton;
 
-class CPrintSetupDlg : public QPrintDialog {
+class CPrintSetupDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CPrintSetupDlg(QPrinter* printer, QWidget* parent = nullptr);
+    enum { kModeNone = 0, kModeEpson = 256, kModeBj = 512 };
+
+    // printerNames: the queues to offer (default: the machine's CUPS queues).
+    explicit CPrintSetupDlg(QPrinter* printer, QWidget* parent = nullptr,
+                            const QStringList& printerNames = QStringList());
     ~CPrintSetupDlg() override;
+
+    // The application's adapter state: mode, tray flag, media codes and adapters. Fills the boxes.
+    void Initialise(int mode, int tray, const std::string& epsonMedia, const std::string& bjMedia,
+                    const CEPPrinterSetting* epson, const CBJPrinterSetting* bj);
+
+    int UtilityMode() const { return m_nMode; }
+    QString PrinterName() const;
+    // 1 portrait, 2 landscape as the radio buttons show.
+    int Orientation() const;
+    const CEPPrinterSetting& Epson() const { return m_epson; }
+    const CBJPrinterSetting& Bj() const { return m_bj; }
+
+    // Chooses a queue as the user does in the printer box.
+    void SelectPrinter(const QString& name);
+
+    QComboBox* m_printerBox = nullptr;
+    QPushButton* m_properties = nullptr;
+    QComboBox* m_stdSize = nullptr;
+    QComboBox* m_stdSource = nullptr;
+    QComboBox* m_size = nullptr;
+    QComboBox* m_source = nullptr;
+    QComboBox* m_cartridge = nullptr;
+    QComboBox* m_media = nullptr;
+    QComboBox* m_quality = nullptr;
+    QLabel* m_qualityLabel = nullptr;
+    QRadioButton* m_portrait = nullptr;
+    QRadioButton* m_landscape = nullptr;
+    QGroupBox* m_borderless = nullptr;
+
+private:
+    void OnDeviceChange();
+    void FillBoxes();
+    void FillStandardBoxes();
+    void OnSizeChange();
+    void OnSourceChange();
+    void OnCartridgeChange();
+    void OnMediaChange();
+    void OnQualityChange();
+    void OnOrientation(int orientation);
+
+    QPrinter* m_printer;
+    QString m_strDevice;
+    int m_nMode = kModeNone;
+    int m_nTray = 0;
+    std::string m_strEpsonMedia, m_strBjMedia;
+    CEPPrinterSetting m_epson;
+    CBJPrinterSetting m_bj;
+    bool m_bFilling = false;
 };

@@ -1,0 +1,48 @@
+#include "CPrinterDriver.h"
+
+#include "CCupsPrinterDriver.h"
+
+namespace {
+std::shared_ptr<CPrinterDriver>& DefaultSlot()
+{
+    static std::shared_ptr<CPrinterDriver> driver;
+    return driver;
+}
+} // namespace
+
+std::shared_ptr<CPrinterDriver> CPrinterDriver::Default()
+{
+    auto& slot = DefaultSlot();
+    if (!slot)
+        slot = std::make_shared<CCupsPrinterDriver>();
+    return slot;
+}
+
+void CPrinterDriver::SetDefault(std::shared_ptr<CPrinterDriver> driver)
+{
+    DefaultSlot() = std::move(driver);
+}
+
+QString DriverChoiceName(const CDriverChoiceList& list, int code)
+{
+    for (const auto& c : list)
+        if (c.code == code)
+            return c.name;
+    return {};
+}
+
+int DriverChoiceCode(const CDriverChoiceList& list, const QString& name, int fallback)
+{
+    for (const auto& c : list)
+        if (c.name == name)
+            return c.code;
+    return fallback;
+}
+
+bool DriverChoiceListed(const CDriverChoiceList& list, int code)
+{
+    for (const auto& c : list)
+        if (c.code == code)
+            return true;
+    return false;
+}
