@@ -22,8 +22,9 @@ TEST(CupsPrinterDriver, QueueDefaultsGiveJobOptions)
         ASSERT_TRUE(driver.GetChoices(queue, DriverList::PaperSize, sizes));
         const QStringList options = driver.JobOptions(queue, state);
         EXPECT_EQ(options.size() % 2, 0);
-        if (!sizes.empty())
+        if (!sizes.empty()) {
             EXPECT_TRUE(options.contains(QStringLiteral("PageSize"))) << queue.toStdString();
+        }
     }
     if (!read)
         GTEST_SKIP() << "no CUPS queue with readable options";
