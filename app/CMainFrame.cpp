@@ -11,6 +11,7 @@
 #include "carddata/CQrMakerHostDialog.h"
 #include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CImageCataloguePanel.h"
+#include "catalog/CPhotoPanel.h"
 #include "model/CTxPage.h"
 #include "platform/HtmlHelp.h"
 #include "platform/Profile.h"
@@ -72,6 +73,23 @@ CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc)
     t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
     t.saveUndo = [doc] { doc->SaveUndo(); };
     t.labelRect = [doc] { return doc->GetLabelRect(); };
+    return t;
+}
+
+PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc)
+{
+    PhotoTarget t;
+    if (!doc)
+        return t;
+    t.getBackGround = [doc] { return doc->GetBackGround(); };
+    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
+    t.getFrameParts = [doc] { return doc->GetFrameImageParts(); };
+    t.insertFrameImage = [doc](CTxParts* image) { return doc->InsertFrameImage(image); };
+    t.deleteParts = [doc](CTxParts* part) { return doc->DeleteParts(part); };
+    t.setFrameImageColor = [doc](CTxParts* image, COLORREF color) {
+        return doc->SetFrameImageColor(image, color);
+    };
+    t.invalidate = [doc] { doc->InvalidateCanvas(); };
     return t;
 }
 
@@ -599,7 +617,7 @@ void CMainFrame::ShowPanel(EPanel kind)
         panel = new CViewDesign;
         message = WM_PANEL_FILL_DESIGNS;
         break;
-    case EPanel::Photo: panel = new CViewPhoto; break;
+    case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc)); break;
     case EPanel::BackGround:
         panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc));
         message = WM_PANEL_FILL_CATALOGUE;

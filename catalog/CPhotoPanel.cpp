@@ -1,0 +1,21 @@
+#include "CPhotoPanel.h"
+
+#include "CataloguePanelBody.h"
+
+CPhotoPanel::CPhotoPanel(const PhotoTarget& target, QWidget* parent)
+    : CViewPhoto(parent), m_pSheet(new CPhotoSheet(target))
+{
+    catalogue::PlaceInPanelBody(this, m_pSheet);
+}
+
+void CPhotoPanel::OnInitialUpdate()
+{
+    CViewPhoto::OnInitialUpdate();
+    m_pSheet->OnInitDialog();
+}
+
+int CPhotoPanel::OnSelectionChanged(CTxParts* part)
+{
+    m_pSheet->OnSelectionChanged(part);
+    return 1;
+}

@@ -1,0 +1,223 @@
+#include "CPhotoSheet.h"
+
+#include "CPhotoFilePage.h"
+#include "CPhotoFramePage.h"
+
+#include "graphics/CDIB.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
+#include "model/CTxImageParts.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
+
+#include <QDir>
+
+CPhotoSheet::CPhotoSheet(const PhotoTarget& target, QWidget* parent)
+    : QTabWidget(parent), m_target(target), m_pFilePage(new CPhotoFilePage),
+      m_pFramePage(new CPhotoFramePage), m_pWorking(std::make_unique<CTxBackGround>())
+{
+    setObjectName(QStringLiteral("photoSheet"));
+    addTab(m_pFilePage, QStringLiteral("写真の指定"));
+    addTab(m_pFramePage, ResString(42247));
+    m_pFilePage->SetApplyHandler([this] { ApplyToSelection(kPhotoChanged); });
+    m_pFramePage->SetSheet([this](int code) { ApplyToSelection(code); },
+                           [this]() -> CTxParts* { return m_pFramePart; });
+    connect(this, &QTabWidget::currentChanged, this, [this](int i) { OnPageShown(i); });
+}
+
+CPhotoSheet::~CPhotoSheet() = default;
+
+PictureStyle CPhotoSheet::FramePictureStyle()
+{
+    PictureStyle s;
+    s.frameSwitch = 0;
+    s.frameColor = 0;
+    s.frameWidth = 0;
+    s.transparentSwitch = 1;
+    s.transparent[0] = 0xFEFEFE;
+    s.transparent[1] = s.transparent[2] = s.transparent[3] = PictureStyle::kNoColor;
+    s.tolerance = 0;
+    s.dieCutShape = 0;
+    s.sizeX = s.sizeY = 75;
+    s.offsetX = s.offsetY = 0;
+    s.gamma = 1.0;
+    return s;
+}
+
+void CPhotoSheet::OnInitDialog()
+{
+    CTxParts* present = m_target.getBackGround ? m_target.getBackGround() : nullptr;
+    if (auto* bg = dynamic_cast<CTxBackGround*>(present))
+        m_pWorking.reset(static_cast<CTxBackGround*>(bg->Clone(0)));
+    else
+        m_pWorking = std::make_unique<CTxBackGround>();
+
+    // Frame folders: the program's FRAME folder and the disc's.
+    QString program = CProgramFolder::ProgramDir();
+    const QString name = ResString(42245);
+    QString programFrames = CProgramFolder::ResolveIn(program, name);
+    if (programFrames.isEmpty())
+        programFrames = QDir(program).filePath(name);
+    QString root;
+    const QStringList discs = CTxBackGround::CdRomRoots();
+    if (!discs.isEmpty())
+        root = discs.first();
+    root = cp932::ToQString(CProfile::GetProfileString(
+        QStringLiteral("File"), QStringLiteral("Image"), cp932::FromQString(root)));
+    m_pFramePage->SetFolders(programFrames, root.isEmpty() ? QString() : QDir(root).filePath(name));
+
+    m_pFramePart =
+        dynamic_cast<CTxImageParts*>(m_target.getFrameParts ? m_target.getFrameParts() : nullptr);
+    m_pFramePage->SetFrameColor(m_pFramePart ? m_pFramePart->GetFrameColor() : 0);
+    OnPageShown(currentIndex());
+}
+
+void CPhotoSheet::OnPageShown(int index)
+{
+    if (index == 0)
+        m_pFilePage->Initialise();
+    else if (index == 1)
+        m_pFramePage->Activate();
+}
+
+void CPhotoSheet::OnSelectionChanged(CTxParts* part)
+{
+    auto* image = dynamic_cast<CTxImageParts*>(part);
+    if (image && image->IsDecorativeFrame()) {
+        m_pFramePart = image;
+        setCurrentWidget(m_pFramePage);
+    } else {
+        m_pFramePart = nullptr;
+    }
+    m_pFramePage->Refresh();
+}
+
+void CPhotoSheet::FillBackGround(CTxBackGround& target, bool keepKind)
+{
+    if (m_pFilePage->IsShown() && !keepKind)
+        m_pWorking->GetPaintStyle().fillKind = m_pFilePage->ChosenPath().isEmpty() ? 0 : 4;
+    target.GetPaintStyle() = m_pWorking->GetPaintStyle();
+    target.GetPictureStyle() = m_pWorking->GetPictureStyle();
+    target.SetFitMode(m_pWorking->GetFitMode());
+    target.SetBlockEffect(m_pWorking->GetBlockEffect());
+}
+
+void CPhotoSheet::ApplyToSelection(int code)
+{
+    if (code == kPhotoChanged || code == kStyleChanged)
+        ApplyBackGround(code);
+    else
+        ApplyFrame(code);
+}
+
+namespace {
+
+bool SamePicture(const CTxBackGround& a, const CTxBackGround& b)
+{
+    if (a.GetPicturePath().empty() ||
+        cp932::ToQString(a.GetPicturePath())
+                .compare(cp932::ToQString(b.GetPicturePath()), Qt::CaseInsensitive) != 0)
+        return false;
+    const CDIB* da = a.GetPicture() ? a.GetPicture()->GetDIB() : nullptr;
+    const CDIB* db = b.GetPicture() ? b.GetPicture()->GetDIB() : nullptr;
+    return da && db && da->GetSize() == db->GetSize() && da->GetWidth() == db->GetWidth() &&
+        da->GetHeight() == db->GetHeight();
+}
+
+} // namespace
+
+void CPhotoSheet::ApplyBackGround(int code)
+{
+    auto b = std::make_unique<CTxBackGround>();
+    FillBackGround(*b, code == kStyleChanged);
+    const QString path = m_pFilePage->IsShown() ? m_pFilePage->ChosenPath() : QString();
+    if (code == kPhotoChanged && !path.isEmpty()) {
+        if (b->SetPhotoFile(path)) {
+            m_pWorking->SetPhotoFile(path);
+        } else {
+            AfxMessageBox(ResString(42244), MB_OK);
+            b->GetPaintStyle().fillKind = 0;
+            // The face loses its background: the working background follows, so that a later
+            // style change cannot install a picture background without a picture.
+            m_pWorking->GetPaintStyle().fillKind = 0;
+        }
+    } else if (code == kStyleChanged && b->GetPaintStyle().fillKind == 4) {
+        // A new background for the photo shown: it shares the working background's picture.
+        if (m_pWorking->GetPicture()) {
+            b->AdoptPicture(m_pWorking->GetPicture());
+            b->SetPicturePath(m_pWorking->GetPicturePath());
+        } else {
+            b->GetPaintStyle().fillKind = 0;
+        }
+    }
+    const bool hasKind = b->GetPaintStyle().fillKind != 0;
+
+    CTxParts* targetPart = b.get();
+    std::unique_ptr<CTxBackGround> replacement;
+    auto* present =
+        dynamic_cast<CTxBackGround*>(m_target.getBackGround ? m_target.getBackGround() : nullptr);
+    if (present && present->GetPaintStyle().fillKind == 4 &&
+        m_pWorking->GetPaintStyle().fillKind == 4 && SamePicture(*present, *m_pWorking)) {
+        // The same photo: the present background with the new paint and placement, sharing its
+        // picture (no reloading).
+        replacement.reset(static_cast<CTxBackGround*>(present->Clone(1)));
+        replacement->GetPaintStyle() = b->GetPaintStyle();
+        replacement->GetPictureStyle() = b->GetPictureStyle();
+        replacement->SetFitMode(b->GetFitMode());
+        replacement->SetBlockEffect(b->GetBlockEffect());
+        targetPart = replacement.get();
+    } else if (!hasKind && !present) {
+        return; // no background to remove
+    }
+    if (!m_target.setBackGround)
+        return;
+    if (m_target.setBackGround(targetPart)) {
+        // Taken over (or, for a removal, disposed of by the document).
+        if (targetPart == b.get())
+            b.release();
+        else
+            replacement.release();
+    }
+}
+
+void CPhotoSheet::ApplyFrame(int code)
+{
+    QString path;
+    COLORREF color = 0;
+    m_pFramePage->GetChosenFrame(path, color);
+    if (!path.isEmpty()) {
+        bool removed = false;
+        if (m_pFramePart && m_target.deleteParts) {
+            m_target.deleteParts(m_pFramePart);
+            removed = true;
+        }
+        m_pFramePart = nullptr;
+        auto part = std::make_unique<CTxImageParts>();
+        part->SetPath(cp932::FromQString(path));
+        part->SetDecorativeFrame(1);
+        const PictureStyle style = FramePictureStyle();
+        part->SetAttribute(60, &style, 0);
+        if (m_target.insertFrameImage && m_target.insertFrameImage(part.get())) {
+            m_pFramePart = part.release();
+            // The colour takes only once the picture is loaded (one-colour frames only).
+            m_pFramePart->SetFrameColor(color);
+            removed = true;
+        }
+        if (removed && m_target.invalidate)
+            m_target.invalidate();
+    } else if (m_pFramePart) {
+        if (code == kColorChanged) {
+            if (m_target.setFrameImageColor)
+                m_target.setFrameImageColor(m_pFramePart, color);
+        } else {
+            if (m_target.deleteParts)
+                m_target.deleteParts(m_pFramePart);
+            m_pFramePart = nullptr;
+            if (m_target.invalidate)
+                m_target.invalidate();
+        }
+    }
+}

@@ -1,0 +1,397 @@
+// The photo panel: the photo page's folder listing with its thumbnail cache, the placement of
+// the chosen photo as the card's background, and the decorative frames.
+#include "CatalogueTestSupport.h"
+
+#include "catalog/CAlbumButtonGrid.h"
+#include "catalog/CDriveList.h"
+#include "catalog/CPhotoFilePage.h"
+#include "catalog/CPhotoFramePage.h"
+#include "catalog/CPhotoPanel.h"
+#include "catalog/CPhotoSheet.h"
+#include "catalog/ThumbCache.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxImageParts.h"
+#include "platform/Cp932.h"
+#include "res/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+// The document side of the photo panel, as the canvas does it: one face with a background and
+// parts.
+struct PhotoCardFake {
+    std::unique_ptr<CTxParts> background;
+    std::vector<std::unique_ptr<CTxParts>> parts;
+    int backgroundCalls = 0;
+    std::vector<COLORREF> recoloured;
+
+    static int Kind(CTxParts* p)
+    {
+        auto* b = dynamic_cast<CTxBackGround*>(p);
+        return b ? b->GetPaintStyle().fillKind : 1;
+    }
+
+    PhotoTarget Target()
+    {
+        PhotoTarget t;
+        t.getBackGround = [this] { return background.get(); };
+        t.setBackGround = [this](CTxParts* p) {
+            ++backgroundCalls;
+            if (!p) {
+                (void)background.release();
+                return 0;
+            }
+            if (Kind(p) == 0) {
+                if (!background || Kind(background.get()) == 0)
+                    return 0;
+                if (p != background.get())
+                    delete p;
+                background.reset();
+                return 1;
+            }
+            if (p != background.get())
+                background.reset(p);
+            return 1;
+        };
+        t.getFrameParts = [this]() -> CTxParts* {
+            for (auto& p : parts)
+                if (auto* i = dynamic_cast<CTxImageParts*>(p.get()); i && i->IsDecorativeFrame())
+                    return i;
+            return nullptr;
+        };
+        t.insertFrameImage = [this](CTxParts* p) {
+            auto* image = dynamic_cast<CTxImageParts*>(p);
+            if (!image || !image->LoadFile(cp932::ToQString(image->GetPath())))
+                return 0;
+            parts.emplace_back(p);
+            return 1;
+        };
+        t.deleteParts = [this](CTxParts* p) {
+            for (auto it = parts.begin(); it != parts.end(); ++it)
+                if (it->get() == p) {
+                    parts.erase(it);
+                    return 1;
+                }
+            return 0;
+        };
+        t.setFrameImageColor = [this](CTxParts* p, COLORREF c) {
+            static_cast<CTxImageParts*>(p)->SetFrameColor(c);
+            recoloured.push_back(c);
+            return 1;
+        };
+        return t;
+    }
+    CTxBackGround* Background() const { return dynamic_cast<CTxBackGround*>(background.get()); }
+};
+
+class PhotoPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CProgramFolder::SetProgramDir(cattest::DataDir());
+        CDriveList::SetListHome(false);
+        m_photos = m_folders.Path(QStringLiteral("photos"));
+        QDir().mkpath(m_photos);
+        // The temporary folder lies on a fixed disk, so the page writes its cache there.
+        QFile table(m_folders.Path(QStringLiteral("mounts")));
+        EXPECT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("/dev/sda1 " + m_folders.Path(QString()).toUtf8() + " ext4 rw 0 0\n");
+        table.close();
+        CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
+        // The photo page starts in the photos folder (not the process's current folder).
+        CProfile::WriteProfileString(QStringLiteral("Inport"), QStringLiteral("BackgrdFile01"),
+                                     cp932::FromQString(m_photos));
+    }
+    void TearDown() override
+    {
+        CDriveList::SetListHome(true);
+        CDriveList::SetMountTable(QString());
+    }
+    QString Photo(const QString& name) const { return QDir(m_photos).filePath(name); }
+    void WriteBroken(const QString& name) const
+    {
+        QFile f(Photo(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    // Overwrites a photo with bytes that do not decode, keeping its size and time: only the
+    // cache can then give its thumbnail.
+    void SpoilKeepingStatus(const QString& name, bool keepTime) const
+    {
+        const QFileInfo info(Photo(name));
+        const QDateTime time = info.lastModified();
+        QFile f(Photo(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(int(info.size()), 'x'));
+        f.flush();
+        f.setFileTime(keepTime ? time : time.addSecs(-100), QFileDevice::FileModificationTime);
+    }
+
+    ScopedTestFolders m_folders;
+    QString m_photos;
+};
+
+QStringList Names(const catalogue::NewAlbumList& entries)
+{
+    QStringList out;
+    for (const auto& e : entries)
+        out << QFileInfo(e->m_strName).fileName();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(PhotoPanel, FolderListingKeepsAndRebuildsItsCache)
+{
+    cattest::WritePicture(Photo("a.jpg"), 300, 200, Qt::red);
+    cattest::WritePicture(Photo("b.JPG"), 100, 400, Qt::green);
+    cattest::WritePicture(Photo("c.png"), 20, 20, Qt::blue);
+    WriteBroken("broken.jpg");
+    cattest::WritePicture(Photo("d.wmf"), 20, 20); // metafiles never shown
+    WriteBroken("notes.txt");
+    const QString cache = CPhotoFilePage::CachePath(m_photos);
+
+    catalogue::NewAlbumList entries;
+    CPhotoFilePage::ListFolder(m_photos, entries, true);
+    EXPECT_EQ(Names(entries), QStringList({"a.jpg", "b.JPG", "c.png"}));
+    for (const auto& e : entries) {
+        EXPECT_LE(std::max(e->GetWidth(), e->GetHeight()), 128); // shrunk, never enlarged
+        EXPECT_EQ(e->m_dwFileSize, DWORD(QFileInfo(e->m_strName).size()));
+    }
+    ASSERT_TRUE(QFileInfo::exists(cache));
+
+    // A cached entry whose file keeps its name, size and time is taken from the cache (the file
+    // no longer decodes); the same entry with another time is stale and the file is dropped.
+    SpoilKeepingStatus("a.jpg", true);
+    CPhotoFilePage::ListFolder(m_photos, entries, true);
+    EXPECT_EQ(Names(entries), QStringList({"a.jpg", "b.JPG", "c.png"}));
+    SpoilKeepingStatus("b.JPG", false);
+    CPhotoFilePage::ListFolder(m_photos, entries, true);
+    EXPECT_EQ(Names(entries), QStringList({"a.jpg", "c.png"}));
+
+    // A renamed folder keeps its cache: the entries take the new full paths.
+    const QString moved = m_folders.Path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(m_photos, moved));
+    CPhotoFilePage::ListFolder(moved, entries, true);
+    ASSERT_EQ(Names(entries), QStringList({"a.jpg", "c.png"}));
+    for (const auto& e : entries)
+        EXPECT_TRUE(e->m_strName.startsWith(moved)) << e->m_strName.toStdString();
+
+    // A damaged cache is ignored and written again whole; a.jpg (no longer decodable) is then
+    // lost, c.png is made again.
+    const QString movedCache = CPhotoFilePage::CachePath(moved);
+    QFile f(movedCache);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    CPhotoFilePage::ListFolder(moved, entries, true);
+    EXPECT_EQ(Names(entries), QStringList({"c.png"}));
+    catalogue::NewAlbumList reread;
+    EXPECT_EQ(catalogue::ReadThumbCache(movedCache, reread), 1);
+    EXPECT_EQ(Names(reread), QStringList({"c.png"}));
+
+    // A folder without pictures leaves its old cache alone; a missing folder lists nothing.
+    QFile::remove(QDir(moved).filePath("c.png"));
+    CPhotoFilePage::ListFolder(moved, entries, true);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(QFileInfo::exists(movedCache));
+    CPhotoFilePage::ListFolder(m_folders.Path(QStringLiteral("none")), entries, true);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(PhotoPanel, ScrollRangeByRows)
+{
+    struct Case {
+        int count, size, selection, maximum, first;
+        bool bar;
+    } cases[] = {
+        {30, 0, -1, 0, 0, false}, {31, 0, -1, 1, 0, true}, {31, 0, 30, 1, 5, true},
+        {12, 1, -1, 0, 0, false}, {13, 1, -1, 1, 0, true}, {13, 1, 12, 1, 3, true},
+        {4, 2, -1, 0, 0, false},  {9, 2, 8, 3, 6, true},   {0, 1, -1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " items, size " << c.size);
+        const auto r = CAlbumButtonGrid::ComputeRange(c.count, c.size, c.selection);
+        EXPECT_EQ(r.maximum, c.maximum);
+        EXPECT_EQ(r.first, c.first);
+        CAlbumButtonGrid grid;
+        grid.SetSize(c.size);
+        std::vector<CAlbumObj> items(std::size_t(c.count));
+        std::vector<const CAlbumObj*> pointers;
+        for (const auto& i : items)
+            pointers.push_back(&i);
+        grid.SetItems(pointers, c.selection);
+        EXPECT_EQ(grid.ScrollBarShown(), c.bar);
+        grid.ScrollTo(c.maximum + 5); // limited to the last row
+        EXPECT_EQ(grid.FirstVisible(), c.maximum * CAlbumButtonGrid::Size(c.size).perRow);
+    }
+}
+
+TEST_F(PhotoPanel, HistoryKeepsFiveFoldersNewestFirst)
+{
+    for (int n = 1; n <= 5; ++n)
+        CProfile::WriteProfileString(
+            QStringLiteral("Inport"),
+            QStringLiteral("BackgrdFile%1").arg(n, 2, 10, QLatin1Char('0')),
+            cp932::FromQString(m_folders.Path(QString("f%1").arg(n))));
+    {
+        CPhotoFilePage page;
+        page.Initialise();
+        EXPECT_EQ(page.Folder(), m_folders.Path("f1"));
+        page.ShowFolder(m_photos, false);
+        page.ShowFolder(m_folders.Path("f3"), false);
+        // A folder whose name only begins like another's leaves that one alone.
+        page.ShowFolder(m_folders.Path("f"), false);
+        EXPECT_EQ(page.History(),
+                  QStringList({m_folders.Path("f"), m_folders.Path("f3"), m_photos,
+                               m_folders.Path("f1"), m_folders.Path("f2")}));
+    }
+    EXPECT_EQ(cp932::ToQString(CProfile::GetProfileString(QStringLiteral("Inport"),
+                                                          QStringLiteral("BackgrdFile02"))),
+              m_folders.Path("f3"));
+}
+
+TEST_F(PhotoPanel, ChosenPhotoBecomesTheBackground)
+{
+    cattest::WritePicture(Photo("a.jpg"), 60, 40, Qt::red);
+    cattest::WritePicture(Photo("b.jpg"), 40, 60, Qt::blue);
+    CProfile::WriteProfileString(QStringLiteral("Inport"), QStringLiteral("BackgrdFile01"),
+                                 cp932::FromQString(m_photos));
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    sheet.OnInitDialog();
+    CPhotoFilePage& page = *sheet.FilePage();
+    ASSERT_EQ(page.Entries().size(), 2u);
+    const int a = page.Entries()[0]->m_strName.endsWith("a.jpg") ? 0 : 1;
+
+    page.Choose(a);
+    ASSERT_TRUE(card.Background());
+    EXPECT_EQ(card.Background()->GetPaintStyle().fillKind, 4);
+    ASSERT_TRUE(card.Background()->GetPicture());
+    const CTxImageItem* picture = card.Background()->GetPicture();
+
+    // The same photo again (and a style change) keeps the picture: nothing is reloaded.
+    page.Choose(a);
+    EXPECT_EQ(card.Background()->GetPicture(), picture);
+    sheet.WorkingBackGround()->SetFitMode(CTxBackGround::kStretch);
+    sheet.ApplyToSelection(CPhotoSheet::kStyleChanged);
+    EXPECT_EQ(card.Background()->GetPicture(), picture);
+    EXPECT_EQ(card.Background()->GetFitMode(), CTxBackGround::kStretch);
+
+    page.Choose(1 - a);
+    EXPECT_NE(card.Background()->GetPicture(), picture);
+
+    // 写真削除 removes the background; again on a card without one changes nothing.
+    page.DeletePhoto();
+    EXPECT_FALSE(card.background);
+    const int calls = card.backgroundCalls;
+    page.DeletePhoto();
+    EXPECT_FALSE(card.background);
+    EXPECT_EQ(card.backgroundCalls, calls);
+}
+
+TEST_F(PhotoPanel, UnreadablePhotoLeavesNoPictureBackground)
+{
+    cattest::WritePicture(Photo("a.jpg"), 60, 40);
+    CProfile::WriteProfileString(QStringLiteral("Inport"), QStringLiteral("BackgrdFile01"),
+                                 cp932::FromQString(m_photos));
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    sheet.OnInitDialog();
+    sheet.FilePage()->Choose(0);
+    ASSERT_TRUE(card.Background());
+    // The file goes bad after it was listed.
+    QFile::remove(Photo("a.jpg"));
+    WriteBroken("a.jpg");
+    CMessageBoxScript::Push(IDOK);
+    sheet.FilePage()->Choose(0);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text, ResString(42244));
+    EXPECT_FALSE(card.background);
+    // A later style change must not install a picture background without a picture.
+    sheet.ApplyToSelection(CPhotoSheet::kStyleChanged);
+    EXPECT_TRUE(!card.Background() || card.Background()->GetPaintStyle().fillKind != 4 ||
+                card.Background()->GetPicture());
+}
+
+TEST_F(PhotoPanel, DecorativeFramesAreInsertedReplacedRecolouredAndRemoved)
+{
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    sheet.OnInitDialog();
+    CPhotoFramePage& page = *sheet.FramePage();
+    sheet.setCurrentWidget(&page);
+    ASSERT_TRUE(page.IndexLoaded());
+    ASSERT_GE(page.Frames().size(), 2u);
+    EXPECT_FALSE(page.NoFrameButton()->isEnabled());
+    EXPECT_FALSE(page.SubgroupCombo()->isVisibleTo(&page)); // the sample group has no subgroups
+
+    page.ColorChosen(0x0000FF); // no frame yet: nothing to recolour
+    EXPECT_TRUE(card.parts.empty());
+
+    page.Choose(0);
+    ASSERT_EQ(card.parts.size(), 1u);
+    auto* first = dynamic_cast<CTxImageParts*>(card.parts[0].get());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsDecorativeFrame());
+    EXPECT_TRUE(first->IsMonochromeFrame());
+    EXPECT_EQ(first->GetFrameColor(), COLORREF(0x0000FF));
+    const PictureStyle& style = first->GetPictureStyle();
+    EXPECT_EQ(style.transparentSwitch, 1);
+    EXPECT_EQ(style.transparent[0], COLORREF(0xFEFEFE));
+    EXPECT_EQ(style.transparent[1], PictureStyle::kNoColor);
+    EXPECT_EQ(style.sizeX, 75);
+    EXPECT_EQ(style.sizeY, 75);
+    EXPECT_TRUE(page.NoFrameButton()->isEnabled());
+
+    // Another frame replaces the first; a colour after a click inserts that frame again.
+    const std::string firstPath = first->GetPath();
+    page.Choose(1);
+    ASSERT_EQ(card.parts.size(), 1u);
+    EXPECT_NE(static_cast<CTxImageParts*>(card.parts[0].get())->GetPath(), firstPath);
+    page.ColorChosen(0x00FF00);
+    ASSERT_EQ(card.parts.size(), 1u);
+    EXPECT_EQ(static_cast<CTxImageParts*>(card.parts[0].get())->GetFrameColor(),
+              COLORREF(0x00FF00));
+    EXPECT_TRUE(card.recoloured.empty());
+
+    // Selecting the frame on the card: its colour shows, a colour recolours it in place.
+    CTxParts* placed = card.parts[0].get();
+    sheet.setCurrentIndex(0);
+    sheet.OnSelectionChanged(placed);
+    EXPECT_EQ(sheet.currentWidget(), &page);
+    EXPECT_EQ(page.FrameColor(), COLORREF(0x00FF00));
+    page.ColorChosen(0xFF0000);
+    EXPECT_EQ(card.recoloured, std::vector<COLORREF>({0xFF0000}));
+    EXPECT_EQ(card.parts[0].get(), placed);
+
+    page.RemoveFrame();
+    EXPECT_TRUE(card.parts.empty());
+    EXPECT_FALSE(sheet.FramePart());
+    EXPECT_FALSE(page.NoFrameButton()->isEnabled());
+}
+
+TEST_F(PhotoPanel, FrameIndexMissingAsksAgain)
+{
+    CProgramFolder::SetProgramDir(m_folders.Path(QStringLiteral("empty")));
+    CTxBackGround::SetCdRomRootsForTest(nullptr);
+    const QStringList none;
+    CTxBackGround::SetCdRomRootsForTest(&none);
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    CMessageBoxScript::Push(IDYES);
+    CMessageBoxScript::Push(IDNO);
+    sheet.OnInitDialog();
+    sheet.setCurrentIndex(1);
+    EXPECT_FALSE(sheet.FramePage()->IndexLoaded());
+    EXPECT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_TRUE(sheet.FramePage()->Frames().empty());
+    CTxBackGround::SetCdRomRootsForTest(nullptr);
+}
