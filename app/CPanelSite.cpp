@@ -209,3 +209,17 @@ int CPanelSite::InsertParts(CTxParts* part)
         return 0;
     return doc->InsertParts(part); // the view's insert takes the undo snapshot
 }
+
+int CPanelSite::InsertArtTextParts(CTxParts* artText)
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    if (!doc || !artText)
+        return 0;
+    return doc->InsertArtTextParts(artText);
+}
+
+void CPanelSite::DeleteSelection()
+{
+    if (CQuorvi3View* view = m_frame->GetCanvasView())
+        view->DeleteSelection();
+}

@@ -40,6 +40,8 @@ public:
     void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow, const PaintStyle& paint,
                             const FigureShape& shape, const BlockEffectStyle& effect) override;
     int InsertParts(CTxParts* part) override;
+    int InsertArtTextParts(CTxParts* artText) override;
+    void DeleteSelection() override;
 
 private:
     CMainFrame* m_frame;

@@ -219,7 +219,12 @@ int CQuorvi3View::InsertArtTextParts(CTxParts* artText)
     if (auto* art = dynamic_cast<CTxArtTextParts*>(artText)) {
         std::unique_ptr<CDC> dc = GetClientDC(true);
         art->SetLayoutScale(m_pSite->GetUnitsPerInch());
+        if (art->GetPointCount() < 2)
+            art->SetRect({0, 0, 10, 10});
+        // Measured at the canvas's scale, laid out from its shape, sized to its text.
+        art->Measure(*dc);
         art->Relayout(*dc, 0);
+        art->FitRectToText(0);
     }
     BeginInsert();
     const DPoint limit = GetInsertLimit();

@@ -42,4 +42,8 @@ public:
     { }
     // Inserts a new part on the card (centred, selected); 0 when refused (the caller keeps it).
     virtual int InsertParts(CTxParts*) { return 0; }
+    // Inserts a new art text (measured, laid out, fitted to its text, centred); 0 when refused.
+    virtual int InsertArtTextParts(CTxParts*) { return 0; }
+    // The canvas deletes the selected parts.
+    virtual void DeleteSelection() { }
 };

@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MetafileBuilder.h"
+#include "text/CTxArtTextParts.h"
 
 #include <QAction>
 #include <QDir>
@@ -142,6 +143,25 @@ TEST_F(InsertView, InsertingThePartAgainOrWithoutAPageIsRefused)
     ASSERT_EQ(view->InsertParts(part), 1);
     EXPECT_EQ(view->InsertParts(part), 0);
     EXPECT_EQ(page->GetPartsCount(), 1);
+}
+
+// A new art text from the panel (a bare box, the text not yet measured at the canvas's scale)
+// goes in measured, laid out, the size of its text and centred on the label, at the front.
+TEST_F(InsertView, ArtTextsGoInLaidOutAtTheSizeOfTheirTextCentred)
+{
+    auto* art = new CTxArtTextParts;
+    ArtTextSettings s = DefaultArtTextSettings();
+    s.SetText("Card");
+    art->Settings() = s;
+    ASSERT_EQ(view->InsertArtTextParts(art), 1);
+    EXPECT_GT(art->GetSettings().extentCx, 0);
+    const DRect r = art->GetRect();
+    const DPoint size = art->GetTextSize();
+    EXPECT_GT(size.x, 50);
+    EXPECT_NEAR(r.right - r.left, size.x, 1.0);
+    EXPECT_NEAR(r.left + r.right, 0.0, 2.0);
+    EXPECT_NEAR(r.top + r.bottom, 0.0, 2.0);
+    EXPECT_EQ(page->GetPartsList().front(), art);
 }
 
 // ---- Pictures ------------------------------------------------------------------------------------
