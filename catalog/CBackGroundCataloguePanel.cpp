@@ -2,15 +2,72 @@
 
 #include "CataloguePanelBody.h"
 
-CBackGroundCataloguePanel::CBackGroundCataloguePanel(const CatalogueTarget& target, QWidget* parent)
-    : CViewBackGround(parent),
-      m_pBrowser(new CCatalogueBrowser(CCatalogueBrowser::kBackground, target))
+#include "sheets/CBackGroundSheet.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The catalogue's background setter, followed by a reload of the sheet.
+CatalogueTarget WithReload(CatalogueTarget target, std::function<void()> reload)
 {
-    catalogue::PlaceInPanelBody(this, m_pBrowser);
+    if (target.setBackGround) {
+        auto set = target.setBackGround;
+        target.setBackGround = [set, reload](CTxParts* bg) {
+            const int done = set(bg);
+            if (done)
+                reload();
+            return done;
+        };
+    }
+    return target;
+}
+
+} // namespace
+
+CBackGroundCataloguePanel::CBackGroundCataloguePanel(const CatalogueTarget& target, QWidget* parent)
+    : CViewBackGround(parent), m_pBrowser(nullptr), m_pSheet(nullptr)
+{
+    CBackGroundSheet::Host host;
+    host.getBackGround = target.getBackGround;
+    host.setBackGround = target.setBackGround;
+    host.labelRect = target.labelRect;
+    m_pSheet = new CBackGroundSheet(std::move(host));
+    QPointer<CBackGroundSheet> sheet = m_pSheet;
+    m_pBrowser = new CCatalogueBrowser(CCatalogueBrowser::kBackground, WithReload(target, [sheet] {
+                                           if (sheet)
+                                               sheet->Reload();
+                                       }));
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pBrowser, 1);
+    layout->addWidget(m_pSheet, 0, Qt::AlignLeft);
+    catalogue::PlaceInPanelBody(this, body);
 }
 
 void CBackGroundCataloguePanel::OnPanelMessage(UINT message)
 {
     CViewBackGround::OnPanelMessage(message);
     m_pBrowser->OnPanelMessage(message);
+}
+
+void CBackGroundCataloguePanel::OnInitialUpdate()
+{
+    CViewBackGround::OnInitialUpdate();
+    m_pSheet->SetSite(Site());
+    m_pSheet->OnInitDialog();
+}
+
+int CBackGroundCataloguePanel::OnSelectionChanged(CTxParts* part)
+{
+    m_pSheet->OnSelectionChanged(part);
+    return 1;
+}
+
+int CBackGroundCataloguePanel::IsEditFocused() const
+{
+    return CViewBackGround::IsEditFocused();
 }

@@ -2,15 +2,43 @@
 
 #include "CataloguePanelBody.h"
 
+#include "sheets/CDibSheet.h"
+
+#include <QVBoxLayout>
+
 CImageCataloguePanel::CImageCataloguePanel(const CatalogueTarget& target, QWidget* parent)
     : CViewImage(parent),
-      m_pBrowser(new CCatalogueBrowser(CCatalogueBrowser::kIllustration, target))
+      m_pBrowser(new CCatalogueBrowser(CCatalogueBrowser::kIllustration, target)),
+      m_pSheet(new CDibSheet)
 {
-    catalogue::PlaceInPanelBody(this, m_pBrowser);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pBrowser, 1);
+    layout->addWidget(m_pSheet, 0, Qt::AlignLeft);
+    catalogue::PlaceInPanelBody(this, body);
 }
 
 void CImageCataloguePanel::OnPanelMessage(UINT message)
 {
     CViewImage::OnPanelMessage(message);
     m_pBrowser->OnPanelMessage(message);
+}
+
+void CImageCataloguePanel::OnInitialUpdate()
+{
+    CViewImage::OnInitialUpdate();
+    m_pSheet->SetSite(Site());
+    m_pSheet->OnInitDialog();
+}
+
+int CImageCataloguePanel::OnSelectionChanged(CTxParts* part)
+{
+    m_pSheet->OnSelectionChanged(part);
+    return 1;
+}
+
+int CImageCataloguePanel::IsEditFocused() const
+{
+    return m_pSheet->isVisible() ? m_pSheet->IsEditFocused() : CViewImage::IsEditFocused();
 }

@@ -1,0 +1,59 @@
+// The property sheet of the background panel: colour, gradient and style pages over the current
+// card face's background. It does not edit a selected part: every change is made on a copy of
+// the page's background (or a new one over the label), which then replaces the page's
+// background as one undo step through the host's setter.
+#pragma once
+
+#include "CTxPropertySheet.h"
+
+#include "graphics/Geometry.h"
+
+#include <functional>
+
+class CTxBackGround;
+class CBackGroundColorPage;
+class CBackGroundGradPage;
+class CBackGroundStylePage;
+
+class CBackGroundSheet : public CTxPropertySheet {
+    Q_OBJECT
+public:
+    struct Host {
+        // The current page's background (null when it has none).
+        std::function<CTxParts*()> getBackGround;
+        // Replaces the page's background (undo step and modified flag included); nonzero when
+        // the page took it.
+        std::function<int(CTxParts*)> setBackGround;
+        // The label rectangle, for a page without a background.
+        std::function<DRect()> labelRect;
+    };
+
+    explicit CBackGroundSheet(Host host, QWidget* parent = nullptr);
+
+    // Reloads the pages from the page's background (defaults when it has none).
+    void Reload();
+    // The fill kind the next apply gives the new background (set by the page that changed).
+    void SetPendingFillKind(int kind) { m_pendingKind = kind; }
+
+    void OnInitDialog() override;
+    void OnSelectionChanged(CTxParts* part) override;
+    // Builds the new background from the page's one and the pages, and installs it.
+    void ApplyToSelection(int code) override;
+    // The last apply's answer (1 installed, 0 refused or nothing to do).
+    int LastApplyResult() const { return m_lastResult; }
+
+    CBackGroundColorPage* ColorPage() const { return m_color; }
+    CBackGroundGradPage* GradPage() const { return m_grad; }
+    CBackGroundStylePage* StylePage() const { return m_style; }
+
+protected:
+    bool Accepts(CTxParts* part) const override;
+
+private:
+    Host m_host;
+    CBackGroundColorPage* m_color;
+    CBackGroundGradPage* m_grad;
+    CBackGroundStylePage* m_style;
+    int m_pendingKind = -1;
+    int m_lastResult = 0;
+};

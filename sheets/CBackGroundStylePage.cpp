@@ -1,0 +1,289 @@
+#include "CBackGroundStylePage.h"
+
+#include "model/CTxBackGround.h"
+#include "platform/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVariantList>
+#include <algorithm>
+
+namespace {
+
+CTxBackGround* Bg(CTxParts* p)
+{
+    return dynamic_cast<CTxBackGround*>(p);
+}
+
+QButtonGroup* Radios(QGroupBox* box, const QStringList& texts, int x, int y, int dx, int dy, int w)
+{
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* r = new QRadioButton(texts[i], box);
+        r->setGeometry(x + i * dx, y + i * dy, w, 20);
+        group->addButton(r, i);
+    }
+    return group;
+}
+
+void Check(QButtonGroup* group, int id)
+{
+    const QSignalBlocker b(group);
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+} // namespace
+
+int CBackGroundStylePage::BlurWidthOfLevel(int level)
+{
+    static constexpr int kWidths[4] = {0, 5, 10, 20};
+    return kWidths[std::clamp(level, 0, 3)];
+}
+
+int CBackGroundStylePage::LevelOfBlurWidth(int width)
+{
+    // Never above 3 nor below 0, so that a radio button is always set.
+    return width >= 15 ? 3 : std::max(0, width / 5);
+}
+
+CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
+    : CTxPropertyPage(QStringLiteral("調整"), parent)
+{
+    setObjectName(QStringLiteral("backgroundStylePage"));
+    auto* blurBox = new QGroupBox(QStringLiteral("背景のフチぼかし"), this);
+    blurBox->setGeometry(6, 4, 280, 72);
+    m_level = Radios(
+        blurBox,
+        {QStringLiteral("なし"), QStringLiteral("弱"), QStringLiteral("中"), QStringLiteral("強")},
+        8, 20, 66, 0, 60);
+    const QString sideNames[4] = {QStringLiteral("左辺"), QStringLiteral("上辺"),
+                                  QStringLiteral("右辺"), QStringLiteral("下辺")};
+    for (int i = 0; i < 4; ++i) {
+        m_sides[i] = new QCheckBox(sideNames[i], blurBox);
+        m_sides[i]->setGeometry(8 + i * 66, 44, 60, 20);
+    }
+    m_fitBox = new QGroupBox(QStringLiteral("画像の配置"), this);
+    m_fitBox->setGeometry(6, 80, 280, 68);
+    m_fit = new QButtonGroup(m_fitBox);
+    const QString fitNames[5] = {QStringLiteral("縦"), QStringLiteral("横"),
+                                 QStringLiteral("ジャスト"), QStringLiteral("全体表示"),
+                                 QStringLiteral("切り抜き")};
+    for (int i = 0; i < 5; ++i) {
+        auto* r = new QRadioButton(fitNames[i], m_fitBox);
+        r->setGeometry(6 + (i % 3) * 90, 20 + (i / 3) * 22, 86, 20);
+        m_fit->addButton(r, i);
+    }
+    m_trimBox = new QGroupBox(QStringLiteral("切り抜き"), this);
+    m_trimBox->setGeometry(6, 152, 280, 52);
+    auto* rotLabel = new QLabel(QStringLiteral("回転"), m_trimBox);
+    rotLabel->setGeometry(8, 22, 30, 20);
+    m_slider = new QSlider(Qt::Horizontal, m_trimBox);
+    m_slider->setRange(0, 359);
+    m_slider->setTickInterval(30);
+    m_slider->setPageStep(30);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setGeometry(40, 20, 84, 24);
+    m_rotation = new QSpinBox(m_trimBox);
+    m_rotation->setObjectName(QStringLiteral("rotation"));
+    m_rotation->setRange(0, 359);
+    m_rotation->setGeometry(128, 20, 52, 22);
+    auto* deg = new QLabel(QStringLiteral("度"), m_trimBox);
+    deg->setGeometry(182, 22, 16, 20);
+    m_reset = new QPushButton(QStringLiteral("リセット(&R)"), m_trimBox);
+    m_reset->setObjectName(QStringLiteral("trimReset"));
+    m_reset->setGeometry(198, 20, 78, 22);
+    m_fadeBox = new QGroupBox(QStringLiteral("淡く"), this);
+    m_fadeBox->setGeometry(6, 208, 280, 48);
+    m_fade = Radios(m_fadeBox,
+                    {QStringLiteral("しない"), QStringLiteral("やや淡く"),
+                     QStringLiteral("中くらい"), QStringLiteral("ごく淡く")},
+                    6, 20, 68, 0, 68);
+    setMinimumSize(292, 260);
+
+    // Edge blur: level x 16 + side bits.
+    AddField({[](CTxParts* p) -> QVariant {
+                  CTxBackGround* bg = Bg(p);
+                  if (!bg)
+                      return {};
+                  const BlockEffectStyle& e = bg->GetBlockEffect();
+                  return LevelOfBlurWidth(e.blur) * 16 + (e.options & 15);
+              },
+              [](CTxParts* p, const QVariant& v) {
+                  CTxBackGround* bg = Bg(p);
+                  if (!bg)
+                      return;
+                  BlockEffectStyle e = bg->GetBlockEffect();
+                  const int level = v.toInt() / 16;
+                  e.blur = BlurWidthOfLevel(level);
+                  e.options = std::uint16_t((e.options & ~15u) | (level > 0 ? v.toInt() & 15 : 0));
+                  bg->SetBlockEffect(e);
+              },
+              [this](const QVariant& v) {
+                  const int value = v.isValid() ? v.toInt() : 0;
+                  m_shownLevel = value / 16;
+                  Check(m_level, v.isValid() ? m_shownLevel : -1);
+                  for (int i = 0; i < 4; ++i) {
+                      const QSignalBlocker b(m_sides[i]);
+                      m_sides[i]->setChecked(value & (1 << i));
+                      m_sides[i]->setEnabled(m_shownLevel > 0);
+                  }
+              },
+              [this]() -> QVariant {
+                  const int level = m_level->checkedId();
+                  if (level < 0)
+                      return {};
+                  int sides = 0;
+                  for (int i = 0; i < 4; ++i)
+                      if (m_sides[i]->isChecked())
+                          sides |= 1 << i;
+                  return level * 16 + sides;
+              },
+              QVariant(0)});
+    // Whether the background shows a picture (read only: enables the picture controls).
+    AddField({[](CTxParts* p) -> QVariant {
+                  CTxBackGround* bg = Bg(p);
+                  return bg ? QVariant(bg->GetPaintStyle().fillKind == 4 && bg->GetPicture())
+                            : QVariant();
+              },
+              nullptr,
+              [this](const QVariant& v) {
+                  m_hasPicture = v.toBool();
+                  EnableControls();
+              },
+              [this] { return QVariant(m_hasPicture); }, QVariant(false)});
+    AddField({[](CTxParts* p) -> QVariant {
+                  CTxBackGround* bg = Bg(p);
+                  return bg ? QVariant(bg->GetFitMode()) : QVariant();
+              },
+              [](CTxParts* p, const QVariant& v) {
+                  if (CTxBackGround* bg = Bg(p))
+                      bg->SetFitMode(v.toInt());
+              },
+              [this](const QVariant& v) {
+                  Check(m_fit, v.isValid() ? v.toInt() : -1);
+                  EnableControls();
+              },
+              [this]() -> QVariant {
+                  return m_fit->checkedId() >= 0 ? QVariant(m_fit->checkedId()) : QVariant();
+              },
+              QVariant(int(CTxBackGround::kCover))});
+    AddField({[](CTxParts* p) -> QVariant {
+                  CTxBackGround* bg = Bg(p);
+                  return bg ? QVariant(int(bg->GetPictureStyle().rotation)) : QVariant();
+              },
+              [](CTxParts* p, const QVariant& v) {
+                  if (CTxBackGround* bg = Bg(p); bg && v.toInt() >= 0 && v.toInt() <= 359)
+                      bg->GetPictureStyle().rotation = v.toInt();
+              },
+              [this](const QVariant& v) {
+                  const QSignalBlocker b(m_rotation), c(m_slider);
+                  const int r = std::clamp(v.toInt(), 0, 359);
+                  m_rotation->setValue(r);
+                  m_slider->setValue(r);
+              },
+              [this] { return QVariant(m_rotation->value()); }, QVariant(0)});
+    AddField({[](CTxParts* p) -> QVariant {
+                  CTxBackGround* bg = Bg(p);
+                  return bg ? QVariant(bg->GetPictureStyle().lightTone) : QVariant();
+              },
+              [](CTxParts* p, const QVariant& v) {
+                  if (CTxBackGround* bg = Bg(p))
+                      bg->GetPictureStyle().lightTone = std::clamp(v.toInt(), 0, 3);
+              },
+              [this](const QVariant& v) { Check(m_fade, v.isValid() ? v.toInt() : -1); },
+              [this]() -> QVariant {
+                  return m_fade->checkedId() >= 0 ? QVariant(m_fade->checkedId()) : QVariant();
+              },
+              QVariant(0)});
+    // The reset of the custom placement: written once after the reset button.
+    AddField({[](CTxParts*) -> QVariant { return QVariant(false); },
+              [this](CTxParts* p, const QVariant& v) {
+                  CTxBackGround* bg = Bg(p);
+                  if (!bg || !v.toBool())
+                      return;
+                  PictureStyle& s = bg->GetPictureStyle();
+                  s.sizeX = s.sizeY = 100;
+                  s.offsetX = s.offsetY = 0;
+                  s.rotation = 0.0;
+                  m_resetTrim = false;
+              },
+              [this](const QVariant&) { m_resetTrim = false; },
+              [this] { return QVariant(m_resetTrim); }, QVariant(false)});
+
+    connect(m_level, &QButtonGroup::idClicked, this, [this](int level) { OnLevel(level); });
+    for (QCheckBox* side : m_sides)
+        connect(side, &QCheckBox::clicked, this, [this] { OnSide(); });
+    connect(m_fit, &QButtonGroup::idClicked, this, [this] {
+        EnableControls();
+        ControlChanged(2);
+    });
+    connect(m_fade, &QButtonGroup::idClicked, this, [this] { ControlChanged(2); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int v) { m_rotation->setValue(v); });
+    connect(m_rotation, &QSpinBox::valueChanged, this, [this](int v) {
+        const QSignalBlocker b(m_slider);
+        m_slider->setValue(v);
+        ControlChanged(2);
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        {
+            const QSignalBlocker b(m_rotation), c(m_slider);
+            m_rotation->setValue(0);
+            m_slider->setValue(0);
+        }
+        m_resetTrim = true;
+        ControlChanged(2);
+        m_resetTrim = false;
+    });
+}
+
+void CBackGroundStylePage::OnLevel(int level)
+{
+    if (level != m_shownLevel) {
+        // From none to a level: every side; back to none: no side.
+        const bool all = m_shownLevel == 0 && level > 0;
+        for (QCheckBox* side : m_sides) {
+            if (level == 0 || all)
+                side->setChecked(level > 0);
+            side->setEnabled(level > 0);
+        }
+        m_shownLevel = level;
+    }
+    ControlChanged(2);
+}
+
+void CBackGroundStylePage::OnSide()
+{
+    ControlChanged(2);
+    bool any = false;
+    for (QCheckBox* side : m_sides)
+        any = any || side->isChecked();
+    if (m_level->checkedId() > 0 && !any && isVisible())
+        AfxMessageBox(
+            QStringLiteral("どの辺も指定しない場合は、フチぼかしが無いのと同じになります。"),
+            MB_OK);
+}
+
+bool CBackGroundStylePage::PictureControlsEnabled() const
+{
+    return m_fitBox->isEnabled();
+}
+
+void CBackGroundStylePage::EnableControls()
+{
+    m_fitBox->setEnabled(m_hasPicture);
+    m_fadeBox->setEnabled(m_hasPicture);
+    m_trimBox->setEnabled(m_hasPicture && m_fit->checkedId() == CTxBackGround::kCustom);
+}

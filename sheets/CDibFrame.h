@@ -1,0 +1,54 @@
+// The 型抜き page of the image sheet: a grid of the 55 die-cut choices (none and the 54
+// shapes), the shape's size and offset as percentages of the picture, and a preview showing
+// the cut picture. The shape icons are drawn at run time from the shapes' own outlines.
+#pragma once
+
+#include "CTxPropertyPage.h"
+
+#include <QImage>
+
+class CDibPreview;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+class CDibFrame : public CTxPropertyPage {
+    Q_OBJECT
+public:
+    static constexpr int kShapes = 55;
+    static constexpr int kColumns = 8;
+    static constexpr int kPitch = 35;
+    static constexpr int kIcon = 32;
+
+    explicit CDibFrame(QWidget* parent = nullptr);
+    int IsEditFocused() const override;
+
+    // The 32 x 32 icon of a die-cut choice (0: none).
+    static QImage ShapeIcon(int id);
+    // The name of a die-cut choice.
+    static QString ShapeName(int id);
+    // The cell of a point of the shape grid (grid coordinates), -1 when none.
+    static int CellAt(const QPoint& pt);
+
+    int ChosenShape() const { return m_shape; }
+    // A click on a cell: the shape becomes the chosen one and is applied.
+    void ChooseShape(int id);
+    // "標準に戻す": sizes 75 with a shape (100 without), offsets 0.
+    void ResetSize();
+
+    QWidget* Grid() const { return m_grid; }
+    QSpinBox* SizeX() const { return m_size[0]; }
+    QSpinBox* SizeY() const { return m_size[1]; }
+    QSpinBox* OffsetX() const { return m_offset[0]; }
+    QSpinBox* OffsetY() const { return m_offset[1]; }
+    bool SizeControlsShown() const { return !m_sizeBox->isHidden(); }
+
+private:
+    QWidget* m_grid;
+    QWidget* m_sizeBox;
+    QSpinBox* m_size[2];
+    QSpinBox* m_offset[2];
+    QPushButton* m_reset;
+    CDibPreview* m_preview;
+    int m_shape = 0;
+};

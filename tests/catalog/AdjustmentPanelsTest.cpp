@@ -1,0 +1,96 @@
+// The background and image panels host their property sheets under the catalogue: the user
+// reaches every background and picture property from the panel.
+
+#include "catalog/CBackGroundCataloguePanel.h"
+#include "catalog/CImageCataloguePanel.h"
+
+#include "sheets/CBackGroundColorPage.h"
+#include "sheets/CBackGroundSheet.h"
+#include "sheets/CDibSheet.h"
+#include "sheets/CDibStyle.h"
+#include "sheets/ISheetSite.h"
+#include "sheets/Palette.h"
+
+#include "model/CTxBackGround.h"
+#include "model/CTxImageParts.h"
+#include "platform/ImageLoaders.h"
+
+#include <QImage>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class AdjustSite : public ISheetSite {
+public:
+    void SaveUndo() override { ++undos; }
+    int UpdateParts(CTxParts*, int) override { return ++updates; }
+    CTxParts* GetSelectedParts() override { return selected; }
+    std::vector<CTxParts*> GetSelection() override
+    {
+        return selected ? std::vector<CTxParts*>{selected} : std::vector<CTxParts*>{};
+    }
+    CTxParts* selected = nullptr;
+    int undos = 0;
+    int updates = 0;
+};
+
+TEST(AdjustmentPanels, BackgroundPanelColourReachesThePage)
+{
+    ResetPalette();
+    std::unique_ptr<CTxParts> background;
+    int sets = 0;
+    CatalogueTarget t;
+    t.getBackGround = [&] { return background.get(); };
+    t.setBackGround = [&](CTxParts* p) {
+        ++sets;
+        background.reset(p);
+        return 1;
+    };
+    t.labelRect = [] { return DRect{-455, -275, 455, 275}; };
+    AdjustSite site;
+    CBackGroundCataloguePanel panel(t);
+    panel.SetSite(&site);
+    panel.OnInitialUpdate();
+    panel.show();
+    CBackGroundSheet* sheet = panel.BackGroundSheet();
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->TabControl()->setCurrentWidget(sheet->ColorPage());
+    sheet->ColorPage()->PickCell(20);
+    ASSERT_EQ(sets, 1);
+    auto* bg = dynamic_cast<CTxBackGround*>(background.get());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->GetPaintStyle().fillKind, 1);
+    EXPECT_EQ(bg->GetPaintStyle().color, CurrentPalette()[20]);
+}
+
+TEST(AdjustmentPanels, ImagePanelShowsTheSheetForAPicturePart)
+{
+    CatalogueTarget t;
+    AdjustSite site;
+    CImageCataloguePanel panel(t);
+    panel.SetSite(&site);
+    panel.OnInitialUpdate();
+    panel.show();
+    CDibSheet* sheet = panel.ImageSheet();
+    EXPECT_FALSE(sheet->isVisible());
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(0xFF00FF00);
+    CTxImageParts part;
+    part.SetRect(DRect{0, 0, 50, 50});
+    CGlobalMem dib = PackedDibFromImage(image);
+    ASSERT_EQ(part.AttachDIB(dib), 1);
+    site.selected = &part;
+    panel.OnSelectionChanged(&part);
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->TabControl()->setCurrentWidget(sheet->StylePage());
+    sheet->StylePage()->OnButton()->click();
+    EXPECT_EQ(site.undos, 1);
+    EXPECT_EQ(part.GetPictureStyle().frameSwitch, 1);
+    panel.OnSelectionChanged(nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+} // namespace
