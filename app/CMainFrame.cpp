@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -396,6 +397,9 @@ void CMainFrame::CreateClient()
     connect(view, &CQuorvi3View::ViewTextChanged, this,
             [this](const QString& text) { SetPaneText(2, text); });
     m_wndSplitter->addWidget(view);
+    CViewDesign::SetApplyHandler([frame = QPointer<CMainFrame>(this)](const QString& path) {
+        return frame && frame->m_pDoc ? frame->m_pDoc->ApplyDesign(path) : 0;
+    });
     auto* panel = new CViewDesign(m_wndSplitter);
     m_wndSplitter->addWidget(panel);
     m_wndSplitter->setStretchFactor(0, 1);

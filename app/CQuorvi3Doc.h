@@ -214,9 +214,12 @@ public:
     // Replaces the current label's background and parts by the first front page of a design
     // file (one undo step); the other side stays. 0 when the file does not open (reported).
     int LoadDesignIntoLabel(const QString& path);
+    // A design chosen in the design panel: asks before it replaces a label holding the user's
+    // edits, then loads it. 1 when loaded.
+    int ApplyDesign(const QString& path);
     // The registration dialog: runs modally with the document (holding the one-label paper),
     // the orientation and the existing designs of it, and writes through WriteDesignFile on OK.
-    // Without one, a simple dialog asks for the name.
+    // Without one, the design registration dialog runs.
     using DesignRegistrationDialog =
         std::function<int(CQuorvi3Doc& doc, int landscape, const QStringList& existing)>;
     static void SetDesignRegistrationDialog(DesignRegistrationDialog dialog);

@@ -1,6 +1,8 @@
 // Design files: registering the label being edited as a design, and loading a design into it.
 #include "CQuorvi3Doc.h"
 
+#include "CDesignRegistDialog.h"
+
 #include "CQuorvi3App.h"
 #include "CQuorvi3View.h"
 #include "ICanvasView.h"
@@ -16,7 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 
 #include <utility>
 
@@ -42,44 +43,22 @@ bool IsPlainName(const QString& name)
     return true;
 }
 
-// The simple registration dialog: asks for a name, confirms replacing an existing design, and
-// writes the design.
-int AskAndRegister(CQuorvi3Doc& doc, int landscape, const QStringList& existing)
+// The registration dialog over the main window.
+int RunRegistration(CQuorvi3Doc& doc, int landscape, const QStringList& existing)
 {
+    QStringList names;
+    for (const QString& path : existing)
+        names << QFileInfo(path).completeBaseName();
     QWidget* parent = QuorviApp() ? QuorviApp()->GetMainWindow() : nullptr;
-    for (;;) {
-        QInputDialog ask(parent);
-        ask.setWindowTitle(QStringLiteral("デザイン登録"));
-        ask.setLabelText(QStringLiteral("デザイン名(&N):"));
-        const int result = QuorviApp() ? QuorviApp()->ExecModal(ask) : ask.exec();
-        if (result != QDialog::Accepted)
-            return 0;
-        const QString name = ask.textValue().trimmed();
-        if (!IsPlainName(name)) {
-            AfxMessageBox("デザイン名に使えない文字が含まれています。", MB_OK);
-            continue;
-        }
-        const QString path = CQuorvi3Doc::GetDesignFilePath(name, landscape);
-        bool exists = false;
-        for (const QString& e : existing)
-            exists = exists ||
-                QFileInfo(e).fileName().compare(QFileInfo(path).fileName(), Qt::CaseInsensitive) ==
-                    0;
-        if (exists &&
-            AfxMessageBox(cp932::FromQString(QStringLiteral("デザイン %1 は既に登録されています。"
-                                                            "上書きしますか？")
-                                                 .arg(name)),
-                          MB_YESNO) != IDYES)
-            continue;
-        if (!CQuorvi3Doc::WriteDesignFile(name, &doc)) {
-            AfxMessageBox(
-                cp932::FromQString(QStringLiteral("デザイン%1の保存に失敗しました。").arg(name)),
-                MB_OK);
-            return 0;
-        }
-        return 1;
-    }
+    CDesignRegistDialog dialog(&doc, landscape, names, parent);
+    const int result = QuorviApp() ? QuorviApp()->ExecModal(dialog) : dialog.exec();
+    return result == QDialog::Accepted ? 1 : 0;
 }
+
+// The label a design was last applied to and how many parts it had then: pressing another
+// design right after one needs no question, the label holds no edits of the user's own.
+const CTxPage* g_designPage = nullptr;
+std::size_t g_designParts = 0;
 
 } // namespace
 
@@ -229,7 +208,7 @@ int CQuorvi3Doc::RegisterDesign()
     ListDesignFiles(existing, landscape);
     if (RegistrationDialog())
         return RegistrationDialog()(*this, landscape, existing);
-    return AskAndRegister(*this, landscape, existing);
+    return RunRegistration(*this, landscape, existing);
 }
 
 int CQuorvi3Doc::LoadDesignIntoLabel(const QString& path)
@@ -271,5 +250,23 @@ int CQuorvi3Doc::LoadDesignIntoLabel(const QString& path)
         view->UpdateScrollSizes(0, nullptr);
     UpdateAllViews(nullptr, 0, nullptr);
     m_pCanvasView->InvalidateCanvas(true);
+    return 1;
+}
+
+int CQuorvi3Doc::ApplyDesign(const QString& path)
+{
+    CTxPage* page = m_pCanvasView ? m_pCanvasView->GetCurrentPage() : nullptr;
+    if (!page)
+        return 0;
+    const bool untouched = page == g_designPage && page->GetPartsList().size() == g_designParts;
+    if (!page->GetPartsList().empty() && IsModified() && !untouched &&
+        AfxMessageBox(QStringLiteral("編集中のラベルの内容はデザインに置き換わります。\n"
+                                     "よろしいですか？"),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 0;
+    if (!LoadDesignIntoLabel(path))
+        return 0;
+    g_designPage = page;
+    g_designParts = page->GetPartsList().size();
     return 1;
 }
