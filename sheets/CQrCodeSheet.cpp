@@ -1,5 +1,7 @@
 #include "CQrCodeSheet.h"
 
+#include "CBlockEffectPage.h"
+
 #include "CQrDataDialog.h"
 #include "CQrPropertyDialog.h"
 
@@ -14,6 +16,18 @@ CQrCodeSheet::CQrCodeSheet(QWidget* parent) : CTxPropertySheet(parent)
     m_settings = new CQrPropertyDialog(this);
     AddPage(m_data);
     AddPage(m_settings);
+    // The image frame's page: transparency, edge blur and the cut as a circle.
+    m_effectPage = new CBlockEffectPage;
+    m_effectPage->SetCircleAccess(
+        [](CTxParts* part) {
+            auto* frame = dynamic_cast<CTxFrameParts*>(part);
+            return frame ? int(frame->m_bDieCut) : -1;
+        },
+        [](CTxParts* part, int circle) {
+            if (auto* frame = dynamic_cast<CTxFrameParts*>(part))
+                frame->m_bDieCut = circle;
+        });
+    AddPage(m_effectPage);
     ResetDefaults();
 }
 
@@ -65,6 +79,7 @@ void CQrCodeSheet::StoreToParts(CTxParts* part)
     if (m_imageFrame) {
         frame->SetBlockEffect(m_effect);
         frame->m_bDieCut = m_circle;
+        CTxPropertySheet::StoreToParts(part); // the block-effect page's values
         return;
     }
     StorePhoneBook(frame);
@@ -95,6 +110,8 @@ void CQrCodeSheet::LoadBlockEffect(CTxFrameParts* frame)
     m_frame = frame;
     m_effect = frame->GetBlockEffect();
     m_circle = frame->m_bDieCut;
+    LoadWorking({frame});
+    m_effectPage->OfferCircle();
 }
 
 void CQrCodeSheet::OnSelectionChanged(CTxParts* part)
@@ -104,6 +121,7 @@ void CQrCodeSheet::OnSelectionChanged(CTxParts* part)
     auto* frame = dynamic_cast<CTxFrameParts*>(part);
     if (!part) {
         m_frame = nullptr;
+        ResetToDefaults();
         ResetDefaults();
     } else if (!frame) {
         m_frame = nullptr;

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CBlockEffectPage;
 class CQrDataDialog;
 class CQrPropertyDialog;
 class CTxFrameParts;
@@ -26,6 +27,7 @@ public:
 
     CQrDataDialog* DataPage() const { return m_data; }
     CQrPropertyDialog* SettingsPage() const { return m_settings; }
+    CBlockEffectPage* EffectPage() const { return m_effectPage; }
     QrSettings& Settings() { return m_qr; }
     const QrSettings& Settings() const { return m_qr; }
     std::string& String(int i) { return m_strings[i]; }
@@ -66,6 +68,7 @@ private:
 
     CQrDataDialog* m_data = nullptr;
     CQrPropertyDialog* m_settings = nullptr;
+    CBlockEffectPage* m_effectPage = nullptr;
     int m_head = 0;
     std::string m_strings[kStringCount];
     QrSettings m_qr;

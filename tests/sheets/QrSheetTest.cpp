@@ -6,6 +6,7 @@
 #include "carddata/CTxFrameParts.h"
 #include "platform/Cp932.h"
 #include "sheets/CBitmapButtonEx.h"
+#include "sheets/CBlockEffectPage.h"
 #include "sheets/CQrCodeSheet.h"
 #include "sheets/CQrDataDialog.h"
 #include "sheets/CQrPropertyDialog.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -157,7 +159,7 @@ TEST(QrSheet, TheSelectedFrameChoosesThePageAndWhatCanBeChanged)
     } cases[] = {
         {&unbound, 1, CQrCodeSheet::kDataPage, true, true, true},
         {&bound, 1, CQrCodeSheet::kSettingsPage, false, true, false},
-        {&image, 2, -1, false, false, false},
+        {&image, 2, CQrCodeSheet::kEffectPage, false, false, false},
         {&text, -1, -1, true, true, true},
     };
     for (const auto& c : cases) {
@@ -232,4 +234,21 @@ TEST(QrSheet, InsertMakesAnUnboundPhoneBookCodeOfWhatWasTyped)
     panel.site.refuse = true;
     EXPECT_EQ(panel.view.OnInsert(), 0);
     EXPECT_EQ(panel.site.inserted.size(), 1u);
+}
+
+TEST(QrSheet, AnImageFramesBlockEffectAndCircleCutReachTheFrame)
+{
+    CTxFrameParts image;
+    image.m_nKind = CTxFrameParts::kImage;
+    Panel panel(&image);
+    panel.view.OnSelectionChanged(&image);
+    CBlockEffectPage* effect = panel.Sheet().EffectPage();
+    ASSERT_EQ(panel.Sheet().TabControl()->currentWidget(), effect);
+    EXPECT_TRUE(effect->CircleCheck()->isEnabled());
+    effect->TransparencySlider()->setValue(25);
+    EXPECT_EQ(image.GetBlockEffect().transparency, 25);
+    effect->CircleCheck()->click();
+    EXPECT_EQ(image.m_bDieCut, 1);
+    EXPECT_EQ(image.GetBlockEffect().transparency, 25); // kept by the circle change
+    EXPECT_EQ(panel.site.Count("SaveUndo"), 2);
 }
