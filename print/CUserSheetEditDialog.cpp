@@ -942,34 +942,27 @@ DRect CUserSheetEditDialog::DragRect(DRect r, int handle, double dx, double dy, 
             r.bottom = sheetH, r.top = sheetH - h;
         return r;
     }
-    const bool leftEdge = handle == 0 || handle == 6 || handle == 7;
-    const bool topEdge = handle == 0 || handle == 1 || handle == 2;
-    const bool rightEdge = handle == 2 || handle == 3 || handle == 4;
-    const bool bottomEdge = handle == 4 || handle == 5 || handle == 6;
-    if (leftEdge) {
-        r.left = std::max(0.0, r.left + dx);
-        if (r.right - r.left < s)
-            r.left = r.right - s;
-    }
-    if (rightEdge) {
-        r.right += dx;
-        if (r.right - r.left < s)
-            r.right = r.left + s;
-        if (r.right > sheetW)
-            r.right = sheetW;
-    }
-    if (topEdge) {
-        r.top = std::max(0.0, r.top + dy);
-        if (r.bottom - r.top < s)
-            r.top = r.bottom - s;
-    }
-    if (bottomEdge) {
-        r.bottom += dy;
-        if (r.bottom - r.top < s)
-            r.bottom = r.top + s;
-        if (r.bottom > sheetH)
-            r.bottom = sheetH;
-    }
+    // One axis: the low edge stops at 0, the high edge at the sheet; neither passes the other
+    // closer than the smallest label.
+    auto resize = [s](double& low, double& high, double d, double limit, bool lowEdge,
+                      bool highEdge) {
+        if (lowEdge) {
+            low = std::max(0.0, low + d);
+            if (high - low < s)
+                low = high - s;
+        }
+        if (highEdge) {
+            high += d;
+            if (high - low < s)
+                high = low + s;
+            if (high > limit)
+                high = limit;
+        }
+    };
+    resize(r.left, r.right, dx, sheetW, handle == 0 || handle == 6 || handle == 7,
+           handle == 2 || handle == 3 || handle == 4);
+    resize(r.top, r.bottom, dy, sheetH, handle == 0 || handle == 1 || handle == 2,
+           handle == 4 || handle == 5 || handle == 6);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "sheets/CTxPropertyPage.h"
 #include "sheets/CTxPropertySheet.h"
 
+#include "SnapshotSite.h"
 #include "graphics/CArchive.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxLineParts.h"
@@ -11,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(const CObject* part)
-{
-    QByteArray out;
-    CArchive ar(&out, CArchive::store);
-    ar.WriteObject(part);
-    ar.Close();
-    return out;
-}
 
 // Edits the line width and colour of line parts; -1 in a spin box is "no value".
 class FakePage : public CTxPropertyPage {
@@ -82,35 +74,9 @@ protected:
     bool Accepts(CTxParts* p) const override { return dynamic_cast<CTxLineParts*>(p); }
 };
 
-// Records the calls; the undo snapshot holds the bytes of every selected part.
-class RecordingSite : public ISheetSite {
-public:
-    std::vector<CTxParts*> selection;
-    std::vector<std::string> calls;
-    std::vector<QByteArray> snapshot;
-
-    void SaveUndo() override
-    {
-        calls.push_back("undo");
-        snapshot.clear();
-        for (CTxParts* p : selection)
-            snapshot.push_back(Bytes(p));
-    }
-    int UpdateParts(CTxParts*, int mode) override
-    {
-        calls.push_back("update" + std::to_string(mode));
-        return 1;
-    }
-    CTxParts* GetSelectedParts() override
-    {
-        return selection.size() == 1 ? selection.front() : nullptr;
-    }
-    std::vector<CTxParts*> GetSelection() override { return selection; }
-};
-
 class SheetProtocolTest : public ::testing::Test {
 protected:
-    RecordingSite site;
+    SnapshotSite site;
     FakeSheet sheet;
     CTxLineParts a, b;
 
@@ -128,7 +94,7 @@ TEST_F(SheetProtocolTest, LoadsTheSelectedPartAndAppliesWithOneUndoStep)
     site.selection = {&a};
     sheet.OnInitDialog();
     EXPECT_EQ(sheet.page->width->value(), 3);
-    const QByteArray before = Bytes(&a);
+    const QByteArray before = StoredBytes(&a);
 
     sheet.page->width->setValue(9);
     EXPECT_EQ(site.calls, (std::vector<std::string>{"undo", "update0"}));
@@ -136,7 +102,7 @@ TEST_F(SheetProtocolTest, LoadsTheSelectedPartAndAppliesWithOneUndoStep)
     // The snapshot was taken before the store: restoring it gives the old bytes back.
     ASSERT_EQ(site.snapshot.size(), 1u);
     EXPECT_EQ(site.snapshot[0], before);
-    EXPECT_NE(Bytes(&a), before);
+    EXPECT_NE(StoredBytes(&a), before);
 }
 
 TEST_F(SheetProtocolTest, MixedSelectionShowsNoValueAndKeepsEachPartsOwnValue)

@@ -15,6 +15,7 @@
 #include "sheets/CTextStylePage.h"
 #include "sheets/CViewText.h"
 
+#include "SnapshotSite.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/CArchive.h"
 #include "platform/CDC.h"
@@ -41,15 +42,6 @@ std::string Sjis(const char* utf8)
     return cp932::FromQString(QString::fromUtf8(utf8));
 }
 
-QByteArray Bytes(const CObject* part)
-{
-    QByteArray out;
-    CArchive ar(&out, CArchive::store);
-    ar.WriteObject(part);
-    ar.Close();
-    return out;
-}
-
 QByteArray StyleBytes(const FrameTextStyle& s)
 {
     return QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
@@ -61,35 +53,10 @@ void SetFace(char (&face)[32], const std::string& name)
     std::memcpy(face, name.data(), std::min(name.size(), sizeof face - 1));
 }
 
-class RecordingSite : public ISheetSite {
-public:
-    std::vector<CTxParts*> selection;
-    std::vector<std::string> calls;
-    std::vector<QByteArray> snapshot;
-
-    void SaveUndo() override
-    {
-        calls.push_back("undo");
-        snapshot.clear();
-        for (CTxParts* p : selection)
-            snapshot.push_back(Bytes(p));
-    }
-    int UpdateParts(CTxParts*, int mode) override
-    {
-        calls.push_back("update" + std::to_string(mode));
-        return 1;
-    }
-    CTxParts* GetSelectedParts() override
-    {
-        return selection.size() == 1 ? selection.front() : nullptr;
-    }
-    std::vector<CTxParts*> GetSelection() override { return selection; }
-};
-
 class TextSheetTest : public ::testing::Test {
 protected:
     ScopedTestFolders folders;
-    RecordingSite site;
+    SnapshotSite site;
     std::unique_ptr<CViewText> panel;
     CTextSheet* sheet = nullptr;
     CTxFrameParts frame{DRect{0, 0, 400, 100}};
@@ -368,7 +335,7 @@ TEST_F(TextSheetTest, EachControlChangesExactlyItsBytesAsOneUndoStep)
         c.prepare(f.m_style);
         ShowPage(sheet->Pages()[std::size_t(c.page)]);
         Select({&f});
-        const QByteArray before = Bytes(&f);
+        const QByteArray before = StoredBytes(&f);
         FrameTextStyle expected = f.m_style;
         c.expect(expected);
         site.calls.clear();
