@@ -1,6 +1,7 @@
 // The face list of the font-name combo on a fixed set of fonts: the Japanese and the other
 // faces, the same-face entry first in the alphanumeric list, sorting without duplicates, and a
 // machine without the default face.
+#include "TestFonts.h"
 #include "sheets/CFontNameComboBox.h"
 #include "sheets/CTextSheet.h"
 #include "sheets/CTextStylePage.h"
@@ -16,36 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A fontconfig configuration that knows only the fonts linked into a temporary folder.
-class TestFonts {
-public:
-    explicit TestFonts(const std::vector<QString>& files)
-    {
-        for (const QString& f : files)
-            QFile::link(f, m_dir.filePath(QFileInfo(f).fileName()));
-        QDir(m_dir.path()).mkdir(QStringLiteral("cache"));
-        const QByteArray xml = "<fontconfig><dir>" + QFile::encodeName(m_dir.path()) +
-            "</dir><cachedir>" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))) +
-            "</cachedir></fontconfig>";
-        m_config = FcConfigCreate();
-        FcConfigParseAndLoadFromMemory(m_config, reinterpret_cast<const FcChar8*>(xml.constData()),
-                                       FcTrue);
-        FcConfigBuildFonts(m_config);
-        CFontList::SetFontConfig(m_config);
-    }
-    ~TestFonts()
-    {
-        CFontList::SetFontConfig(nullptr);
-        FcConfigDestroy(m_config);
-    }
-    TestFonts(const TestFonts&) = delete;
-    TestFonts& operator=(const TestFonts&) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    FcConfig* m_config = nullptr;
-};
 
 const QString kMincho = QStringLiteral("/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf");
 const QString kGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
