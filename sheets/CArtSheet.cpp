@@ -11,6 +11,9 @@
 #include "platform/CDC.h"
 #include "text/CTxArtTextParts.h"
 
+#include <QSignalBlocker>
+#include <QTabWidget>
+
 CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
     : CTxPropertySheet(parent), m_panel(panel)
 {
@@ -28,6 +31,24 @@ CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
     AddPage(m_3d);
     AddPage(m_effect);
     DistributeToPages();
+    connect(TabControl(), &QTabWidget::currentChanged, this, [this](int page) {
+        const int left = m_activePage;
+        m_activePage = page;
+        if (left != page && !OnKillActive(left)) {
+            const QSignalBlocker block(TabControl());
+            TabControl()->setCurrentIndex(left);
+            m_activePage = left;
+        }
+    });
+}
+
+bool CArtSheet::OnKillActive(int page)
+{
+    if (page == TabControl()->indexOf(m_text))
+        return m_text->CanLeave();
+    if (page == TabControl()->indexOf(m_3d))
+        return m_3d->CanLeave();
+    return true;
 }
 
 CArtSheet::~CArtSheet() = default;

@@ -45,6 +45,9 @@ public:
     void DistributeToPages();
     // The text was erased: the edited art text is deleted from the card and forgotten.
     void OnTextErased();
+    // Leaving a page: the text page checks the size, the 3D page its values; false keeps the
+    // user on the page. Switching tabs away from a page that refuses goes back to it.
+    bool OnKillActive(int page);
 
     void StoreToParts(CTxParts* part) override;
     void LoadFromParts(CTxParts* part) override;
@@ -64,4 +67,5 @@ private:
     CBlockEffectPage* m_effect = nullptr;
     ArtTextSettings m_settings;
     CTxArtTextParts* m_part = nullptr;
+    int m_activePage = 0;
 };

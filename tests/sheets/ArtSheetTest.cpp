@@ -11,20 +11,31 @@
 #include "sheets/CArtSheet.h"
 #include "sheets/CArtTextPage.h"
 #include "sheets/CColorButton.h"
+#include "sheets/CColorSampleStrip.h"
+#include "sheets/CGradientStyleGrid.h"
+#include "sheets/CPaintStyleComboBox.h"
 #include "sheets/CViewArtText.h"
+#include "sheets/GradientStyles.h"
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "res/StringTable.h"
 #include "text/CTxArtTextParts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -120,11 +131,38 @@ TEST(ArtSheet, EachControlReachesThePartAsOneUndoStep)
 {
     ArtTextSettings base = DefaultArtTextSettings();
     base.SetText("ABC");
+    const auto extruded = [](ArtTextSettings& r) { r.extrude = 1; };
     struct Case {
         const char* name;
         std::function<void(CArtSheet*)> act;
         std::function<bool(const ArtTextSettings&)> check;
         int mode;
+        std::function<void(ArtTextSettings&)> prepare = {}; // the part before loading
+    };
+    // A gradient part whose raster and stops after the count are not the page's to change.
+    auto gradientPart = [](ArtTextSettings& r) {
+        r.fillKind = 3;
+        PaintStyle g;
+        r.GetGradient(g);
+        g.raster = 200;
+        g.stopColor[5] = 0x123456;
+        r.SetGradient(g);
+    };
+    auto keepsRest = [](const ArtTextSettings& r) {
+        PaintStyle g;
+        r.GetGradient(g);
+        return g.raster == 200 && g.stopColor[5] == 0x123456;
+    };
+    auto sameGradient = [](const ArtTextSettings& r, const PaintStyle& page) {
+        PaintStyle g;
+        r.GetGradient(g);
+        return g.gradKind == page.gradKind && g.rotation == page.rotation &&
+            g.stopCount == page.stopCount && g.stopColor[0] == page.stopColor[0] &&
+            g.stopColor[1] == page.stopColor[1] && g.gradFlags == page.gradFlags;
+    };
+    auto showPage = [](CArtSheet* s, QWidget* page) {
+        s->TabControl()->setCurrentWidget(page);
+        QApplication::processEvents();
     };
     const std::vector<Case> cases = {
         {"bold", [](CArtSheet* s) { s->TextPage()->BoldCheck()->click(); },
@@ -152,14 +190,143 @@ TEST(ArtSheet, EachControlReachesThePartAsOneUndoStep)
          [](const ArtTextSettings& r) { return r.depthMm == 120.0; }, 0},
         {"rotate y", [](CArtSheet* s) { s->ExtrudePage()->RotateYBox()->setValue(-30.0); },
          [](const ArtTextSettings& r) { return r.rotateY == -30.0; }, 0},
+        // Colour page.
+        {"fill colour",
+         [](CArtSheet* s) {
+             s->DecoPage()->ColorButton()->SetColor(0x00FF00);
+             emit s->DecoPage()->ColorButton()->colorChosen(0x00FF00);
+         },
+         [](const ArtTextSettings& r) { return r.fillKind == 1 && r.fillColor == 0x00FF00; }, 0},
+        {"colour over a gradient", [](CArtSheet* s) { s->DecoPage()->ColorRadio()->click(); },
+         [&](const ArtTextSettings& r) { return r.fillKind == 1 && keepsRest(r); }, 0,
+         gradientPart},
+        {"style cell",
+         [&](CArtSheet* s) {
+             CGradientStyleGrid* grid = s->DecoPage()->Grid();
+             showPage(s, s->DecoPage());
+             const QRect area = grid->GridArea();
+             grid->ClickAt(grid->Cell(7).center() + area.topLeft() - QPoint(0, grid->Offset()));
+         },
+         [&](const ArtTextSettings& r) {
+             PaintStyle want;
+             DefaultArtTextSettings().GetGradient(want);
+             gradstyles::ApplyCell(want, 7);
+             return r.fillKind == 3 && sameGradient(r, want) && keepsRest(r);
+         },
+         0, gradientPart},
+        {"colour sample",
+         [&](CArtSheet* s) {
+             showPage(s, s->DecoPage());
+             ASSERT_TRUE(s->DecoPage()->Samples()->ClickButton(2));
+         },
+         [&](const ArtTextSettings& r) {
+             PaintStyle base;
+             DefaultArtTextSettings().GetGradient(base);
+             base.fillKind = 3;
+             const PaintStyle want = gradstyles::SampleGradient(base, gradstyles::Samples()[2]);
+             return sameGradient(r, want) && keepsRest(r);
+         },
+         0, gradientPart},
+        {"gradient reset", [](CArtSheet* s) { s->DecoPage()->OnReset(); },
+         [&](const ArtTextSettings& r) {
+             PaintStyle g;
+             r.GetGradient(g);
+             return g.gradKind == 0 && g.rotation == 0.0 && g.stopCount == 2 &&
+                 g.stopPos[1] == 100 && g.stopColor[0] == 0x00FFFF && g.stopColor[1] == 0x0080FF &&
+                 keepsRest(r);
+         },
+         0,
+         [&](ArtTextSettings& r) {
+             gradientPart(r);
+             PaintStyle g;
+             r.GetGradient(g);
+             g.gradKind = 5;
+             g.rotation = 30.0;
+             g.stopCount = 3;
+             g.stopColor[0] = 0xFF;
+             r.SetGradient(g);
+         }},
+        {"pattern",
+         [&](CArtSheet* s) {
+             showPage(s, s->DecoPage());
+             s->DecoPage()->PatternCombo()->setCurrentIndex(4);
+             emit s->DecoPage()->PatternCombo()->activated(4);
+         },
+         [](const ArtTextSettings& r) {
+             return r.fillKind == 2 && r.hatchStyle == 4 && r.fillColor == 0x0000FF &&
+                 r.hatchColor == 0x00FF00;
+         },
+         0,
+         [](ArtTextSettings& r) {
+             r.fillKind = 2;
+             r.hatchStyle = 1;
+             r.fillColor = 0x0000FF;
+             r.hatchColor = 0x00FF00;
+         }},
+        {"pattern background",
+         [](CArtSheet* s) {
+             s->DecoPage()->BackButton()->SetColor(0xABCDEF);
+             emit s->DecoPage()->BackButton()->colorChosen(0xABCDEF);
+         },
+         [](const ArtTextSettings& r) {
+             return r.fillKind == 2 && r.hatchStyle == 3 && r.hatchColor == 0xABCDEF;
+         },
+         0,
+         [](ArtTextSettings& r) {
+             r.fillKind = 2;
+             r.hatchStyle = 3;
+         }},
+        // 3D page.
+        {"side colour",
+         [](CArtSheet* s) {
+             s->ExtrudePage()->SideColorButton()->SetColor(0x00FFFF);
+             emit s->ExtrudePage()->SideColorButton()->colorChosen(0x00FFFF);
+         },
+         [](const ArtTextSettings& r) { return r.sideColor == 0x00FFFF; }, 0, extruded},
+        {"x slider", [](CArtSheet* s) { s->ExtrudePage()->RotateXSlider()->setValue(-45); },
+         [](const ArtTextSettings& r) { return r.rotateX == -45.0; }, 0, extruded},
+        {"depth slider", [](CArtSheet* s) { s->ExtrudePage()->DepthSlider()->setValue(200); },
+         [](const ArtTextSettings& r) { return r.depthMm == 200.0; }, 0, extruded},
+        {"3D reset", [](CArtSheet* s) { s->ExtrudePage()->ResetButton()->click(); },
+         [](const ArtTextSettings& r) {
+             return r.rotateX == 0.0 && r.rotateY == 0.0 && r.depthMm == 50.0 && r.extrude == 1 &&
+                 r.sideColor == 0x00FF00;
+         },
+         0,
+         [](ArtTextSettings& r) {
+             r.extrude = 1;
+             r.rotateX = 33.0;
+             r.rotateY = -12.5;
+             r.depthMm = 120.0;
+             r.sideColor = 0x00FF00;
+         }},
+        {"3D off", [](CArtSheet* s) { s->ExtrudePage()->OffRadio()->click(); },
+         [](const ArtTextSettings& r) { return r.extrude == 0 && r.depthMm == 50.0; }, 0, extruded},
+        {"drag in the preview",
+         [&](CArtSheet* s) {
+             showPage(s, s->ExtrudePage());
+             CArt3DPage* page = s->ExtrudePage();
+             const QPoint c = page->Preview()->rect().center();
+             page->PreviewPress(c);
+             page->PreviewMove(c + QPoint(10, 0));
+             page->PreviewMove(c + QPoint(20, -5));
+             page->PreviewRelease();
+         },
+         [](const ArtTextSettings& r) { return r.rotateX > 0.0 && r.rotateY > 0.0; }, 0, extruded},
     };
+    // One panel for all cases (building one measures every font); each case loads its own part.
+    CViewArtText panel;
+    panel.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto art = MakeArt(base);
+        ArtTextSettings start = base;
+        if (c.prepare)
+            c.prepare(start);
+        auto art = MakeArt(start);
         const ArtTextSettings before = art->GetSettings();
         ArtSheetSite site;
         site.selected = art.get();
-        CViewArtText panel;
+        panel.ArtSheet()->TabControl()->setCurrentIndex(0);
         panel.SetSite(&site);
         panel.ArtSheet()->OnSelectionChanged(art.get());
         c.act(panel.ArtSheet());
@@ -168,6 +335,8 @@ TEST(ArtSheet, EachControlReachesThePartAsOneUndoStep)
         EXPECT_EQ(site.modes.back(), c.mode);
         EXPECT_TRUE(Same(site.snapshot, before)); // undo gives back exactly the old record
         EXPECT_TRUE(c.check(art->GetSettings()));
+        panel.ArtSheet()->OnSelectionChanged(nullptr);
+        panel.SetSite(nullptr);
     }
 }
 
@@ -230,4 +399,200 @@ TEST(ArtSheet, EveryShapeButtonShowsTheEnginesPreview)
     CViewArtText panel;
     for (int i = 0; i < CArtShapePage::kButtons; ++i)
         EXPECT_FALSE(panel.ArtSheet()->ShapePage()->Button(i)->icon().isNull()) << i;
+}
+
+TEST(ArtSheet, TheColourPageShowsTheControlsOfTheLoadedKind)
+{
+    CViewArtText panel;
+    panel.show();
+    CArtSheet* sheet = panel.ArtSheet();
+    CArtDecoPage* page = sheet->DecoPage();
+    sheet->TabControl()->setCurrentWidget(page);
+    struct Case {
+        WORD kind;
+        bool color, pattern, gradient; // the controls shown
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{1, true, false, false},
+                          Case{2, true, true, false}, Case{3, false, false, true}}) {
+        SCOPED_TRACE(c.kind);
+        ArtTextSettings s = DefaultArtTextSettings();
+        s.SetText("A");
+        s.fillKind = c.kind;
+        s.hatchStyle = 5;
+        s.fillColor = 0x0000FF;
+        auto art = MakeArt(s);
+        sheet->OnSelectionChanged(art.get());
+        QApplication::processEvents();
+        EXPECT_EQ(page->FillKind(), c.kind);
+        // Only 色指定 and グラデーション are offered: kinds 0 and 2 show neither chosen.
+        EXPECT_EQ(page->ColorRadio()->isChecked(), c.kind == 1);
+        EXPECT_EQ(page->GradientRadio()->isChecked(), c.kind == 3);
+        EXPECT_TRUE(page->KindRadio(0)->isHidden());
+        EXPECT_TRUE(page->KindRadio(2)->isHidden());
+        EXPECT_EQ(page->ColorButton()->isVisible(), c.color);
+        EXPECT_EQ(page->PatternCombo()->isVisible(), c.pattern);
+        EXPECT_EQ(page->BackButton()->isVisible(), c.pattern);
+        EXPECT_EQ(page->Grid()->isVisible(), c.gradient);
+        EXPECT_EQ(page->Samples()->isVisible(), c.gradient);
+        EXPECT_EQ(page->Preview()->isVisible(), c.gradient);
+        if (c.pattern) {
+            EXPECT_EQ(page->PatternCombo()->currentIndex(), 5);
+            EXPECT_EQ(page->ColorLabel()->text(), QStringLiteral("面色(&F)"));
+        }
+        if (c.gradient) {
+            // The default yellow-to-orange gradient is the first style.
+            EXPECT_EQ(page->Grid()->SelectedCell(), 0);
+            // The preview shows the gradient: yellow on the left, orange on the right.
+            const QImage shot = page->Preview()->grab().toImage();
+            const QRgb left = shot.pixel(6, shot.height() / 2);
+            const QRgb right = shot.pixel(shot.width() - 7, shot.height() / 2);
+            EXPECT_GT(qGreen(left), 200);
+            EXPECT_LT(qGreen(right), 160);
+            EXPECT_GT(qRed(right), 200);
+        }
+    }
+}
+
+TEST(ArtSheet, ThePreviewOfTheThreeDPageIsDrawnForEverySetting)
+{
+    const QSize size(260, 150);
+    int drawn = 0;
+    for (WORD fill : {1, 2, 3})
+        for (double x : {-70.0, 0.0, 70.0})
+            for (double y : {-70.0, 0.0, 70.0})
+                for (double depth : {10.0, 200.0})
+                    for (bool dragging : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << fill << " " << x << " " << y << " "
+                                                        << depth << " " << dragging);
+                        ArtTextSettings s = DefaultArtTextSettings();
+                        s.extrude = 1;
+                        s.fillKind = fill;
+                        s.fillColor = 0x00FF00;
+                        s.rotateX = x;
+                        s.rotateY = y;
+                        s.depthMm = depth;
+                        s.outlineKind = 1;
+                        s.outlineWidthPt = 20; // the preview draws no outline width
+                        bool ok = false;
+                        const QImage picture = CArt3DPage::RenderPreview(s, size, dragging, &ok);
+                        ASSERT_TRUE(ok);
+                        ASSERT_EQ(picture.size(), size);
+                        int ink = 0;
+                        for (int py = 0; py < size.height(); ++py)
+                            for (int px = 0; px < size.width(); ++px)
+                                ink += picture.pixel(px, py) != qRgb(255, 255, 255);
+                        EXPECT_GT(ink, 200);
+                        ++drawn;
+                    }
+    EXPECT_EQ(drawn, 108);
+    // 3D off: white only.
+    ArtTextSettings off = DefaultArtTextSettings();
+    const QImage white = CArt3DPage::RenderPreview(off, size, false);
+    EXPECT_TRUE(white.allGray());
+    EXPECT_EQ(white.pixel(130, 75), qRgb(255, 255, 255));
+}
+
+TEST(ArtSheet, DraggingInThePreviewTurnsTheTextAndAppliesOnceOnRelease)
+{
+    ArtTextSettings s = DefaultArtTextSettings();
+    s.SetText("AB");
+    s.extrude = 1;
+    auto art = MakeArt(s);
+    ArtSheetSite site;
+    site.selected = art.get();
+    CViewArtText panel;
+    panel.SetSite(&site);
+    panel.show();
+    CArtSheet* sheet = panel.ArtSheet();
+    sheet->OnSelectionChanged(art.get());
+    sheet->TabControl()->setCurrentWidget(sheet->ExtrudePage());
+    QApplication::processEvents();
+    CArt3DPage* page = sheet->ExtrudePage();
+    const QPoint c = page->Preview()->rect().center();
+    const int cy = page->Preview()->height() / 2;
+    const int cx = page->Preview()->width() / 2;
+
+    // A third of the half height up: +30 about X; a sixth of the half width right: +15 about Y.
+    page->PreviewPress(c);
+    page->PreviewMove(c + QPoint(cx / 6, -cy / 3));
+    EXPECT_NEAR(sheet->Settings().rotateX, 90.0 * (cy / 3) / cy, 0.051);
+    EXPECT_NEAR(sheet->Settings().rotateY, 90.0 * (cx / 6) / cx, 0.051);
+    EXPECT_EQ(page->RotateXSlider()->value(), int(sheet->Settings().rotateX));
+    EXPECT_EQ(site.Count("SaveUndo"), 0); // nothing reaches the part while dragging
+    // Far beyond the preview: both stay at the limit.
+    page->PreviewMove(c + QPoint(10 * cx, -10 * cy));
+    EXPECT_EQ(sheet->Settings().rotateX, 70.0);
+    EXPECT_EQ(sheet->Settings().rotateY, 70.0);
+    page->PreviewRelease();
+    EXPECT_EQ(site.Count("SaveUndo"), 1);
+    EXPECT_EQ(art->GetSettings().rotateX, 70.0);
+    EXPECT_EQ(art->GetSettings().rotateY, 70.0);
+    EXPECT_EQ(site.snapshot.rotateX, 0.0);
+
+    // With 3D off the mouse does nothing.
+    page->OffRadio()->click();
+    const int undos = site.Count("SaveUndo");
+    page->PreviewPress(c);
+    page->PreviewMove(c + QPoint(0, cy));
+    page->PreviewRelease();
+    EXPECT_FALSE(page->IsDragging());
+    EXPECT_EQ(site.Count("SaveUndo"), undos);
+    EXPECT_EQ(sheet->Settings().rotateX, 70.0);
+}
+
+TEST(ArtSheet, LeavingAPageWithABadValueKeepsTheUserOnIt)
+{
+    CViewArtText panel;
+    panel.show();
+    CArtSheet* sheet = panel.ArtSheet();
+    QTabWidget* tabs = sheet->TabControl();
+    QComboBox* size = sheet->TextPage()->SizeCombo();
+    struct Case {
+        const char* size;
+        UINT message; // 0: the page may be left
+    };
+    for (const Case& c : {Case{"", 42008}, Case{"1000", 42009}, Case{"0.5", 42009},
+                          Case{"abc", 42009}, Case{"999", 0}, Case{"1", 0}}) {
+        SCOPED_TRACE(c.size);
+        tabs->setCurrentIndex(0);
+        CMessageBoxScript::Clear();
+        size->setEditText(QString::fromUtf8(c.size));
+        tabs->setCurrentWidget(sheet->ShapePage());
+        if (c.message == 0) {
+            EXPECT_EQ(tabs->currentWidget(), sheet->ShapePage());
+            EXPECT_TRUE(CMessageBoxScript::History().empty());
+            continue;
+        }
+        EXPECT_EQ(tabs->currentWidget(), sheet->TextPage());
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        if (c.message == 42009)
+            EXPECT_TRUE(
+                CMessageBoxScript::History().back().text.contains(QStringLiteral("1 ～999")));
+        else
+            EXPECT_EQ(CMessageBoxScript::History().back().text,
+                      QString::fromUtf8(ResStringUtf8(42008)));
+    }
+    size->setEditText(QStringLiteral("20"));
+
+    // The 3D page, with 3D on: a depth out of range is refused, silently; switching away
+    // keeps the last good depth (the box drops the text it could not take).
+    tabs->setCurrentWidget(sheet->ExtrudePage());
+    CArt3DPage* page = sheet->ExtrudePage();
+    page->OnRadio()->click();
+    auto* depthText = page->DepthBox()->findChild<QLineEdit*>();
+    ASSERT_NE(depthText, nullptr);
+    CMessageBoxScript::Clear();
+    for (const char* bad : {"5.0", "", "250"}) {
+        depthText->setText(QString::fromUtf8(bad));
+        EXPECT_FALSE(page->CanLeave()) << bad;
+    }
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(sheet->Settings().depthMm, 50.0);
+    tabs->setCurrentWidget(page);
+    EXPECT_TRUE(page->CanLeave());
+    // 3D off: nothing to check.
+    page->OffRadio()->click();
+    depthText->setText(QStringLiteral("5.0"));
+    EXPECT_TRUE(page->CanLeave());
 }
