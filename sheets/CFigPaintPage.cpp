@@ -1,45 +1,15 @@
 #include "CFigPaintPage.h"
 
 #include "CColorButton.h"
-#include "CColorSampleStrip.h"
 #include "CFigureSheet.h"
-#include "CGradientDetailDialog.h"
-#include "CGradientStyleGrid.h"
+#include "CGradientPicker.h"
 #include "CPaintStyleComboBox.h"
-#include "GradientStyles.h"
 
 #include <QButtonGroup>
 #include <QLabel>
-#include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <cmath>
-#include <functional>
-
-namespace {
-
-// The preview: a white frame holding the page's gradient.
-class GradientPreview : public QWidget {
-public:
-    GradientPreview(QWidget* parent, const PaintStyle* g) : QWidget(parent), m_g(g) { }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QRect inner = rect().adjusted(1, 1, -1, -1);
-        p.fillRect(inner, Qt::white);
-        gradstyles::DrawGradient(p, inner.adjusted(2, 2, -2, -2), *m_g, 42, true);
-    }
-
-private:
-    const PaintStyle* m_g;
-};
-
-} // namespace
 
 CFigPaintPage::CFigPaintPage(CFigureSheet* sheet)
     : CTxPropertyPage(QStringLiteral("塗り色")), m_sheet(sheet)
@@ -74,31 +44,8 @@ CFigPaintPage::CFigPaintPage(CFigureSheet* sheet)
     m_back->setObjectName(QStringLiteral("backColor"));
     m_back->setGeometry(90, 90, 60, 22);
 
-    m_gradientBox = new QWidget(this);
-    m_gradientBox->setObjectName(QStringLiteral("gradientControls"));
-    m_gradientBox->setGeometry(0, 28, 290, 242);
-    auto* styleLabel = new QLabel(QStringLiteral("スタイル"), m_gradientBox);
-    styleLabel->setGeometry(6, 0, 100, 18);
-    m_grid = new CGradientStyleGrid(m_gradientBox);
-    m_grid->setObjectName(QStringLiteral("styleGrid"));
-    // A grid area 11 units high, so that the last row can be scrolled to.
-    m_grid->setGeometry(6, 18, 276, 90);
-    m_grid->SetGradient(&m_g);
-    auto* sampleLabel = new QLabel(QStringLiteral("カラーサンプル"), m_gradientBox);
-    sampleLabel->setGeometry(6, 116, 120, 18);
-    m_samples = new CColorSampleStrip(m_gradientBox);
-    m_samples->setObjectName(QStringLiteral("colorSamples"));
-    m_samples->setGeometry(6, 134, 276, 52);
-    m_samples->SetGradient(&m_g);
-    m_detail = new QPushButton(QStringLiteral("詳細設定(&S)"), m_gradientBox);
-    m_detail->setObjectName(QStringLiteral("gradientDetail"));
-    m_detail->setGeometry(6, 194, 90, 24);
-    m_reset = new QPushButton(QStringLiteral("リセット(&R)"), m_gradientBox);
-    m_reset->setObjectName(QStringLiteral("gradientReset"));
-    m_reset->setGeometry(6, 222, 90, 20);
-    m_preview = new GradientPreview(m_gradientBox, &m_g);
-    m_preview->setObjectName(QStringLiteral("gradientPreview"));
-    m_preview->setGeometry(110, 192, 172, 50);
+    m_gradient = new CGradientPicker(this);
+    m_gradient->setGeometry(0, 28, 290, 242);
 
     connect(kinds, &QButtonGroup::idClicked, this, [this] {
         ShowKindControls();
@@ -115,16 +62,7 @@ CFigPaintPage::CFigPaintPage(CFigureSheet* sheet)
             if (isVisible())
                 Apply();
         });
-    connect(m_grid, &CGradientStyleGrid::styleChosen, this, [this] {
-        RedrawGradient();
-        Apply();
-    });
-    connect(m_samples, &CColorSampleStrip::sampleChosen, this, [this] {
-        RedrawGradient();
-        Apply();
-    });
-    connect(m_detail, &QPushButton::clicked, this, [this] { OpenDetail(); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { ResetGradient(); });
+    connect(m_gradient, &CGradientPicker::changed, this, [this] { Apply(); });
 }
 
 int CFigPaintPage::FillKind() const
@@ -142,13 +80,7 @@ void CFigPaintPage::showEvent(QShowEvent* event)
         ShowKindControls();
         return;
     }
-    m_samples->ClearSelection();
-    m_samples->Rebuild();
-    m_samples->FindCurrentSample();
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
-    m_grid->Layout();
-    RedrawGradient();
+    m_gradient->Init();
     ShowKindControls();
     m_init = true;
 }
@@ -162,18 +94,16 @@ void CFigPaintPage::ShowKindControls()
     for (QWidget* w : {static_cast<QWidget*>(m_hatchLabel), static_cast<QWidget*>(m_hatch),
                        static_cast<QWidget*>(m_backLabel), static_cast<QWidget*>(m_back)})
         w->setVisible(kind == 2);
-    m_gradientBox->setVisible(kind == 3);
+    m_gradient->setVisible(kind == 3);
     if (kind == 3)
-        m_grid->SetupScroll();
+        m_gradient->SetupScroll();
 }
 
 void CFigPaintPage::RedrawGradient()
 {
     if (FillKind() != 3)
         return;
-    m_grid->update();
-    m_samples->Rebuild();
-    m_preview->update();
+    m_gradient->Redraw();
 }
 
 void CFigPaintPage::Load(const PaintStyle& paint)
@@ -183,10 +113,11 @@ void CFigPaintPage::Load(const PaintStyle& paint)
     m_hatch->setCurrentIndex(paint.hatch >= 0 && paint.hatch <= 5 ? paint.hatch : -1);
     m_front->SetColor(paint.color);
     m_back->SetColor(paint.patternColor);
-    m_g = paint;
-    m_g.rotation = std::trunc(paint.rotation);
-    m_g.shiftX = std::trunc(paint.shiftX);
-    m_g.shiftY = std::trunc(paint.shiftY);
+    PaintStyle& g = m_gradient->Gradient();
+    g = paint;
+    g.rotation = std::trunc(paint.rotation);
+    g.shiftX = std::trunc(paint.shiftX);
+    g.shiftY = std::trunc(paint.shiftY);
     if (!m_init)
         return;
     m_front->update();
@@ -209,71 +140,55 @@ void CFigPaintPage::Gather(PaintStyle& paint)
         paint.color = m_front->Color();
         paint.patternColor = m_back->Color();
     } else if (kind == 3) {
-        paint.gradKind = m_g.gradKind;
-        paint.rotation = m_g.rotation;
-        paint.shiftX = m_g.shiftX;
-        paint.shiftY = m_g.shiftY;
-        paint.stopCount = m_g.stopCount;
-        std::copy(std::begin(m_g.stopPos), std::end(m_g.stopPos), std::begin(paint.stopPos));
-        std::copy(std::begin(m_g.stopColor), std::end(m_g.stopColor), std::begin(paint.stopColor));
-        paint.gradFlags = m_g.gradFlags;
-        paint.gradScale = m_g.gradScale;
-        paint.gradDetail = m_g.gradDetail;
-        paint.reserved1 = m_g.reserved1;
-        paint.reserved2 = m_g.reserved2;
+        const PaintStyle& g = m_gradient->Gradient();
+        paint.gradKind = g.gradKind;
+        paint.rotation = g.rotation;
+        paint.shiftX = g.shiftX;
+        paint.shiftY = g.shiftY;
+        paint.stopCount = g.stopCount;
+        std::copy(std::begin(g.stopPos), std::end(g.stopPos), std::begin(paint.stopPos));
+        std::copy(std::begin(g.stopColor), std::end(g.stopColor), std::begin(paint.stopColor));
+        paint.gradFlags = g.gradFlags;
+        paint.gradScale = g.gradScale;
+        paint.gradDetail = g.gradDetail;
+        paint.reserved1 = g.reserved1;
+        paint.reserved2 = g.reserved2;
     }
 }
 
 bool CFigPaintPage::OpenDetail()
 {
-    CGradientDetailDialog dlg(nullptr);
-    dlg.SetGradient(m_g);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    const PaintStyle& g = dlg.Gradient();
-    if (g.gradKind >= 0)
-        m_g.gradKind = g.gradKind;
-    if (g.rotation >= 0)
-        m_g.rotation = std::trunc(g.rotation);
-    if (g.shiftX >= 0)
-        m_g.shiftX = std::trunc(g.shiftX);
-    if (g.shiftY >= 0)
-        m_g.shiftY = std::trunc(g.shiftY);
-    m_g.gradFlags = g.gradFlags;
-    m_g.gradScale = g.gradScale;
-    m_g.gradDetail = g.gradDetail;
-    m_g.reserved1 = g.reserved1;
-    m_g.reserved2 = g.reserved2;
-    if (g.stopCount >= 0) {
-        m_g.stopCount = g.stopCount;
-        std::copy(std::begin(g.stopPos), std::end(g.stopPos), std::begin(m_g.stopPos));
-        std::copy(std::begin(g.stopColor), std::end(g.stopColor), std::begin(m_g.stopColor));
-    }
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
-    RedrawGradient();
-    Apply();
-    return true;
+    return m_gradient->OpenDetail();
 }
 
 void CFigPaintPage::ResetGradient()
 {
-    m_g.gradKind = 0;
-    m_g.rotation = m_g.shiftX = m_g.shiftY = 0;
-    m_g.stopCount = 2;
-    for (int i = 0; i < PaintStyle::kMaxStops; ++i) {
-        m_g.stopPos[i] = 0;
-        m_g.stopColor[i] = 0;
-    }
-    m_g.stopPos[1] = 100;
-    m_g.stopColor[0] = 0xFFFFFF;
-    m_g.stopColor[1] = 0x0080FF;
-    m_g.gradFlags = m_g.gradScale = m_g.gradDetail = m_g.reserved1 = m_g.reserved2 = 0;
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
-    m_samples->ClearSelection();
-    RedrawGradient();
-    Apply();
+    m_gradient->Reset();
+}
+
+const PaintStyle& CFigPaintPage::Gradient() const
+{
+    return m_gradient->Gradient();
+}
+
+CGradientStyleGrid* CFigPaintPage::Grid() const
+{
+    return m_gradient->Grid();
+}
+
+CColorSampleStrip* CFigPaintPage::Samples() const
+{
+    return m_gradient->Samples();
+}
+
+QWidget* CFigPaintPage::Preview() const
+{
+    return m_gradient->Preview();
+}
+
+QPushButton* CFigPaintPage::DetailButton() const
+{
+    return m_gradient->DetailButton();
 }
 
 void CFigPaintPage::Apply()

@@ -10,6 +10,7 @@
 class CColorButton;
 class CColorSampleStrip;
 class CFigureSheet;
+class CGradientPicker;
 class CGradientStyleGrid;
 class CPaintStyleComboBox;
 class QLabel;
@@ -26,7 +27,7 @@ public:
     bool IsInitialised() const { return m_init; }
     int FillKind() const;
     // The gradient being edited (kind, rotation, shifts, stops, the parameter words).
-    const PaintStyle& Gradient() const { return m_g; }
+    const PaintStyle& Gradient() const;
 
     // "詳細設定": the detail dialog on the page's gradient; true when it ended with OK.
     bool OpenDetail();
@@ -37,10 +38,10 @@ public:
     CColorButton* FrontButton() const { return m_front; }
     CColorButton* BackButton() const { return m_back; }
     CPaintStyleComboBox* HatchCombo() const { return m_hatch; }
-    CGradientStyleGrid* Grid() const { return m_grid; }
-    CColorSampleStrip* Samples() const { return m_samples; }
-    QWidget* Preview() const { return m_preview; }
-    QPushButton* DetailButton() const { return m_detail; }
+    CGradientStyleGrid* Grid() const;
+    CColorSampleStrip* Samples() const;
+    QWidget* Preview() const;
+    QPushButton* DetailButton() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +52,6 @@ private:
     void Apply();
 
     CFigureSheet* m_sheet;
-    PaintStyle m_g;
     QRadioButton* m_kind[4] = {};
     QLabel* m_frontLabel = nullptr;
     QLabel* m_backLabel = nullptr;
@@ -59,11 +59,6 @@ private:
     CColorButton* m_front = nullptr;
     CColorButton* m_back = nullptr;
     CPaintStyleComboBox* m_hatch = nullptr;
-    QWidget* m_gradientBox = nullptr;
-    CGradientStyleGrid* m_grid = nullptr;
-    CColorSampleStrip* m_samples = nullptr;
-    QWidget* m_preview = nullptr;
-    QPushButton* m_detail = nullptr;
-    QPushButton* m_reset = nullptr;
+    CGradientPicker* m_gradient = nullptr;
     bool m_init = false;
 };

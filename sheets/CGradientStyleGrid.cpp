@@ -50,10 +50,26 @@ void CGradientStyleGrid::ArtLayout(int w, int h, QRect cells[18], int* content)
     *content = t;
 }
 
+void CGradientStyleGrid::TextLayout(int w, int, QRect cells[18], int* content)
+{
+    const double u = w / 31.0;
+    const int s = int(4 * u);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const int left = int(5 * c * u + 4);
+            const int top = int(5 * r * u + 4);
+            cells[r * 6 + c] = QRect(QPoint(left, top), QPoint(left + s - 1, top + s - 1));
+        }
+    *content = int(16 * u);
+}
+
 void CGradientStyleGrid::Layout()
 {
     const QRect r = GridArea();
-    ArtLayout(r.width(), r.height(), m_cells, &m_content);
+    if (m_textLayout)
+        TextLayout(r.width(), r.height(), m_cells, &m_content);
+    else
+        ArtLayout(r.width(), r.height(), m_cells, &m_content);
     m_pitch = m_cells[6].top() - m_cells[0].top();
     m_bar->setGeometry(width() - kBarWidth, 0, kBarWidth, height());
     SetupScroll();

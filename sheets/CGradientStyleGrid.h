@@ -24,6 +24,14 @@ public:
     // Cell rectangles for a grid area of w x h (the colour page rule: unit = h / 11), relative
     // to the area's top-left corner; *content gets the content height.
     static void ArtLayout(int w, int h, QRect cells[18], int* content);
+    // The same for the text colour page (unit = w / 31).
+    static void TextLayout(int w, int h, QRect cells[18], int* content);
+    // Lays the cells out with the text colour page's rule from now on.
+    void UseTextLayout()
+    {
+        m_textLayout = true;
+        Layout();
+    }
 
     // Cells from the current size.
     void Layout();
@@ -60,4 +68,5 @@ private:
     int m_pitch = 0;
     int m_offset = 0;
     int m_selected = -1;
+    bool m_textLayout = false;
 };

@@ -1,58 +1,92 @@
 #include "CTextDecoPage.h"
 
-#include "CColorButton.h"
-#include "CPaintStyleComboBox.h"
+#include "CGradientPicker.h"
+#include "CTextFillControls.h"
 #include "CTextSheet.h"
 #include "TextPageSupport.h"
 
 #include "carddata/FrameTextStyle.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 using namespace textpage;
 
 namespace {
 
-QByteArray PaintBytes(const FrameTextPaint& paint)
+FrameTextPaint ToPaint(const PaintStyle& g)
 {
-    return QByteArray(reinterpret_cast<const char*>(&paint), sizeof paint);
+    static_assert(sizeof(FrameTextPaint) == sizeof(PaintStyle) - offsetof(PaintStyle, gradKind));
+    FrameTextPaint p;
+    std::memcpy(static_cast<void*>(&p),
+                reinterpret_cast<const char*>(&g) + offsetof(PaintStyle, gradKind), sizeof p);
+    return p;
 }
 
-FrameTextPaint PaintOf(const QByteArray& bytes)
+void FromPaint(PaintStyle& g, const FrameTextPaint& p)
 {
-    FrameTextPaint paint;
-    if (bytes.size() == int(sizeof paint))
-        std::memcpy(static_cast<void*>(&paint), bytes.constData(), sizeof paint);
-    return paint;
+    std::memcpy(reinterpret_cast<char*>(&g) + offsetof(PaintStyle, gradKind), &p, sizeof p);
 }
 
-QColor ToQColor(COLORREF c)
+// Where a part of the gradient lies in the frame's gradient block (the stops aside).
+struct Slice {
+    int offset, size;
+};
+
+Slice SliceOf(int part)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    switch (part) {
+    case CGradientPicker::kKind: return {offsetof(FrameTextPaint, gradientKind), 4};
+    case CGradientPicker::kRotation: return {8, 8};
+    case CGradientPicker::kShiftX: return {16, 8};
+    case CGradientPicker::kShiftY: return {24, 8};
+    default: return {offsetof(FrameTextPaint, flags), 12}; // the five parameter words
+    }
 }
 
-COLORREF StopColor(const FrameTextPaint& p, int i)
+constexpr int kPositions = offsetof(FrameTextPaint, pos0);
+constexpr int kColors = offsetof(FrameTextPaint, color0);
+
+// A part's bytes; the stops are the count and the positions and colours of the first count.
+QByteArray Extract(const FrameTextPaint& p, int part)
 {
-    return i == 0 ? p.color0 : i == 1 ? p.color1 : p.colors[i - 2];
+    const char* raw = reinterpret_cast<const char*>(&p);
+    if (part != CGradientPicker::kStops) {
+        const Slice s = SliceOf(part);
+        return QByteArray(raw + s.offset, s.size);
+    }
+    const int n = std::clamp(p.stopCount, 0, 8);
+    QByteArray out(reinterpret_cast<const char*>(&p.stopCount), 4);
+    out.append(raw + kPositions, 4 * n);
+    out.append(raw + kColors, 4 * n);
+    return out;
 }
 
-int StopPosition(const FrameTextPaint& p, int i)
+void Insert(FrameTextPaint& p, int part, const QByteArray& v)
 {
-    return i == 0 ? p.pos0 : i == 1 ? p.pos1 : p.positions[i - 2];
-}
-
-int ColorOrNone(CColorButton* b)
-{
-    return b->HasValue() ? int(b->Color()) : -1;
+    char* raw = reinterpret_cast<char*>(&p);
+    if (part != CGradientPicker::kStops) {
+        const Slice s = SliceOf(part);
+        if (v.size() == s.size)
+            std::memcpy(raw + s.offset, v.constData(), size_t(s.size));
+        return;
+    }
+    if (v.size() < 4)
+        return;
+    std::int32_t count = 0;
+    std::memcpy(&count, v.constData(), 4);
+    const int n = std::clamp(count, 0, 8);
+    if (v.size() != 4 + 8 * n)
+        return;
+    p.stopCount = count;
+    std::memcpy(raw + kPositions, v.constData() + 4, size_t(4 * n));
+    std::memcpy(raw + kColors, v.constData() + 4 + 4 * n, size_t(4 * n));
 }
 
 } // namespace
@@ -60,9 +94,10 @@ int ColorOrNone(CColorButton* b)
 CTextDecoPage::CTextDecoPage(CTextSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("文字色"), parent), m_sheet(sheet)
 {
-    auto* grid = new QGridLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
     auto* kindBox = new QGroupBox(QStringLiteral("塗り色(&M)"), this);
-    auto* kindLayout = new QVBoxLayout(kindBox);
+    auto* kindLayout = new QHBoxLayout(kindBox);
     m_group = new QButtonGroup(this);
     static const char* const kKinds[3] = {"色指定", "パターン", "グラデーション"};
     for (int i = 0; i < 3; ++i) {
@@ -72,46 +107,19 @@ CTextDecoPage::CTextDecoPage(CTextSheet* sheet, QWidget* parent)
         kindLayout->addWidget(m_radio[i]);
     }
     m_radio[1]->hide(); // the pattern fill is not offered
-    grid->addWidget(kindBox, 0, 0, 3, 1);
+    kindLayout->addStretch(1);
+    column->addWidget(kindBox);
 
-    m_colorLabel = new QLabel(this);
-    m_color = new CColorButton(this);
-    m_color->setObjectName(QStringLiteral("fillColor"));
-    m_color->setFixedSize(m_color->sizeHint());
-    m_patternLabel = new QLabel(QStringLiteral("パターン(&P)"), this);
-    m_pattern = new CPaintStyleComboBox(this);
-    m_pattern->setObjectName(QStringLiteral("fillPattern"));
-    for (int h = 0; h < 6; ++h)
-        m_pattern->AddItem(2 * 65536 + h);
-    m_backLabel = new QLabel(QStringLiteral("背景色(&B)"), this);
-    m_back = new CColorButton(this);
-    m_back->setObjectName(QStringLiteral("fillBack"));
-    m_back->setFixedSize(m_back->sizeHint());
-    m_colorLabel->setBuddy(m_color);
-    m_patternLabel->setBuddy(m_pattern);
-    m_backLabel->setBuddy(m_back);
-    grid->addWidget(m_colorLabel, 0, 1);
-    grid->addWidget(m_color, 0, 2);
-    grid->addWidget(m_patternLabel, 1, 1);
-    grid->addWidget(m_pattern, 1, 2);
-    grid->addWidget(m_backLabel, 2, 1);
-    grid->addWidget(m_back, 2, 2);
+    m_fill =
+        new CTextFillControls(&FrameTextStyle::fill, QStringLiteral("fill"), false,
+                              QStringLiteral("パターン(&P)"), QStringLiteral("背景色(&B)"), this);
+    column->addWidget(m_fill);
 
-    m_gradientLabel = new QLabel(QStringLiteral("グラデーション"), this);
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("fillPreview"));
-    m_preview->setFixedSize(96, 24);
-    m_preview->setFrameShape(QFrame::Box);
-    m_detail = new QPushButton(QStringLiteral("詳細設定(&S)"), this);
-    m_detail->setObjectName(QStringLiteral("gradientDetail"));
-    m_detail->setEnabled(false); // the gradient editors come with the figure sheet's pages
-    m_reset = new QPushButton(QStringLiteral("リセット(&R)"), this);
-    m_reset->setObjectName(QStringLiteral("gradientReset"));
-    grid->addWidget(m_gradientLabel, 3, 0);
-    grid->addWidget(m_preview, 3, 1, 1, 2);
-    grid->addWidget(m_detail, 4, 1);
-    grid->addWidget(m_reset, 4, 2);
-    grid->setRowStretch(5, 1);
+    m_picker = new CGradientPicker(this);
+    m_picker->UseTextLayout();
+    m_picker->SetResetColors(0x000000, 0xFFFFFF);
+    column->addWidget(m_picker);
+    column->addStretch(1);
 
     // ---- Fields: the kind first; the others are written for the kinds that use them ----
     AddField({[](CTxParts* p) -> QVariant {
@@ -130,84 +138,67 @@ CTextDecoPage::CTextDecoPage(CTextSheet* sheet, QWidget* parent)
               },
               [this]() { return m_kind >= 1 && m_kind <= 3 ? QVariant(m_kind) : QVariant(); },
               QVariant(1)});
-    auto colorField = [this](CColorButton* button, COLORREF FrameTextFill::*member, bool colour,
-                             COLORREF def) {
-        AddField({[member](CTxParts* p) -> QVariant {
-                      const FrameTextStyle* s = CTextSheet::StyleOf(p);
-                      return s ? QVariant(uint(s->fill.*member)) : QVariant();
-                  },
-                  [member, colour](CTxParts* p, const QVariant& v) {
-                      FrameTextStyle* s = CTextSheet::StyleOf(p);
-                      if (s && (s->fill.kind == 2 || (colour && s->fill.kind == 1)))
-                          s->fill.*member = COLORREF(v.toUInt());
-                  },
-                  [button](const QVariant& v) {
-                      if (v.isValid())
-                          button->SetColor(COLORREF(v.toUInt()));
-                      else
-                          button->SetNoValue();
-                  },
-                  [button]() -> QVariant {
-                      return button->HasValue() ? QVariant(uint(button->Color())) : QVariant();
-                  },
-                  QVariant(uint(def))});
-    };
-    colorField(m_color, &FrameTextFill::color, true, 0);
-    AddField({[](CTxParts* p) -> QVariant {
-                  const FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  return s ? QVariant(int(s->fill.hatch)) : QVariant();
-              },
-              [](CTxParts* p, const QVariant& v) {
-                  FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  if (s && s->fill.kind == 2)
-                      s->fill.hatch = v.toInt();
-              },
-              [this](const QVariant& v) {
-                  const QSignalBlocker block(m_pattern);
-                  m_pattern->setCurrentIndex(v.isValid() ? std::clamp(v.toInt(), 0, 5) : -1);
-              },
-              [this]() -> QVariant {
-                  return m_pattern->currentIndex() >= 0 ? QVariant(m_pattern->currentIndex())
-                                                        : QVariant();
-              },
-              QVariant(0)});
-    colorField(m_back, &FrameTextFill::hatchBack, false, 0xFFFFFF);
-    AddField({[](CTxParts* p) -> QVariant {
-                  const FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  return s ? QVariant(PaintBytes(s->paint)) : QVariant();
-              },
-              [](CTxParts* p, const QVariant& v) {
-                  FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  if (!s || s->fill.kind != 3)
-                      return;
-                  // Everything but the raster, which no page edits.
-                  FrameTextPaint paint = PaintOf(v.toByteArray());
-                  paint.raster = s->paint.raster;
-                  s->paint = paint;
-              },
-              [this](const QVariant& v) {
-                  m_gradient = v.isValid() ? v.toByteArray() : QByteArray();
-                  RepaintPreview();
-              },
-              [this]() { return m_gradient.isEmpty() ? QVariant() : QVariant(m_gradient); },
-              QVariant(PaintBytes(FrameTextPaint{}))});
+    AddField(m_fill->ColorField());
+    AddField(m_fill->PatternField());
+    AddField(m_fill->BackField());
+    for (int part :
+         {CGradientPicker::kKind, CGradientPicker::kRotation, CGradientPicker::kShiftX,
+          CGradientPicker::kShiftY, CGradientPicker::kParameters, CGradientPicker::kStops})
+        AddGradientField(part);
 
     // ---- Handlers ----
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         m_kind = id + 1;
-        if (m_kind == 3 && m_gradient.isEmpty())
-            m_gradient = PaintBytes(FrameTextPaint{});
         ShowKindControls();
-        RepaintPreview();
+        if (m_kind == 3)
+            m_picker->Redraw();
         ControlChanged();
     });
-    for (CColorButton* b : {m_color, m_back})
-        connect(b, &CColorButton::colorChosen, this, [this] {
-            RepaintPreview();
-            ControlChanged();
-        });
-    connect(m_pattern, &QComboBox::activated, this, [this] { ControlChanged(); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    connect(m_fill, &CTextFillControls::changed, this, [this] { ControlChanged(); });
+    connect(m_picker, &CGradientPicker::changed, this, [this](int parts) {
+        m_known |= parts;
+        ControlChanged();
+    });
+    ShowKindControls();
+}
+
+void CTextDecoPage::AddGradientField(int part)
+{
+    AddField({[part](CTxParts* p) -> QVariant {
+                  const FrameTextStyle* s = CTextSheet::StyleOf(p);
+                  return s ? QVariant(Extract(s->paint, part)) : QVariant();
+              },
+              [part](CTxParts* p, const QVariant& v) {
+                  // Only a gradient fill takes it; the raster stays, no page edits it.
+                  FrameTextStyle* s = CTextSheet::StyleOf(p);
+                  if (s && s->fill.kind == 3)
+                      Insert(s->paint, part, v.toByteArray());
+              },
+              [this, part](const QVariant& v) {
+                  if (v.isValid()) {
+                      FrameTextPaint paint = ToPaint(m_picker->Gradient());
+                      Insert(paint, part, v.toByteArray());
+                      FromPaint(m_picker->Gradient(), paint);
+                      m_known |= part;
+                  } else {
+                      m_known &= ~part;
+                  }
+              },
+              [this, part]() -> QVariant {
+                  if (!(m_known & part))
+                      return QVariant();
+                  return Extract(ToPaint(m_picker->Gradient()), part);
+              },
+              QVariant(Extract(FrameTextPaint{}, part))});
+}
+
+void CTextDecoPage::showEvent(QShowEvent* event)
+{
+    CTxPropertyPage::showEvent(event);
+    if (!m_pickerReady) {
+        m_picker->Init();
+        m_pickerReady = true;
+    }
     ShowKindControls();
 }
 
@@ -215,47 +206,42 @@ void CTextDecoPage::ShowKindControls()
 {
     if (m_kind == 0)
         return; // the edited frames differ: the controls stay as they are
-    const bool colour = m_kind == 1, pattern = m_kind == 2, gradient = m_kind == 3;
-    m_colorLabel->setText(pattern ? QStringLiteral("前景色(&F)") : QStringLiteral("文字色(&F)"));
-    m_colorLabel->setVisible(colour || pattern);
-    m_color->setVisible(colour || pattern);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_patternLabel, m_pattern, m_backLabel, m_back})
-        w->setVisible(pattern);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_gradientLabel, m_preview, m_detail, m_reset})
-        w->setVisible(gradient);
+    const bool gradient = m_kind == 3;
+    m_fill->ShowKind(m_kind, QStringLiteral("文字色(&F)"), QStringLiteral("前景色(&F)"));
+    m_picker->setVisible(gradient);
+    if (gradient)
+        m_picker->SetupScroll();
+}
+
+void CTextDecoPage::ReloadGradient()
+{
+    if (!m_pickerReady)
+        return;
+    m_picker->Reload((m_known & CGradientPicker::kStyle) == CGradientPicker::kStyle,
+                     (m_known & CGradientPicker::kStops) != 0);
 }
 
 void CTextDecoPage::OnReset()
 {
-    FrameTextPaint paint = PaintOf(m_gradient);
-    const int raster = paint.raster;
-    paint = FrameTextPaint{};
-    paint.raster = raster;
-    paint.color0 = 0x000000;
-    paint.color1 = 0xFFFFFF;
-    m_gradient = PaintBytes(paint);
-    RepaintPreview();
-    ControlChanged();
+    m_picker->Reset();
 }
 
-void CTextDecoPage::RepaintPreview()
+bool CTextDecoPage::OpenDetail()
 {
-    QPixmap pix(m_preview->size());
-    pix.fill(Qt::white);
-    QPainter p(&pix);
-    if (m_kind == 3 && !m_gradient.isEmpty()) {
-        const FrameTextPaint paint = PaintOf(m_gradient);
-        QLinearGradient g(0, 0, pix.width(), 0);
-        const int n = std::clamp(paint.stopCount, 2, 8);
-        for (int i = 0; i < n; ++i)
-            g.setColorAt(std::clamp(StopPosition(paint, i), 0, 100) / 100.0,
-                         ToQColor(StopColor(paint, i)));
-        p.fillRect(pix.rect(), g);
-    } else if (ColorOrNone(m_color) >= 0) {
-        p.fillRect(pix.rect(), ToQColor(m_color->Color()));
-    }
-    p.end();
-    m_preview->setPixmap(pix);
+    return m_picker->OpenDetail();
+}
+
+CColorButton* CTextDecoPage::ColorButton() const
+{
+    return m_fill->ColorButton();
+}
+
+CColorButton* CTextDecoPage::BackButton() const
+{
+    return m_fill->BackButton();
+}
+
+CPaintStyleComboBox* CTextDecoPage::PatternCombo() const
+{
+    return m_fill->PatternCombo();
 }

@@ -1,17 +1,16 @@
-// The colour page of the text sheet: the fill of the characters, a colour or a gradient (a
+// The colour page of the text sheet: the fill of the characters, a colour or a gradient picked
+// from the style grid and the colour samples and refined in the detail dialog (a
 // pattern fill loaded from a frame shows its controls, although its choice is not offered).
 #pragma once
 
 #include "CTxPropertyPage.h"
 
-#include <QByteArray>
-
 class CColorButton;
+class CGradientPicker;
 class CPaintStyleComboBox;
+class CTextFillControls;
 class CTextSheet;
 class QButtonGroup;
-class QLabel;
-class QPushButton;
 class QRadioButton;
 
 class CTextDecoPage : public CTxPropertyPage {
@@ -21,34 +20,37 @@ public:
 
     // Shows the controls of the fill kind (1 colour, 2 pattern, 3 gradient).
     void ShowKindControls();
+    // After loading: the grid and samples mark the loaded gradient's style and stops.
+    void ReloadGradient();
     // The gradient back to black to white with two stops, applied.
     void OnReset();
+    // "詳細設定": the detail dialog on the gradient; true when it ended with OK.
+    bool OpenDetail();
 
     QRadioButton* KindRadio(int i) const { return m_radio[i]; }
-    CColorButton* ColorButton() const { return m_color; }
-    CColorButton* BackButton() const { return m_back; }
-    CPaintStyleComboBox* PatternCombo() const { return m_pattern; }
-    QPushButton* ResetButton() const { return m_reset; }
-    QLabel* Preview() const { return m_preview; }
+    CColorButton* ColorButton() const;
+    CColorButton* BackButton() const;
+    CPaintStyleComboBox* PatternCombo() const;
+    // The style grid, the colour samples, the detail and reset buttons and the preview.
+    CGradientPicker* GradientControls() const { return m_picker; }
     // The fill kind shown (0: the edited frames differ).
     int Kind() const { return m_kind; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    void RepaintPreview();
+    // Adds the field of one part of the gradient (a CGradientPicker::Part).
+    void AddGradientField(int part);
 
     CTextSheet* m_sheet;
     QButtonGroup* m_group = nullptr;
     QRadioButton* m_radio[3] = {};
-    QLabel* m_colorLabel = nullptr;
-    QLabel* m_patternLabel = nullptr;
-    QLabel* m_backLabel = nullptr;
-    CColorButton* m_color = nullptr;
-    CColorButton* m_back = nullptr;
-    CPaintStyleComboBox* m_pattern = nullptr;
-    QLabel* m_gradientLabel = nullptr;
-    QPushButton* m_detail = nullptr;
-    QPushButton* m_reset = nullptr;
-    QLabel* m_preview = nullptr;
+    CTextFillControls* m_fill = nullptr;
+    CGradientPicker* m_picker = nullptr;
     int m_kind = 1;
-    QByteArray m_gradient; // the gradient block (112 bytes); empty: the frames differ
+    // The parts of the gradient that hold a value (the others differ between the frames and
+    // are not written until the user sets them).
+    int m_known = 0;
+    bool m_pickerReady = false;
 };

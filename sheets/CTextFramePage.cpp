@@ -181,6 +181,7 @@ QSpinBox* CTextFramePage::MakeSpacing(const QString& name)
     // A typed value beyond the range becomes the nearest end when the box loses the focus.
     box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     box->setMinimumWidth(56);
+    SwitchAcceleratorsWithFocus(this, box);
     return box;
 }
 

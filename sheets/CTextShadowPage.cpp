@@ -1,7 +1,6 @@
 #include "CTextShadowPage.h"
 
-#include "CColorButton.h"
-#include "CPaintStyleComboBox.h"
+#include "CTextFillControls.h"
 #include "CTextSheet.h"
 #include "TextPageSupport.h"
 
@@ -52,6 +51,7 @@ CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
         m_offset[axis]->setDecimals(1);
         m_offset[axis]->setSingleStep(0.1);
         m_offset[axis]->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        SwitchAcceleratorsWithFocus(this, m_offset[axis]);
         place->addWidget(m_offset[axis], axis * 2 + 1, 3);
         place->addWidget(new QLabel(QStringLiteral("mm"), placeBox), axis * 2 + 1, 4);
     }
@@ -67,25 +67,9 @@ CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
         m_group->addButton(m_radio[i], i);
         paint->addWidget(m_radio[i], i, 0);
     }
-    m_colorLabel = new QLabel(QStringLiteral("影の色(&F)"), paintBox);
-    m_color = new CColorButton(paintBox);
-    m_color->setObjectName(QStringLiteral("shadowColor"));
-    m_color->setFixedSize(m_color->sizeHint());
-    m_patternLabel = new QLabel(QStringLiteral("パターン(&P)"), paintBox);
-    m_pattern = new CPaintStyleComboBox(paintBox);
-    m_pattern->setObjectName(QStringLiteral("shadowPattern"));
-    for (int h = 0; h < 6; ++h)
-        m_pattern->AddItem(2 * 65536 + h);
-    m_backLabel = new QLabel(QStringLiteral("背景色(&B)"), paintBox);
-    m_back = new CColorButton(paintBox);
-    m_back->setObjectName(QStringLiteral("shadowBack"));
-    m_back->setFixedSize(m_back->sizeHint());
-    paint->addWidget(m_colorLabel, 0, 1);
-    paint->addWidget(m_color, 0, 2);
-    paint->addWidget(m_patternLabel, 1, 1);
-    paint->addWidget(m_pattern, 1, 2);
-    paint->addWidget(m_backLabel, 2, 1);
-    paint->addWidget(m_back, 2, 2);
+    m_fill = new CTextFillControls(&FrameTextStyle::shadowFill, QStringLiteral("shadow"), true,
+                                   QStringLiteral("パターン"), QStringLiteral("背景色"), paintBox);
+    paint->addWidget(m_fill, 0, 1, 3, 1);
     grid->addWidget(paintBox, 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
 
@@ -120,29 +104,7 @@ CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
                   return r.isValid() ? QVariant(r.toInt() == 1 ? 2 : 1) : QVariant();
               },
               QVariant(1)});
-    auto colorField = [this](CColorButton* button, COLORREF FrameTextFill::*member, bool always,
-                             COLORREF def) {
-        AddField({[member](CTxParts* p) -> QVariant {
-                      const FrameTextStyle* s = CTextSheet::StyleOf(p);
-                      return s ? QVariant(uint(s->shadowFill.*member)) : QVariant();
-                  },
-                  [member, always](CTxParts* p, const QVariant& v) {
-                      FrameTextStyle* s = CTextSheet::StyleOf(p);
-                      if (s && (always || s->shadowFill.kind == 2))
-                          s->shadowFill.*member = COLORREF(v.toUInt());
-                  },
-                  [button](const QVariant& v) {
-                      if (v.isValid())
-                          button->SetColor(COLORREF(v.toUInt()));
-                      else
-                          button->SetNoValue();
-                  },
-                  [button]() -> QVariant {
-                      return button->HasValue() ? QVariant(uint(button->Color())) : QVariant();
-                  },
-                  QVariant(uint(def))});
-    };
-    colorField(m_color, &FrameTextFill::color, true, 0);
+    AddField(m_fill->ColorField());
     for (int axis = 0; axis < 2; ++axis) {
         std::int32_t FrameTextStyle::*member =
             axis ? &FrameTextStyle::shadowY : &FrameTextStyle::shadowX;
@@ -162,25 +124,8 @@ CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
                   },
                   [this, axis]() { return TakeTenths(m_offset[axis]); }, QVariant(3)});
     }
-    AddField({[](CTxParts* p) -> QVariant {
-                  const FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  return s ? QVariant(int(s->shadowFill.hatch)) : QVariant();
-              },
-              [](CTxParts* p, const QVariant& v) {
-                  FrameTextStyle* s = CTextSheet::StyleOf(p);
-                  if (s && s->shadowFill.kind == 2)
-                      s->shadowFill.hatch = v.toInt();
-              },
-              [this](const QVariant& v) {
-                  const QSignalBlocker block(m_pattern);
-                  m_pattern->setCurrentIndex(v.isValid() ? std::clamp(v.toInt(), 0, 5) : -1);
-              },
-              [this]() -> QVariant {
-                  return m_pattern->currentIndex() >= 0 ? QVariant(m_pattern->currentIndex())
-                                                        : QVariant();
-              },
-              QVariant(0)});
-    colorField(m_back, &FrameTextFill::hatchBack, false, 0xFFFFFF);
+    AddField(m_fill->PatternField());
+    AddField(m_fill->BackField());
 
     // ---- Handlers ----
     connect(m_on, &QCheckBox::clicked, this, [this] {
@@ -198,9 +143,7 @@ CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
         connect(m_offset[axis], &QDoubleSpinBox::valueChanged, this,
                 [this, axis] { OnOffsetTyped(axis); });
     }
-    for (CColorButton* b : {m_color, m_back})
-        connect(b, &CColorButton::colorChosen, this, [this] { ControlChanged(); });
-    connect(m_pattern, &QComboBox::activated, this, [this] { ControlChanged(); });
+    connect(m_fill, &CTextFillControls::changed, this, [this] { ControlChanged(); });
     ShowKindControls();
     UpdateEnabling();
 }
@@ -232,21 +175,27 @@ void CTextShadowPage::UpdateEnabling()
         m_slider[axis]->setEnabled(on);
         m_offset[axis]->setEnabled(on);
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_radio[0], m_radio[1], m_pattern, m_color, m_back})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_radio[0], m_radio[1], m_fill})
         w->setEnabled(on);
 }
 
 void CTextShadowPage::ShowKindControls()
 {
     const int id = m_group->checkedId();
-    const bool colour = id == 0, pattern = id == 1;
-    m_colorLabel->setText(pattern ? QStringLiteral("前景色") : QStringLiteral("影の色"));
-    m_patternLabel->setText(QStringLiteral("パターン"));
-    m_backLabel->setText(QStringLiteral("背景色"));
-    m_colorLabel->setVisible(colour || pattern);
-    m_color->setVisible(colour || pattern);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_patternLabel, m_pattern, m_backLabel, m_back})
-        w->setVisible(pattern);
+    m_fill->ShowKind(id + 1, QStringLiteral("影の色"), QStringLiteral("前景色"));
+}
+
+CColorButton* CTextShadowPage::ColorButton() const
+{
+    return m_fill->ColorButton();
+}
+
+CColorButton* CTextShadowPage::BackButton() const
+{
+    return m_fill->BackButton();
+}
+
+CPaintStyleComboBox* CTextShadowPage::PatternCombo() const
+{
+    return m_fill->PatternCombo();
 }

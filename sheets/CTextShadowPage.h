@@ -7,11 +7,11 @@
 
 class CColorButton;
 class CPaintStyleComboBox;
+class CTextFillControls;
 class CTextSheet;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
-class QLabel;
 class QRadioButton;
 class QSlider;
 
@@ -29,9 +29,9 @@ public:
     QSlider* Slider(int axis) const { return m_slider[axis]; }
     QDoubleSpinBox* OffsetBox(int axis) const { return m_offset[axis]; }
     QRadioButton* KindRadio(int i) const { return m_radio[i]; }
-    CColorButton* ColorButton() const { return m_color; }
-    CColorButton* BackButton() const { return m_back; }
-    CPaintStyleComboBox* PatternCombo() const { return m_pattern; }
+    CColorButton* ColorButton() const;
+    CColorButton* BackButton() const;
+    CPaintStyleComboBox* PatternCombo() const;
 
 private:
     void OnSlider(int axis, int position);
@@ -43,10 +43,5 @@ private:
     QDoubleSpinBox* m_offset[2] = {};
     QButtonGroup* m_group = nullptr;
     QRadioButton* m_radio[2] = {};
-    QLabel* m_colorLabel = nullptr;
-    QLabel* m_patternLabel = nullptr;
-    QLabel* m_backLabel = nullptr;
-    CColorButton* m_color = nullptr;
-    CColorButton* m_back = nullptr;
-    CPaintStyleComboBox* m_pattern = nullptr;
+    CTextFillControls* m_fill = nullptr;
 };

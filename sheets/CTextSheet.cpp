@@ -120,6 +120,7 @@ void CTextSheet::RefreshPages()
 {
     m_style->UpdateEnabling();
     m_frame->UpdateEnabling(false);
+    m_deco->ReloadGradient();
     m_deco->ShowKindControls();
     m_shadow->UpdateEnabling();
 }

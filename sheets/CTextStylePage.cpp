@@ -59,6 +59,7 @@ CTextStylePage::CTextStylePage(CTextSheet* sheet, QWidget* parent)
     m_sizeEdit = new QLineEdit(sizeBox);
     m_sizeEdit->setObjectName(QStringLiteral("sizeEdit"));
     m_sizeEdit->setMaximumWidth(56);
+    SwitchAcceleratorsWithFocus(this, m_sizeEdit);
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(m_sizeEdit);
     editRow->addWidget(new QLabel(QStringLiteral("pt"), sizeBox));

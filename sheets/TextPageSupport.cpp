@@ -1,14 +1,45 @@
 #include "TextPageSupport.h"
 
+#include "CBlockEffectPage.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <cmath>
 
+namespace {
+
+// Switches the page's accelerators as the watched edit gains and loses the focus.
+class AcceleratorSwitch : public QObject {
+public:
+    AcceleratorSwitch(CTxPropertyPage* page, QObject* edit) : QObject(edit), m_page(page) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            SwitchAccelerators(m_page, 1);
+        else if (event->type() == QEvent::FocusOut)
+            SwitchAccelerators(m_page, 0);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CTxPropertyPage* m_page;
+};
+
+} // namespace
+
 namespace textpage {
+
+void SwitchAcceleratorsWithFocus(CTxPropertyPage* page, QWidget* edit)
+{
+    edit->installEventFilter(new AcceleratorSwitch(page, edit));
+}
 
 void ShowCheck(QCheckBox* box, const QVariant& value)
 {

@@ -4,11 +4,13 @@
 
 #include <QVariant>
 
+class CTxPropertyPage;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
 class QSpinBox;
+class QWidget;
 
 namespace textpage {
 
@@ -27,5 +29,9 @@ QVariant TakeSpin(const QSpinBox* box);
 // The same for a box of tenths shown as decimals (value: tenths).
 void ShowTenths(QDoubleSpinBox* box, const QVariant& tenths);
 QVariant TakeTenths(const QDoubleSpinBox* box);
+
+// While an edit of the page has the focus the typing accelerators are on (off again when it
+// loses the focus).
+void SwitchAcceleratorsWithFocus(CTxPropertyPage* page, QWidget* edit);
 
 } // namespace textpage

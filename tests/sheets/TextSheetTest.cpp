@@ -6,7 +6,11 @@
 
 #include "sheets/CBitmapButtonEx.h"
 #include "sheets/CColorButton.h"
+#include "sheets/CColorSampleStrip.h"
 #include "sheets/CFontNameComboBox.h"
+#include "sheets/CGradientDetailDialog.h"
+#include "sheets/CGradientPicker.h"
+#include "sheets/CGradientStyleGrid.h"
 #include "sheets/CPaintStyleComboBox.h"
 #include "sheets/CTextDecoPage.h"
 #include "sheets/CTextFramePage.h"
@@ -21,16 +25,20 @@
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,6 +53,48 @@ std::string Sjis(const char* utf8)
 QByteArray StyleBytes(const FrameTextStyle& s)
 {
     return QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+// The frame's gradient block as the paint style's fields, and back.
+PaintStyle GradientOf(const FrameTextStyle& f)
+{
+    PaintStyle g;
+    std::memcpy(reinterpret_cast<char*>(&g) + offsetof(PaintStyle, gradKind), &f.paint,
+                sizeof f.paint);
+    return g;
+}
+
+void SetGradient(FrameTextStyle& f, const PaintStyle& g)
+{
+    std::memcpy(&f.paint, reinterpret_cast<const char*>(&g) + offsetof(PaintStyle, gradKind),
+                sizeof f.paint);
+}
+
+// A click in the centre of a style cell of the colour page, as shown.
+void ClickCell(CTextSheet& s, int cell)
+{
+    CGradientStyleGrid* grid = s.DecoPage()->GradientControls()->Grid();
+    const QPoint at =
+        grid->GridArea().topLeft() + grid->Cell(cell).center() - QPoint(0, grid->Offset());
+    ASSERT_TRUE(grid->ClickAt(at));
+}
+
+// The detail dialog run from the colour page, with the dialog's answer given by act.
+bool RunTextDetail(CTextSheet& s, const std::function<void(CGradientDetailDialog&)>& act)
+{
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CGradientDetailDialog*>(QApplication::activeModalWidget()))
+            act(*dlg);
+        else if (QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    });
+    return s.DecoPage()->OpenDetail();
+}
+
+void TypeInRow(CGradientDetailDialog& d, int row, const char* text)
+{
+    d.RowEdit(row)->setText(text);
+    emit d.RowEdit(row)->textEdited(text);
 }
 
 void SetFace(char (&face)[32], const std::string& name)
@@ -193,6 +243,10 @@ TEST_F(TextSheetTest, EachControlChangesExactlyItsBytesAsOneUndoStep)
     const std::string gothic = Sjis("ＭＳ ゴシック");
     auto none = [](FrameTextStyle&) {};
     auto given = [](FrameTextStyle& f) { f.sizeMode = 2; };
+    auto gradient = [](FrameTextStyle& f) {
+        f.fill.kind = 3;
+        f.paint.raster = 64; // no page edits the raster
+    };
     const std::vector<ControlCase> cases{
         {"automatic to given size", 0, none,
          [](CTextSheet& s) { s.StylePage()->ModeRadio(2)->click(); },
@@ -306,6 +360,52 @@ TEST_F(TextSheetTest, EachControlChangesExactlyItsBytesAsOneUndoStep)
              f.paint.raster = 64; // no page edits the raster
          },
          0},
+        {"gradient style cell", 2, gradient, [](CTextSheet& s) { ClickCell(s, 9); },
+         [](FrameTextStyle& f) {
+             PaintStyle g = GradientOf(f);
+             g.gradKind = 11;
+             g.rotation = 180;
+             g.shiftX = g.shiftY = 50;
+             g.gradScale = 45;
+             g.gradDetail = 1;
+             SetGradient(f, g);
+         },
+         0},
+        {"colour sample changes only the stops", 2,
+         [](FrameTextStyle& f) {
+             f.fill.kind = 3;
+             f.paint.gradientKind = 6;
+             f.paint.zoom = 50;
+         },
+         [](CTextSheet& s) {
+             ASSERT_TRUE(s.DecoPage()->GradientControls()->Samples()->ClickButton(1));
+         },
+         [](FrameTextStyle& f) {
+             PaintStyle g = GradientOf(f);
+             g.stopCount = 4;
+             const int pos[4] = {0, 33, 66, 100};
+             const COLORREF colour[4] = {0xFFE900, 0xFF7F00, 0xFF0000, 0x000000};
+             for (int i = 0; i < 4; ++i) {
+                 g.stopPos[i] = pos[i];
+                 g.stopColor[i] = colour[i];
+             }
+             SetGradient(f, g);
+         },
+         0},
+        {"detail dialog", 2, gradient,
+         [](CTextSheet& s) {
+             ASSERT_TRUE(RunTextDetail(s, [](CGradientDetailDialog& d) {
+                 ASSERT_EQ(d.RowId(2), CGradientDetailDialog::kRotation);
+                 TypeInRow(d, 2, "90");
+                 d.accept();
+             }));
+         },
+         [](FrameTextStyle& f) {
+             PaintStyle g = GradientOf(f);
+             g.rotation = 90;
+             SetGradient(f, g);
+         },
+         0},
         {"shadow on", 3, [](FrameTextStyle& f) { f.shadow = 0; },
          [](CTextSheet& s) { s.ShadowPage()->OnBox()->click(); },
          [](FrameTextStyle& f) { f.shadow = 1; }, 0},
@@ -378,6 +478,130 @@ TEST_F(TextSheetTest, MixedStylesShowNoValueAndKeepEachFramesOwn)
     EXPECT_EQ(frame.m_strOwnText, "ABC");
     EXPECT_EQ(other.m_strOwnText, "XYZ");
     EXPECT_EQ(site.calls, (std::vector<std::string>{"undo", "update0", "update0"}));
+}
+
+TEST_F(TextSheetTest, GradientChoicesOnSeveralFramesSetOnlyTheChosenParts)
+{
+    CTxFrameParts other(DRect{0, 0, 200, 100});
+    other.m_strOwnText = "XYZ";
+    for (FrameTextStyle* s : {&frame.m_style, &other.m_style})
+        s->fill.kind = 3;
+    PaintStyle g = GradientOf(other.m_style);
+    g.gradKind = 2;
+    g.rotation = 135;
+    g.shiftX = g.shiftY = 0;
+    g.stopCount = 3;
+    g.stopPos[1] = 50;
+    g.stopPos[2] = 100;
+    g.stopColor[0] = 0x0000FF;
+    g.stopColor[1] = 0x00FF00;
+    g.stopColor[2] = 0xFF0000;
+    g.raster = 64;
+    SetGradient(other.m_style, g);
+    CTextDecoPage* deco = sheet->DecoPage();
+    ShowPage(deco);
+    Select({&frame, &other});
+    ASSERT_EQ(deco->Kind(), 3);
+
+    // Each step is one undo step whose snapshot holds both frames as they were.
+    auto step = [&](const char* name, const std::function<void()>& act,
+                    const std::function<void(PaintStyle&)>& change) {
+        SCOPED_TRACE(name);
+        const QByteArray before[2] = {StoredBytes(&frame), StoredBytes(&other)};
+        FrameTextStyle expected[2] = {frame.m_style, other.m_style};
+        for (FrameTextStyle& e : expected) {
+            PaintStyle eg = GradientOf(e);
+            change(eg);
+            SetGradient(e, eg);
+        }
+        site.calls.clear();
+        act();
+        EXPECT_EQ(StyleBytes(frame.m_style), StyleBytes(expected[0]));
+        EXPECT_EQ(StyleBytes(other.m_style), StyleBytes(expected[1]));
+        EXPECT_EQ(site.calls, (std::vector<std::string>{"undo", "update0", "update0"}));
+        ASSERT_EQ(site.snapshot.size(), 2u);
+        EXPECT_EQ(site.snapshot[0], before[0]);
+        EXPECT_EQ(site.snapshot[1], before[1]);
+    };
+    // The dialog sets only the value typed; kinds, rotations and stops stay each frame's own.
+    step(
+        "detail",
+        [&] {
+            ASSERT_TRUE(RunTextDetail(*sheet, [](CGradientDetailDialog& d) {
+                ASSERT_EQ(d.RowId(0), CGradientDetailDialog::kShiftX);
+                TypeInRow(d, 0, "30");
+                d.accept();
+            }));
+        },
+        [](PaintStyle& e) { e.shiftX = 30; });
+    // Cancelled: nothing.
+    site.calls.clear();
+    EXPECT_FALSE(RunTextDetail(*sheet, [](CGradientDetailDialog& d) {
+        TypeInRow(d, 0, "70");
+        d.reject();
+    }));
+    EXPECT_TRUE(site.calls.empty());
+    // A style cell sets the style of both and leaves their stops.
+    step(
+        "style cell", [&] { ClickCell(*sheet, 4); },
+        [](PaintStyle& e) {
+            e.gradKind = 6;
+            e.rotation = 180;
+            e.shiftX = e.shiftY = 50;
+            e.gradScale = 10;
+            e.gradDetail = 50;
+        });
+    EXPECT_EQ(deco->GradientControls()->Grid()->SelectedCell(), 4);
+    // A colour sample sets the stops of both.
+    step(
+        "sample", [&] { deco->GradientControls()->Samples()->ClickButton(0); },
+        [](PaintStyle& e) {
+            e.stopCount = 4;
+            const COLORREF colour[4] = {0x0055FF, 0x000099, 0x0000FF, 0x0E0E0E};
+            for (int i = 0; i < 4; ++i) {
+                e.stopPos[i] = i == 3 ? 100 : 100 * i / 3;
+                e.stopColor[i] = colour[i];
+            }
+        });
+    // Reset: black to white in style 0 for both; each keeps its raster.
+    step(
+        "reset", [&] { deco->GradientControls()->ResetButton()->click(); },
+        [](PaintStyle& e) {
+            e.gradKind = 0;
+            e.rotation = e.shiftX = e.shiftY = 0;
+            e.gradScale = e.gradDetail = 0;
+            e.stopCount = 2;
+            e.stopPos[0] = 0;
+            e.stopPos[1] = 100;
+            e.stopColor[0] = 0x000000;
+            e.stopColor[1] = 0xFFFFFF;
+        });
+    EXPECT_EQ(deco->GradientControls()->Grid()->SelectedCell(), 0);
+    EXPECT_EQ(other.m_style.paint.raster, 64);
+    EXPECT_EQ(frame.m_strOwnText, "ABC");
+    EXPECT_EQ(other.m_strOwnText, "XYZ");
+}
+
+TEST_F(TextSheetTest, TheNumberEditsTurnTheTypingAcceleratorsOnWhileFocused)
+{
+    struct AccelSite : SnapshotSite {
+        std::vector<int> tables;
+        void SelectAccelTable(int typing) override { tables.push_back(typing); }
+    } accel;
+    panel->SetSite(&accel);
+    const std::vector<QWidget*> edits{
+        sheet->StylePage()->SizeEdit(), sheet->FramePage()->CharSpacing(),
+        sheet->FramePage()->LineSpacing(), sheet->ShadowPage()->OffsetBox(0),
+        sheet->ShadowPage()->OffsetBox(1)};
+    for (QWidget* edit : edits) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        accel.tables.clear();
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &in);
+        QApplication::sendEvent(edit, &out);
+        EXPECT_EQ(accel.tables, (std::vector<int>{1, 0}));
+    }
+    panel->SetSite(&site);
 }
 
 TEST(TextSheetRules, ChangeCodesAndFieldKinds)
