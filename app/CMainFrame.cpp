@@ -10,6 +10,7 @@
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CQrMakerHostDialog.h"
 #include "catalog/CBackGroundCataloguePanel.h"
+#include "catalog/CDesignPanel.h"
 #include "catalog/CImageCataloguePanel.h"
 #include "catalog/CPhotoPanel.h"
 #include "model/CTxPage.h"
@@ -400,7 +401,7 @@ void CMainFrame::CreateClient()
     CViewDesign::SetApplyHandler([frame = QPointer<CMainFrame>(this)](const QString& path) {
         return frame && frame->m_pDoc ? frame->m_pDoc->ApplyDesign(path) : 0;
     });
-    auto* panel = new CViewDesign(m_wndSplitter);
+    auto* panel = new CDesignPanel(PhotoTargetOf(m_pDoc), m_wndSplitter);
     m_wndSplitter->addWidget(panel);
     m_wndSplitter->setStretchFactor(0, 1);
     m_wndSplitter->setStretchFactor(1, 0);
@@ -618,7 +619,7 @@ void CMainFrame::ShowPanel(EPanel kind)
     UINT message = 0;
     switch (kind) {
     case EPanel::Design:
-        panel = new CViewDesign;
+        panel = new CDesignPanel(PhotoTargetOf(m_pDoc));
         message = WM_PANEL_FILL_DESIGNS;
         break;
     case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc)); break;

@@ -50,7 +50,8 @@ void CQuorvi3View::SyncSidePanel()
         if (dynamic_cast<CViewText*>(shown) || dynamic_cast<CViewArtText*>(shown) ||
             dynamic_cast<CViewFrame*>(shown) || dynamic_cast<CViewFigure*>(shown) ||
             dynamic_cast<CViewImage*>(shown) || dynamic_cast<CViewStamp*>(shown) ||
-            dynamic_cast<CViewPhoto*>(shown) || dynamic_cast<CViewQrCode*>(shown))
+            dynamic_cast<CViewPhoto*>(shown) || dynamic_cast<CViewQrCode*>(shown) ||
+            dynamic_cast<CViewDesign*>(shown))
             shown->OnSelectionChanged(nullptr);
         return;
     }

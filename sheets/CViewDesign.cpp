@@ -12,14 +12,18 @@ CDesignSelectDialog::ApplyHandler& SharedHandler()
 
 } // namespace
 
-CViewDesign::CViewDesign(QWidget* parent) : CSidePanelView(QStringLiteral("デザイン選択"), parent)
+CViewDesign::CViewDesign(QWidget* parent) : CViewDesign(nullptr, nullptr, parent)
+{ }
+
+CViewDesign::CViewDesign(CDesignSelectDialog* page, QWidget* body, QWidget* parent)
+    : CSidePanelView(QStringLiteral("デザイン選択"), parent),
+      m_page(page ? page : new CDesignSelectDialog), m_body(body ? body : m_page)
 {
-    m_page = new CDesignSelectDialog;
     m_page->SetApplyHandler([](const QString& path) {
         const auto& handler = SharedHandler();
         return handler ? handler(path) : 0;
     });
-    HostWidget(m_page);
+    HostWidget(m_body);
 }
 
 void CViewDesign::SetApplyHandler(CDesignSelectDialog::ApplyHandler handler)

@@ -15,10 +15,17 @@ public:
     static void SetApplyHandler(CDesignSelectDialog::ApplyHandler handler);
 
     CDesignSelectDialog* Page() const { return m_page; }
+    // The sheet that holds the design page (the page itself when the panel has no other).
+    QWidget* Body() const { return m_body; }
     void OnPanelMessage(UINT message) override;
     // Rebuilds the list and applies the selection again.
     void Refresh(int code = 0);
 
+protected:
+    // A panel whose body is a sheet holding page among other pages.
+    CViewDesign(CDesignSelectDialog* page, QWidget* body, QWidget* parent);
+
 private:
     CDesignSelectDialog* m_page = nullptr;
+    QWidget* m_body = nullptr;
 };
