@@ -78,7 +78,7 @@ CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc)
     return t;
 }
 
-PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc)
+PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
 {
     PhotoTarget t;
     if (!doc)
@@ -92,6 +92,8 @@ PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc)
         return doc->SetFrameImageColor(image, color);
     };
     t.invalidate = [doc] { doc->InvalidateCanvas(); };
+    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); };
+    t.switchAccelerators = [doc](int typing) { doc->SelectAccelTable(typing); };
     return t;
 }
 
@@ -622,7 +624,7 @@ void CMainFrame::ShowPanel(EPanel kind)
         panel = new CDesignPanel(PhotoTargetOf(m_pDoc));
         message = WM_PANEL_FILL_DESIGNS;
         break;
-    case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc)); break;
+    case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc, GetCanvasView())); break;
     case EPanel::BackGround:
         panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc));
         message = WM_PANEL_FILL_CATALOGUE;

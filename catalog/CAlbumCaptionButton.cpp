@@ -2,8 +2,11 @@
 
 #include "CAlbumObj.h"
 
-#include <QFileInfo>
+#include "platform/Cp932.h"
+#include "platform/FaceNames.h"
+
 #include <QPainter>
+#include <algorithm>
 
 CAlbumCaptionButton::CAlbumCaptionButton(QWidget* parent) : QAbstractButton(parent)
 {
@@ -26,38 +29,52 @@ void CAlbumCaptionButton::SetMarked(bool marked)
     }
 }
 
+QString CAlbumCaptionButton::Caption(const QString& path, int innerWidth)
+{
+    const QString name = path.mid(
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1);
+    const int limit = innerWidth / 6;
+    if (int(cp932::FromQString(name).size()) <= limit)
+        return name;
+    const int keep = std::max(0, limit - 3);
+    QString out;
+    int used = 0;
+    for (const char32_t c : name.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const int n = int(cp932::FromQString(one).size());
+        if (used + n > keep)
+            break;
+        out += one;
+        used += n;
+    }
+    return out + QStringLiteral("...");
+}
+
 void CAlbumCaptionButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect all = rect();
-    p.fillRect(all, palette().color(QPalette::Button));
+    const QColor light = palette().color(QPalette::Light);
+    QRect r = rect();
+    p.fillRect(r, hasFocus() ? QColor(Qt::black) : light);
+    r.adjust(2, 2, -2, -2);
+    p.fillRect(r, m_bMarked ? QColor(0, 255, 255) : light);
+    if (isDown())
+        p.fillRect(r, QColor(0, 192, 192));
+    const QRect inner = r.adjusted(4, 4, -4, -4);
     if (!m_pItem)
         return;
-    const int captionHeight = fontMetrics().height() + 2;
-    QRect box = all.adjusted(3, 3, -3, -3 - captionHeight);
-    if (m_pItem->HasThumbnail() && m_pItem->GetWidth() > 0 && m_pItem->GetHeight() > 0 &&
-        box.width() > 0 && box.height() > 0) {
-        // Fit the thumbnail into the box, keeping its proportions.
-        const double sx = double(box.width()) / m_pItem->GetWidth();
-        const double sy = double(box.height()) / m_pItem->GetHeight();
-        const double s = std::min(sx, sy);
-        const int w = std::max(1, int(m_pItem->GetWidth() * s));
-        const int h = std::max(1, int(m_pItem->GetHeight() * s));
-        const QRect r(box.left() + (box.width() - w) / 2, box.top() + (box.height() - h) / 2, w, h);
-        m_pItem->Draw(p, r);
+    // The thumbnail fitted (small ones enlarged) above a 16-pixel caption line.
+    const int bw = inner.width(), bh = inner.height() - 16;
+    const int w = m_pItem->GetWidth(), h = m_pItem->GetHeight();
+    if (m_pItem->HasThumbnail() && w > 0 && h > 0 && bw > 0 && bh > 0) {
+        const double ratio = std::max(double(w) / bw, double(h) / bh);
+        const int dw = int(w / ratio + 0.5), dh = int(h / ratio + 0.5);
+        m_pItem->Draw(p, QRect(inner.left() + (bw - dw) / 2, inner.top() + (bh - dh) / 2, dw, dh));
     }
-    // The file name under the picture, elided to the button's width.
-    const QRect caption(all.left() + 2, all.bottom() - captionHeight, all.width() - 4,
-                        captionHeight);
-    const QString name = QFileInfo(QString(m_pItem->m_strName).replace('\\', '/')).fileName();
-    p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(caption, Qt::AlignCenter,
-               fontMetrics().elidedText(name, Qt::ElideMiddle, caption.width()));
-    if (m_bMarked) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
-        p.drawRect(all.adjusted(1, 1, -2, -2));
-    } else {
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(all.adjusted(0, 0, -1, -1));
-    }
+    QFont font(MapFaceName(QStringLiteral("ＭＳ ゴシック")));
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+               Caption(m_pItem->m_strName, inner.width()));
 }

@@ -1,5 +1,5 @@
 // A thumbnail button of the photo pages: draws an album item's thumbnail fitted into the button
-// above the file name, and a mark frame while the item is the page's selection.
+// above the file name, on a cyan ground while the item is the page's selection.
 #pragma once
 
 #include <QAbstractButton>
@@ -16,6 +16,10 @@ public:
     const CAlbumObj* Item() const { return m_pItem; }
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked);
+
+    // The caption of a picture path for an inner width of w pixels: the file name, cut to
+    // w / 6 - 3 bytes (CP932, never inside a character) and "..." when longer than w / 6 bytes.
+    static QString Caption(const QString& path, int innerWidth);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/WaitCursor.h"
 
 #include <QButtonGroup>
@@ -125,8 +126,11 @@ void CPhotoFilePage::ListFolder(const QString& folder, catalogue::NewAlbumList& 
 
 void CPhotoFilePage::Initialise()
 {
-    if (m_bShown)
+    if (m_bShown) {
+        // Coming back to the page: no thumbnail marked; the chosen photo stays.
+        m_pGrid->SetSelection(-1);
         return;
+    }
     for (int n = 1; n <= kHistory; ++n) {
         const QString value =
             cp932::ToQString(CProfile::GetProfileString(kSection, HistoryKey(n), std::string()));
@@ -190,7 +194,7 @@ void CPhotoFilePage::ShowFolder(const QString& folder, bool always)
 void CPhotoFilePage::Browse()
 {
     const QString start =
-        m_pFolders->currentIndex() >= 0 ? m_pFolders->currentText() : QDir::currentPath();
+        m_pFolders->currentIndex() >= 0 ? m_pFolders->currentText() : CProgramFolder::ProgramDir();
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダの選択"),
                                                              start, QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())

@@ -23,7 +23,8 @@ public:
     // Called with the chosen path whenever the choice changes (a thumbnail or 写真削除).
     void SetApplyHandler(std::function<void()> apply) { m_apply = std::move(apply); }
 
-    // Reads the history and lists the folder (first showing of the page).
+    // Reads the history and lists the folder (first showing of the page); later showings only
+    // unmark the thumbnails.
     void Initialise();
     bool IsShown() const { return m_bShown; }
     const QString& ChosenPath() const { return m_strChosen; }

@@ -19,3 +19,8 @@ int CPhotoPanel::OnSelectionChanged(CTxParts* part)
     m_pSheet->OnSelectionChanged(part);
     return 1;
 }
+
+int CPhotoPanel::IsEditFocused() const
+{
+    return m_pSheet->IsEditFocused();
+}

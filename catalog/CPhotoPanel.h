@@ -1,5 +1,5 @@
 // The photo side panel of photo cards: hosts the photo sheet (photos from the user's folders
-// and the decorative frames).
+// and the decorative frames, the placement and effects of the photo).
 #pragma once
 
 #include "CPhotoSheet.h"
@@ -13,6 +13,7 @@ public:
 
     void OnInitialUpdate() override;
     int OnSelectionChanged(CTxParts* part) override;
+    int IsEditFocused() const override;
     CPhotoSheet* PhotoSheet() const { return m_pSheet; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "CPhotoFilePage.h"
 #include "CPhotoFramePage.h"
+#include "CPhotoStylePage.h"
 
 #include "graphics/CDIB.h"
 #include "model/CTxBackGround.h"
@@ -17,14 +18,23 @@
 
 CPhotoSheet::CPhotoSheet(const PhotoTarget& target, QWidget* parent)
     : QTabWidget(parent), m_target(target), m_pFilePage(new CPhotoFilePage),
-      m_pFramePage(new CPhotoFramePage), m_pWorking(std::make_unique<CTxBackGround>())
+      m_pFramePage(new CPhotoFramePage), m_pStylePage(new CPhotoStylePage),
+      m_pWorking(std::make_unique<CTxBackGround>())
 {
     setObjectName(QStringLiteral("photoSheet"));
     addTab(m_pFilePage, QStringLiteral("写真の指定"));
     addTab(m_pFramePage, ResString(42247));
+    addTab(m_pStylePage, ResString(42248));
     m_pFilePage->SetApplyHandler([this] { ApplyToSelection(kPhotoChanged); });
     m_pFramePage->SetSheet([this](int code) { ApplyToSelection(code); },
                            [this]() -> CTxParts* { return m_pFramePart; });
+    CPhotoStylePage::Site site;
+    site.apply = [this](int code) { ApplyToSelection(code); };
+    site.photoName = [this] { return m_pFilePage->ChosenPath(); };
+    site.labelRect = m_target.labelRect;
+    site.switchAccelerators = m_target.switchAccelerators;
+    m_pStylePage->SetSite(std::move(site));
+    m_pStylePage->SetBackGround(m_pWorking.get());
     connect(this, &QTabWidget::currentChanged, this, [this](int i) { OnPageShown(i); });
 }
 
@@ -54,6 +64,8 @@ void CPhotoSheet::OnInitDialog()
         m_pWorking.reset(static_cast<CTxBackGround*>(bg->Clone(0)));
     else
         m_pWorking = std::make_unique<CTxBackGround>();
+    m_pStylePage->SetBackGround(m_pWorking.get());
+    m_pStylePage->Refresh();
 
     // Frame folders: the program's FRAME folder and the disc's.
     QString program = CProgramFolder::ProgramDir();
@@ -81,6 +93,13 @@ void CPhotoSheet::OnPageShown(int index)
         m_pFilePage->Initialise();
     else if (index == 1)
         m_pFramePage->Activate();
+    else if (index == 2)
+        m_pStylePage->Activate();
+}
+
+int CPhotoSheet::IsEditFocused() const
+{
+    return currentWidget() == m_pStylePage ? m_pStylePage->IsEditFocused() : 0;
 }
 
 void CPhotoSheet::OnSelectionChanged(CTxParts* part)
@@ -99,6 +118,7 @@ void CPhotoSheet::FillBackGround(CTxBackGround& target, bool keepKind)
 {
     if (m_pFilePage->IsShown() && !keepKind)
         m_pWorking->GetPaintStyle().fillKind = m_pFilePage->ChosenPath().isEmpty() ? 0 : 4;
+    m_pStylePage->StoreToBackGround();
     target.GetPaintStyle() = m_pWorking->GetPaintStyle();
     target.GetPictureStyle() = m_pWorking->GetPictureStyle();
     target.SetFitMode(m_pWorking->GetFitMode());
@@ -107,6 +127,8 @@ void CPhotoSheet::FillBackGround(CTxBackGround& target, bool keepKind)
 
 void CPhotoSheet::ApplyToSelection(int code)
 {
+    if (code == kPhotoChanged)
+        m_pStylePage->ResetTrimming(!m_pFilePage->ChosenPath().isEmpty());
     if (code == kPhotoChanged || code == kStyleChanged)
         ApplyBackGround(code);
     else

@@ -1,7 +1,8 @@
 // The sheet of the photo panel: the photo page (a photo from the user's folders becomes the
-// face's background) and the frame page (a decorative frame over the whole label, with its
-// colour). The sheet keeps a working background that the pages edit and turns every choice
-// into the face's background or decorative-frame picture.
+// face's background), the frame page (a decorative frame over the whole label, with its
+// colour) and the style page (edge blur, fit, trimming, rotation and fading of the photo). The
+// sheet keeps a working background that the pages edit and turns every choice into the face's
+// background or decorative-frame picture.
 #pragma once
 
 #include "PhotoTarget.h"
@@ -11,6 +12,7 @@
 
 class CPhotoFilePage;
 class CPhotoFramePage;
+class CPhotoStylePage;
 class CTxBackGround;
 class CTxImageParts;
 struct PictureStyle;
@@ -36,6 +38,9 @@ public:
 
     CPhotoFilePage* FilePage() const { return m_pFilePage; }
     CPhotoFramePage* FramePage() const { return m_pFramePage; }
+    CPhotoStylePage* StylePage() const { return m_pStylePage; }
+    // 1 when the style page is the current page and its rotation box has the focus.
+    int IsEditFocused() const;
     CTxBackGround* WorkingBackGround() const { return m_pWorking.get(); }
     CTxImageParts* FramePart() const { return m_pFramePart; }
 
@@ -50,6 +55,7 @@ private:
     PhotoTarget m_target;
     CPhotoFilePage* m_pFilePage;
     CPhotoFramePage* m_pFramePage;
+    CPhotoStylePage* m_pStylePage;
     std::unique_ptr<CTxBackGround> m_pWorking;
     CTxImageParts* m_pFramePart = nullptr;
 };

@@ -2,6 +2,7 @@
 // decorative-frame picture. The application fills it; a function left empty answers 0 / null.
 #pragma once
 
+#include "graphics/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -24,4 +25,8 @@ struct PhotoTarget {
     std::function<int(CTxParts*, COLORREF)> setFrameImageColor;
     // Repaints the card.
     std::function<void()> invalidate;
+    // The rectangle of the label the canvas shows.
+    std::function<DRect()> labelRect;
+    // The main frame's accelerators: 1 while the user types in an edit box, 0 after.
+    std::function<void(int)> switchAccelerators;
 };

@@ -1,13 +1,17 @@
 // The photo panel: the photo page's folder listing with its thumbnail cache, the placement of
-// the chosen photo as the card's background, and the decorative frames.
+// the chosen photo as the card's background, the decorative frames, and the style page's blur,
+// fit, trimming, rotation and fading.
 #include "CatalogueTestSupport.h"
 
 #include "catalog/CAlbumButtonGrid.h"
+#include "catalog/CAlbumCaptionButton.h"
 #include "catalog/CDriveList.h"
 #include "catalog/CPhotoFilePage.h"
 #include "catalog/CPhotoFramePage.h"
 #include "catalog/CPhotoPanel.h"
 #include "catalog/CPhotoSheet.h"
+#include "catalog/CPhotoStylePage.h"
+#include "catalog/CPhotoTrimmingPreview.h"
 #include "catalog/ThumbCache.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
@@ -16,10 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 
 namespace {
 
@@ -234,6 +245,38 @@ TEST_F(PhotoPanel, ScrollRangeByRows)
     }
 }
 
+TEST_F(PhotoPanel, ThumbnailButtonCaptionAndMark)
+{
+    // An inner width of 78 pixels keeps names of up to 13 bytes whole.
+    struct Case {
+        const char* path;
+        const char* caption;
+    } cases[] = {
+        {"C:\\photos\\photo0001.jpg", "photo0001.jpg"},
+        {"/home/u/abcdefghijklmnop.jpg", "abcdefghij..."},
+        {"写真写真写真.jpg", "写真写真写..."},
+        {"a写真写真写真.jpg", "a写真写真..."}, // never half a character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAlbumCaptionButton::Caption(QString::fromUtf8(c.path), 78),
+                  QString::fromUtf8(c.caption));
+
+    // A marked button shows the thumbnail on cyan; an unmarked one on the light face colour.
+    cattest::WritePicture(Photo("a.png"), 20, 10, Qt::red);
+    CNewAlbumObj item;
+    ASSERT_EQ(item.LoadImageFile(Photo("a.png")), 0);
+    item.m_strName = Photo("a.png");
+    CAlbumCaptionButton button;
+    button.resize(90, 90);
+    button.SetItem(&item, true);
+    QImage shown = button.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(4, 4), QColor(0, 255, 255));
+    EXPECT_EQ(shown.pixelColor(45, 30), QColor(255, 0, 0)); // enlarged to the box width
+    button.SetMarked(false);
+    shown = button.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(4, 4), button.palette().color(QPalette::Light));
+}
+
 TEST_F(PhotoPanel, HistoryKeepsFiveFoldersNewestFirst)
 {
     for (int n = 1; n <= 5; ++n)
@@ -287,6 +330,12 @@ TEST_F(PhotoPanel, ChosenPhotoBecomesTheBackground)
 
     page.Choose(1 - a);
     EXPECT_NE(card.Background()->GetPicture(), picture);
+
+    // Coming back to the page unmarks the thumbnail; the chosen photo stays.
+    sheet.setCurrentIndex(1);
+    sheet.setCurrentIndex(0);
+    EXPECT_EQ(page.Grid()->Selection(), -1);
+    EXPECT_FALSE(page.ChosenPath().isEmpty());
 
     // 写真削除 removes the background; again on a card without one changes nothing.
     page.DeletePhoto();
@@ -394,4 +443,212 @@ TEST_F(PhotoPanel, FrameIndexMissingAsksAgain)
     EXPECT_EQ(CMessageBoxScript::History().size(), 2u);
     EXPECT_TRUE(sheet.FramePage()->Frames().empty());
     CTxBackGround::SetCdRomRootsForTest(nullptr);
+}
+
+namespace {
+
+bool Same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Text(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+        "," + std::to_string(r.bottom);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, int x, int y)
+{
+    const QPointF local(x, y);
+    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_F(PhotoPanel, TrimmingLayoutAndHandleDrags)
+{
+    // Preview area 150 x 112: the picture fits into 130 x 92.
+    const RECT area{0, 0, 150, 112};
+    PictureStyle full;
+    PictureStyle half;
+    half.sizeX = half.sizeY = 50;
+    half.offsetX = 10;
+    half.offsetY = -10;
+    struct Case {
+        int w, h;
+        DRect label;
+        const PictureStyle* style;
+        RECT picture, whole, frame;
+    } cases[] = {
+        // A label twice as wide as high over a square photo: R0 as wide as P, half as high.
+        {400,
+         400,
+         DRect{-455, -227.5, 455, 227.5},
+         &full,
+         {29, 10, 121, 102},
+         {29, 33, 121, 79},
+         {29, 33, 121, 79}},
+        // A small photo is never enlarged; a narrower label is as high as the picture; the
+        // frame at half size moved by 10 % of the picture.
+        {40,
+         20,
+         DRect{-455, -275, 455, 275},
+         &half,
+         {55, 46, 95, 66},
+         {63, 44, 96, 64},
+         {71, 49, 87, 59}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const auto t = CPhotoStylePage::LayoutTrimming(area, c.w, c.h, c.label, *c.style);
+        EXPECT_TRUE(Same(t.picture, c.picture)) << Text(t.picture);
+        EXPECT_TRUE(Same(t.whole, c.whole)) << Text(t.whole);
+        EXPECT_TRUE(Same(t.frame, c.frame)) << Text(t.frame);
+        PictureStyle back;
+        CPhotoStylePage::StoreTrimming(t, back);
+        EXPECT_EQ(back.offsetX, c.style->offsetX);
+        EXPECT_EQ(back.offsetY, c.style->offsetY);
+        EXPECT_NEAR(back.sizeX, c.style->sizeX, 3); // whole pixels lose a little
+    }
+
+    // Handles keep the aspect ratio and the opposite corner or edge.
+    const RECT f{0, 0, 100, 50};
+    struct Drag {
+        int handle, x, y;
+        RECT result;
+    } drags[] = {
+        {4, 60, 40, {0, 0, 60, 30}},    {4, 90, 20, {0, 0, 40, 20}},
+        {0, 20, 5, {20, 10, 100, 50}},  {2, 80, 30, {0, 30, 40, 50}},
+        {6, 50, 45, {50, 0, 100, 25}},  {1, 0, 10, {0, 10, 80, 50}},
+        {3, 50, 0, {0, 0, 50, 25}},     {7, 60, 0, {60, 0, 100, 20}},
+        {4, -10, -10, {0, 0, 100, 50}}, // turned inside out: not taken
+    };
+    for (const Drag& d : drags) {
+        const RECT r = CPhotoTrimmingPreview::DragHandle(f, d.handle, d.x, d.y);
+        EXPECT_TRUE(Same(r, d.result)) << "handle " << d.handle << ": " << Text(r);
+    }
+    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 101, 51), 4);
+    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 50, -2), 1);
+    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 50, 25), -1);
+}
+
+TEST_F(PhotoPanel, StylePageAppliesEachControlOnce)
+{
+    cattest::WritePicture(Photo("a.jpg"), 80, 80, Qt::red);
+    cattest::WritePicture(Photo("b.jpg"), 60, 40, Qt::blue);
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    sheet.OnInitDialog();
+    CPhotoStylePage& page = *sheet.StylePage();
+    const int a = sheet.FilePage()->Entries()[0]->m_strName.endsWith("a.jpg") ? 0 : 1;
+
+    // Before the page is shown nothing is stored; with no photo its controls are disabled.
+    EXPECT_EQ(page.StoreToBackGround(), 0);
+    sheet.setCurrentWidget(&page);
+    EXPECT_FALSE(page.BlurBox()->isEnabled());
+    EXPECT_FALSE(page.FitBox()->isEnabled());
+    EXPECT_FALSE(page.Rotation()->isEnabled());
+
+    sheet.FilePage()->Choose(a);
+    ASSERT_TRUE(card.Background());
+    const CTxImageItem* picture = card.Background()->GetPicture();
+    sheet.setCurrentWidget(&page);
+    page.Activate();
+    EXPECT_TRUE(page.BlurBox()->isEnabled());
+    EXPECT_FALSE(page.Side(0)->isEnabled());
+    EXPECT_FALSE(page.Rotation()->isEnabled()); // trimming only in 切り抜き
+
+    // Each control is one apply (one undo step) that reaches the face's background.
+    auto calls = [&card] { return card.backgroundCalls; };
+    int before = calls();
+    page.LevelGroup()->button(3)->click(); // 強: width 15, every side
+    EXPECT_EQ(calls(), before + 1);
+    EXPECT_EQ(card.Background()->GetBlockEffect().blur, 15);
+    EXPECT_EQ(card.Background()->GetBlockEffect().options & 15, 15);
+    EXPECT_TRUE(page.Side(2)->isEnabled());
+    page.Side(1)->click();
+    EXPECT_EQ(card.Background()->GetBlockEffect().options & 15, 1 | 4 | 8);
+    for (int i : {0, 2})
+        page.Side(i)->click();
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    CMessageBoxScript::Push(IDOK);
+    page.Side(3)->click(); // no side left: applied, then the warning
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(card.Background()->GetBlockEffect().options & 15, 0);
+    page.LevelGroup()->button(0)->click();
+    page.LevelGroup()->button(1)->click(); // from none: every side again
+    EXPECT_EQ(card.Background()->GetBlockEffect().blur, 5);
+    EXPECT_EQ(card.Background()->GetBlockEffect().options & 15, 15);
+
+    before = calls();
+    page.FadeGroup()->button(2)->click();
+    page.FitGroup()->button(CTxBackGround::kCustom)->click();
+    EXPECT_EQ(calls(), before + 2);
+    EXPECT_EQ(card.Background()->GetPictureStyle().lightTone, 2);
+    EXPECT_EQ(card.Background()->GetFitMode(), int(CTxBackGround::kCustom));
+    EXPECT_TRUE(page.Rotation()->isEnabled());
+    page.RotationSlider()->setValue(30); // the slider writes the box, which applies once
+    EXPECT_EQ(calls(), before + 3);
+    EXPECT_EQ(page.Rotation()->value(), 30);
+    EXPECT_EQ(card.Background()->GetPictureStyle().rotation, 30.0);
+    EXPECT_EQ(card.Background()->GetPicture(), picture); // never reloaded
+
+    // The preview shows the photo in its picture rectangle on white, with the frame inverted
+    // over it.
+    CPhotoTrimmingPreview* preview = page.Preview();
+    const RECT f = preview->Frame();
+    const RECT p = page.Layout().picture;
+    {
+        const QImage shown = preview->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::white));
+        const QColor centre = shown.pixelColor((p.left + p.right) / 2, (p.top + p.bottom) / 2 + 5);
+        EXPECT_GE(centre.red(), 240);
+        EXPECT_LE(centre.green(), 20);
+        EXPECT_NE(shown.pixelColor(f.left + 3, f.top), shown.pixelColor(f.left + 3, f.top + 3));
+    }
+
+    // Dragging the bottom-right handle towards the centre halves the frame: applied once, at
+    // the release.
+    before = calls();
+    Mouse(preview, QEvent::MouseButtonPress, f.right, f.bottom);
+    Mouse(preview, QEvent::MouseMove, (f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    EXPECT_EQ(calls(), before);
+    Mouse(preview, QEvent::MouseButtonRelease, (f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    EXPECT_EQ(calls(), before + 1);
+    const PictureStyle& placed = card.Background()->GetPictureStyle();
+    EXPECT_NEAR(placed.sizeX, 50, 2);
+    EXPECT_NEAR(placed.sizeY, 50, 2);
+    EXPECT_LT(placed.offsetX, 0); // the frame's top-left stayed: it moved up and left
+    EXPECT_LT(placed.offsetY, 0);
+
+    // The same photo again keeps the trimming; another photo resets it.
+    sheet.FilePage()->Choose(a);
+    EXPECT_EQ(card.Background()->GetPictureStyle().sizeX, placed.sizeX);
+    EXPECT_EQ(card.Background()->GetPictureStyle().rotation, 30.0);
+    sheet.FilePage()->Choose(1 - a);
+    EXPECT_EQ(card.Background()->GetPictureStyle().sizeX, 100);
+    EXPECT_EQ(card.Background()->GetPictureStyle().offsetX, 0);
+    EXPECT_EQ(card.Background()->GetPictureStyle().rotation, 0.0);
+    EXPECT_EQ(page.Rotation()->value(), 0);
+
+    // リセット after a rotation: sizes 100, offsets 0, rotation 0, one apply.
+    page.Rotation()->setValue(90);
+    before = calls();
+    page.ResetButton()->click();
+    EXPECT_EQ(calls(), before + 1);
+    EXPECT_EQ(card.Background()->GetPictureStyle().rotation, 0.0);
+    EXPECT_EQ(page.RotationSlider()->value(), 0);
+
+    // A width stored elsewhere above the photo page's levels still shows 強.
+    BlockEffectStyle wide = sheet.WorkingBackGround()->GetBlockEffect();
+    wide.blur = 20;
+    sheet.WorkingBackGround()->SetBlockEffect(wide);
+    page.Refresh();
+    EXPECT_EQ(page.LevelGroup()->checkedId(), 3);
+    page.FadeGroup()->button(0)->click();
+    EXPECT_EQ(card.Background()->GetBlockEffect().blur, 15);
 }

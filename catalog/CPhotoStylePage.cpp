@@ -1,0 +1,424 @@
+#include "CPhotoStylePage.h"
+
+#include "CPhotoTrimmingPreview.h"
+
+#include "graphics/CDIB.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "res/StringTable.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int Nearest(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+QButtonGroup* Radios(QGroupBox* box, const QStringList& texts, int columns, int dx, int w)
+{
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* r = new QRadioButton(texts[i], box);
+        r->setGeometry(8 + (i % columns) * dx, 20 + (i / columns) * 22, w, 20);
+        group->addButton(r, i);
+    }
+    return group;
+}
+
+// Checks the button of id; with no such button none is checked.
+void Check(QButtonGroup* group, int id)
+{
+    const QSignalBlocker b(group);
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+RECT Centred(int cx, int cy, int w, int h)
+{
+    const int left = cx - w / 2, top = cy - h / 2;
+    return RECT{left, top, left + w, top + h};
+}
+
+// The default label: a business card, should the sheet not give one.
+constexpr DRect kCardLabel{-455, -275, 455, 275};
+
+} // namespace
+
+int CPhotoStylePage::LevelOfBlurWidth(int width)
+{
+    // A width set elsewhere (20 for 強 on the background page) still shows a level.
+    return std::clamp(width / 5, 0, 3);
+}
+
+CPhotoStylePage::CPhotoStylePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("photoStylePage"));
+    m_pBlurBox = new QGroupBox(ResString(42241), this);
+    m_pBlurBox->setGeometry(6, 4, 280, 70);
+    m_pLevel = Radios(
+        m_pBlurBox,
+        {QStringLiteral("なし"), QStringLiteral("弱"), QStringLiteral("中"), QStringLiteral("強")},
+        4, 66, 60);
+    const QString sideNames[4] = {QStringLiteral("左辺"), QStringLiteral("上辺"),
+                                  QStringLiteral("右辺"), QStringLiteral("下辺")};
+    for (int i = 0; i < 4; ++i) {
+        m_pSides[i] = new QCheckBox(sideNames[i], m_pBlurBox);
+        m_pSides[i]->setGeometry(8 + i * 66, 44, 60, 20);
+        connect(m_pSides[i], &QCheckBox::clicked, this, [this] { OnSide(); });
+    }
+
+    m_pFitBox = new QGroupBox(QStringLiteral("画像の配置"), this);
+    m_pFitBox->setGeometry(6, 78, 280, 68);
+    m_pFit = Radios(m_pFitBox,
+                    {QStringLiteral("縦"), QStringLiteral("横"), QStringLiteral("ジャスト"),
+                     QStringLiteral("全体表示"), QStringLiteral("切り抜き")},
+                    3, 90, 86);
+
+    m_pPreview = new CPhotoTrimmingPreview(this);
+    m_pPreview->setGeometry(6, 150, 150, 112);
+    m_pPreview->SetFrameHandler([this](const RECT& f, bool finished) { OnFrame(f, finished); });
+    m_pRotationLabels[0] = new QLabel(QStringLiteral("回転"), this);
+    m_pRotationLabels[0]->setGeometry(162, 150, 40, 18);
+    m_pSlider = new QSlider(Qt::Horizontal, this);
+    m_pSlider->setObjectName(QStringLiteral("rotationSlider"));
+    m_pSlider->setRange(0, 359);
+    m_pSlider->setTickInterval(30);
+    m_pSlider->setPageStep(30);
+    m_pSlider->setTickPosition(QSlider::TicksBelow);
+    m_pSlider->setGeometry(162, 168, 122, 24);
+    m_pRotationLabels[1] = new QLabel(QStringLiteral("0"), this);
+    m_pRotationLabels[1]->setGeometry(162, 192, 30, 16);
+    m_pRotationLabels[2] = new QLabel(QStringLiteral("359"), this);
+    m_pRotationLabels[2]->setGeometry(262, 192, 30, 16);
+    m_pRotation = new QSpinBox(this);
+    m_pRotation->setObjectName(QStringLiteral("rotation"));
+    m_pRotation->setRange(0, 359);
+    m_pRotation->setGeometry(162, 212, 60, 22);
+    m_pRotation->installEventFilter(this);
+    m_pRotationLabels[3] = new QLabel(QStringLiteral("度"), this);
+    m_pRotationLabels[3]->setGeometry(226, 214, 20, 18);
+    m_pReset = new QPushButton(QStringLiteral("リセット(&R)"), this);
+    m_pReset->setObjectName(QStringLiteral("trimReset"));
+    m_pReset->setGeometry(162, 240, 96, 22);
+
+    m_pFadeBox = new QGroupBox(QStringLiteral("淡く"), this);
+    m_pFadeBox->setGeometry(6, 266, 280, 70);
+    m_pFade = Radios(m_pFadeBox,
+                     {QStringLiteral("しない"), QStringLiteral("やや淡く"),
+                      QStringLiteral("中くらい"), QStringLiteral("ごく淡く")},
+                     2, 130, 120);
+    setMinimumSize(292, 340);
+
+    connect(m_pLevel, &QButtonGroup::idClicked, this, [this] { OnLevel(); });
+    connect(m_pFit, &QButtonGroup::idClicked, this, [this] {
+        ReadControls();
+        Apply();
+        EnableControls();
+        UpdateLayout();
+    });
+    connect(m_pFade, &QButtonGroup::idClicked, this, [this] {
+        ReadControls();
+        Apply();
+    });
+    // The slider rewrites the box, whose change applies.
+    connect(m_pSlider, &QSlider::valueChanged, this, [this](int v) { m_pRotation->setValue(v); });
+    connect(m_pRotation, &QSpinBox::valueChanged, this, [this](int v) { OnRotation(v); });
+    connect(m_pReset, &QPushButton::clicked, this, [this] { OnReset(); });
+    EnableControls();
+}
+
+CPhotoStylePage::~CPhotoStylePage() = default;
+
+bool CPhotoStylePage::HasPicture() const
+{
+    return m_pBackGround && m_pBackGround->GetPaintStyle().fillKind == 4 &&
+        m_pBackGround->GetPicture() && m_pBackGround->GetPicture()->GetDIB() &&
+        !m_pBackGround->GetPicture()->GetDIB()->IsEmpty();
+}
+
+bool CPhotoStylePage::TrimmingApplies() const
+{
+    return HasPicture() && m_nFit == CTxBackGround::kCustom;
+}
+
+void CPhotoStylePage::Activate()
+{
+    m_bInitialised = true;
+    LoadFromBackGround();
+    ShowValues();
+    EnableControls();
+    UpdateLayout();
+}
+
+void CPhotoStylePage::Refresh()
+{
+    if (m_bInitialised)
+        Activate();
+}
+
+void CPhotoStylePage::LoadFromBackGround()
+{
+    if (!m_pBackGround)
+        return;
+    const BlockEffectStyle& e = m_pBackGround->GetBlockEffect();
+    m_nLevel = LevelOfBlurWidth(e.blur);
+    m_nSides = e.options & 15;
+    m_nFit = m_pBackGround->GetFitMode();
+    m_nRotation = std::clamp(int(m_pBackGround->GetPictureStyle().rotation), 0, 359);
+    m_nFade = m_pBackGround->GetPictureStyle().lightTone;
+}
+
+void CPhotoStylePage::ShowValues()
+{
+    m_bLoading = true;
+    Check(m_pLevel, m_nLevel);
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker b(m_pSides[i]);
+        m_pSides[i]->setChecked(m_nSides & (1 << i));
+    }
+    Check(m_pFit, m_nFit);
+    Check(m_pFade, m_nFade);
+    {
+        const QSignalBlocker b(m_pRotation), c(m_pSlider);
+        m_pRotation->setValue(m_nRotation);
+        m_pSlider->setValue(m_nRotation);
+    }
+    m_bLoading = false;
+}
+
+void CPhotoStylePage::ReadControls()
+{
+    if (m_pLevel->checkedId() >= 0)
+        m_nLevel = m_pLevel->checkedId();
+    m_nSides = 0;
+    for (int i = 0; i < 4; ++i)
+        if (m_pSides[i]->isChecked())
+            m_nSides |= 1 << i;
+    if (m_pFit->checkedId() >= 0)
+        m_nFit = m_pFit->checkedId();
+    if (m_pFade->checkedId() >= 0)
+        m_nFade = m_pFade->checkedId();
+    m_nRotation = m_pRotation->value();
+}
+
+void CPhotoStylePage::EnableControls()
+{
+    const bool picture = HasPicture();
+    const bool trimming = TrimmingApplies();
+    m_pBlurBox->setEnabled(picture);
+    for (QCheckBox* side : m_pSides)
+        side->setEnabled(m_nLevel > 0);
+    m_pFitBox->setEnabled(picture);
+    m_pFadeBox->setEnabled(picture);
+    m_pPreview->setEnabled(trimming);
+    for (QLabel* label : m_pRotationLabels)
+        label->setEnabled(trimming);
+    m_pSlider->setEnabled(trimming);
+    m_pRotation->setEnabled(trimming);
+    m_pReset->setEnabled(trimming);
+}
+
+CPhotoStylePage::Trimming CPhotoStylePage::LayoutTrimming(const RECT& area, int pictureWidth,
+                                                          int pictureHeight, const DRect& label,
+                                                          const PictureStyle& style)
+{
+    Trimming t;
+    const int aw = int(area.right - area.left) - 20, ah = int(area.bottom - area.top) - 20;
+    if (aw <= 0 || ah <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return t;
+    // The picture fitted into the area shrunk by 10 pixels, never enlarged, centred.
+    int pw = pictureWidth, ph = pictureHeight;
+    if (pw > aw || ph > ah) {
+        const double scale = std::min(double(aw) / pw, double(ah) / ph);
+        pw = std::max(1, Nearest(pictureWidth * scale));
+        ph = std::max(1, Nearest(pictureHeight * scale));
+    }
+    const int left = int(area.left) + 10 + (aw - pw) / 2;
+    const int top = int(area.top) + 10 + (ah - ph) / 2;
+    t.picture = RECT{left, top, left + pw, top + ph};
+
+    // The whole label (its aspect ratio, as large as fits in the picture).
+    const long long lw = int(label.right) - int(label.left);
+    const long long lh = int(label.bottom) - int(label.top);
+    int rw = pw, rh = ph;
+    if (lw > 0 && lh > 0) {
+        if (lw * ph >= lh * pw)
+            rh = Nearest(double(pw) * double(lh) / double(lw));
+        else
+            rw = Nearest(double(ph) * double(lw) / double(lh));
+    }
+    const int fw = rw * style.sizeX / 100, fh = rh * style.sizeY / 100;
+    const int cx = (left + left + pw) / 2 + pw * style.offsetX / 100;
+    const int cy = (top + top + ph) / 2 + ph * style.offsetY / 100;
+    t.whole = Centred(cx, cy, rw, rh);
+    t.frame = Centred(cx, cy, fw, fh);
+    return t;
+}
+
+void CPhotoStylePage::StoreTrimming(const Trimming& t, PictureStyle& style)
+{
+    const int pw = int(t.picture.right - t.picture.left);
+    const int ph = int(t.picture.bottom - t.picture.top);
+    const int rw = int(t.whole.right - t.whole.left);
+    const int rh = int(t.whole.bottom - t.whole.top);
+    if (pw <= 0 || ph <= 0 || rw <= 0 || rh <= 0)
+        return;
+    style.sizeX = std::max(1, 100 * int(t.frame.right - t.frame.left) / rw);
+    style.sizeY = std::max(1, 100 * int(t.frame.bottom - t.frame.top) / rh);
+    const int fcx = int(t.frame.left + t.frame.right) / 2;
+    const int fcy = int(t.frame.top + t.frame.bottom) / 2;
+    const int pcx = int(t.picture.left + t.picture.right) / 2;
+    const int pcy = int(t.picture.top + t.picture.bottom) / 2;
+    style.offsetX = 100 * (fcx - pcx) / pw;
+    style.offsetY = 100 * (fcy - pcy) / ph;
+}
+
+void CPhotoStylePage::UpdateLayout()
+{
+    if (!HasPicture()) {
+        m_layout = Trimming{};
+        m_pPreview->SetPicture(nullptr, 0, false);
+        return;
+    }
+    CDIB* dib = m_pBackGround->GetPicture()->GetDIB();
+    const DRect label = m_site.labelRect ? m_site.labelRect() : kCardLabel;
+    m_layout = LayoutTrimming(m_pPreview->Area(), int(dib->GetWidth()), int(dib->GetHeight()),
+                              label, m_pBackGround->GetPictureStyle());
+    m_pPreview->SetPicture(dib, m_nRotation, TrimmingApplies());
+    m_pPreview->SetFrames(m_layout.picture, m_layout.frame);
+}
+
+int CPhotoStylePage::StoreToBackGround()
+{
+    if (!m_bInitialised || !m_pBackGround)
+        return 0;
+    BlockEffectStyle e = m_pBackGround->GetBlockEffect();
+    e.blur = BlurWidthOfLevel(m_nLevel);
+    e.options = std::uint16_t((e.options & ~15u) | unsigned(m_nSides & 15));
+    m_pBackGround->SetBlockEffect(e);
+    m_pBackGround->SetFitMode(m_nFit);
+    if (m_nRotation >= 0 && m_nRotation <= 359)
+        m_pBackGround->GetPictureStyle().rotation = m_nRotation;
+    m_pBackGround->GetPictureStyle().lightTone = m_nFade;
+    return 1;
+}
+
+void CPhotoStylePage::ResetTrimming(bool flag)
+{
+    if (!m_bInitialised || !flag || !m_pBackGround)
+        return;
+    const QString name = m_site.photoName ? m_site.photoName() : QString();
+    if (TrimmingApplies() && m_pBackGround->GetPicturePath() == cp932::FromQString(name))
+        return;
+    PictureStyle& s = m_pBackGround->GetPictureStyle();
+    s.sizeX = s.sizeY = 100;
+    s.offsetX = s.offsetY = 0;
+    s.rotation = 0.0;
+    m_nRotation = 0;
+    const QSignalBlocker b(m_pRotation), c(m_pSlider);
+    m_pRotation->setValue(0);
+    m_pSlider->setValue(0);
+}
+
+int CPhotoStylePage::IsEditFocused() const
+{
+    return m_pRotation->hasFocus() ? 1 : 0;
+}
+
+bool CPhotoStylePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pRotation && m_site.switchAccelerators) {
+        if (event->type() == QEvent::FocusIn)
+            m_site.switchAccelerators(1);
+        else if (event->type() == QEvent::FocusOut)
+            m_site.switchAccelerators(0);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPhotoStylePage::Apply()
+{
+    if (m_bInitialised && !m_bLoading && m_site.apply)
+        m_site.apply(2);
+}
+
+void CPhotoStylePage::OnLevel()
+{
+    const int old = m_nLevel;
+    ReadControls();
+    if (m_nLevel != old) {
+        // Back to none: no side; from none to a level: every side.
+        if (m_nLevel == 0)
+            m_nSides = 0;
+        else if (old == 0)
+            m_nSides = 15;
+        ShowValues();
+    }
+    Apply();
+    EnableControls();
+}
+
+void CPhotoStylePage::OnSide()
+{
+    ReadControls();
+    Apply();
+    if (m_nLevel > 0 && m_nSides == 0)
+        AfxMessageBox(
+            QStringLiteral("どの辺も指定しない場合は、フチぼかしが無いのと同じになります。"),
+            MB_OK);
+}
+
+void CPhotoStylePage::OnRotation(int value)
+{
+    {
+        const QSignalBlocker b(m_pSlider);
+        m_pSlider->setValue(value);
+    }
+    ReadControls();
+    Apply();
+    UpdateLayout();
+}
+
+void CPhotoStylePage::OnReset()
+{
+    if (!m_pBackGround)
+        return;
+    PictureStyle& s = m_pBackGround->GetPictureStyle();
+    s.sizeX = s.sizeY = 100;
+    s.offsetX = s.offsetY = 0;
+    s.rotation = 0.0;
+    m_nRotation = 0;
+    ShowValues();
+    UpdateLayout();
+    Apply();
+}
+
+void CPhotoStylePage::OnFrame(const RECT& frame, bool finished)
+{
+    if (!HasPicture())
+        return;
+    m_layout.frame = frame;
+    StoreTrimming(m_layout, m_pBackGround->GetPictureStyle());
+    if (finished)
+        Apply();
+}
