@@ -27,6 +27,7 @@
 #include "print/CEPPrinterSetting.h"
 #include "print/CPaperByMakerDialog.h"
 #include "print/CPaperSelectDialog.h"
+#include "print/CPrintJobOptions.h"
 #include "print/CPrintSetupDlg.h"
 #include "print/CUserSheetListDialog.h"
 #include "res/CommandIds.h"
@@ -500,6 +501,8 @@ int CQuorvi3App::DoPrinterSetup()
         printer->setPrinterName(dlg.PrinterName());
         printer->setPageOrientation(dlg.Orientation() == 2 ? QPageLayout::Landscape
                                                            : QPageLayout::Portrait);
+        // A queue neither adapter takes keeps the options chosen in its properties editor.
+        SetPrinterJobOptions(*printer, dlg.PlainJobOptions());
     }
     ReadPrinterMetrics(0);
     return 1;

@@ -1,6 +1,7 @@
 #include "CCupsPrinterDriver.h"
 
 #include <QFile>
+#include <cstring>
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
@@ -29,6 +30,67 @@ const CCupsPrinterDriver::Choice* FindCode(const std::vector<CCupsPrinterDriver:
         if (c.code == code)
             return &c;
     return nullptr;
+}
+
+const CCupsPrinterDriver::Choice* FindKeyword(const std::vector<CCupsPrinterDriver::Choice>& list,
+                                              const QString& keyword)
+{
+    for (const auto& c : list)
+        if (c.keyword == keyword)
+            return &c;
+    return nullptr;
+}
+
+const CDriverOption* FindOption(const CDriverOptionList& list, const QString& keyword)
+{
+    for (const auto& o : list)
+        if (o.keyword == keyword)
+            return &o;
+    return nullptr;
+}
+
+bool HasChoice(const CDriverOption& option, const QString& choice)
+{
+    for (const auto& c : option.choices)
+        if (c.first == choice)
+            return true;
+    return false;
+}
+
+// The options a driver state holds in its own fields rather than in its option map.
+bool IsStateField(const QString& keyword)
+{
+    static const QStringList fields = {"PageSize", "InputSlot", "MediaType", "cupsPrintQuality",
+                                       "Borderless"};
+    return fields.contains(keyword);
+}
+
+void AddGroupOptions(ppd_group_t* group, CDriverOptionList& out)
+{
+    for (int i = 0; i < group->num_options; ++i) {
+        const ppd_option_t& option = group->options[i];
+        // The page region follows the page size; several-of choices have no single choice.
+        if (option.ui == PPD_UI_PICKMANY || !strcmp(option.keyword, "PageRegion"))
+            continue;
+        CDriverOption o;
+        o.keyword = QString::fromUtf8(option.keyword);
+        o.text = QString::fromUtf8(option.text);
+        if (o.text.isEmpty())
+            o.text = o.keyword;
+        for (int c = 0; c < option.num_choices; ++c) {
+            QString text = QString::fromUtf8(option.choices[c].text);
+            const QString keyword = QString::fromUtf8(option.choices[c].choice);
+            o.choices.emplace_back(keyword, text.isEmpty() ? keyword : text);
+            if (option.choices[c].marked)
+                o.current = keyword;
+        }
+        if (o.current.isEmpty())
+            o.current = QString::fromUtf8(option.defchoice);
+        if (!o.choices.empty())
+            out.push_back(std::move(o));
+    }
+    for (int i = 0; i < group->num_subgroups; ++i)
+        AddGroupOptions(&group->subgroups[i], out);
 }
 
 void ToList(const std::vector<CCupsPrinterDriver::Choice>& in, CDriverChoiceList& out)
@@ -139,6 +201,8 @@ const CCupsPrinterDriver::Queue& CCupsPrinterDriver::Read(const QString& device)
         return 10 + i;
     });
     q.borderlessOption = ppdFindOption(ppd, "Borderless") != nullptr;
+    for (int i = 0; i < ppd->num_groups; ++i)
+        AddGroupOptions(&ppd->groups[i], q.options);
 
     auto defaultCode = [&](const char* keyword, const std::vector<Choice>& list, int fallback) {
         if (ppd_choice_t* marked = ppdFindMarkedChoice(ppd, keyword))
@@ -261,6 +325,14 @@ bool CCupsPrinterDriver::Validate(const QString& device, CPrinterDriverState& st
         state.quality = q.defaults.quality;
     if (state.borderless && !q.borderlessOption)
         return false;
+    // Choices of another queue are dropped, not passed on.
+    for (auto it = state.options.begin(); it != state.options.end();) {
+        const CDriverOption* o = FindOption(q.options, it->first);
+        if (!o || IsStateField(it->first) || !HasChoice(*o, it->second))
+            it = state.options.erase(it);
+        else
+            ++it;
+    }
     if (state.source == 257)
         state.rollFlags |= 4;
     else
@@ -288,5 +360,82 @@ QStringList CCupsPrinterDriver::JobOptions(const QString& device, const CPrinter
     if (q.borderlessOption)
         options << QStringLiteral("Borderless")
                 << (state.borderless ? QStringLiteral("True") : QStringLiteral("False"));
+    for (const auto& [keyword, choice] : state.options) {
+        const CDriverOption* o = FindOption(q.options, keyword);
+        if (o && !IsStateField(keyword) && HasChoice(*o, choice))
+            options << keyword << choice;
+    }
     return options;
+}
+
+bool CCupsPrinterDriver::GetOptions(const QString& device, const CPrinterDriverState& state,
+                                    CDriverOptionList& out)
+{
+    const Queue& q = Read(device);
+    out.clear();
+    if (!q.valid)
+        return false;
+    for (CDriverOption o : q.options) {
+        const Choice* c = nullptr;
+        if (o.keyword == QLatin1String("PageSize")) {
+            // The custom size is set from the paper, not chosen here.
+            if (state.paperCode != 256)
+                std::erase_if(o.choices, [](const auto& choice) {
+                    return choice.first == QLatin1String("Custom");
+                });
+            else if (!HasChoice(o, QStringLiteral("Custom")))
+                o.choices.emplace_back(QStringLiteral("Custom"),
+                                       QStringLiteral("ユーザー定義サイズ"));
+            c = FindCode(q.sizes, state.paperCode);
+        } else if (o.keyword == QLatin1String("InputSlot")) {
+            c = FindCode(q.sources, state.source);
+        } else if (o.keyword == QLatin1String("MediaType")) {
+            c = FindCode(q.media, state.mediaType);
+        } else if (o.keyword == QLatin1String("cupsPrintQuality")) {
+            c = FindCode(q.qualities, state.quality);
+        } else if (o.keyword == QLatin1String("Borderless")) {
+            o.current = state.borderless ? QStringLiteral("True") : QStringLiteral("False");
+        } else {
+            const auto it = state.options.find(o.keyword);
+            if (it != state.options.end() && HasChoice(o, it->second))
+                o.current = it->second;
+        }
+        if (c)
+            o.current = c->keyword;
+        out.push_back(std::move(o));
+    }
+    return !out.empty();
+}
+
+bool CCupsPrinterDriver::SetOption(const QString& device, CPrinterDriverState& state,
+                                   const QString& keyword, const QString& choice)
+{
+    const Queue& q = Read(device);
+    const CDriverOption* o = FindOption(q.options, keyword);
+    if (!o)
+        return false;
+    auto setCode = [&](const std::vector<Choice>& list, int& field) {
+        const Choice* c = FindKeyword(list, choice);
+        if (!c)
+            return false;
+        field = c->code;
+        return true;
+    };
+    if (keyword == QLatin1String("PageSize"))
+        return setCode(q.sizes, state.paperCode);
+    if (keyword == QLatin1String("InputSlot"))
+        return setCode(q.sources, state.source);
+    if (keyword == QLatin1String("MediaType"))
+        return setCode(q.media, state.mediaType);
+    if (keyword == QLatin1String("cupsPrintQuality"))
+        return setCode(q.qualities, state.quality);
+    if (!HasChoice(*o, choice))
+        return false;
+    if (keyword == QLatin1String("Borderless"))
+        state.borderless = choice == QLatin1String("True") ? 1 : 0;
+    else if (choice == o->current)
+        state.options.erase(keyword);
+    else
+        state.options[keyword] = choice;
+    return true;
 }

@@ -1,8 +1,9 @@
 // The printer driver over CUPS: a queue's maker, its PPD options PageSize (custom sizes too),
-// InputSlot (roll paper, disc tray), MediaType and cupsPrintQuality, and the job options that a
-// driver state gives. Codes: standard page sizes keep their printer paper codes (A4 9, ...),
-// other sizes 1000 and up, the custom size 256; a source whose name speaks of a roll is 257, of a
-// disc 4, the queue's default source 7; media types count from 1 in the queue's order.
+// InputSlot (roll paper, disc tray), MediaType, cupsPrintQuality and Borderless, the queue's
+// further PPD options for the option editor, and the job options that a driver state gives.
+// Codes: standard page sizes keep their printer paper codes (A4 9, ...), other sizes 1000 and
+// up, the custom size 256; a source whose name speaks of a roll is 257, of a disc 4, the queue's
+// default source 7; media types count from 1 in the queue's order.
 #pragma once
 
 #include "CPrinterDriver.h"
@@ -27,6 +28,10 @@ public:
     bool Supports(const QString& device, DriverFeature feature) override;
     bool Validate(const QString& device, CPrinterDriverState& state) override;
     QStringList JobOptions(const QString& device, const CPrinterDriverState& state) override;
+    bool GetOptions(const QString& device, const CPrinterDriverState& state,
+                    CDriverOptionList& out) override;
+    bool SetOption(const QString& device, CPrinterDriverState& state, const QString& keyword,
+                   const QString& choice) override;
 
     struct Choice {
         int code = 0;
@@ -42,6 +47,8 @@ public:
         bool customSize = false;
         int minWidth = 0, minLength = 0, maxWidth = 0, maxLength = 0;
         bool borderlessOption = false;
+        // Every option the queue shows its users, in the queue's order; current is the default.
+        CDriverOptionList options;
         CPrinterDriverState defaults;
     };
 

@@ -69,6 +69,7 @@ public:
 
     const QString& PrinterName() const { return m_strPrinter; }
     const CPrinterDriverState& State() const { return m_state; }
+    const std::shared_ptr<CPrinterDriver>& Driver() const { return m_driver; }
     void SetMediaLookup(MediaLookup lookup) { m_mediaLookup = std::move(lookup); }
 
 protected:

@@ -24,8 +24,7 @@ bool ApplyDriverState(QPrinter& printer, CPrinterDriver& driver, const QString& 
     printer.setCopyCount(std::max(1, state.copies));
     if (state.borderless)
         printer.setFullPage(true);
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine())
-        printer.printEngine()->setProperty(kCupsOptions, driver.JobOptions(device, state));
+    SetPrinterJobOptions(printer, driver.JobOptions(device, state));
     return true;
 }
 
@@ -34,6 +33,12 @@ QStringList PrinterJobOptions(QPrinter& printer)
     if (!printer.printEngine())
         return {};
     return printer.printEngine()->property(kCupsOptions).toStringList();
+}
+
+void SetPrinterJobOptions(QPrinter& printer, const QStringList& options)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine())
+        printer.printEngine()->setProperty(kCupsOptions, options);
 }
 
 int LeadingNumber(const std::string& text)

@@ -1,6 +1,7 @@
 #include "CPrintSetupDlg.h"
 
 #include "CCupsPrinterDriver.h"
+#include "CPrinterOptionsDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,9 +54,7 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
                                                   : printerNames);
     printerRow->addWidget(m_printerBox, 1);
     m_properties = new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup);
-    m_properties->setEnabled(false);
-    m_properties->setToolTip(
-        QStringLiteral("用紙、給紙方法、用紙種類と印刷品質は下の欄で設定します"));
+    m_properties->setEnabled(m_printerBox->count() > 0);
     printerRow->addWidget(m_properties);
     layout->addWidget(printerGroup);
 
@@ -118,6 +117,7 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     connect(m_cartridge, &QComboBox::currentTextChanged, this, [this] { OnCartridgeChange(); });
     connect(m_media, &QComboBox::currentTextChanged, this, [this] { OnMediaChange(); });
     connect(m_quality, &QComboBox::currentTextChanged, this, [this] { OnQualityChange(); });
+    connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
     connect(m_portrait, &QRadioButton::clicked, this, [this] { OnOrientation(1); });
     connect(m_landscape, &QRadioButton::clicked, this, [this] { OnOrientation(2); });
     FillBoxes();
@@ -332,4 +332,69 @@ void CPrintSetupDlg::OnOrientation(int orientation)
         m_epson.SetOrientation(orientation);
     else if (m_nMode == kModeBj)
         m_bj.SetOrientation(orientation);
+}
+
+void CPrintSetupDlg::OnProperties()
+{
+    const QString device = PrinterName();
+    if (device.isEmpty())
+        return;
+    if (m_nMode == kModeEpson || m_nMode == kModeBj) {
+        const bool epson = m_nMode == kModeEpson;
+        const std::shared_ptr<CPrinterDriver> driver = epson ? m_epson.Driver() : m_bj.Driver();
+        CPrinterOptionsDlg editor(*driver, m_strDevice, epson ? m_epson.State() : m_bj.State(),
+                                  this);
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        WaitCursor wait;
+        // The adapter takes the edited settings only when it attaches again with them;
+        // otherwise the former settings stay.
+        if (epson) {
+            CEPPrinterSetting trial(driver);
+            if (!trial.CopyFrom(&m_epson, &editor.State()))
+                return;
+            m_epson.CopyFrom(&trial);
+            m_epson.RefreshAll();
+        } else {
+            CBJPrinterSetting trial(driver);
+            if (!trial.CopyFrom(&m_bj, &editor.State()))
+                return;
+            m_bj.CopyFrom(&trial);
+        }
+        FillBoxes();
+        return;
+    }
+    const std::shared_ptr<CPrinterDriver> driver = CPrinterDriver::Default();
+    if (m_plainDevice != device) {
+        m_plain = CPrinterDriverState();
+        m_plainDevice.clear();
+        if (driver->GetDefaults(device, m_plain))
+            m_plainDevice = device;
+    }
+    CPrinterOptionsDlg editor(*driver, device, m_plain, this);
+    if (editor.exec() == QDialog::Accepted && m_plainDevice == device)
+        m_plain = editor.State();
+}
+
+QStringList CPrintSetupDlg::PlainJobOptions() const
+{
+    if (m_nMode != kModeNone || m_plainDevice.isEmpty() || m_plainDevice != PrinterName())
+        return {};
+    const std::shared_ptr<CPrinterDriver> driver = CPrinterDriver::Default();
+    CPrinterDriverState defaults;
+    if (!driver->GetDefaults(m_plainDevice, defaults))
+        return {};
+    const QStringList chosen = driver->JobOptions(m_plainDevice, m_plain);
+    const QStringList given = driver->JobOptions(m_plainDevice, defaults);
+    auto givenValue = [&](const QString& name) {
+        for (qsizetype i = 0; i + 1 < given.size(); i += 2)
+            if (given[i] == name)
+                return given[i + 1];
+        return QString();
+    };
+    QStringList changed;
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        if (givenValue(chosen[i]) != chosen[i + 1])
+            changed << chosen[i] << chosen[i + 1];
+    return changed;
 }

@@ -41,6 +41,9 @@ public:
 
     // Chooses a queue as the user does in the printer box.
     void SelectPrinter(const QString& name);
+    // For a queue neither adapter takes: the job options the user changed from the queue's
+    // defaults in the properties editor (name, value, ...).
+    QStringList PlainJobOptions() const;
 
     QComboBox* m_printerBox = nullptr;
     QPushButton* m_properties = nullptr;
@@ -66,6 +69,7 @@ private:
     void OnMediaChange();
     void OnQualityChange();
     void OnOrientation(int orientation);
+    void OnProperties();
 
     QPrinter* m_printer;
     QString m_strDevice;
@@ -75,4 +79,7 @@ private:
     CEPPrinterSetting m_epson;
     CBJPrinterSetting m_bj;
     bool m_bFilling = false;
+    // The properties editor's settings for a queue neither adapter takes.
+    QString m_plainDevice;
+    CPrinterDriverState m_plain;
 };

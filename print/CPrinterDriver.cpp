@@ -23,6 +23,17 @@ void CPrinterDriver::SetDefault(std::shared_ptr<CPrinterDriver> driver)
     DefaultSlot() = std::move(driver);
 }
 
+bool CPrinterDriver::GetOptions(const QString&, const CPrinterDriverState&, CDriverOptionList& out)
+{
+    out.clear();
+    return false;
+}
+
+bool CPrinterDriver::SetOption(const QString&, CPrinterDriverState&, const QString&, const QString&)
+{
+    return false;
+}
+
 QString DriverChoiceName(const CDriverChoiceList& list, int code)
 {
     for (const auto& c : list)

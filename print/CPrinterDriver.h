@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CPrinterDriverState {
     int borderless = 0;
     int overhang = 0;  // 0 smallest .. 3 largest
     int rollFlags = 0; // bit value 4: roll paper set up
+    // The queue's further options the user chose in the option editor (keyword -> choice), for
+    // the options the fields above do not cover.
+    std::map<QString, QString> options;
     bool operator==(const CPrinterDriverState&) const = default;
 };
 
@@ -33,6 +37,16 @@ struct CDriverChoice {
     QString name;
 };
 using CDriverChoiceList = std::vector<CDriverChoice>;
+
+// One option of a queue as the option editor shows it: its keyword and shown name, its choices
+// (keyword and shown name) and the choice a driver state holds.
+struct CDriverOption {
+    QString keyword;
+    QString text;
+    std::vector<std::pair<QString, QString>> choices;
+    QString current;
+};
+using CDriverOptionList = std::vector<CDriverOption>;
 
 enum class DriverList { PaperSize, PaperSource, MediaType, Cartridge, Quality, BorderlessMedia };
 enum class DriverFeature { Borderless, Overhang, DiscTray };
@@ -60,6 +74,13 @@ public:
     virtual bool Validate(const QString& device, CPrinterDriverState& state) = 0;
     // The options a print job gets for the settings: name, value, name, value...
     virtual QStringList JobOptions(const QString& device, const CPrinterDriverState& state) = 0;
+    // The queue's options with the choices the state holds; false when the queue lists none
+    // (a driver without an option list lists none).
+    virtual bool GetOptions(const QString& device, const CPrinterDriverState& state,
+                            CDriverOptionList& out);
+    // Puts one choice of an option into the state; false when the queue does not offer it.
+    virtual bool SetOption(const QString& device, CPrinterDriverState& state,
+                           const QString& keyword, const QString& choice);
 
     // The driver the adapters use unless given one (the CUPS back end until replaced).
     static std::shared_ptr<CPrinterDriver> Default();

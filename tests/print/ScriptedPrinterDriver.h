@@ -18,6 +18,9 @@ struct ScriptedQueue {
     std::set<DriverFeature> features;
     std::set<int> slowMedia; // media that do not take quality 2
     std::set<int> refusedMedia;
+    // The queue's options for the editor, current = the default. "MediaType" choices are the
+    // media codes as text and go into the state's media type; others into its option map.
+    CDriverOptionList options;
 };
 
 class ScriptedPrinterDriver : public CPrinterDriver {
@@ -87,7 +90,42 @@ public:
     }
     QStringList JobOptions(const QString&, const CPrinterDriverState& s) override
     {
-        return {QStringLiteral("PageSize"), QString::number(s.paperCode),
-                QStringLiteral("MediaType"), QString::number(s.mediaType)};
+        QStringList options{QStringLiteral("PageSize"), QString::number(s.paperCode),
+                            QStringLiteral("MediaType"), QString::number(s.mediaType)};
+        for (const auto& [keyword, choice] : s.options)
+            options << keyword << choice;
+        return options;
+    }
+    bool GetOptions(const QString& d, const CPrinterDriverState& s, CDriverOptionList& out) override
+    {
+        out.clear();
+        if (!Find(d))
+            return false;
+        for (CDriverOption o : Find(d)->options) {
+            if (o.keyword == QLatin1String("MediaType"))
+                o.current = QString::number(s.mediaType);
+            else if (s.options.count(o.keyword))
+                o.current = s.options.at(o.keyword);
+            out.push_back(o);
+        }
+        return !out.empty();
+    }
+    bool SetOption(const QString& d, CPrinterDriverState& s, const QString& keyword,
+                   const QString& choice) override
+    {
+        if (!Find(d))
+            return false;
+        for (const CDriverOption& o : Find(d)->options) {
+            if (o.keyword != keyword)
+                continue;
+            if (keyword == QLatin1String("MediaType"))
+                s.mediaType = choice.toInt();
+            else if (choice == o.current)
+                s.options.erase(keyword);
+            else
+                s.options[keyword] = choice;
+            return true;
+        }
+        return false;
     }
 };
