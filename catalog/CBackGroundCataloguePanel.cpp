@@ -1,5 +1,8 @@
 #include "CBackGroundCataloguePanel.h"
 
+#include "CPhotoCDDialog.h"
+#include "CViewerFilePage.h"
+#include "CViewerThumbPage.h"
 #include "CataloguePanelBody.h"
 
 #include "sheets/CBackGroundSheet.h"
@@ -34,12 +37,23 @@ CBackGroundCataloguePanel::CBackGroundCataloguePanel(const CatalogueTarget& targ
     host.getBackGround = target.getBackGround;
     host.setBackGround = target.setBackGround;
     host.labelRect = target.labelRect;
+    host.photoCdCodes = [](int size, int color, int& resolution, int& format) {
+        resolution = CPhotoCDDialog::ResolutionCode(size);
+        format = CPhotoCDDialog::FormatCode(color);
+    };
     m_pSheet = new CBackGroundSheet(std::move(host));
     QPointer<CBackGroundSheet> sheet = m_pSheet;
     m_pBrowser = new CCatalogueBrowser(CCatalogueBrowser::kBackground, WithReload(target, [sheet] {
                                            if (sheet)
                                                sheet->Reload();
                                        }));
+    // Every picture chosen on the catalogue pages goes to the sheet, which builds the new
+    // background with its pages' values.
+    for (CViewerPage* page : {static_cast<CViewerPage*>(m_pBrowser->ThumbPage()),
+                              static_cast<CViewerPage*>(m_pBrowser->FilePage())})
+        page->m_applyFile = [sheet](const QString& path) {
+            return sheet ? sheet->ApplyFile(path) : 0;
+        };
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,11 @@
 #include "CBackGroundStylePage.h"
 
 #include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
+#include "platform/Profile.h"
+#include "platform/WaitCursor.h"
 
+#include <QString>
 #include <memory>
 
 CBackGroundSheet::CBackGroundSheet(Host host, QWidget* parent)
@@ -68,9 +72,84 @@ void CBackGroundSheet::ApplyToSelection(int)
     StoreToParts(copy.get());
     if (kind >= 0)
         copy->GetPaintStyle().fillKind = kind;
-    if (!m_host.setBackGround(copy.get()))
-        return; // the copy is deleted; the page keeps its background
-    copy.release();
+    SetPageBackGround(std::move(copy));
+}
+
+int CBackGroundSheet::SetPageBackGround(std::unique_ptr<CTxBackGround> background)
+{
+    m_lastResult = 0;
+    if (!background || !m_host.setBackGround || !m_host.setBackGround(background.get()))
+        return 0; // deleted here; the page keeps its background
+    background.release();
     m_lastResult = 1;
     Reload();
+    return 1;
+}
+
+void CBackGroundSheet::PictureLoadCodes(const QString& path, int& resolution, int& format) const
+{
+    resolution = 3;
+    format = 11;
+    if (!path.right(4).toUpper().endsWith(QLatin1String(".PCD")) || !m_host.photoCdCodes)
+        return;
+    // Never asked here: the settings, with defaults of their own.
+    const QString config = QStringLiteral("Config");
+    const int size = CProfile::GetProfileInt(config, QStringLiteral("PcdImageSize"), 2);
+    const int color = CProfile::GetProfileInt(config, QStringLiteral("PcdColor"), 1);
+    m_host.photoCdCodes(size, color, resolution, format);
+}
+
+int CBackGroundSheet::ApplyFile(const QString& path)
+{
+    m_lastResult = 0;
+    if (path.isEmpty())
+        return 0;
+    auto background = std::make_unique<CTxBackGround>();
+    auto* present =
+        dynamic_cast<CTxBackGround*>(m_host.getBackGround ? m_host.getBackGround() : nullptr);
+    if (present)
+        background->SetArea(present->GetRect());
+    else if (m_host.labelRect)
+        background->SetArea(m_host.labelRect());
+    int resolution = 0, format = 0;
+    PictureLoadCodes(path, resolution, format);
+    {
+        CWaitCursor wait;
+        if (!background->SetPictureFile(path, &resolution, &format))
+            return 0;
+    }
+    PictureStyle& style = background->GetPictureStyle();
+    style.transparentSwitch = 1;
+    style.transparent[0] = 0xFEFEFE;
+    style.transparent[1] = style.transparent[2] = style.transparent[3] = PictureStyle::kNoColor;
+    // The pages' colour, gradient, edge blur, fit, rotation and fade; a new picture starts
+    // untrimmed.
+    StoreToParts(background.get());
+    style.sizeX = style.sizeY = 100;
+    style.offsetX = style.offsetY = 0;
+    background->GetPaintStyle().fillKind = 4;
+    return SetPageBackGround(std::move(background));
+}
+
+int CBackGroundSheet::ApplyBackGround(CTxBackGround* background)
+{
+    return SetPageBackGround(std::unique_ptr<CTxBackGround>(background));
+}
+
+CDIB* CBackGroundSheet::PagePicture() const
+{
+    auto* bg =
+        dynamic_cast<CTxBackGround*>(m_host.getBackGround ? m_host.getBackGround() : nullptr);
+    if (!bg || bg->GetPaintStyle().fillKind != 4 || !bg->GetPicture())
+        return nullptr;
+    return bg->GetPicture()->GetDIB();
+}
+
+DRect CBackGroundSheet::LabelRect() const
+{
+    if (m_host.labelRect)
+        return m_host.labelRect();
+    auto* present =
+        dynamic_cast<CTxBackGround*>(m_host.getBackGround ? m_host.getBackGround() : nullptr);
+    return present ? present->GetRect() : DRect{};
 }

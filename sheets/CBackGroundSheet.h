@@ -9,8 +9,11 @@
 #include "graphics/Geometry.h"
 
 #include <functional>
+#include <memory>
 
+class CDIB;
 class CTxBackGround;
+class QString;
 class CBackGroundColorPage;
 class CBackGroundGradPage;
 class CBackGroundStylePage;
@@ -26,6 +29,9 @@ public:
         std::function<int(CTxParts*)> setBackGround;
         // The label rectangle, for a page without a background.
         std::function<DRect()> labelRect;
+        // The loader's Photo CD codes of the settings "PcdImageSize" and "PcdColor" (the
+        // application's one code table); unset: 3 and 11.
+        std::function<void(int size, int color, int& resolution, int& format)> photoCdCodes;
     };
 
     explicit CBackGroundSheet(Host host, QWidget* parent = nullptr);
@@ -39,6 +45,21 @@ public:
     void OnSelectionChanged(CTxParts* part) override;
     // Builds the new background from the page's one and the pages, and installs it.
     void ApplyToSelection(int code) override;
+    // A picture file chosen on the catalogue pages becomes the page's background, with the
+    // pages' colour, gradient and style values, its near-white (254, 254, 254) see-through.
+    // 1 done; 0 when the file cannot be read or the page refused it (nothing changes).
+    int ApplyFile(const QString& path);
+    // A background adjusted elsewhere (the picture adjustment dialog) replaces the page's one;
+    // taken over when 1, deleted when 0.
+    int ApplyBackGround(CTxBackGround* background);
+    // The loader codes for a picture file: for ".PCD" (any case) the Photo CD codes of the
+    // settings (size default 2, colour default 1, never asked), for any other file 3 and 11.
+    void PictureLoadCodes(const QString& path, int& resolution, int& format) const;
+    // The page's background picture (null when it shows none), for the previews.
+    CDIB* PagePicture() const;
+    // The edited label's rectangle.
+    DRect LabelRect() const;
+
     // The last apply's answer (1 installed, 0 refused or nothing to do).
     int LastApplyResult() const { return m_lastResult; }
 
@@ -50,6 +71,9 @@ protected:
     bool Accepts(CTxParts* part) const override;
 
 private:
+    // Puts a built background on the page: 1 when it took it, else it is deleted.
+    int SetPageBackGround(std::unique_ptr<CTxBackGround> background);
+
     Host m_host;
     CBackGroundColorPage* m_color;
     CBackGroundGradPage* m_grad;

@@ -1,6 +1,11 @@
 #include "CBackGroundStylePage.h"
 
+#include "CBackGroundSheet.h"
+#include "CDibAdjustDialog.h"
+#include "CTrimmingPreview.h"
+
 #include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
@@ -14,6 +19,7 @@
 #include <QSpinBox>
 #include <QVariantList>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,31 +93,44 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
         m_fit->addButton(r, i);
     }
     m_trimBox = new QGroupBox(QStringLiteral("切り抜き"), this);
-    m_trimBox->setGeometry(6, 152, 280, 52);
+    m_trimBox->setGeometry(6, 152, 280, 180);
+    m_trim = new CTrimmingPreview(m_trimBox);
+    m_trim->setGeometry(8, 18, 264, 124);
+    m_trim->SetPicture([this]() -> CDIB* {
+        auto* sheet = qobject_cast<CBackGroundSheet*>(Owner());
+        return sheet ? sheet->PagePicture() : nullptr;
+    });
+    m_trim->SetLabelRect([this]() -> DRect {
+        auto* sheet = qobject_cast<CBackGroundSheet*>(Owner());
+        return sheet ? sheet->LabelRect() : DRect{};
+    });
     auto* rotLabel = new QLabel(QStringLiteral("回転"), m_trimBox);
-    rotLabel->setGeometry(8, 22, 30, 20);
+    rotLabel->setGeometry(8, 150, 30, 20);
     m_slider = new QSlider(Qt::Horizontal, m_trimBox);
     m_slider->setRange(0, 359);
     m_slider->setTickInterval(30);
     m_slider->setPageStep(30);
     m_slider->setTickPosition(QSlider::TicksBelow);
-    m_slider->setGeometry(40, 20, 84, 24);
+    m_slider->setGeometry(40, 148, 84, 24);
     m_rotation = new QSpinBox(m_trimBox);
     m_rotation->setObjectName(QStringLiteral("rotation"));
     m_rotation->setRange(0, 359);
-    m_rotation->setGeometry(128, 20, 52, 22);
+    m_rotation->setGeometry(128, 148, 52, 22);
     auto* deg = new QLabel(QStringLiteral("度"), m_trimBox);
-    deg->setGeometry(182, 22, 16, 20);
+    deg->setGeometry(182, 150, 16, 20);
     m_reset = new QPushButton(QStringLiteral("リセット(&R)"), m_trimBox);
     m_reset->setObjectName(QStringLiteral("trimReset"));
-    m_reset->setGeometry(198, 20, 78, 22);
+    m_reset->setGeometry(198, 148, 78, 22);
     m_fadeBox = new QGroupBox(QStringLiteral("淡く"), this);
-    m_fadeBox->setGeometry(6, 208, 280, 48);
+    m_fadeBox->setGeometry(6, 336, 280, 48);
     m_fade = Radios(m_fadeBox,
                     {QStringLiteral("しない"), QStringLiteral("やや淡く"),
                      QStringLiteral("中くらい"), QStringLiteral("ごく淡く")},
                     6, 20, 68, 0, 68);
-    setMinimumSize(292, 260);
+    m_adjust = new QPushButton(QStringLiteral("画像調整(&I)"), this);
+    m_adjust->setObjectName(QStringLiteral("adjustPicture"));
+    m_adjust->setGeometry(6, 390, 110, 24);
+    setMinimumSize(292, 420);
 
     // Edge blur: level x 16 + side bits.
     AddField({[](CTxParts* p) -> QVariant {
@@ -193,6 +212,7 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
                   const int r = std::clamp(v.toInt(), 0, 359);
                   m_rotation->setValue(r);
                   m_slider->setValue(r);
+                  m_trim->SetRotation(r);
               },
               [this] { return QVariant(m_rotation->value()); }, QVariant(0)});
     AddField({[](CTxParts* p) -> QVariant {
@@ -208,20 +228,37 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
                   return m_fade->checkedId() >= 0 ? QVariant(m_fade->checkedId()) : QVariant();
               },
               QVariant(0)});
-    // The reset of the custom placement: written once after the reset button.
-    AddField({[](CTxParts*) -> QVariant { return QVariant(false); },
-              [this](CTxParts* p, const QVariant& v) {
+    // The trimming frame: size and offset percents of the picture style.
+    AddField({[](CTxParts* p) -> QVariant {
                   CTxBackGround* bg = Bg(p);
-                  if (!bg || !v.toBool())
+                  if (!bg)
+                      return {};
+                  const PictureStyle& s = bg->GetPictureStyle();
+                  return QVariantList{s.sizeX, s.sizeY, s.offsetX, s.offsetY};
+              },
+              [](CTxParts* p, const QVariant& v) {
+                  CTxBackGround* bg = Bg(p);
+                  const QVariantList l = v.toList();
+                  if (!bg || l.size() != 4)
                       return;
                   PictureStyle& s = bg->GetPictureStyle();
-                  s.sizeX = s.sizeY = 100;
-                  s.offsetX = s.offsetY = 0;
-                  s.rotation = 0.0;
-                  m_resetTrim = false;
+                  s.sizeX = std::max(1, l[0].toInt());
+                  s.sizeY = std::max(1, l[1].toInt());
+                  s.offsetX = l[2].toInt();
+                  s.offsetY = l[3].toInt();
               },
-              [this](const QVariant&) { m_resetTrim = false; },
-              [this] { return QVariant(m_resetTrim); }, QVariant(false)});
+              [this](const QVariant& v) {
+                  const QVariantList l = v.toList();
+                  CTrimmingPreview::Values t;
+                  if (l.size() == 4)
+                      t = {l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()};
+                  m_trim->SetValues(t);
+              },
+              [this] {
+                  const CTrimmingPreview::Values t = m_trim->GetValues();
+                  return QVariant(QVariantList{t.sizeX, t.sizeY, t.offsetX, t.offsetY});
+              },
+              QVariant(QVariantList{100, 100, 0, 0})});
 
     connect(m_level, &QButtonGroup::idClicked, this, [this](int level) { OnLevel(level); });
     for (QCheckBox* side : m_sides)
@@ -235,6 +272,7 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
     connect(m_rotation, &QSpinBox::valueChanged, this, [this](int v) {
         const QSignalBlocker b(m_slider);
         m_slider->setValue(v);
+        m_trim->SetRotation(v);
         ControlChanged(2);
     });
     connect(m_reset, &QPushButton::clicked, this, [this] {
@@ -243,10 +281,13 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
             m_rotation->setValue(0);
             m_slider->setValue(0);
         }
-        m_resetTrim = true;
+        m_trim->SetRotation(0);
+        m_trim->SetValues({});
         ControlChanged(2);
-        m_resetTrim = false;
     });
+    // A finished drag of the trimming frame is one change.
+    connect(m_trim, &CTrimmingPreview::frameDropped, this, [this] { ControlChanged(2); });
+    connect(m_adjust, &QPushButton::clicked, this, [this] { OnAdjustPicture(); });
 }
 
 void CBackGroundStylePage::OnLevel(int level)
@@ -283,7 +324,29 @@ bool CBackGroundStylePage::PictureControlsEnabled() const
 
 void CBackGroundStylePage::EnableControls()
 {
+    const bool trimming = m_hasPicture && m_fit->checkedId() == CTxBackGround::kCustom;
     m_fitBox->setEnabled(m_hasPicture);
     m_fadeBox->setEnabled(m_hasPicture);
-    m_trimBox->setEnabled(m_hasPicture && m_fit->checkedId() == CTxBackGround::kCustom);
+    m_trimBox->setEnabled(trimming);
+    m_trim->SetActive(trimming);
+    m_adjust->setEnabled(m_hasPicture);
+}
+
+void CBackGroundStylePage::OnAdjustPicture()
+{
+    auto* sheet = qobject_cast<CBackGroundSheet*>(Owner());
+    if (!sheet || !m_hasPicture)
+        return;
+    auto* present = dynamic_cast<CTxBackGround*>(
+        sheet->EditedParts().empty() ? nullptr : sheet->EditedParts().front());
+    if (!present || !present->GetPicture() || !present->GetPicture()->GetDIB())
+        return;
+    // A deep copy: the dialog previews the copy's own picture.
+    std::unique_ptr<CTxBackGround> copy(static_cast<CTxBackGround*>(present->Clone(0)));
+    sheet->StoreToParts(copy.get());
+    PictureStyle style = copy->GetPictureStyle();
+    if (!CDibAdjustDialog::Adjust(this, copy->GetPicture()->GetDIB(), style))
+        return; // cancelled: the copy goes
+    copy->GetPictureStyle() = style;
+    sheet->ApplyBackGround(copy.release());
 }

@@ -5,6 +5,7 @@
 
 #include "CTxPropertyPage.h"
 
+class CTrimmingPreview;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +28,12 @@ public:
     QButtonGroup* FadeGroup() const { return m_fade; }
     QSpinBox* Rotation() const { return m_rotation; }
     QPushButton* ResetButton() const { return m_reset; }
+    QPushButton* AdjustButton() const { return m_adjust; }
+    CTrimmingPreview* Trimming() const { return m_trim; }
     bool PictureControlsEnabled() const;
+    // "画像調整": the picture adjustment dialog on a copy of the page's background; after OK
+    // the adjusted copy replaces the page's background (one undo step).
+    void OnAdjustPicture();
 
 private:
     void OnLevel(int level);
@@ -41,10 +47,11 @@ private:
     QSpinBox* m_rotation;
     QSlider* m_slider;
     QPushButton* m_reset;
+    QPushButton* m_adjust;
+    CTrimmingPreview* m_trim;
     QGroupBox* m_fitBox;
     QGroupBox* m_fadeBox;
     QGroupBox* m_trimBox;
     int m_shownLevel = 0;
     bool m_hasPicture = false;
-    bool m_resetTrim = false;
 };

@@ -175,7 +175,7 @@ void CDibBright::Renew()
 CDIB* CDibBright::Adjusted()
 {
     auto* sheet = qobject_cast<CDibSheet*>(Owner());
-    CDIB* source = sheet ? sheet->SourceDIB() : nullptr;
+    CDIB* source = sheet ? sheet->PreviewDIB() : nullptr;
     if (!source)
         return nullptr;
     if (!m_adjusted || m_adjustedFrom != source) {

@@ -5,6 +5,8 @@
 
 #include "CTxPropertyPage.h"
 
+#include "platform/WinTypes.h"
+
 #include <QImage>
 
 class CDibPreview;
@@ -42,6 +44,22 @@ public:
     QSpinBox* OffsetX() const { return m_offset[0]; }
     QSpinBox* OffsetY() const { return m_offset[1]; }
     bool SizeControlsShown() const { return !m_sizeBox->isHidden(); }
+    CDibPreview* Preview() const { return m_preview; }
+
+    // The die-cut frame over the picture in the preview (preview coordinates): the picture
+    // rectangle shrunk to the size percents and moved by the offset percents.
+    RECT ShapeFrame() const;
+    bool Dragging() const { return m_drag != kNoDrag; }
+    // A drag of the frame (preview coordinates): a press on a handle resizes it, inside it
+    // moves it; each step writes the size and offset boxes; the release applies once; a
+    // cancel puts the frame and the values back.
+    bool BeginFrameDrag(const QPoint& pt);
+    void DragFrameTo(const QPoint& pt);
+    void EndFrameDrag();
+    void CancelFrameDrag();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_grid;
@@ -51,4 +69,13 @@ private:
     QPushButton* m_reset;
     CDibPreview* m_preview;
     int m_shape = 0;
+
+    static constexpr int kNoDrag = -2, kMoveDrag = -1;
+    void FrameToValues(const RECT& frame);
+    bool AcceptedAxis(int lo, int hi, int pLo, int pHi, bool resize) const;
+    int m_drag = kNoDrag;
+    RECT m_frameRect{};
+    RECT m_dragStart{};
+    QPoint m_press;
+    int m_startValues[4] = {};
 };

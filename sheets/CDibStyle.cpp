@@ -46,7 +46,7 @@ CDibStyle::CDibStyle(QWidget* parent) : CTxPropertyPage(QStringLiteral("枠"), p
     m_preview->setGeometry(8, 84, 278, 150);
     m_preview->SetPicture([this]() -> CDIB* {
         auto* sheet = qobject_cast<CDibSheet*>(Owner());
-        return sheet ? sheet->SourceDIB() : nullptr;
+        return sheet ? sheet->PreviewDIB() : nullptr;
     });
     m_preview->SetOverlay([this](QPainter& p, const QRect& r) {
         if (!m_on->isChecked() || !r.isValid())

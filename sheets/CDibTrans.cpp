@@ -2,6 +2,7 @@
 
 #include "CDibPreview.h"
 #include "CDibSheet.h"
+#include "CProgramCursors.h"
 #include "DibPageFields.h"
 
 #include <QButtonGroup>
@@ -91,7 +92,7 @@ CDibTrans::CDibTrans(QWidget* parent) : CTxPropertyPage(QStringLiteral("透明")
     m_preview->setGeometry(8, 132, 278, 120);
     m_preview->SetPicture([this]() -> CDIB* {
         auto* sheet = qobject_cast<CDibSheet*>(Owner());
-        return sheet ? sheet->SourceDIB() : nullptr;
+        return sheet ? sheet->PreviewDIB() : nullptr;
     });
     setMinimumSize(292, 256);
 
@@ -103,6 +104,7 @@ CDibTrans::CDibTrans(QWidget* parent) : CTxPropertyPage(QStringLiteral("透明")
                        if (v.isValid())
                            (v.toBool() ? m_on : m_off)->setChecked(true);
                        m_details->setVisible(v.toBool());
+                       ShowPickerCursor(v.toBool());
                    },
                    [this]() -> QVariant {
                        if (!m_on->isChecked() && !m_off->isChecked())
@@ -152,6 +154,7 @@ CDibTrans::CDibTrans(QWidget* parent) : CTxPropertyPage(QStringLiteral("透明")
 
     connect(group, &QButtonGroup::idClicked, this, [this](int on) {
         m_details->setVisible(on != 0);
+        ShowPickerCursor(on != 0);
         ControlChanged(0);
     });
     connect(m_preview, &CDibPreview::colorPicked, this, [this](COLORREF c) {
@@ -185,6 +188,15 @@ void CDibTrans::ClearCurrent()
     m_colors[m_current] = m_current == 0 ? 0xFFFFFF : PictureStyle::kNoColor;
     m_swatches[m_current]->update();
     ControlChanged(0);
+}
+
+void CDibTrans::ShowPickerCursor(bool on)
+{
+    // Colours are picked from the preview only while transparency is on.
+    if (on)
+        m_preview->setCursor(CProgramCursors::Picker());
+    else
+        m_preview->unsetCursor();
 }
 
 int CDibTrans::IsEditFocused() const

@@ -35,6 +35,8 @@ public:
     void ClearCurrent();
 
 private:
+    void ShowPickerCursor(bool on);
+
     QRadioButton* m_on;
     QRadioButton* m_off;
     QWidget* m_details;

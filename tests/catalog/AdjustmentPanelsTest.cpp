@@ -1,8 +1,11 @@
 // The background and image panels host their property sheets under the catalogue: the user
 // reaches every background and picture property from the panel.
 
+#include "TestFolders.h"
+
 #include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CImageCataloguePanel.h"
+#include "catalog/CViewerThumbPage.h"
 
 #include "sheets/CBackGroundColorPage.h"
 #include "sheets/CBackGroundSheet.h"
@@ -14,6 +17,7 @@
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "platform/ImageLoaders.h"
+#include "platform/Profile.h"
 
 #include <QImage>
 #include <QRadioButton>
@@ -64,6 +68,54 @@ TEST(AdjustmentPanels, BackgroundPanelColourReachesThePage)
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetPaintStyle().fillKind, 1);
     EXPECT_EQ(bg->GetPaintStyle().color, CurrentPalette()[20]);
+}
+
+TEST(AdjustmentPanels, BackgroundPanelChoicesGoThroughTheSheet)
+{
+    ScopedTestFolders folders;
+    std::unique_ptr<CTxParts> background;
+    int sets = 0;
+    CatalogueTarget t;
+    t.getBackGround = [&] { return background.get(); };
+    t.setBackGround = [&](CTxParts* p) {
+        ++sets;
+        background.reset(p);
+        return 1;
+    };
+    t.labelRect = [] { return DRect{-455, -275, 455, 275}; };
+    CBackGroundCataloguePanel panel(t);
+    panel.OnInitialUpdate();
+    // A picture chosen on the catalogue page: one replacement, its near-white see-through.
+    const QString file = folders.Path(QStringLiteral("leaf.png"));
+    QImage leaf(12, 8, QImage::Format_RGB32);
+    leaf.fill(0xFF40A040);
+    ASSERT_TRUE(leaf.save(file));
+    ASSERT_TRUE(panel.Browser()->ThumbPage()->m_applyFile);
+    EXPECT_EQ(panel.Browser()->ThumbPage()->m_applyFile(file), 1);
+    EXPECT_EQ(sets, 1);
+    auto* bg = dynamic_cast<CTxBackGround*>(background.get());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->GetPaintStyle().fillKind, 4);
+    EXPECT_EQ(bg->GetPictureStyle().transparent[0], 0xFEFEFEu);
+    // Photo CD codes: the program's code table over the settings, with the sheet's defaults.
+    struct Row {
+        int size, color; // -1: setting missing
+        int resolution, format;
+    };
+    const Row rows[] = {
+        {-1, -1, 3, 11}, {1, 0, 2, 13}, {7, 2, 2, 10}, {0, 1, 1, 11}, {3, 1, 4, 11}};
+    for (const Row& r : rows) {
+        if (r.size >= 0)
+            CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdImageSize"),
+                                      r.size);
+        if (r.color >= 0)
+            CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdColor"),
+                                      r.color);
+        int resolution = 0, format = 0;
+        panel.BackGroundSheet()->PictureLoadCodes(QStringLiteral("x.Pcd"), resolution, format);
+        EXPECT_EQ(resolution, r.resolution) << r.size;
+        EXPECT_EQ(format, r.format) << r.color;
+    }
 }
 
 TEST(AdjustmentPanels, ImagePanelShowsTheSheetForAPicturePart)

@@ -25,6 +25,7 @@ struct FakeCard {
     std::vector<std::unique_ptr<CTxParts>> parts;
     std::unique_ptr<CTxParts> background;
     int undos = 0;
+    int backgroundSets = 0; // each replacement is an undo step of the document's own
     bool refuse = false;
 
     CatalogueTarget Target()
@@ -38,6 +39,7 @@ struct FakeCard {
         };
         t.getBackGround = [this] { return background.get(); };
         t.setBackGround = [this](CTxParts* p) {
+            ++backgroundSets;
             background.reset(p);
             return 1;
         };
@@ -134,7 +136,9 @@ TEST_F(CataloguePanels, BackgroundPanelPutsEachChoiceOnTheCard)
     EXPECT_EQ(bg->GetPaintStyle().fillKind, 4);
     EXPECT_EQ(bg->GetRect().right, 455);
     page->ClickThumbnail(3);
-    EXPECT_EQ(card.undos, 2);
+    // One step per choice: the replacement is the step, no snapshot of its own besides.
+    EXPECT_EQ(card.backgroundSets, 2);
+    EXPECT_EQ(card.undos, 0);
     EXPECT_EQ(QString::fromStdString(
                   dynamic_cast<CTxBackGround*>(card.background.get())->GetPicturePath()),
               page->GetChosenFile());

@@ -1,22 +1,34 @@
 // The background sheet: its pages load from the card face's background, and each change puts a
 // new background on the page as one undo step that leaves everything else untouched.
 
+#include "TestFolders.h"
+
 #include "sheets/CBackGroundColorPage.h"
 #include "sheets/CBackGroundGradPage.h"
 #include "sheets/CBackGroundSheet.h"
 #include "sheets/CBackGroundStylePage.h"
+#include "sheets/CDibAdjustDialog.h"
+#include "sheets/CDibBright.h"
+#include "sheets/CDibSheet.h"
+#include "sheets/CDibTrans.h"
 #include "sheets/CGradientStyleGrid.h"
+#include "sheets/CTrimmingPreview.h"
 #include "sheets/Palette.h"
 
+#include "graphics/CDIB.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
+#include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <cstring>
@@ -33,6 +45,9 @@ struct BgFace {
     std::vector<std::unique_ptr<CTxBackGround>> undo;
     bool refuse = false;
     int sets = 0;
+    DRect label{-455, -275, 455, 275};
+    // The settings the sheet asked Photo CD codes for.
+    std::vector<std::pair<int, int>> pcdAsked;
 
     CBackGroundSheet::Host Host()
     {
@@ -46,7 +61,12 @@ struct BgFace {
             current.reset(static_cast<CTxBackGround*>(p));
             return 1;
         };
-        h.labelRect = [] { return DRect{-455, -275, 455, 275}; };
+        h.labelRect = [this] { return label; };
+        h.photoCdCodes = [this](int size, int color, int& resolution, int& format) {
+            pcdAsked.emplace_back(size, color);
+            resolution = 100 + size;
+            format = 200 + color;
+        };
         return h;
     }
     // Undo of the last replacement.
@@ -57,9 +77,9 @@ struct BgFace {
     }
 };
 
-CTxImageItem* BgPicture()
+CTxImageItem* BgPicture(int w = 8, int h = 4)
 {
-    QImage image(8, 4, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_RGB32);
     image.fill(0xFF336699);
     image.setPixel(0, 0, 0xFF000000);
     CGlobalMem dib = PackedDibFromImage(image);
@@ -106,6 +126,14 @@ protected:
         ASSERT_FALSE(face.undo.empty());
         face.Undo();
         EXPECT_TRUE(SameBackground(*face.current, before));
+    }
+
+    // A picture background of w x h pixels placed by trimming.
+    void TrimmedPicture(int w, int h)
+    {
+        face.current->AdoptPicture(BgPicture(w, h));
+        face.current->GetPaintStyle().fillKind = 4;
+        face.current->SetFitMode(CTxBackGround::kCustom);
     }
 
     BgFace face;
@@ -288,6 +316,232 @@ TEST_F(BackGroundSheet, APageWithoutBackgroundGetsANewOne)
     EXPECT_EQ(face.current->GetPaintStyle().fillKind, 1);
     EXPECT_EQ(face.current->GetPaintStyle().color, CurrentPalette()[2]);
     EXPECT_EQ(face.current->GetRect().Width(), 910);
+}
+
+TEST_F(BackGroundSheet, AChosenFileBecomesAPictureBackgroundWithThePagesValues)
+{
+    ScopedTestFolders folders;
+    const QString file = folders.Path(QStringLiteral("sky.png"));
+    QImage sky(30, 20, QImage::Format_RGB32);
+    sky.fill(0xFF80C0FF);
+    ASSERT_TRUE(sky.save(file));
+    // A gradient page with edge blur, a fit mode, a fade level and a trimmed picture style.
+    PaintStyle& paint = face.current->GetPaintStyle();
+    paint.fillKind = 3;
+    paint.gradKind = 2;
+    paint.stopCount = 2;
+    paint.stopPos[0] = 0, paint.stopPos[1] = 100;
+    paint.stopColor[0] = 0x0000FF, paint.stopColor[1] = 0x00FF00;
+    BlockEffectStyle e;
+    e.blur = 10;
+    e.options = 5;
+    face.current->SetBlockEffect(e);
+    face.current->SetFitMode(CTxBackGround::kStretch);
+    face.current->GetPictureStyle().lightTone = 2;
+    face.current->GetPictureStyle().sizeX = 40;
+    face.current->GetPictureStyle().offsetX = 9;
+    Open();
+    const auto before = Snapshot();
+    ASSERT_EQ(sheet->ApplyFile(file), 1);
+    EXPECT_EQ(face.sets, 1);
+    CTxBackGround& bg = *face.current;
+    ASSERT_NE(bg.GetPicture(), nullptr);
+    EXPECT_EQ(bg.GetPicture()->GetDIB()->GetWidth(), 30u);
+    EXPECT_EQ(bg.GetPicturePath(), cp932::FromQString(file));
+    // The picture is shown, the gradient's values are kept.
+    EXPECT_EQ(bg.GetPaintStyle().fillKind, 4);
+    EXPECT_EQ(bg.GetPaintStyle().gradKind, 2);
+    EXPECT_EQ(bg.GetPaintStyle().stopColor[1], 0x00FF00u);
+    // Near-white is see-through, nothing else.
+    const PictureStyle& s = bg.GetPictureStyle();
+    EXPECT_EQ(s.transparentSwitch, 1);
+    EXPECT_EQ(s.transparent[0], 0xFEFEFEu);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(s.transparent[i], PictureStyle::kNoColor);
+    EXPECT_EQ(s.tolerance, 0);
+    // The style page's values; the new picture is not trimmed.
+    EXPECT_EQ(bg.GetBlockEffect().blur, 10);
+    EXPECT_EQ(bg.GetBlockEffect().options & 15, 5);
+    EXPECT_EQ(bg.GetFitMode(), int(CTxBackGround::kStretch));
+    EXPECT_EQ(s.lightTone, 2);
+    EXPECT_EQ(s.sizeX, 100);
+    EXPECT_EQ(s.offsetX, 0);
+    ExpectUndoneExactly(*before);
+
+    // A file that cannot be read changes nothing and asks nothing of the page.
+    sheet->Reload();
+    EXPECT_EQ(sheet->ApplyFile(folders.Path(QStringLiteral("missing.png"))), 0);
+    EXPECT_EQ(sheet->ApplyFile(QString()), 0);
+    EXPECT_EQ(face.sets, 1);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+}
+
+TEST_F(BackGroundSheet, PhotoCdCodesComeFromTheSettingsWithTheirOwnDefaults)
+{
+    ScopedTestFolders folders;
+    Open();
+    int resolution = 0, format = 0;
+    // Only the last four characters decide.
+    for (const char* other : {"a.bmp", "a.pc", "pcd", "a.pcdx"}) {
+        sheet->PictureLoadCodes(QString::fromLatin1(other), resolution, format);
+        EXPECT_EQ(std::make_pair(resolution, format), std::make_pair(3, 11)) << other;
+    }
+    EXPECT_TRUE(face.pcdAsked.empty());
+    // Missing settings: size 2 and colour 1, never the loaders' defaults 1 and 0; the choice
+    // dialog's setting is not consulted.
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdSelect"), 0);
+    sheet->PictureLoadCodes(QStringLiteral("/cd/IMG0001.PCD"), resolution, format);
+    EXPECT_EQ(std::make_pair(resolution, format), std::make_pair(102, 201));
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdImageSize"), 1);
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdColor"), 0);
+    sheet->PictureLoadCodes(QStringLiteral("img.pcd"), resolution, format);
+    EXPECT_EQ(std::make_pair(resolution, format), std::make_pair(101, 200));
+    EXPECT_EQ(face.pcdAsked.size(), 2u);
+}
+
+TEST_F(BackGroundSheet, TrimmingFrameHasTheLabelsProportions)
+{
+    // A label twice as wide as high over a square picture: the 100 % frame is as wide as the
+    // picture and half as high; sizes and offsets place the frame inside it.
+    face.label = DRect{-400, -200, 400, 200};
+    TrimmedPicture(400, 400);
+    face.current->GetPictureStyle().sizeX = 50;
+    face.current->GetPictureStyle().sizeY = 50;
+    face.current->GetPictureStyle().offsetX = 10;
+    Open();
+    ShowPage(sheet->StylePage());
+    CTrimmingPreview* trim = sheet->StylePage()->Trimming();
+    ASSERT_TRUE(trim->IsActive());
+    const RECT p = trim->PictureRect(), r0 = trim->BaseRect(), f = trim->Frame();
+    EXPECT_EQ(p.right - p.left, p.bottom - p.top);
+    EXPECT_EQ(r0.right - r0.left, p.right - p.left);
+    EXPECT_EQ(r0.bottom - r0.top, (p.bottom - p.top) / 2);
+    EXPECT_EQ(f.right - f.left, (r0.right - r0.left) / 2);
+    EXPECT_EQ((f.left + f.right) / 2 - (p.left + p.right) / 2, (p.right - p.left) / 10);
+    // Another fit mode, or no picture: no trimming.
+    sheet->StylePage()->FitGroup()->button(2)->click();
+    EXPECT_FALSE(trim->IsActive());
+}
+
+TEST_F(BackGroundSheet, DraggingTheTrimmingFrameIsOneUndoStep)
+{
+    TrimmedPicture(400, 400);
+    Open();
+    ShowPage(sheet->StylePage());
+    CTrimmingPreview* trim = sheet->StylePage()->Trimming();
+    ASSERT_TRUE(trim->IsActive());
+    const auto before = Snapshot();
+    const RECT f0 = trim->Frame();
+    const double aspect = double(f0.right - f0.left) / (f0.bottom - f0.top);
+
+    // The bottom-right handle dragged up and left: top-left corner and proportions kept.
+    ASSERT_TRUE(trim->BeginDrag(QPoint(f0.right, f0.bottom)));
+    trim->DragTo(QPoint(f0.right - 40, f0.bottom - 5));
+    trim->DragTo(QPoint(f0.right - 30, f0.bottom - 10));
+    EXPECT_EQ(face.sets, 0); // nothing applied during the drag
+    const RECT f1 = trim->Frame();
+    EXPECT_EQ(f1.left, f0.left);
+    EXPECT_EQ(f1.top, f0.top);
+    EXPECT_LT(f1.right, f0.right);
+    EXPECT_NEAR(double(f1.right - f1.left) / (f1.bottom - f1.top), aspect, 0.05);
+    trim->EndDrag();
+    EXPECT_EQ(face.sets, 1);
+    const CTrimmingPreview::Values v = trim->GetValues();
+    EXPECT_LT(v.sizeX, 100);
+    EXPECT_EQ(face.current->GetPictureStyle().sizeX, v.sizeX);
+    EXPECT_EQ(face.current->GetPictureStyle().sizeY, v.sizeY);
+    EXPECT_LT(face.current->GetPictureStyle().offsetX, 0); // the centre moved left
+    ExpectUndoneExactly(*before);
+
+    // Moving the frame shifts its offsets only; a press outside it starts nothing.
+    sheet->Reload();
+    const RECT g = trim->Frame();
+    EXPECT_FALSE(trim->BeginDrag(QPoint(1, 1)));
+    const QPoint mid((g.left + g.right) / 2, (g.top + g.bottom) / 2);
+    ASSERT_TRUE(trim->BeginDrag(mid));
+    trim->DragTo(mid + QPoint(12, 6));
+    trim->EndDrag();
+    EXPECT_EQ(face.sets, 2);
+    EXPECT_EQ(face.current->GetPictureStyle().sizeX, 100);
+    EXPECT_GT(face.current->GetPictureStyle().offsetX, 0);
+    EXPECT_GT(face.current->GetPictureStyle().offsetY, 0);
+    // The reset puts the frame back in the middle at 100 %.
+    sheet->StylePage()->ResetButton()->click();
+    EXPECT_EQ(face.current->GetPictureStyle().offsetX, 0);
+    EXPECT_EQ(trim->GetValues(), CTrimmingPreview::Values{});
+}
+
+TEST_F(BackGroundSheet, MovingTheTrimmingFrameThereAndBackLeavesItsValues)
+{
+    // Sizes whose pixels do not come out even: a move must not let them creep.
+    TrimmedPicture(400, 300);
+    face.current->GetPictureStyle().sizeX = 70;
+    face.current->GetPictureStyle().sizeY = 70;
+    Open();
+    ShowPage(sheet->StylePage());
+    CTrimmingPreview* trim = sheet->StylePage()->Trimming();
+    for (const QPoint& step : {QPoint(5, 3), QPoint(-5, -3)}) {
+        const RECT f = trim->Frame();
+        const QPoint mid((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+        ASSERT_TRUE(trim->BeginDrag(mid));
+        trim->DragTo(mid + step);
+        trim->EndDrag();
+    }
+    EXPECT_EQ(face.sets, 2);
+    const PictureStyle& s = face.current->GetPictureStyle();
+    EXPECT_EQ(s.sizeX, 70);
+    EXPECT_EQ(s.sizeY, 70);
+    EXPECT_EQ(s.offsetX, 0);
+    EXPECT_EQ(s.offsetY, 0);
+}
+
+TEST_F(BackGroundSheet, PictureAdjustmentDialogChangesThePictureStyleOnOk)
+{
+    TrimmedPicture(40, 20);
+    face.current->GetPictureStyle().sizeX = 70;
+    Open();
+    ShowPage(sheet->StylePage());
+    QPushButton* adjust = sheet->StylePage()->AdjustButton();
+    ASSERT_TRUE(adjust->isEnabled());
+    const auto before = Snapshot();
+    int shown = 0;
+    // Cancel: nothing changes.
+    CDibAdjustDialog::SetDialogRunner([&](CDibAdjustDialog& dlg) {
+        ++shown;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("画質調整"));
+        EXPECT_EQ(dlg.Sheet()->Pages().size(), 2u); // 透明 and 明るさ調整
+        EXPECT_EQ(dlg.Sheet()->SourceDIB()->GetWidth(), 40u);
+        return int(QDialog::Rejected);
+    });
+    adjust->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(face.sets, 0);
+    // OK after changes on both pages: one step carrying exactly them.
+    CDibAdjustDialog::SetDialogRunner([&](CDibAdjustDialog& dlg) {
+        dlg.show();
+        CDibSheet* s = dlg.Sheet();
+        s->TabControl()->setCurrentWidget(s->TransPage());
+        s->TransPage()->OnButton()->click();
+        s->TransPage()->Tolerance()->setValue(30);
+        s->TabControl()->setCurrentWidget(s->BrightPage());
+        s->BrightPage()->Brightness()->setValue(-20);
+        return int(QDialog::Accepted);
+    });
+    adjust->click();
+    CDibAdjustDialog::SetDialogRunner(nullptr);
+    ASSERT_EQ(face.sets, 1);
+    PictureStyle expected = before->GetPictureStyle();
+    expected.transparentSwitch = 1;
+    expected.tolerance = 30;
+    expected.brightness = -20;
+    EXPECT_EQ(std::memcmp(&face.current->GetPictureStyle(), &expected, sizeof(PictureStyle)), 0);
+    EXPECT_NE(face.current->GetPicture(), before->GetPicture()); // a picture of its own
+    EXPECT_EQ(face.current->GetPaintStyle(), before->GetPaintStyle());
+    ExpectUndoneExactly(*before);
+    // Without a picture the button is off.
+    face.current->GetPaintStyle().fillKind = 1;
+    sheet->Reload();
+    EXPECT_FALSE(adjust->isEnabled());
 }
 
 } // namespace

@@ -12,13 +12,19 @@
 #include "sheets/CDibStyle.h"
 #include "sheets/CDibTrans.h"
 
+#include "graphics/CDIB.h"
+#include "graphics/DieCutShape.h"
 #include "model/CTxImageParts.h"
 #include "model/CTxRectParts.h"
+#include "platform/CDC.h"
 #include "platform/ImageLoaders.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -47,9 +53,9 @@ public:
     BlockEffectStyle savedEffect;
 };
 
-std::unique_ptr<CTxImageParts> DibPart()
+std::unique_ptr<CTxImageParts> DibPart(int w = 40, int h = 20)
 {
-    QImage image(40, 20, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_RGB32);
     image.fill(0xFF20A040);
     image.setPixel(0, 0, 0xFFFF0000);
     auto part = std::make_unique<CTxImageParts>();
@@ -288,6 +294,181 @@ TEST_F(DibSheetTest, EveryDieCutShapeHasItsOwnIconAndReachesThePart)
     for (int id = 1; id < CDibFrame::kShapes; ++id) {
         sheet->FramePage()->ChooseShape(id);
         ASSERT_EQ(part->GetPictureStyle().dieCutShape, id);
+    }
+}
+
+TEST_F(DibSheetTest, LargePicturesArePreviewedAtMost256PixelsOnASide)
+{
+    const std::pair<QSize, QSize> sizes[] = {{{1024, 512}, {256, 128}},
+                                             {{300, 900}, {85, 256}},
+                                             {{256, 256}, {256, 256}},
+                                             {{40, 20}, {40, 20}}};
+    for (const auto& [in, out] : sizes)
+        EXPECT_EQ(CDibSheet::PreviewSize(in.width(), in.height()), out) << in.width();
+    part = DibPart(1024, 512);
+    site.selected = part.get();
+    sheet->OnSelectionChanged(part.get());
+    ASSERT_NE(sheet->PreviewDIB(), sheet->SourceDIB());
+    EXPECT_EQ(sheet->PreviewDIB()->GetWidth(), 256);
+    EXPECT_EQ(sheet->PreviewDIB()->GetHeight(), 128);
+    // Colours are picked from the preview: the red corner pixel is still there.
+    ShowPage(sheet->TransPage());
+    COLORREF c = 0;
+    ASSERT_TRUE(sheet->TransPage()->Preview()->ColorAt(
+        sheet->TransPage()->Preview()->PictureRect().topLeft(), c));
+    EXPECT_EQ(c, 0x0000FFu);
+    // A small picture is used as it is.
+    part = DibPart();
+    site.selected = part.get();
+    sheet->OnSelectionChanged(part.get());
+    EXPECT_EQ(sheet->PreviewDIB(), sheet->SourceDIB());
+}
+
+// A mouse event sent to a widget the way the window system delivers it.
+void SendMouse(QWidget* w, QEvent::Type type, const QPoint& pt, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, QPointF(pt), w->mapToGlobal(QPointF(pt)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(DibSheetTest, DraggingTheDieCutFrameAppliesOnceAtTheRelease)
+{
+    part = DibPart(400, 200);
+    site.selected = part.get();
+    sheet->OnSelectionChanged(part.get());
+    ShowPage(sheet->FramePage());
+    CDibFrame* page = sheet->FramePage();
+    page->ChooseShape(1);
+    page->ResetSize(); // 75 x 75, centred
+    const QRect p = page->Preview()->PictureRect();
+    ASSERT_GT(p.width(), 100);
+    const PictureStyle before = part->GetPictureStyle();
+    const int undos = site.Count("SaveUndo");
+
+    // Move through the preview's own mouse events: the offsets follow, applied on release.
+    RECT f = page->ShapeFrame();
+    const QPoint mid((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    SendMouse(page->Preview(), QEvent::MouseButtonPress, mid, Qt::LeftButton);
+    ASSERT_TRUE(page->Dragging());
+    ASSERT_EQ(p.width() % 4, 0); // quarter steps are whole pixels
+    SendMouse(page->Preview(), QEvent::MouseMove, mid + QPoint(p.width() / 4, -p.height() / 4),
+              Qt::LeftButton);
+    EXPECT_EQ(site.Count("SaveUndo"), undos);
+    EXPECT_EQ(page->OffsetX()->value(), 25);
+    EXPECT_EQ(page->OffsetY()->value(), -25);
+    SendMouse(page->Preview(), QEvent::MouseButtonRelease, mid, Qt::LeftButton);
+    EXPECT_FALSE(page->Dragging());
+    EXPECT_EQ(site.Count("SaveUndo"), undos + 1);
+    EXPECT_EQ(part->GetPictureStyle().offsetX, 25);
+    EXPECT_EQ(part->GetPictureStyle().offsetY, -25);
+    EXPECT_EQ(part->GetPictureStyle().sizeX, 75);
+    EXPECT_EQ(std::memcmp(&site.savedStyle, &before, sizeof(PictureStyle)), 0);
+
+    // A move whose centre would leave half the picture stops on that axis.
+    f = page->ShapeFrame();
+    QPoint at((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    ASSERT_TRUE(page->BeginFrameDrag(at));
+    page->DragFrameTo(at + QPoint(p.width(), p.height() / 4));
+    EXPECT_EQ(page->OffsetX()->value(), 25);
+    EXPECT_EQ(page->OffsetY()->value(), 0);
+    // A right click cancels: frame and values as at the press, nothing applied.
+    SendMouse(page->Preview(), QEvent::MouseButtonPress, at, Qt::RightButton);
+    EXPECT_FALSE(page->Dragging());
+    EXPECT_EQ(page->OffsetY()->value(), -25);
+    EXPECT_EQ(site.Count("SaveUndo"), undos + 1);
+
+    // The right edge: followed while the width stays above 9 % and at most 100 %.
+    f = page->ShapeFrame();
+    const QPoint edge(f.right, (f.top + f.bottom) / 2);
+    ASSERT_TRUE(page->BeginFrameDrag(edge));
+    page->DragFrameTo(edge + QPoint(10, 0));
+    const LONG accepted = page->ShapeFrame().right;
+    EXPECT_EQ(accepted, f.right + 10);
+    page->DragFrameTo(edge + QPoint(p.width(), 0)); // wider than the picture
+    EXPECT_EQ(page->ShapeFrame().right, accepted);
+    page->DragFrameTo(QPoint(f.left + p.width() * 9 / 100, edge.y())); // 9 % or less
+    EXPECT_EQ(page->ShapeFrame().right, accepted);
+    EXPECT_EQ(page->ShapeFrame().top, f.top); // a side handle leaves the other axis alone
+    page->EndFrameDrag();
+    EXPECT_EQ(site.Count("SaveUndo"), undos + 2);
+    EXPECT_GT(part->GetPictureStyle().sizeX, 75);
+    EXPECT_EQ(part->GetPictureStyle().sizeY, 75);
+    // Without a shape there is no frame to drag.
+    page->ChooseShape(0);
+    EXPECT_FALSE(page->BeginFrameDrag(mid));
+}
+
+// The picture of a die-cut: a 64 x 64 picture drawn into 128 x 128 pixels over magenta; the
+// answer is the mask of the pixels the picture covered.
+QImage RenderCut(CDIB& dib, int shape)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(0xFFFF00FF);
+    CDC dc;
+    dc.AttachImage(&image);
+    PictureStyle style;
+    style.dieCutShape = std::uint16_t(shape);
+    dib.DrawTransformed(&dc, RECT{0, 0, 128, 128}, &style, 0, 0.0, FALSE, FALSE, FALSE, -1);
+    dc.DeleteDC();
+    return image;
+}
+
+bool Covered(const QImage& render, int x, int y)
+{
+    return render.pixel(x, y) != 0xFFFF00FF;
+}
+
+TEST(DibDieCutRender, EveryShapeCutsThePictureToItsIconsOutline)
+{
+    // A picture with no magenta in it, so that every covered pixel shows.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgb(x * 4, 128, y * 4));
+    auto part = std::make_unique<CTxImageParts>();
+    CGlobalMem block = PackedDibFromImage(picture);
+    ASSERT_EQ(part->AttachDIB(block), 1);
+    CDIB& dib = *part->GetDIB();
+    const QImage whole = RenderCut(dib, 0);
+    for (int y = 0; y < 128; y += 9)
+        for (int x = 0; x < 128; x += 9)
+            ASSERT_TRUE(Covered(whole, x, y));
+
+    const QPoint corners[4] = {{2, 2}, {125, 2}, {125, 125}, {2, 125}};
+    for (int id = 1; id < CDibFrame::kShapes; ++id) {
+        const QImage cut = RenderCut(dib, id);
+        // The corners are see-through exactly where the shape's outline leaves them out.
+        QPolygon outline;
+        for (const POINT& pt :
+             diecut::ShapePolygon(RECT{0, 0, 128, 128}, id, 100, 100, 0, 0, 0, 0.0))
+            outline << QPoint(pt.x, pt.y);
+        ASSERT_GE(outline.size(), 3) << id;
+        for (const QPoint& c : corners)
+            EXPECT_EQ(Covered(cut, c.x(), c.y()), outline.containsPoint(c, Qt::OddEvenFill))
+                << "shape " << id << " corner " << c.x() << "," << c.y();
+        // Only a shape that fills its box (the rectangle) leaves the picture whole.
+        bool fills = true;
+        for (int y = 2; y < 128 && fills; y += 9)
+            for (int x = 2; x < 128 && fills; x += 9)
+                fills = outline.containsPoint(QPoint(x, y), Qt::OddEvenFill);
+        EXPECT_EQ(cut == whole, fills) << "shape " << id;
+        // The icon (the outline in a 26-pixel box at 3, 3) and the cut agree nearly everywhere
+        // the icon is plainly filled or plainly blank (its outline pixels are left out).
+        const QImage icon = CDibFrame::ShapeIcon(id);
+        const QRgb fill = CDibFrame::ShapeIcon(1).pixel(16, 16);
+        int agree = 0, total = 0;
+        for (int iy = 4; iy < 28; ++iy)
+            for (int ix = 4; ix < 28; ++ix) {
+                const QRgb c = icon.pixel(ix, iy);
+                if (c != fill && c != 0xFFFFFFFF)
+                    continue;
+                const bool inIcon = c == fill;
+                const int rx = int((ix + 0.5 - 3) * 128 / 26), ry = int((iy + 0.5 - 3) * 128 / 26);
+                agree += inIcon == Covered(cut, rx, ry);
+                ++total;
+            }
+        EXPECT_GE(agree * 100 / total, 97) << "shape " << id << ": " << agree << "/" << total;
     }
 }
 
