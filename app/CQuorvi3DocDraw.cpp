@@ -17,6 +17,7 @@
 #include "platform/CDC.h"
 #include "platform/Profile.h"
 
+#include <QImage>
 #include <QRegion>
 
 #include <algorithm>
@@ -660,6 +661,8 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
             i == plan.bands - 1 ? plan.height - top : std::min(plan.bandHeight, plan.height - top);
         if (rows <= 0)
             break;
+        // The band as drawn; other than true colour it goes through a DIB of the screen's depth.
+        QImage band;
         CMaskDib captured;
         {
             CDC mem;
@@ -683,7 +686,9 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                          outlineInBitmap ? 0 : 1, options);
             }
             mem.SelectObject(old);
-            if (!captured.CaptureBitmap(&mem, &bitmap, bits, 0, -1))
+            if (bits >= 24 && bitmap.Image() && bitmap.Image()->format() == QImage::Format_RGB32)
+                band = *bitmap.Image();
+            else if (!captured.CaptureBitmap(&mem, &bitmap, bits, 0, -1))
                 Abandon();
         }
         int destTop = 0, destBottom = 0;
@@ -693,8 +698,9 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
         dc->SetWindowOrg(-dest[0].x, -(dest[0].y + destTop));
         dc->SetViewportOrg(0, 0);
         if (destBottom > destTop &&
-            !captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0, plan.width, rows,
-                                DIB_RGB_COLORS, SRCCOPY))
+            !(band.isNull() ? captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0,
+                                                 plan.width, rows, DIB_RGB_COLORS, SRCCOPY)
+                            : dc->DrawImage(0, 0, destWidth, destBottom - destTop, band)))
             Abandon();
     }
 }

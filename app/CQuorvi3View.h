@@ -515,6 +515,10 @@ protected:
 private:
     // The number counter at the start of a printed set of sheets.
     void StartPrintedSet(const CPrintInfo& info);
+    // One page of the print loop, info.m_nCurPage being its number: the copy turned at the end
+    // of a set, the page's mapping, and its sheet drawn between StartPage and EndPage.
+    enum class PageResult { kPrinted, kEnded, kFailed };
+    PageResult PrintPage(CDC* dc, CPrintInfo& info);
     // Mouse and key flags of an event in the system's form (MK_SHIFT, MK_CONTROL).
     static UINT KeyFlags(Qt::KeyboardModifiers modifiers);
     // The active tool drops its drag (its part may be going) and the view repaints.

@@ -463,6 +463,27 @@ void CQuorvi3View::OnPrepareDC(CDC* dc, CPrintInfo* info)
                         -m_pDoc->GetPrintSettings().GetPrintOffsetY());
 }
 
+CQuorvi3View::PageResult CQuorvi3View::PrintPage(CDC* dc, CPrintInfo& info)
+{
+    OnPrepareDC(dc, &info);
+    if (!info.m_bContinuePrinting)
+        return PageResult::kEnded;
+    if (dc->StartPage() < 0)
+        return PageResult::kFailed;
+    try {
+        const int saved = dc->SaveDC();
+        OnDraw(dc);
+        dc->RestoreDC(saved);
+    } catch (CUserException&) {
+        // A bitmap for the page could not be made: the job is abandoned.
+        return PageResult::kFailed;
+    } catch (const std::exception&) {
+        return PageResult::kFailed;
+    }
+    dc->EndPage();
+    return PageResult::kPrinted;
+}
+
 int CQuorvi3View::DoPrint(CPrintInfo& info)
 {
     info.m_nPagesPrinted = 0;
@@ -495,29 +516,14 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     bool failed = false;
     for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
          ++info.m_nCurPage) {
-        OnPrepareDC(dc, &info);
-        if (!info.m_bContinuePrinting)
+        const PageResult result = PrintPage(dc, info);
+        if (result == PageResult::kEnded)
             break;
-        if (dc->StartPage() < 0) {
+        if (result == PageResult::kFailed) {
             failed = true;
             info.m_strError = ResString(42190);
             break;
         }
-        try {
-            const int saved = dc->SaveDC();
-            OnDraw(dc);
-            dc->RestoreDC(saved);
-        } catch (CUserException&) {
-            // A bitmap for the page could not be made: the job is abandoned.
-            failed = true;
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        if (failed) {
-            info.m_strError = ResString(42190);
-            break;
-        }
-        dc->EndPage();
         ++info.m_nPagesPrinted;
     }
     if (failed) {

@@ -9,6 +9,7 @@
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
 #include "platform/CDC.h"
+#include "platform/PackedDib.h"
 #include "platform/WaitCursor.h"
 
 #include <QColor>
@@ -112,20 +113,23 @@ bool DibSize(const CMemBuffer* dib, int& w, int& h)
 
 // Blends without reading the target (printers): the rendering over white, limited to the pixels
 // the part covers. Exact on white paper; over other parts the covered pixels show the part
-// blended with white.
-void BlendWithoutReadback(CDC* dc, CMaskDib& src, int x, int y, int zoom, POINT deviceOrigin)
+// blended with white. The piece depends on the rendering alone, so it is made once.
+std::unique_ptr<CTxPrintedPiece> MakePrintedPiece(CMaskDib& src, const QRect& crop, int zoom)
 {
+    auto piece = std::make_unique<CTxPrintedPiece>();
+    piece->crop = crop;
+    piece->zoom = zoom;
     const CMemBuffer* mask = src.GetMask();
     int w = 0, h = 0;
     if (!DibSize(mask, w, h))
-        return;
+        return piece;
     BITMAPINFOHEADER header;
     std::memcpy(&header, mask->GetBytes(), sizeof header);
     const std::size_t colors = header.biClrUsed ? header.biClrUsed : 256;
     const std::size_t stride = std::size_t((w * 8 + 31) / 32 * 4);
     const BYTE* bits = mask->GetBytes() + header.biSize + 4 * colors;
     if (header.biSize + 4 * colors + stride * std::size_t(h) > mask->GetSize())
-        return;
+        return piece;
     QRegion covered;
     for (int row = 0; row < h; ++row) {
         const BYTE* line = bits + stride * std::size_t(header.biHeight > 0 ? h - 1 - row : row);
@@ -137,24 +141,55 @@ void BlendWithoutReadback(CDC* dc, CMaskDib& src, int x, int y, int zoom, POINT 
             const int start = col;
             while (col < w && line[col])
                 ++col;
-            covered += QRect(deviceOrigin.x + x + start * zoom, deviceOrigin.y + y + row * zoom,
-                             (col - start) * zoom, zoom);
+            covered += QRect(start * zoom, row * zoom, (col - start) * zoom, zoom);
         }
     }
     if (covered.isEmpty())
-        return;
+        return piece;
     CMemBuffer* result = zoom > 1 ? src.CompositeZoomed(nullptr, zoom) : src.Composite(nullptr);
-    int rw = 0, rh = 0;
-    if (DibSize(result, rw, rh)) {
-        CRgn region;
-        region.SetRegion(covered);
-        dc->SelectClipRgn(&region, RGN_AND);
-        src.SetBitsTo(dc, x, y, rw, rh, 0, 0, DIB_RGB_COLORS, result);
+    if (result) {
+        piece->image = dib::PackedToImage(result->GetBytes(), result->GetSize())
+                           .convertToFormat(QImage::Format_RGB32);
+        if (!piece->image.isNull())
+            piece->covered = covered;
     }
     CMaskDib::FreeBuffer(result);
+    return piece;
 }
 
-void Compose(CDC* dc, CMaskDib& rendering, POINT origin, int fullW, int fullH, int k)
+// Draws a crop of the rendering on a printer at (x, y), through the cache's piece when the
+// rendering is the cached one.
+void BlendWithoutReadback(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, const QRect& crop,
+                          int zoom, int x, int y, POINT deviceOrigin)
+{
+    std::unique_ptr<CTxPrintedPiece> made;
+    const CTxPrintedPiece* piece = cache ? cache->GetPrintedPiece(crop, zoom) : nullptr;
+    if (!piece) {
+        CMaskDib cropped;
+        CMaskDib* src = &rendering;
+        int rw = 0, rh = 0;
+        if (!DibSize(rendering.GetImage(), rw, rh))
+            return;
+        if (crop != QRect(0, 0, rw, rh)) {
+            if (!cropped.CropFrom(crop.left(), crop.top(), crop.width(), crop.height(), rendering))
+                return;
+            src = &cropped;
+        }
+        made = MakePrintedPiece(*src, crop, zoom);
+        piece = made.get();
+        if (cache)
+            cache->SetPrintedPiece(std::move(made));
+    }
+    if (piece->covered.isEmpty())
+        return;
+    CRgn region;
+    region.SetRegion(piece->covered.translated(deviceOrigin.x + x, deviceOrigin.y + y));
+    dc->SelectClipRgn(&region, RGN_AND);
+    dc->DrawImage(x, y, piece->image.width(), piece->image.height(), piece->image);
+}
+
+void Compose(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, POINT origin, int fullW, int fullH,
+             int k)
 {
     const int saved = dc->SaveDC();
     dc->SetMapMode(MM_TEXT);
@@ -172,7 +207,21 @@ void Compose(CDC* dc, CMaskDib& rendering, POINT origin, int fullW, int fullH, i
         return;
     }
     const bool readable = dc->GetImage() != nullptr;
-    if (k == 1) {
+    if (!readable) {
+        if (k == 1) {
+            BlendWithoutReadback(
+                dc, rendering, cache,
+                QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top), 1,
+                clip.left, clip.top, origin);
+        } else {
+            const RECT wide{clip.left / k * k, clip.top / k * k, (clip.right + k - 1) / k * k,
+                            (clip.bottom + k - 1) / k * k};
+            BlendWithoutReadback(dc, rendering, cache,
+                                 QRect(wide.left / k, wide.top / k, (wide.right - wide.left) / k,
+                                       (wide.bottom - wide.top) / k),
+                                 k, wide.left, wide.top, origin);
+        }
+    } else if (k == 1) {
         const int cw = clip.right - clip.left, ch = clip.bottom - clip.top;
         CMaskDib crop;
         CMaskDib* src = &rendering;
@@ -183,33 +232,25 @@ void Compose(CDC* dc, CMaskDib& rendering, POINT origin, int fullW, int fullH, i
             }
             src = &crop;
         }
-        if (readable) {
-            CMaskDib background;
-            background.CaptureDC(dc, clip);
-            CMemBuffer* result = src->Composite(background.GetImage());
-            if (result)
-                src->SetBitsTo(dc, clip.left, clip.top, cw, ch, 0, 0, DIB_RGB_COLORS, result);
-            CMaskDib::FreeBuffer(result);
-        } else {
-            BlendWithoutReadback(dc, *src, clip.left, clip.top, 1, origin);
-        }
+        CMaskDib background;
+        background.CaptureDC(dc, clip);
+        CMemBuffer* result = src->Composite(background.GetImage());
+        if (result)
+            src->SetBitsTo(dc, clip.left, clip.top, cw, ch, 0, 0, DIB_RGB_COLORS, result);
+        CMaskDib::FreeBuffer(result);
     } else {
         const RECT wide{clip.left / k * k, clip.top / k * k, (clip.right + k - 1) / k * k,
                         (clip.bottom + k - 1) / k * k};
         CMaskDib crop;
         if (crop.CropFrom(wide.left / k, wide.top / k, (wide.right - wide.left) / k,
                           (wide.bottom - wide.top) / k, rendering)) {
-            if (readable) {
-                CMaskDib background;
-                background.CaptureDC(dc, wide);
-                CMemBuffer* result = crop.CompositeZoomed(background.GetImage(), k);
-                int rw = 0, rh = 0;
-                if (DibSize(result, rw, rh))
-                    crop.SetBitsTo(dc, wide.left, wide.top, rw, rh, 0, 0, DIB_RGB_COLORS, result);
-                CMaskDib::FreeBuffer(result);
-            } else {
-                BlendWithoutReadback(dc, crop, wide.left, wide.top, k, origin);
-            }
+            CMaskDib background;
+            background.CaptureDC(dc, wide);
+            CMemBuffer* result = crop.CompositeZoomed(background.GetImage(), k);
+            int rw = 0, rh = 0;
+            if (DibSize(result, rw, rh))
+                crop.SetBitsTo(dc, wide.left, wide.top, rw, rh, 0, 0, DIB_RGB_COLORS, result);
+            CMaskDib::FreeBuffer(result);
         }
     }
     dc->RestoreDC(saved);
@@ -298,5 +339,6 @@ void CTxBlockEffectFrame::Draw(CTxParts& part, CDC* dc, CTxEditSite* site,
             cache.SetRendering(std::move(fresh));
         }
     }
-    Compose(dc, *rendering, origin, fullW, fullH, k);
+    Compose(dc, *rendering, rendering == cache.GetRendering() ? &cache : nullptr, origin, fullW,
+            fullH, k);
 }

@@ -3,5 +3,6 @@
 void CTxOwnedList::DeleteAll()
 {
     m_rendering.reset();
+    m_printed.reset();
     m_keys.clear();
 }

@@ -7,8 +7,21 @@
 
 #include "graphics/CMaskDib.h"
 
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
 #include <memory>
 #include <vector>
+
+// The cached rendering as printers get it: a crop of it (zoomed) blended over white, and the
+// device pixels the part covers, relative to the picture's top-left corner.
+struct CTxPrintedPiece {
+    QRect crop; // in pixels of the rendering
+    int zoom = 1;
+    QImage image;
+    QRegion covered;
+};
 
 class CTxOwnedList {
 public:
@@ -33,7 +46,17 @@ public:
     CMaskDib* GetRendering() const { return m_rendering.get(); }
     bool HasRendering() const { return bool(m_rendering); }
 
+    // The rendering's printed piece for a crop and zoom (null: not made yet); it goes with the
+    // rendering. Every label of a print job draws the same piece, which a PDF then holds once.
+    const CTxPrintedPiece* GetPrintedPiece(const QRect& crop, int zoom) const
+    {
+        return m_printed && m_printed->crop == crop && m_printed->zoom == zoom ? m_printed.get()
+                                                                               : nullptr;
+    }
+    void SetPrintedPiece(std::unique_ptr<CTxPrintedPiece> piece) { m_printed = std::move(piece); }
+
 private:
     std::unique_ptr<CMaskDib> m_rendering;
+    std::unique_ptr<CTxPrintedPiece> m_printed;
     std::vector<std::unique_ptr<CTxCacheKey>> m_keys;
 };

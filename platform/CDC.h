@@ -282,6 +282,10 @@ public:
     QImage* GetImage() const;
     // The Qt font the selected font stands for, at the device pixel size.
     QFont GetQFont() const;
+    // Stretches the image over the logical rectangle under the clip region (StretchDIBits with
+    // SRCCOPY, without the DIB). A printer is sent the image itself, so that an image drawn
+    // again (same cacheKey) is one picture of the document.
+    BOOL DrawImage(int x, int y, int width, int height, const QImage& image);
     // Screen DCs ask the widget to repaint after every drawing call; kept for callers that
     // flush explicitly (nothing is pending).
     void Flush();

@@ -47,6 +47,14 @@ QImage SharedPrintedImage(DcData* d, QImage picture)
     const std::size_t hash = qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()),
                                        std::size_t(picture.width()));
     auto& kept = d->printedImages;
+    // The very image sent before (a cached picture drawn again): no need to compare its bytes.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].image.cacheKey() == picture.cacheKey()) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return picture;
+        }
+    }
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const QImage& old = kept[i].image;
         if (kept[i].hash == hash && old.size() == picture.size() &&
@@ -67,6 +75,53 @@ QImage SharedPrintedImage(DcData* d, QImage picture)
         bytes += kept[keep++].image.sizeInBytes();
     kept.resize(keep);
     return picture;
+}
+
+// The image of a DIB as made before, when this printer was sent the same DIB lately (the card
+// picture on every label): converted once, and then one picture of a PDF file.
+QImage PrintedDibImage(DcData* d, const BITMAPINFO* info, const void* bits, UINT usage)
+{
+    constexpr std::int64_t kMinBytes = 16 * 1024;
+    constexpr std::size_t kKept = 4;
+    constexpr std::int64_t kKeptBytes = 16 * 1024 * 1024;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const std::int64_t bitsBytes =
+        dib::Stride(h.biWidth, h.biBitCount) * std::llabs(std::int64_t(h.biHeight));
+    if (d->kind != Target::Printer || usage != DIB_RGB_COLORS || h.biWidth <= 0 ||
+        (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) || bitsBytes < kMinBytes ||
+        bitsBytes > kKeptBytes)
+        return dib::ToImage(info, bits, usage);
+    const std::size_t headerBytes = dib::BitsOffset(h);
+    const auto* head = reinterpret_cast<const BYTE*>(info);
+    const auto* body = static_cast<const BYTE*>(bits);
+    const std::size_t hash = qHashBits(body, std::size_t(bitsBytes), qHashBits(head, headerBytes));
+    auto& kept = d->printedDibs;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto& k = kept[i];
+        if (k.hash == hash && k.bytes.size() == headerBytes + std::size_t(bitsBytes) &&
+            std::memcmp(k.bytes.data(), head, headerBytes) == 0 &&
+            std::memcmp(k.bytes.data() + headerBytes, body, std::size_t(bitsBytes)) == 0) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return kept.front().image;
+        }
+    }
+    QImage image = dib::ToImage(info, bits, usage);
+    if (image.isNull())
+        return image;
+    DcData::PrintedDib made;
+    made.hash = hash;
+    made.bytes.assign(head, head + headerBytes);
+    made.bytes.insert(made.bytes.end(), body, body + bitsBytes);
+    made.image = image;
+    kept.insert(kept.begin(), std::move(made));
+    std::int64_t total = 0;
+    std::size_t keep = 0;
+    while (keep < kept.size() && keep < kKept &&
+           total + std::int64_t(kept[keep].bytes.size()) <= kKeptBytes)
+        total += std::int64_t(kept[keep++].bytes.size());
+    kept.resize(keep);
+    return image;
 }
 
 bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource& src,
@@ -348,7 +403,7 @@ int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int 
         if (CopyTrueColorDib(m_hDC, dest, fx, fy, info, bits, xSrc, ySrc, srcWidth, srcHeight))
             return std::abs(srcHeight);
     }
-    const QImage image = dib::ToImage(info, bits, usage);
+    const QImage image = PrintedDibImage(m_hDC, info, bits, usage);
     if (image.isNull())
         return 0;
     const bool bottomUp = info->bmiHeader.biHeight > 0;
@@ -403,6 +458,21 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
     if (!Blit(m_hDC, dest, false, false, src, SRCCOPY))
         return 0;
     return int(band);
+}
+
+BOOL CDC::DrawImage(int x, int y, int width, int height, const QImage& image)
+{
+    if (!m_hDC || image.isNull())
+        return FALSE;
+    BlitSource src;
+    src.image = &image;
+    src.fromDib = true;
+    src.rect = image.rect();
+    bool fx, fy;
+    const QRect dest =
+        SpanRect(ToDevice(m_hDC->s, x, y),
+                 ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
+    return Blit(m_hDC, dest, fx, fy, src, SRCCOPY) ? TRUE : FALSE;
 }
 
 int CDC::GetDIBits(CBitmap* bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info,

@@ -189,6 +189,13 @@ struct DcData {
         QImage image;
     };
     std::vector<PrintedImage> printedImages;
+    // DIBs sent to the printer lately and the images made of them (converted once).
+    struct PrintedDib {
+        std::size_t hash = 0;
+        std::vector<BYTE> bytes; // header, table and bits
+        QImage image;
+    };
+    std::vector<PrintedDib> printedDibs;
 
     int dpiX = 96;
     int dpiY = 96;

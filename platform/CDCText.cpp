@@ -10,13 +10,58 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace cdcdetail;
 
 // ---- Text ------------------------------------------------------------------------------------------
 
 namespace {
+
+// Fonts prepared lately on this thread, by what they were made from: a frame that fits its
+// text tries sizes again and again, and every label of a job asks for the same fonts. Qt's
+// font objects stay on the thread that made them.
+struct PreparedFont {
+    LOGFONT log;
+    double sx = 0, sy = 0;
+    int dpiY = 0;
+    bool mono = false;
+    QFont font;
+    double ascent = 0, descent = 0, leading = 0, em = 0;
+    bool vertical = false;
+};
+
+std::vector<PreparedFont>& PreparedFonts()
+{
+    thread_local std::vector<PreparedFont> kept; // the most recent first
+    return kept;
+}
+
+const PreparedFont* FindPrepared(const LOGFONT& lf, double sx, double sy, int dpiY, bool mono)
+{
+    auto& kept = PreparedFonts();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const PreparedFont& f = kept[i];
+        if (f.sx == sx && f.sy == sy && f.dpiY == dpiY && f.mono == mono &&
+            std::memcmp(&f.log, &lf, sizeof lf) == 0) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return &kept.front();
+        }
+    }
+    return nullptr;
+}
+
+void KeepPrepared(PreparedFont font)
+{
+    constexpr std::size_t kKept = 32;
+    auto& kept = PreparedFonts();
+    if (kept.size() >= kKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), std::move(font));
+}
 
 const DcData::FontCache& PrepareFont(DcData* d)
 {
@@ -26,6 +71,19 @@ const DcData::FontCache& PrepareFont(DcData* d)
     if (c.data && c.data == data && c.sx == sx && c.sy == sy)
         return c;
     LOGFONT lf = data ? data->log : LOGFONT();
+    if (const PreparedFont* f = FindPrepared(lf, sx, sy, d->dpiY, d->Mono())) {
+        c.ref = d->s.font;
+        c.data = data;
+        c.sx = sx;
+        c.sy = sy;
+        c.font = f->font;
+        c.ascent = f->ascent;
+        c.descent = f->descent;
+        c.leading = f->leading;
+        c.em = f->em;
+        c.vertical = f->vertical;
+        return c;
+    }
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
     QFont font(MapFaceName(face));
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -67,6 +125,19 @@ const DcData::FontCache& PrepareFont(DcData* d)
     c.leading = m.leading();
     c.em = pixels;
     c.vertical = IsVerticalFace(face);
+    PreparedFont kept;
+    kept.log = lf;
+    kept.sx = sx;
+    kept.sy = sy;
+    kept.dpiY = d->dpiY;
+    kept.mono = d->Mono();
+    kept.font = c.font;
+    kept.ascent = c.ascent;
+    kept.descent = c.descent;
+    kept.leading = c.leading;
+    kept.em = c.em;
+    kept.vertical = c.vertical;
+    KeepPrepared(std::move(kept));
     return c;
 }
 

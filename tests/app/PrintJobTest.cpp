@@ -400,6 +400,60 @@ TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
     }
 }
 
+// A translucent figure on every label of a sheet, printed directly: each label shows it blended
+// as on the canvas, and the PDF holds its picture once however many labels there are.
+TEST(PrintJob, TranslucentFigureOfEveryLabelIsOnePictureOfThePdf)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    ScopedTestFolders folders;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 1);
+    QTemporaryDir dir;
+    CQuorvi3Doc doc;
+    // Four labels of one design on a 100 x 60 mm sheet.
+    SetFixedPaper(doc, 1000, 600, {Block(2, 2, 400, 250, 80, 40, 40)}, 1);
+    CTxFigParts* band = Figure(doc.GetFrontPages()[0], CTxFigParts::kRect,
+                               DRect{-150, -80, 150, 80}, RGB(40, 110, 220), RGB(40, 110, 220));
+    BlockEffectStyle effect;
+    effect.transparency = 60;
+    band->SetAttribute(kAttrBlockEffect, &effect, 0);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    CQuorvi3View view(&doc);
+    view.OnInitialUpdate();
+    view.SetPaperCheck(0);
+
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, pdf, doc, 300);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    ASSERT_EQ(view.DoPrint(info), 1) << info.m_strError.toStdString();
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
+
+    const int dpi = 127; // 2 design units a pixel
+    const QImage printed = Rasterise(pdf, dpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(printed.isNull());
+    SheetImage canvas(1000, 600, 0.5, dpi, false);
+    view.SetSheetMode(1);
+    CSheetRenderOptions options = view.GetSheetRenderOptions(&canvas.dc);
+    options.currentPage = nullptr;
+    CSheetRenderer(doc, options).DrawSheet(&canvas.dc);
+    ASSERT_EQ(printed.size(), canvas.image.size());
+    // The middle of the figure on each label (label centres at x 280 / 720, y 165 / 455 units).
+    for (const int x : {140, 360})
+        for (const int y : {82, 227}) {
+            const QRgb got = printed.pixel(x, y), want = canvas.image.pixel(x, y);
+            EXPECT_NE(want, qRgb(255, 255, 255)) << x << "," << y;
+            EXPECT_NE(want, qRgb(40, 110, 220)) << x << "," << y; // blended, not opaque
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)), 12) << x << "," << y;
+            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 12) << x << "," << y;
+            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 12) << x << "," << y;
+        }
+}
+
 // Pages of a PDF (its page objects).
 int PdfPageCount(const QString& pdf)
 {
