@@ -758,7 +758,9 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             std::fill(m_printSelection.begin(), m_printSelection.end(), 1u);
         }
         const int m = site && site->GetThumbnailFlag() ? 0 : 3;
-        const auto chosenOf = [this](int index) {
+        const auto chosenOf = [this, &options](int index) {
+            if (index < options.firstLabel)
+                return false;
             return !m_bSelectionActive ||
                 (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
         };

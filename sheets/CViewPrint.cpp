@@ -2,16 +2,23 @@
 
 #include "IPrintPanelSite.h"
 
+#include "model/CPaperInfo.h"
+#include "platform/CDC.h"
+#include "platform/CPen.h"
+#include "platform/Cp932.h"
+#include "print/CPaperPreviewFrame.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +43,35 @@ QDoubleSpinBox* OffsetBox(const QString& name)
     return box;
 }
 
+// A margin of the header or footer, mm shown, 1/10 mm kept.
+QDoubleSpinBox* MarginBox(const QString& name)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setRange(0.0, 999.9);
+    box->setDecimals(1);
+    box->setSingleStep(0.5);
+    box->setSuffix(QStringLiteral("mm"));
+    return box;
+}
+
+QComboBox* PositionBox(const QString& name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->addItems({QStringLiteral("なし"), QStringLiteral("左"), QStringLiteral("中央"),
+                   QStringLiteral("右")});
+    return box;
+}
+
+QLineEdit* TextBox(const QString& name)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setToolTip(QStringLiteral("%n: ページ番号、%a: 総ページ数"));
+    return edit;
+}
+
 } // namespace
 
 CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"), parent)
@@ -51,8 +87,22 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     print->setFixedSize(kButtonWidth, kButtonHeight);
     column->addWidget(print);
 
-    auto* setting = new QGroupBox(QStringLiteral("印刷指定"));
+    // The print sheet: one page each for the print setting, the persons, the offsets and the
+    // header and footer.
+    m_sheet = new QTabWidget;
+    m_sheet->setObjectName(QStringLiteral("printSheet"));
+    m_sheet->setUsesScrollButtons(true);
+    column->addWidget(m_sheet);
+
+    auto* setting = new QWidget;
     auto* form = new QFormLayout(setting);
+    m_printerName = new QLineEdit;
+    m_printerName->setObjectName(QStringLiteral("printerName"));
+    m_printerName->setReadOnly(true);
+    auto* printerSetup = new QPushButton(QStringLiteral("プリンタ設定(&P)"));
+    printerSetup->setObjectName(QStringLiteral("printerSetup"));
+    form->addRow(QStringLiteral("プリンタ:"), m_printerName);
+    form->addRow(printerSetup);
     m_copies = new QSpinBox;
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setRange(1, 999);
@@ -78,9 +128,14 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_alternate->setObjectName(QStringLiteral("alternate"));
     form->addRow(m_backFirst);
     form->addRow(m_alternate);
-    column->addWidget(setting);
+    m_startLabel = new QSpinBox;
+    m_startLabel->setObjectName(QStringLiteral("startLabel"));
+    m_startLabel->setRange(1, 1);
+    m_startLabel->setToolTip(QStringLiteral("1枚目の用紙で印刷を始めるラベルの番号"));
+    form->addRow(QStringLiteral("開始位置(&I):"), m_startLabel);
+    m_sheet->addTab(setting, QStringLiteral("印刷指定"));
 
-    m_persons = new QGroupBox(QStringLiteral("流し込み"));
+    m_persons = new QWidget;
     auto* persons = new QFormLayout(m_persons);
     m_onePerson = new QRadioButton(QStringLiteral("1人だけ"));
     m_onePerson->setObjectName(QStringLiteral("onePerson"));
@@ -100,9 +155,9 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_copiesPerPerson->setObjectName(QStringLiteral("copiesPerPerson"));
     m_copiesPerPerson->setRange(1, 999);
     persons->addRow(QStringLiteral("1人あたりの枚数(&N):"), m_copiesPerPerson);
-    column->addWidget(m_persons);
+    m_sheet->addTab(m_persons, QStringLiteral("流し込み"));
 
-    auto* offsets = new QGroupBox(QStringLiteral("位置調整"));
+    auto* offsets = new QWidget;
     auto* offsetForm = new QFormLayout(offsets);
     m_offsetX = OffsetBox(QStringLiteral("offsetX"));
     m_offsetY = OffsetBox(QStringLiteral("offsetY"));
@@ -111,11 +166,43 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_reset = new QPushButton(QStringLiteral("リセット(&R)"));
     m_reset->setObjectName(QStringLiteral("resetOffsets"));
     offsetForm->addRow(m_reset);
-    column->addWidget(offsets);
+    m_preview = new CPaperPreviewFrame;
+    m_preview->setObjectName(QStringLiteral("offsetPreview"));
+    m_preview->setFixedHeight(140);
+    m_preview->render = [this](QSize size) { return RenderOffsetPreview(size); };
+    offsetForm->addRow(m_preview);
+    m_sheet->addTab(offsets, QStringLiteral("位置調整"));
+
+    auto* headerFooter = new QWidget;
+    auto* hfForm = new QFormLayout(headerFooter);
+    m_headerPos = PositionBox(QStringLiteral("headerPos"));
+    m_header = TextBox(QStringLiteral("header"));
+    m_header2 = TextBox(QStringLiteral("header2"));
+    m_headerMargin = MarginBox(QStringLiteral("headerMargin"));
+    hfForm->addRow(QStringLiteral("ヘッダ(&H):"), m_headerPos);
+    hfForm->addRow(QStringLiteral("表面:"), m_header);
+    hfForm->addRow(QStringLiteral("裏面:"), m_header2);
+    hfForm->addRow(QStringLiteral("上余白:"), m_headerMargin);
+    m_footerPos = PositionBox(QStringLiteral("footerPos"));
+    m_footer = TextBox(QStringLiteral("footer"));
+    m_footer2 = TextBox(QStringLiteral("footer2"));
+    m_footerMargin = MarginBox(QStringLiteral("footerMargin"));
+    hfForm->addRow(QStringLiteral("フッタ(&O):"), m_footerPos);
+    hfForm->addRow(QStringLiteral("表面:"), m_footer);
+    hfForm->addRow(QStringLiteral("裏面:"), m_footer2);
+    hfForm->addRow(QStringLiteral("下余白:"), m_footerMargin);
+    m_hfFontSize = new QDoubleSpinBox;
+    m_hfFontSize->setObjectName(QStringLiteral("hfFontSize"));
+    m_hfFontSize->setRange(1.0, 999.9);
+    m_hfFontSize->setDecimals(1);
+    m_hfFontSize->setSuffix(QStringLiteral("pt"));
+    hfForm->addRow(QStringLiteral("文字サイズ:"), m_hfFontSize);
+    m_sheet->addTab(headerFooter, QStringLiteral("ヘッダ・フッタ"));
 
     HostWidget(body);
 
     connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(printerSetup, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_loading = true;
         m_offsetX->setValue(0);
@@ -127,12 +214,14 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
         if (!m_loading)
             StoreToDocument();
     };
-    for (QSpinBox* box : {m_copies, m_copiesPerPerson})
+    for (QSpinBox* box : {m_copies, m_copiesPerPerson, m_startLabel})
         connect(box, &QSpinBox::valueChanged, this, store);
-    for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
+    for (QDoubleSpinBox* box : {m_offsetX, m_offsetY, m_headerMargin, m_footerMargin, m_hfFontSize})
         connect(box, &QDoubleSpinBox::valueChanged, this, store);
-    for (QComboBox* box : {m_frameKind, m_sides})
+    for (QComboBox* box : {m_frameKind, m_sides, m_headerPos, m_footerPos})
         connect(box, &QComboBox::currentIndexChanged, this, store);
+    for (QLineEdit* edit : {m_header, m_header2, m_footer, m_footer2})
+        connect(edit, &QLineEdit::textChanged, this, store);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              m_guideLines, m_bleed, m_backFirst, m_alternate, m_onePerson, m_severalPersons,
              m_markedOnly, m_groupLabels})
@@ -149,6 +238,7 @@ void CViewPrint::SetPrintSite(IPrintPanelSite* site)
 {
     m_site = site;
     setEnabled(site != nullptr);
+    UpdatePrinterName();
     LoadFromDocument();
 }
 
@@ -179,6 +269,17 @@ void CViewPrint::LoadFromDocument()
     m_copiesPerPerson->setValue(std::clamp(int(s.GetLabelsPerPerson()), 1, 999));
     m_offsetX->setValue(std::clamp(s.GetPrintOffsetX(), -kOffsetLimit, kOffsetLimit) / 10.0);
     m_offsetY->setValue(std::clamp(s.GetPrintOffsetY(), -kOffsetLimit, kOffsetLimit) / 10.0);
+    m_startLabel->setRange(1, std::max(1, m_site->GetLabelCount()));
+    m_startLabel->setValue(s.GetStartLabel() + 1);
+    m_headerPos->setCurrentIndex(std::clamp(s.GetHeaderPos(), 0, 3));
+    m_header->setText(cp932::ToQString(s.GetHeader()));
+    m_header2->setText(cp932::ToQString(s.GetHeader2()));
+    m_headerMargin->setValue(s.GetHeaderMargin() / 10.0);
+    m_footerPos->setCurrentIndex(std::clamp(s.GetFooterPos(), 0, 3));
+    m_footer->setText(cp932::ToQString(s.GetFooter()));
+    m_footer2->setText(cp932::ToQString(s.GetFooter2()));
+    m_footerMargin->setValue(s.GetFooterMargin() / 10.0);
+    m_hfFontSize->setValue(s.GetHFFontSize() / 10.0);
     m_loading = false;
     UpdateEnabled();
 }
@@ -197,7 +298,17 @@ void CViewPrint::StoreToDocument()
         .SetMarkedOnly(m_markedOnly->isChecked() ? 1 : 0)
         .SetGroupLabels(WORD(group))
         .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
-        .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)));
+        .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)))
+        .SetStartLabel(m_startLabel->value() - 1)
+        .SetHeaderPos(m_headerPos->currentIndex())
+        .SetHeader(cp932::FromQString(m_header->text()))
+        .SetHeader2(cp932::FromQString(m_header2->text()))
+        .SetHeaderMargin(int(std::lround(m_headerMargin->value() * 10)))
+        .SetFooterPos(m_footerPos->currentIndex())
+        .SetFooter(cp932::FromQString(m_footer->text()))
+        .SetFooter2(cp932::FromQString(m_footer2->text()))
+        .SetFooterMargin(int(std::lround(m_footerMargin->value() * 10)))
+        .SetHFFontSize(int(std::lround(m_hfFontSize->value() * 10)));
     // One person fills every label; several persons take one label each unless a person
     // fills a block of labels.
     int perPerson = m_copiesPerPerson->value();
@@ -218,7 +329,8 @@ void CViewPrint::UpdateEnabled()
         return;
     const CPrintSettings s = m_site->GetPrintSettings();
     const bool cards = s.GetUseCardData() && !s.GetPhotoCard();
-    m_persons->setEnabled(cards);
+    // The persons page is there only while the document merges card records.
+    m_sheet->setTabVisible(m_sheet->indexOf(m_persons), cards);
     m_copiesPerPerson->setEnabled(cards && m_severalPersons->isChecked() &&
                                   m_groupLabels->isChecked());
     const bool both = m_sides->currentIndex() == 2;
@@ -226,6 +338,81 @@ void CViewPrint::UpdateEnabled()
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.
     m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
+    // A sheet of one label has nowhere else to start.
+    m_startLabel->setEnabled(m_startLabel->maximum() > 1);
+    const bool header = m_headerPos->currentIndex() != 0;
+    const bool footer = m_footerPos->currentIndex() != 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_header, m_header2, m_headerMargin})
+        w->setEnabled(header);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_footer, m_footer2, m_footerMargin})
+        w->setEnabled(footer);
+    m_hfFontSize->setEnabled(header || footer);
+    m_preview->update();
+}
+
+void CViewPrint::UpdatePrinterName()
+{
+    if (!m_site)
+        return;
+    const QString name = m_site->GetPrinterName();
+    if (name.isEmpty()) {
+        // The name shown stays.
+        m_site->ShowMessage(42186);
+        return;
+    }
+    m_printerName->setText(name);
+}
+
+void CViewPrint::OnPrinterSetup()
+{
+    if (!m_site)
+        return;
+    StoreToDocument();
+    if (m_site->DoPrinterSetup() != 1)
+        return;
+    UpdatePrinterName();
+    LoadFromDocument();
+    m_site->RepaintCanvas();
+}
+
+QImage CViewPrint::RenderOffsetPreview(const QSize& size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    CDC dc;
+    if (!dc.AttachImage(&image))
+        return image;
+    RECT area{1, 1, size.width() - 1, size.height() - 1};
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&area);
+    dc.FillSolidRect(&area, RGB(255, 255, 255));
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(&area);
+    const CPaperInfo* source = m_site ? m_site->GetPaper() : nullptr;
+    if (source) {
+        const RECT inner{area.left + 4, area.top + 4, area.right - 4, area.bottom - 4};
+        CPaperInfo paper;
+        paper.Copy(*source);
+        paper.ConvertToTenthMm();
+        const DPoint offset{m_offsetX->value() * 10.0, m_offsetY->value() * 10.0};
+        paper.SetupPreviewDC(&dc, inner, &offset, 1);
+        paper.DrawSheetPreview(&dc, inner, 1, 0, nullptr, 1, nullptr, 1);
+        RECT printable;
+        if (m_site->GetPrintableArea(printable)) {
+            paper.SetupPreviewDC(&dc, inner, nullptr, 1);
+            paper.OffsetOriginToCorner(&dc);
+            CPen dotted(PS_DOT, 0, RGB(255, 0, 0));
+            CPen* oldPen = dc.SelectObject(&dotted);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SelectStockObject(NULL_BRUSH);
+            dc.Rectangle(&printable);
+            if (oldPen)
+                dc.SelectObject(oldPen);
+        }
+    }
+    dc.RestoreDC(saved);
+    dc.DeleteDC();
+    return image;
 }
 
 int CViewPrint::GetCopies() const
@@ -236,8 +423,9 @@ int CViewPrint::GetCopies() const
 int CViewPrint::IsEditFocused() const
 {
     QWidget* focus = QApplication::focusWidget();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_copies, m_copiesPerPerson, m_offsetX, m_offsetY})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_copies, m_copiesPerPerson, m_offsetX, m_offsetY, m_startLabel, m_header, m_header2,
+             m_headerMargin, m_footer, m_footer2, m_footerMargin, m_hfFontSize})
         if (focus && (focus == w || w->isAncestorOf(focus)))
             return 1;
     return 0;
@@ -290,18 +478,18 @@ int CViewPrint::OnPrint()
             BuiltInCorrection(m_site->GetOrientation(), m_site->GetOverhang(), dx, dy);
     }
     if (dx || dy)
-        m_site->SetPrintSettings(CPrintSettings(saved)
-                                     .SetPrintOffsetX(saved.GetPrintOffsetX() + dx)
-                                     .SetPrintOffsetY(saved.GetPrintOffsetY() + dy));
+        m_site->SetPrintSettingsForJob(CPrintSettings(saved)
+                                           .SetPrintOffsetX(saved.GetPrintOffsetX() + dx)
+                                           .SetPrintOffsetY(saved.GetPrintOffsetY() + dy));
     const int copies = GetCopies();
     m_site->SetPrintCopies(rollCopies ? 1 : copies);
     m_site->HandOverPrinterSetup(rollCopies, copies);
     const int printed = m_site->SendPrintCommand();
     if (dx || dy) {
         // Only the offsets go back: the job may have changed nothing else, but keep what it did.
-        m_site->SetPrintSettings(CPrintSettings(m_site->GetPrintSettings())
-                                     .SetPrintOffsetX(saved.GetPrintOffsetX())
-                                     .SetPrintOffsetY(saved.GetPrintOffsetY()));
+        m_site->SetPrintSettingsForJob(CPrintSettings(m_site->GetPrintSettings())
+                                           .SetPrintOffsetX(saved.GetPrintOffsetX())
+                                           .SetPrintOffsetY(saved.GetPrintOffsetY()));
         m_site->RepaintCanvas();
     }
     return printed;

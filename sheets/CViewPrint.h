@@ -1,20 +1,25 @@
-// Side panel of printing: the print button above the print settings of the document (sides,
-// frame lines, copies, the card records merged, copies per person, the print offsets). Every
-// change is written to the document at once; the button prints on the current printer.
+// Side panel of printing: the print button above the print settings of the document (printer,
+// sides, frame lines, copies, start label, the card records merged, copies per person, the print
+// offsets with a preview of the sheet, header and footer). Every change is written to the
+// document at once; the button prints on the current printer.
 #pragma once
 
 #include "CSidePanelView.h"
 #include "IPrintPanelSite.h"
 
+#include <QImage>
+
 #include <memory>
 
+class CPaperPreviewFrame;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 
 class CViewPrint : public CSidePanelView {
     Q_OBJECT
@@ -40,8 +45,14 @@ public:
     // other character; no digits gives 0.
     static int ParseOffset(const QString& text);
 
+    // "プリンタ設定(&P)": the printer setup dialog, then the printer name and the preview again.
+    void OnPrinterSetup();
+    // The offset preview: the sheet moved by the offsets and the printer's printable area.
+    QImage RenderOffsetPreview(const QSize& size) const;
+
 private:
     void UpdateEnabled();
+    void UpdatePrinterName();
 
     std::unique_ptr<IPrintPanelSite> m_ownedSite;
     IPrintPanelSite* m_site = nullptr;
@@ -54,7 +65,8 @@ private:
     QComboBox* m_sides = nullptr;
     QCheckBox* m_backFirst = nullptr;
     QCheckBox* m_alternate = nullptr;
-    QGroupBox* m_persons = nullptr;
+    QTabWidget* m_sheet = nullptr;
+    QWidget* m_persons = nullptr;
     QRadioButton* m_onePerson = nullptr;
     QRadioButton* m_severalPersons = nullptr;
     QCheckBox* m_markedOnly = nullptr;
@@ -63,4 +75,16 @@ private:
     QDoubleSpinBox* m_offsetX = nullptr;
     QDoubleSpinBox* m_offsetY = nullptr;
     QPushButton* m_reset = nullptr;
+    QLineEdit* m_printerName = nullptr;
+    QSpinBox* m_startLabel = nullptr;
+    CPaperPreviewFrame* m_preview = nullptr;
+    QComboBox* m_headerPos = nullptr;
+    QLineEdit* m_header = nullptr;
+    QLineEdit* m_header2 = nullptr;
+    QDoubleSpinBox* m_headerMargin = nullptr;
+    QComboBox* m_footerPos = nullptr;
+    QLineEdit* m_footer = nullptr;
+    QLineEdit* m_footer2 = nullptr;
+    QDoubleSpinBox* m_footerMargin = nullptr;
+    QDoubleSpinBox* m_hfFontSize = nullptr;
 };

@@ -18,7 +18,9 @@
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -475,5 +477,27 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     EXPECT_EQ(count("F2"), 2) << log.entries;
     EXPECT_EQ(count("F3"), 2) << log.entries;
     EXPECT_EQ(count("F1") + count("F4"), 0) << log.entries;
+
+    // One more record, printed from the second label on with a footer: the first label of the
+    // first sheet stays empty, so the four records need three sheets.
+    app.m_persons.SetSelected(4, TRUE);
+    log.entries.clear();
+    QFile::remove(pdf);
+    panel->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1);
+    panel->findChild<QSpinBox*>(QStringLiteral("startLabel"))->setValue(2);
+    panel->findChild<QComboBox*>(QStringLiteral("footerPos"))->setCurrentIndex(2);
+    panel->findChild<QLineEdit*>(QStringLiteral("footer"))
+        ->setText(QStringLiteral("Page %n of %a"));
+    EXPECT_EQ(doc->GetPrintSettings().GetStartLabel(), 1);
+    print->click();
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(log.entries.rfind("F0 F2 F3 F4", 0), 0u) << log.entries;
+    EXPECT_EQ(count("F-1"), 0) << log.entries;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* footer : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(footer))) << footer;
     frame.reset();
 }

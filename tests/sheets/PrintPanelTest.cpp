@@ -1,22 +1,28 @@
-// The print panel over the document's print settings (load, store, the copies per person) and
-// its print command (persons check, roll-paper and photo-paper corrections for the job only);
-// the person selection panel's marks and modes.
+// The print panel over the document's print settings (load, store, the copies per person, the
+// start label, header and footer), the printer and its setup, the offset preview and its print
+// command (persons check, roll-paper and photo-paper corrections for the job only); the person
+// selection panel's marks and modes.
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include "model/CPaperInfo.h"
 #include "model/CPersonDataList.h"
+#include "platform/Cp932.h"
+#include "print/CPaperPreviewFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +40,11 @@ public:
     int printCopies = 0, handedRoll = -1, handedCopies = -1, printCheck = -1, prints = 0;
     int repaints = 0, recordsChanged = 0;
     int offsetXWhilePrinting = 0, offsetYWhilePrinting = 0;
+    QString printerName = QStringLiteral("Queue-A"), nameAfterSetup = QStringLiteral("Queue-B");
+    int setupAnswer = 0, setups = 0;
+    CPaperInfo paper;
+    bool hasPaper = false, hasMetrics = false;
+    RECT printable{};
 
     CPrintSettings GetPrintSettings() override { return settings; }
     void SetPrintSettings(const CPrintSettings& s) override { settings = s; }
@@ -53,6 +64,20 @@ public:
     int GetLabelCount() override { return labels; }
     CPersonDataList* GetPersonDataList() override { return &store; }
     void RecordsChanged() override { ++recordsChanged; }
+    const CPaperInfo* GetPaper() override { return hasPaper ? &paper : nullptr; }
+    QString GetPrinterName() override { return printerName; }
+    int DoPrinterSetup() override
+    {
+        ++setups;
+        if (setupAnswer == 1)
+            printerName = nameAfterSetup;
+        return setupAnswer;
+    }
+    bool GetPrintableArea(RECT& area) override
+    {
+        area = printable;
+        return hasMetrics;
+    }
     int CheckPersonsToPrint() override { return persons; }
     void EnablePrintCheck(int e) override { printCheck = e; }
     int IsEpsonRollPrint() override { return roll; }
@@ -102,11 +127,15 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
 {
     struct Case {
         int sides, backFirst, frontsThenBacks, severalPersons, markedOnly, group, perPerson;
-        int offsetX, offsetY, frameKind, guide, bleed;
+        int offsetX, offsetY, frameKind, guide, bleed, startLabel;
+        int headerPos, headerMargin, footerPos, footerMargin, fontSize;
+        const char *header, *header2, *footer, *footer2;
     };
-    const Case cases[] = {{0, 0, 0, 0, 1, 1, 10, 0, 0, 0, 0, 0},
-                          {2, 1, 1, 1, 0, 1, 3, -200, 200, 3, 1, 1},
-                          {1, 0, 0, 1, 1, 0, 1, 15, -7, 2, 0, 1}};
+    const Case cases[] = {
+        {0, 0, 0, 0, 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 150, 0, 150, 120, "", "", "", ""},
+        {2, 1, 1, 1, 0, 1,    3,  -200,         200,     3,          1,
+         1, 9, 2, 0, 3, 2505, 85, "名刺 %n/%a", "裏 %n", "株式会社", "ｶﾅ"},
+        {1, 0, 0, 1, 1, 0, 1, 15, -7, 2, 0, 1, 5, 1, 73, 0, 150, 9999, "表", "", "", "x"}};
     for (const Case& c : cases) {
         PrintPanel p(CPrintSettings()
                          .SetPrintSides(c.sides)
@@ -117,7 +146,17 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
                          .SetGroupLabels(WORD(c.group))
                          .SetLabelsPerPerson(WORD(c.perPerson))
                          .SetPrintOffsetX(c.offsetX)
-                         .SetPrintOffsetY(c.offsetY));
+                         .SetPrintOffsetY(c.offsetY)
+                         .SetStartLabel(c.startLabel)
+                         .SetHeaderPos(c.headerPos)
+                         .SetHeaderMargin(c.headerMargin)
+                         .SetHeader(cp932::FromUtf8(c.header))
+                         .SetHeader2(cp932::FromUtf8(c.header2))
+                         .SetFooterPos(c.footerPos)
+                         .SetFooterMargin(c.footerMargin)
+                         .SetFooter(cp932::FromUtf8(c.footer))
+                         .SetFooter2(cp932::FromUtf8(c.footer2))
+                         .SetHFFontSize(c.fontSize));
         p.site.frameKind = c.frameKind;
         p.site.guideLines = c.guide;
         p.site.bleed = c.bleed;
@@ -135,6 +174,18 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
         EXPECT_EQ(Find<QComboBox>(w, "frameKind")->currentIndex(), c.frameKind);
         EXPECT_EQ(Find<QCheckBox>(w, "guideLines")->isChecked(), c.guide != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "bleed")->isChecked(), c.bleed != 0);
+        EXPECT_EQ(Find<QSpinBox>(w, "startLabel")->value(), c.startLabel + 1);
+        EXPECT_EQ(Find<QComboBox>(w, "headerPos")->currentIndex(), c.headerPos);
+        EXPECT_EQ(Find<QLineEdit>(w, "header")->text(), QString::fromUtf8(c.header));
+        EXPECT_EQ(Find<QLineEdit>(w, "header2")->text(), QString::fromUtf8(c.header2));
+        EXPECT_EQ(Find<QLineEdit>(w, "header")->isEnabled(), c.headerPos != 0);
+        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "headerMargin")->value(), c.headerMargin / 10.0);
+        EXPECT_EQ(Find<QComboBox>(w, "footerPos")->currentIndex(), c.footerPos);
+        EXPECT_EQ(Find<QLineEdit>(w, "footer")->text(), QString::fromUtf8(c.footer));
+        EXPECT_EQ(Find<QLineEdit>(w, "footer2")->text(), QString::fromUtf8(c.footer2));
+        EXPECT_EQ(Find<QLineEdit>(w, "footer2")->isEnabled(), c.footerPos != 0);
+        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "footerMargin")->value(), c.footerMargin / 10.0);
+        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "hfFontSize")->value(), c.fontSize / 10.0);
 
         // Loading writes nothing; a store gives the same settings back.
         const CPrintSettings before = p.site.settings;
@@ -152,6 +203,16 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     Find<QSpinBox>(w, "copies")->setValue(7);
     Find<QComboBox>(w, "frameKind")->setCurrentIndex(1);
     Find<QCheckBox>(w, "markedOnly")->setChecked(false);
+    Find<QSpinBox>(w, "startLabel")->setValue(6);
+    Find<QComboBox>(w, "footerPos")->setCurrentIndex(2);
+    Find<QLineEdit>(w, "footer")->setText(QStringLiteral("頁 %n"));
+    Find<QDoubleSpinBox>(w, "footerMargin")->setValue(8.5);
+    Find<QDoubleSpinBox>(w, "hfFontSize")->setValue(9.5);
+    EXPECT_EQ(p.site.settings.GetStartLabel(), 5);
+    EXPECT_EQ(p.site.settings.GetFooterPos(), 2);
+    EXPECT_EQ(p.site.settings.GetFooter(), cp932::FromUtf8("頁 %n"));
+    EXPECT_EQ(p.site.settings.GetFooterMargin(), 85);
+    EXPECT_EQ(p.site.settings.GetHFFontSize(), 95);
     EXPECT_EQ(p.site.settings.GetPrintSides(), 2);
     EXPECT_EQ(p.site.settings.GetFrontsThenBacks(), 1);
     EXPECT_EQ(p.site.settings.GetBackFirst(), 1);
@@ -270,6 +331,117 @@ TEST(PrintPanel, RollOffsetSettingIsReadAsADecimalInteger)
                                                  {"+7", 7},  {"abc", 0},   {"", 0}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CViewPrint::ParseOffset(QString::fromUtf8(text)), value) << text;
+}
+
+TEST(PrintPanel, StartLabelRangeIsTheSheetsLabels)
+{
+    for (int labels : {10, 1}) {
+        CPrintPanelSiteFake site;
+        site.labels = labels;
+        site.settings.SetStartLabel(40); // a value from a larger sheet
+        CViewPrint panel;
+        panel.SetPrintSite(&site);
+        auto* start = Find<QSpinBox>(&panel, "startLabel");
+        EXPECT_EQ(start->maximum(), labels);
+        EXPECT_EQ(start->value(), labels);
+        EXPECT_EQ(start->isEnabled(), labels > 1);
+    }
+}
+
+TEST(PrintPanel, PrinterNameAndPrinterSetup)
+{
+    PrintPanel p;
+    auto* name = Find<QLineEdit>(&p.panel, "printerName");
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-A"));
+    // Cancelled: nothing changes.
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(p.site.setups, 1);
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-A"));
+    EXPECT_EQ(p.site.repaints, 0);
+    // Confirmed: the new printer is shown and the canvas repainted.
+    p.site.setupAnswer = 1;
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-B"));
+    EXPECT_EQ(p.site.repaints, 1);
+    // No printer information: told once, the name stays.
+    p.site.nameAfterSetup.clear();
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-B"));
+    EXPECT_EQ(p.site.messages, (std::vector<UINT>{42186}));
+}
+
+namespace {
+
+// A 100 x 60 mm sheet with one 80 x 40 mm label in its middle.
+CPaperInfo PreviewSheet()
+{
+    CPaperInfo paper;
+    paper.m_nUnit = 2;
+    paper.m_dWidth = 1000;
+    paper.m_dHeight = 600;
+    paper.SetLayoutKind(kPaperLayoutFixed);
+    CPaperFixedBlock b;
+    b.m_nShape = kPaperShapeRect;
+    b.m_dWidth = 800;
+    b.m_dHeight = 400;
+    b.m_HorzPos = {100};
+    b.m_VertPos = {100};
+    paper.m_Front.m_Blocks = {b};
+    paper.m_Back.m_Blocks = {b};
+    return paper;
+}
+
+// The leftmost column with a pixel of the colour in the middle row band, -1 when none.
+int LeftmostColumn(const QImage& image, bool (*match)(QRgb))
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (match(image.pixel(x, y)))
+                return x;
+    return -1;
+}
+
+bool IsRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+bool IsDark(QRgb c)
+{
+    return qGray(c) < 100;
+}
+
+} // namespace
+
+TEST(PrintPanel, OffsetPreviewMovesTheSheetAndShowsThePrintableArea)
+{
+    PrintPanel p;
+    p.site.paper = PreviewSheet();
+    p.site.hasPaper = true;
+    p.panel.LoadFromDocument();
+    const QSize size(220, 140);
+    const QImage plain = p.panel.RenderOffsetPreview(size);
+    EXPECT_EQ(LeftmostColumn(plain, IsRed), -1) << "no printer metrics, no printable area";
+    // The label's outline: its left edge moves right with a positive offset.
+    auto labelLeft = [](const QImage& image) {
+        // Skip the frame of the preview area (the first dark columns at the very edge).
+        QImage inner = image.copy(8, 8, image.width() - 16, image.height() - 16);
+        return LeftmostColumn(inner, IsDark);
+    };
+    Find<QDoubleSpinBox>(&p.panel, "offsetX")->setValue(20.0);
+    const QImage moved = p.panel.RenderOffsetPreview(size);
+    EXPECT_GT(labelLeft(moved), labelLeft(plain) + 10);
+
+    p.site.hasMetrics = true;
+    p.site.printable = RECT{50, 50, 950, 550};
+    const QImage area = p.panel.RenderOffsetPreview(size);
+    const int red = LeftmostColumn(area, IsRed);
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, size.width() / 4);
+    if (const char* out = std::getenv("QUORVI_PNG_OUT"))
+        area.save(QString::fromLocal8Bit(out) + QStringLiteral("/offset-preview.png"));
+    // The panel shows it.
+    EXPECT_NE(Find<CPaperPreviewFrame>(&p.panel, "offsetPreview"), nullptr);
 }
 
 namespace {
