@@ -44,8 +44,8 @@ void CPrintPanelSite::SetPrintSettings(const CPrintSettings& settings)
 {
     if (!m_pDoc || settings == m_pDoc->GetPrintSettings())
         return;
-    // Header, footer and offsets are saved with the document: their change asks for a save.
-    // The sides and the start label are not kept in the file.
+    // The offsets are saved with the document: their change asks for a save. The sides are
+    // not kept in the file.
     const bool stored = StoredForm(settings) != StoredForm(m_pDoc->GetPrintSettings());
     m_pDoc->SetPrintSettings(settings);
     if (stored)

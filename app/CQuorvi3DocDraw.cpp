@@ -758,9 +758,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             std::fill(m_printSelection.begin(), m_printSelection.end(), 1u);
         }
         const int m = site && site->GetThumbnailFlag() ? 0 : 3;
-        const auto chosenOf = [this, &options](int index) {
-            if (index < options.firstLabel)
-                return false;
+        const auto chosenOf = [this](int index) {
             return !m_bSelectionActive ||
                 (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
         };

@@ -87,8 +87,6 @@ int CQuorvi3Doc::PageCountForPaper()
 void CQuorvi3Doc::ResetPrintSelection()
 {
     m_printSelection.assign(std::size_t(std::max(m_paper.GetLabelCount(), 0)), 1u);
-    // A start label belongs to the sheet it was chosen for.
-    m_print.SetStartLabel(0);
 }
 
 void CQuorvi3Doc::RebuildPages(BOOL allowTurn)

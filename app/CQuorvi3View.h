@@ -65,7 +65,6 @@ struct CPaginationInput {
     std::vector<int> recordFlags;  // the print flag of every record (its count is R)
     std::vector<int> chosenLabels; // one flag per label of the sheet
     int sides = 0;                 // 0 front, 1 back, 2 both
-    int startLabel = 0;            // labels below it are left out on the first sheet
 };
 
 class CQuorvi3View : public QAbstractScrollArea, public ICanvasView, public CCanvasWindow {
@@ -399,9 +398,6 @@ public:
     // The pagination over explicit inputs.
     static int ComputePageCount(const CPaginationInput& in);
     static int ComputeRecordIndex(const CPaginationInput& in, int sheet, int label);
-    // The start label in force on the first sheet: 0 when it leaves out no chosen label or
-    // leaves none to print.
-    static int FirstSheetStartLabel(const CPaginationInput& in);
     CPaginationInput GetPaginationInput();
     // The card-record store (the application's unless one was set; may be null).
     CPersonDataList* GetRecordStore() const;

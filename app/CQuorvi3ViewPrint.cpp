@@ -58,23 +58,7 @@ bool IsNumberingClass(const CRuntimeClass* cls)
     return false;
 }
 
-// How many chosen labels the start label leaves out on the first sheet. A start label with no
-// chosen label at or after it is ignored (the first sheet would print empty).
-int SkippedOnFirstSheet(const CPaginationInput& in)
-{
-    const int start = std::clamp(in.startLabel, 0, int(in.chosenLabels.size()));
-    int skipped = 0;
-    for (int i = 0; i < start; ++i)
-        skipped += in.chosenLabels[std::size_t(i)] ? 1 : 0;
-    return skipped < ChosenCount(in.chosenLabels) ? skipped : 0;
-}
-
 } // namespace
-
-int CQuorvi3View::FirstSheetStartLabel(const CPaginationInput& in)
-{
-    return SkippedOnFirstSheet(in) > 0 ? in.startLabel : 0;
-}
 
 int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
 {
@@ -83,8 +67,6 @@ int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
     const int k = ChosenCount(in.chosenLabels);
     // Labels per record comes from the file: a value below 1 would never advance the record.
     const int lpr = std::max(1, in.labelsPerRecord);
-    // The labels the start label leaves out take no record.
-    const int skipped = SkippedOnFirstSheet(in);
     if (!in.useCardData || k == 0) {
         // Without a chosen label no sheet advances the records: one sheet, not an endless walk.
         pages = 1;
@@ -94,7 +76,7 @@ int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
         pages = 0;
         do {
             ++pages;
-            for (int i = pages == 1 ? skipped : 0; i < k; ++i) {
+            for (int i = 0; i < k; ++i) {
                 if (++count >= lpr) {
                     record =
                         in.chosenRecordsOnly ? NextFlagged(in.recordFlags, record) : record + 1;
@@ -107,11 +89,11 @@ int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
         pages = 0;
         do {
             ++pages;
-            for (int i = pages == 1 ? skipped : 0; i < k && record < records; ++i)
+            for (int i = 0; i < k && record < records; ++i)
                 record = NextFlagged(in.recordFlags, record);
         } while (record < records);
     } else {
-        pages = (records + skipped + k - 1) / k;
+        pages = (records + k - 1) / k;
     }
     pages = std::max(1, pages);
     return in.sides == 2 ? pages * 2 : pages;
@@ -122,14 +104,12 @@ int CQuorvi3View::ComputeRecordIndex(const CPaginationInput& in, int sheet, int 
     const int labels = int(in.chosenLabels.size());
     if (label < 0 || label >= labels || !in.chosenLabels[label])
         return -1;
-    if (sheet <= 0 && label < FirstSheetStartLabel(in))
-        return -1;
     const int records = int(in.recordFlags.size());
     const int k = ChosenCount(in.chosenLabels);
     int before = 0;
     for (int i = 0; i < label; ++i)
         before += in.chosenLabels[i] ? 1 : 0;
-    const long long walked = (long long)std::max(sheet, 0) * k + before - SkippedOnFirstSheet(in);
+    const long long walked = (long long)std::max(sheet, 0) * k + before;
     const int lpr = std::max(1, in.labelsPerRecord);
     const long long advances = in.recordsPerLabelGroup ? walked / lpr : walked;
     if (in.chosenRecordsOnly) {
@@ -159,7 +139,6 @@ CPaginationInput CQuorvi3View::GetPaginationInput()
     in.recordsPerLabelGroup = m_pDoc->GetPrintSettings().GetGroupLabels();
     in.labelsPerRecord = std::max(1, int(m_pDoc->GetPrintSettings().GetLabelsPerPerson()));
     in.sides = m_pDoc->GetPrintSettings().GetPrintSides();
-    in.startLabel = m_pDoc->GetPrintSettings().GetStartLabel();
     if (CPersonDataList* store = GetRecordStore()) {
         in.recordFlags.resize(std::size_t(store->GetCount()));
         for (int i = 0; i < store->GetCount(); ++i)
@@ -221,11 +200,6 @@ CSheetRenderOptions CQuorvi3View::GetSheetRenderOptions(CDC* dc)
     options.records = GetRecordStore();
     options.sheetNumber = GetSheetNumber(printing);
     options.pageNumber = GetDrawCounters(printing).page;
-    if (printing && options.sheetNumber == 0 && m_pDoc &&
-        m_pDoc->GetPrintSettings().GetStartLabel() > 0) {
-        CPaginationInput labels = GetPaginationInput();
-        options.firstLabel = FirstSheetStartLabel(labels);
-    }
     options.recordIndexForLabel = [this](int sheet, int label) {
         return GetRecordIndexForLabel(sheet, label);
     };

@@ -46,8 +46,6 @@ struct CSheetRenderOptions {
     // The sheet and the page of the job being drawn (card records, header and footer).
     int sheetNumber = 0;
     int pageNumber = 0;
-    // Labels with a lower index are left out of this sheet (the start label of a job).
-    int firstLabel = 0;
     // The pagination of a print job (the view's). Without it the labels show the records in
     // label order, nothing is counted and the job has one page.
     std::function<int(int sheet, int label)> recordIndexForLabel;

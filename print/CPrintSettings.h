@@ -122,16 +122,6 @@ public:
         m_bFrontsThenBacks = value;
         return *this;
     }
-    // The label (0-based) at which printing starts on the first sheet of a printed set: the
-    // labels before it are left out there, for a sheet whose first labels were used already.
-    // It belongs to the sheet in the printer, not to the design: it is not stored with the
-    // document and goes back to 0 when the paper changes.
-    int GetStartLabel() const { return m_nStartLabel; }
-    CPrintSettings& SetStartLabel(int value)
-    {
-        m_nStartLabel = value < 0 ? 0 : value;
-        return *this;
-    }
     // Header and footer: 0 none, 1 left, 2 centre, 3 right; the margin in design units;
     int GetHeaderPos() const { return m_nHeaderPos; }
     CPrintSettings& SetHeaderPos(int value)
@@ -217,7 +207,6 @@ private:
     int m_nPrintSides = 0;
     int m_bBackFirst = 0;
     int m_bFrontsThenBacks = 0;
-    int m_nStartLabel = 0;
     int m_nHeaderPos = 0;
     int m_nHeaderMargin = 150;
     std::string m_strHeader;

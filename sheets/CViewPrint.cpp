@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -43,35 +44,6 @@ QDoubleSpinBox* OffsetBox(const QString& name)
     return box;
 }
 
-// A margin of the header or footer, mm shown, 1/10 mm kept.
-QDoubleSpinBox* MarginBox(const QString& name)
-{
-    auto* box = new QDoubleSpinBox;
-    box->setObjectName(name);
-    box->setRange(0.0, 999.9);
-    box->setDecimals(1);
-    box->setSingleStep(0.5);
-    box->setSuffix(QStringLiteral("mm"));
-    return box;
-}
-
-QComboBox* PositionBox(const QString& name)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->addItems({QStringLiteral("なし"), QStringLiteral("左"), QStringLiteral("中央"),
-                   QStringLiteral("右")});
-    return box;
-}
-
-QLineEdit* TextBox(const QString& name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setToolTip(QStringLiteral("%n: ページ番号、%a: 総ページ数"));
-    return edit;
-}
-
 } // namespace
 
 CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"), parent)
@@ -87,15 +59,14 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     print->setFixedSize(kButtonWidth, kButtonHeight);
     column->addWidget(print);
 
-    // The print sheet: one page each for the print setting, the persons, the offsets and the
-    // header and footer.
+    // The print sheet: one page each for the print setting, the persons and the offsets.
     m_sheet = new QTabWidget;
     m_sheet->setObjectName(QStringLiteral("printSheet"));
     m_sheet->setUsesScrollButtons(true);
     column->addWidget(m_sheet);
 
-    auto* setting = new QWidget;
-    auto* form = new QFormLayout(setting);
+    m_settingPage = new QWidget;
+    auto* form = new QFormLayout(m_settingPage);
     m_printerName = new QLineEdit;
     m_printerName->setObjectName(QStringLiteral("printerName"));
     m_printerName->setReadOnly(true);
@@ -128,12 +99,12 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_alternate->setObjectName(QStringLiteral("alternate"));
     form->addRow(m_backFirst);
     form->addRow(m_alternate);
-    m_startLabel = new QSpinBox;
-    m_startLabel->setObjectName(QStringLiteral("startLabel"));
-    m_startLabel->setRange(1, 1);
-    m_startLabel->setToolTip(QStringLiteral("1枚目の用紙で印刷を始めるラベルの番号"));
-    form->addRow(QStringLiteral("開始位置(&I):"), m_startLabel);
-    m_sheet->addTab(setting, QStringLiteral("印刷指定"));
+    m_summary = new QPlainTextEdit;
+    m_summary->setObjectName(QStringLiteral("printSummary"));
+    m_summary->setReadOnly(true);
+    m_summary->setFixedHeight(m_summary->fontMetrics().lineSpacing() * 4 + 10);
+    form->addRow(m_summary);
+    m_sheet->addTab(m_settingPage, QStringLiteral("印刷指定"));
 
     m_persons = new QWidget;
     auto* persons = new QFormLayout(m_persons);
@@ -173,35 +144,13 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     offsetForm->addRow(m_preview);
     m_sheet->addTab(offsets, QStringLiteral("位置調整"));
 
-    auto* headerFooter = new QWidget;
-    auto* hfForm = new QFormLayout(headerFooter);
-    m_headerPos = PositionBox(QStringLiteral("headerPos"));
-    m_header = TextBox(QStringLiteral("header"));
-    m_header2 = TextBox(QStringLiteral("header2"));
-    m_headerMargin = MarginBox(QStringLiteral("headerMargin"));
-    hfForm->addRow(QStringLiteral("ヘッダ(&H):"), m_headerPos);
-    hfForm->addRow(QStringLiteral("表面:"), m_header);
-    hfForm->addRow(QStringLiteral("裏面:"), m_header2);
-    hfForm->addRow(QStringLiteral("上余白:"), m_headerMargin);
-    m_footerPos = PositionBox(QStringLiteral("footerPos"));
-    m_footer = TextBox(QStringLiteral("footer"));
-    m_footer2 = TextBox(QStringLiteral("footer2"));
-    m_footerMargin = MarginBox(QStringLiteral("footerMargin"));
-    hfForm->addRow(QStringLiteral("フッタ(&O):"), m_footerPos);
-    hfForm->addRow(QStringLiteral("表面:"), m_footer);
-    hfForm->addRow(QStringLiteral("裏面:"), m_footer2);
-    hfForm->addRow(QStringLiteral("下余白:"), m_footerMargin);
-    m_hfFontSize = new QDoubleSpinBox;
-    m_hfFontSize->setObjectName(QStringLiteral("hfFontSize"));
-    m_hfFontSize->setRange(1.0, 999.9);
-    m_hfFontSize->setDecimals(1);
-    m_hfFontSize->setSuffix(QStringLiteral("pt"));
-    hfForm->addRow(QStringLiteral("文字サイズ:"), m_hfFontSize);
-    m_sheet->addTab(headerFooter, QStringLiteral("ヘッダ・フッタ"));
-
     HostWidget(body);
 
     connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_sheet->widget(index) == m_settingPage)
+            UpdateSummary();
+    });
     connect(printerSetup, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_loading = true;
@@ -214,14 +163,12 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
         if (!m_loading)
             StoreToDocument();
     };
-    for (QSpinBox* box : {m_copies, m_copiesPerPerson, m_startLabel})
+    for (QSpinBox* box : {m_copies, m_copiesPerPerson})
         connect(box, &QSpinBox::valueChanged, this, store);
-    for (QDoubleSpinBox* box : {m_offsetX, m_offsetY, m_headerMargin, m_footerMargin, m_hfFontSize})
+    for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, store);
-    for (QComboBox* box : {m_frameKind, m_sides, m_headerPos, m_footerPos})
+    for (QComboBox* box : {m_frameKind, m_sides})
         connect(box, &QComboBox::currentIndexChanged, this, store);
-    for (QLineEdit* edit : {m_header, m_header2, m_footer, m_footer2})
-        connect(edit, &QLineEdit::textChanged, this, store);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              m_guideLines, m_bleed, m_backFirst, m_alternate, m_onePerson, m_severalPersons,
              m_markedOnly, m_groupLabels})
@@ -269,19 +216,10 @@ void CViewPrint::LoadFromDocument()
     m_copiesPerPerson->setValue(std::clamp(int(s.GetLabelsPerPerson()), 1, 999));
     m_offsetX->setValue(std::clamp(s.GetPrintOffsetX(), -kOffsetLimit, kOffsetLimit) / 10.0);
     m_offsetY->setValue(std::clamp(s.GetPrintOffsetY(), -kOffsetLimit, kOffsetLimit) / 10.0);
-    m_startLabel->setRange(1, std::max(1, m_site->GetLabelCount()));
-    m_startLabel->setValue(s.GetStartLabel() + 1);
-    m_headerPos->setCurrentIndex(std::clamp(s.GetHeaderPos(), 0, 3));
-    m_header->setText(cp932::ToQString(s.GetHeader()));
-    m_header2->setText(cp932::ToQString(s.GetHeader2()));
-    m_headerMargin->setValue(s.GetHeaderMargin() / 10.0);
-    m_footerPos->setCurrentIndex(std::clamp(s.GetFooterPos(), 0, 3));
-    m_footer->setText(cp932::ToQString(s.GetFooter()));
-    m_footer2->setText(cp932::ToQString(s.GetFooter2()));
-    m_footerMargin->setValue(s.GetFooterMargin() / 10.0);
-    m_hfFontSize->setValue(s.GetHFFontSize() / 10.0);
     m_loading = false;
     UpdateEnabled();
+    if (m_sheet->currentWidget() == m_settingPage)
+        UpdateSummary();
 }
 
 void CViewPrint::StoreToDocument()
@@ -298,17 +236,7 @@ void CViewPrint::StoreToDocument()
         .SetMarkedOnly(m_markedOnly->isChecked() ? 1 : 0)
         .SetGroupLabels(WORD(group))
         .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
-        .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)))
-        .SetStartLabel(m_startLabel->value() - 1)
-        .SetHeaderPos(m_headerPos->currentIndex())
-        .SetHeader(cp932::FromQString(m_header->text()))
-        .SetHeader2(cp932::FromQString(m_header2->text()))
-        .SetHeaderMargin(int(std::lround(m_headerMargin->value() * 10)))
-        .SetFooterPos(m_footerPos->currentIndex())
-        .SetFooter(cp932::FromQString(m_footer->text()))
-        .SetFooter2(cp932::FromQString(m_footer2->text()))
-        .SetFooterMargin(int(std::lround(m_footerMargin->value() * 10)))
-        .SetHFFontSize(int(std::lround(m_hfFontSize->value() * 10)));
+        .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)));
     // One person fills every label; several persons take one label each unless a person
     // fills a block of labels.
     int perPerson = m_copiesPerPerson->value();
@@ -338,15 +266,6 @@ void CViewPrint::UpdateEnabled()
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.
     m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
-    // A sheet of one label has nowhere else to start.
-    m_startLabel->setEnabled(m_startLabel->maximum() > 1);
-    const bool header = m_headerPos->currentIndex() != 0;
-    const bool footer = m_footerPos->currentIndex() != 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_header, m_header2, m_headerMargin})
-        w->setEnabled(header);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_footer, m_footer2, m_footerMargin})
-        w->setEnabled(footer);
-    m_hfFontSize->setEnabled(header || footer);
     m_preview->update();
 }
 
@@ -372,7 +291,46 @@ void CViewPrint::OnPrinterSetup()
         return;
     UpdatePrinterName();
     LoadFromDocument();
+    UpdateSummary();
     m_site->RepaintCanvas();
+}
+
+QString CViewPrint::SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY)
+{
+    if (!paper)
+        return QString();
+    static const char* const kSizeNames[] = {"A3",   "A4",       "A5", "B4",  "B5",
+                                             "葉書", "往復葉書", "A2", "ﾚﾀｰ", "ﾘｰｶﾞﾙ"};
+    const int code = paper->m_nSizeCode;
+    const char* sizeName = code >= 1 && code <= 10 ? kSizeNames[code - 1] : "ﾌﾘｰ";
+    QString text = QStringLiteral("ﾒｰｶｰ : %1 / 型番 : %2\n")
+                       .arg(cp932::ToQString(paper->m_strCompanyName),
+                            cp932::ToQString(paper->m_strProductName));
+    text += QStringLiteral("用紙 : ") + QString::fromUtf8(sizeName);
+    switch (paper->m_nUnit) {
+    case 0: text += QString::asprintf(" / %.1f×%.1fmm", paper->m_dWidth, paper->m_dHeight); break;
+    case 1: text += QString::asprintf(" / %.1f×%.1finch", paper->m_dWidth, paper->m_dHeight); break;
+    case 2:
+        text += QString::asprintf(" / %.1f×%.1f mm", paper->m_dWidth * 0.1, paper->m_dHeight * 0.1);
+        break;
+    default: break;
+    }
+    text += orientation == 1 ? QStringLiteral(" / 縦置き\n") : QStringLiteral(" / 横置き\n");
+    if (offsetX || offsetY)
+        text +=
+            QString::asprintf("印刷位置微調整\t 横=%.1f, 縦=%.1f", offsetX * 0.1, offsetY * 0.1);
+    else
+        text += QStringLiteral("印刷位置微調整\t指定なし");
+    return text;
+}
+
+void CViewPrint::UpdateSummary()
+{
+    if (!m_site)
+        return;
+    const CPrintSettings s = m_site->GetPrintSettings();
+    m_summary->setPlainText(SummaryText(m_site->GetPaper(), m_site->GetOrientation(),
+                                        s.GetPrintOffsetX(), s.GetPrintOffsetY()));
 }
 
 QImage CViewPrint::RenderOffsetPreview(const QSize& size) const
@@ -423,9 +381,8 @@ int CViewPrint::GetCopies() const
 int CViewPrint::IsEditFocused() const
 {
     QWidget* focus = QApplication::focusWidget();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_copies, m_copiesPerPerson, m_offsetX, m_offsetY, m_startLabel, m_header, m_header2,
-             m_headerMargin, m_footer, m_footer2, m_footerMargin, m_hfFontSize})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_copies, m_copiesPerPerson, m_offsetX, m_offsetY})
         if (focus && (focus == w || w->isAncestorOf(focus)))
             return 1;
     return 0;

@@ -1,7 +1,7 @@
 // Side panel of printing: the print button above the print settings of the document (printer,
-// sides, frame lines, copies, start label, the card records merged, copies per person, the print
-// offsets with a preview of the sheet, header and footer). Every change is written to the
-// document at once; the button prints on the current printer.
+// a summary of the sheet, sides, frame lines, copies, the card records merged, copies per person,
+// the print offsets with a preview of the sheet). Every change is written to the document at
+// once; the button prints on the current printer.
 #pragma once
 
 #include "CSidePanelView.h"
@@ -16,10 +16,12 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class CPaperInfo;
 
 class CViewPrint : public CSidePanelView {
     Q_OBJECT
@@ -50,6 +52,13 @@ public:
     // The offset preview: the sheet moved by the offsets and the printer's printable area.
     QImage RenderOffsetPreview(const QSize& size) const;
 
+    // The read-only summary of the print-setting page: maker and product, the paper size by its
+    // size code and the sheet's size in its unit, upright (orientation 1) or turned, and the
+    // print offsets (1/10 mm). Empty without a paper.
+    static QString SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY);
+    // Rebuilds the summary from the document (the page becoming active, after the printer setup).
+    void UpdateSummary();
+
 private:
     void UpdateEnabled();
     void UpdatePrinterName();
@@ -76,15 +85,7 @@ private:
     QDoubleSpinBox* m_offsetY = nullptr;
     QPushButton* m_reset = nullptr;
     QLineEdit* m_printerName = nullptr;
-    QSpinBox* m_startLabel = nullptr;
+    QPlainTextEdit* m_summary = nullptr;
+    QWidget* m_settingPage = nullptr;
     CPaperPreviewFrame* m_preview = nullptr;
-    QComboBox* m_headerPos = nullptr;
-    QLineEdit* m_header = nullptr;
-    QLineEdit* m_header2 = nullptr;
-    QDoubleSpinBox* m_headerMargin = nullptr;
-    QComboBox* m_footerPos = nullptr;
-    QLineEdit* m_footer = nullptr;
-    QLineEdit* m_footer2 = nullptr;
-    QDoubleSpinBox* m_footerMargin = nullptr;
-    QDoubleSpinBox* m_hfFontSize = nullptr;
 };

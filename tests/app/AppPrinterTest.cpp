@@ -206,9 +206,7 @@ TEST(AppPrinter, PrintPanelChangesAskForASaveOnlyWhenTheFileKeepsThem)
         CPrintSettings settings;
         bool modified;
     } cases[] = {
-        {"footer", CPrintSettings(doc.GetPrintSettings()).SetFooterPos(2).SetFooter("p %n"), true},
         {"offset", CPrintSettings(doc.GetPrintSettings()).SetPrintOffsetX(12), true},
-        {"start label", CPrintSettings(doc.GetPrintSettings()).SetStartLabel(3), false},
         {"sides", CPrintSettings(doc.GetPrintSettings()).SetPrintSides(2), false},
     };
     const CPrintSettings original = doc.GetPrintSettings();

@@ -18,9 +18,7 @@
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -478,21 +476,17 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     EXPECT_EQ(count("F3"), 2) << log.entries;
     EXPECT_EQ(count("F1") + count("F4"), 0) << log.entries;
 
-    // One more record, printed from the second label on with a footer: the first label of the
-    // first sheet stays empty, so the four records need three sheets.
+    // All five records with a footer held in the file: three sheets, each numbered.
+    app.m_persons.SetSelected(1, TRUE);
     app.m_persons.SetSelected(4, TRUE);
+    doc->SetPrintSettings(
+        CPrintSettings(doc->GetPrintSettings()).SetFooterPos(2).SetFooter("Page %n of %a"));
     log.entries.clear();
     QFile::remove(pdf);
     panel->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1);
-    panel->findChild<QSpinBox*>(QStringLiteral("startLabel"))->setValue(2);
-    panel->findChild<QComboBox*>(QStringLiteral("footerPos"))->setCurrentIndex(2);
-    panel->findChild<QLineEdit*>(QStringLiteral("footer"))
-        ->setText(QStringLiteral("Page %n of %a"));
-    EXPECT_EQ(doc->GetPrintSettings().GetStartLabel(), 1);
     print->click();
     EXPECT_EQ(PdfPageCount(pdf), 3);
-    EXPECT_EQ(log.entries.rfind("F0 F2 F3 F4", 0), 0u) << log.entries;
-    EXPECT_EQ(count("F-1"), 0) << log.entries;
+    EXPECT_EQ(log.entries.rfind("F0 F1 F2 F3 F4", 0), 0u) << log.entries;
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(10000));

@@ -11,8 +11,6 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <array>
-
 using namespace sheettest;
 
 TEST(SheetPrint, ResolutionIsHalvedToTheLimit)
@@ -162,63 +160,6 @@ TEST(SheetPrint, RecordOfEachLabel)
     EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 0, 1), 3);
     EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 1, 0), 4);
     EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(flagged, 1, 1), 6);
-}
-
-TEST(SheetPrint, StartLabelLeavesOutTheFirstLabelsOfTheFirstSheet)
-{
-    // Labels left out take no record: the records move on and may need another sheet.
-    struct Case {
-        const char* name;
-        CPaginationInput in;
-        int pages;
-        std::vector<std::array<int, 3>> records; // sheet, label, record
-    };
-    auto start = [](CPaginationInput in, int label) {
-        in.startLabel = label;
-        return in;
-    };
-    std::vector<Case> cases = {
-        {"25 on 10 from label 6",
-         start(Input(25, 10), 5),
-         3,
-         {{0, 4, -1}, {0, 5, 0}, {0, 9, 4}, {1, 0, 5}, {2, 9, 24}}},
-        {"25 on 10 from label 7", start(Input(25, 10), 6), 4, {{0, 6, 0}, {1, 0, 4}, {3, 0, 24}}},
-        {"20 on 10 from label 6", start(Input(20, 10), 5), 3, {{2, 4, 19}}},
-        {"groups of 2 from label 6",
-         start(Input(10, 10, 0, 1, 2), 5),
-         3,
-         {{0, 5, 0}, {0, 6, 0}, {0, 7, 1}, {1, 0, 2}}},
-        {"start label 0", start(Input(25, 10), 0), 3, {{0, 0, 0}}},
-        {"start beyond the sheet", start(Input(25, 10), 40), 3, {{0, 0, 0}}},
-    };
-    Case flagged{"chosen records from label 3",
-                 start(Input(10, 3, 1), 2),
-                 3,
-                 {{0, 1, -1}, {0, 2, 0}, {1, 0, 2}, {2, 0, 8}}};
-    for (int i = 0; i < 10; ++i)
-        flagged.in.recordFlags[std::size_t(i)] = i % 2 == 0;
-    cases.push_back(flagged);
-    // Only the chosen labels before the start count; a start with no chosen label left on
-    // the sheet is ignored rather than printing an empty first sheet.
-    Case gaps{"unchosen labels before the start", start(Input(25, 10), 3), 3, {{0, 3, 0}}};
-    gaps.in.chosenLabels[1] = 0;
-    cases.push_back(gaps);
-    Case nothingLeft{
-        "no chosen label after the start", start(Input(16, 10), 8), 2, {{0, 0, 0}, {1, 7, 15}}};
-    nothingLeft.in.chosenLabels[8] = nothingLeft.in.chosenLabels[9] = 0;
-    cases.push_back(nothingLeft);
-    Case plain{"no card data", start(Input(25, 10), 5), 1, {}};
-    plain.in.useCardData = 0;
-    cases.push_back(plain);
-    Case both{"both sides", start(Input(25, 10), 6), 8, {}};
-    both.in.sides = 2;
-    cases.push_back(both);
-    for (const Case& c : cases) {
-        EXPECT_EQ(CQuorvi3View::ComputePageCount(c.in), c.pages) << c.name;
-        for (const auto& [sheet, label, record] : c.records)
-            EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(c.in, sheet, label), record)
-                << c.name << " sheet " << sheet << " label " << label;
-    }
 }
 
 TEST(SheetPrint, ViewReadsPaginationFromTheDocument)

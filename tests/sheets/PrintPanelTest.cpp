@@ -1,6 +1,5 @@
-// The print panel over the document's print settings (load, store, the copies per person, the
-// start label, header and footer), the printer and its setup, the offset preview and its print
-// command (persons check, roll-paper and photo-paper corrections for the job only); the person
+// The print panel over the document's print settings (load, store, the copies per person), the
+// printer and its setup, the summary of the sheet, the offset preview and its print command (persons check, roll-paper and photo-paper corrections for the job only); the person
 // selection panel's marks and modes.
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
@@ -17,13 +16,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,15 +129,11 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
 {
     struct Case {
         int sides, backFirst, frontsThenBacks, severalPersons, markedOnly, group, perPerson;
-        int offsetX, offsetY, frameKind, guide, bleed, startLabel;
-        int headerPos, headerMargin, footerPos, footerMargin, fontSize;
-        const char *header, *header2, *footer, *footer2;
+        int offsetX, offsetY, frameKind, guide, bleed;
     };
-    const Case cases[] = {
-        {0, 0, 0, 0, 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 150, 0, 150, 120, "", "", "", ""},
-        {2, 1, 1, 1, 0, 1,    3,  -200,         200,     3,          1,
-         1, 9, 2, 0, 3, 2505, 85, "名刺 %n/%a", "裏 %n", "株式会社", "ｶﾅ"},
-        {1, 0, 0, 1, 1, 0, 1, 15, -7, 2, 0, 1, 5, 1, 73, 0, 150, 9999, "表", "", "", "x"}};
+    const Case cases[] = {{0, 0, 0, 0, 1, 1, 10, 0, 0, 0, 0, 0},
+                          {2, 1, 1, 1, 0, 1, 3, -200, 200, 3, 1, 1},
+                          {1, 0, 0, 1, 1, 0, 1, 15, -7, 2, 0, 1}};
     for (const Case& c : cases) {
         PrintPanel p(CPrintSettings()
                          .SetPrintSides(c.sides)
@@ -147,16 +145,9 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
                          .SetLabelsPerPerson(WORD(c.perPerson))
                          .SetPrintOffsetX(c.offsetX)
                          .SetPrintOffsetY(c.offsetY)
-                         .SetStartLabel(c.startLabel)
-                         .SetHeaderPos(c.headerPos)
-                         .SetHeaderMargin(c.headerMargin)
-                         .SetHeader(cp932::FromUtf8(c.header))
-                         .SetHeader2(cp932::FromUtf8(c.header2))
-                         .SetFooterPos(c.footerPos)
-                         .SetFooterMargin(c.footerMargin)
-                         .SetFooter(cp932::FromUtf8(c.footer))
-                         .SetFooter2(cp932::FromUtf8(c.footer2))
-                         .SetHFFontSize(c.fontSize));
+                         // A footer from the file: the panel leaves it as it is.
+                         .SetFooterPos(2)
+                         .SetFooter("p %n"));
         p.site.frameKind = c.frameKind;
         p.site.guideLines = c.guide;
         p.site.bleed = c.bleed;
@@ -174,18 +165,6 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
         EXPECT_EQ(Find<QComboBox>(w, "frameKind")->currentIndex(), c.frameKind);
         EXPECT_EQ(Find<QCheckBox>(w, "guideLines")->isChecked(), c.guide != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "bleed")->isChecked(), c.bleed != 0);
-        EXPECT_EQ(Find<QSpinBox>(w, "startLabel")->value(), c.startLabel + 1);
-        EXPECT_EQ(Find<QComboBox>(w, "headerPos")->currentIndex(), c.headerPos);
-        EXPECT_EQ(Find<QLineEdit>(w, "header")->text(), QString::fromUtf8(c.header));
-        EXPECT_EQ(Find<QLineEdit>(w, "header2")->text(), QString::fromUtf8(c.header2));
-        EXPECT_EQ(Find<QLineEdit>(w, "header")->isEnabled(), c.headerPos != 0);
-        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "headerMargin")->value(), c.headerMargin / 10.0);
-        EXPECT_EQ(Find<QComboBox>(w, "footerPos")->currentIndex(), c.footerPos);
-        EXPECT_EQ(Find<QLineEdit>(w, "footer")->text(), QString::fromUtf8(c.footer));
-        EXPECT_EQ(Find<QLineEdit>(w, "footer2")->text(), QString::fromUtf8(c.footer2));
-        EXPECT_EQ(Find<QLineEdit>(w, "footer2")->isEnabled(), c.footerPos != 0);
-        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "footerMargin")->value(), c.footerMargin / 10.0);
-        EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "hfFontSize")->value(), c.fontSize / 10.0);
 
         // Loading writes nothing; a store gives the same settings back.
         const CPrintSettings before = p.site.settings;
@@ -203,16 +182,6 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     Find<QSpinBox>(w, "copies")->setValue(7);
     Find<QComboBox>(w, "frameKind")->setCurrentIndex(1);
     Find<QCheckBox>(w, "markedOnly")->setChecked(false);
-    Find<QSpinBox>(w, "startLabel")->setValue(6);
-    Find<QComboBox>(w, "footerPos")->setCurrentIndex(2);
-    Find<QLineEdit>(w, "footer")->setText(QStringLiteral("頁 %n"));
-    Find<QDoubleSpinBox>(w, "footerMargin")->setValue(8.5);
-    Find<QDoubleSpinBox>(w, "hfFontSize")->setValue(9.5);
-    EXPECT_EQ(p.site.settings.GetStartLabel(), 5);
-    EXPECT_EQ(p.site.settings.GetFooterPos(), 2);
-    EXPECT_EQ(p.site.settings.GetFooter(), cp932::FromUtf8("頁 %n"));
-    EXPECT_EQ(p.site.settings.GetFooterMargin(), 85);
-    EXPECT_EQ(p.site.settings.GetHFFontSize(), 95);
     EXPECT_EQ(p.site.settings.GetPrintSides(), 2);
     EXPECT_EQ(p.site.settings.GetFrontsThenBacks(), 1);
     EXPECT_EQ(p.site.settings.GetBackFirst(), 1);
@@ -333,21 +302,6 @@ TEST(PrintPanel, RollOffsetSettingIsReadAsADecimalInteger)
         EXPECT_EQ(CViewPrint::ParseOffset(QString::fromUtf8(text)), value) << text;
 }
 
-TEST(PrintPanel, StartLabelRangeIsTheSheetsLabels)
-{
-    for (int labels : {10, 1}) {
-        CPrintPanelSiteFake site;
-        site.labels = labels;
-        site.settings.SetStartLabel(40); // a value from a larger sheet
-        CViewPrint panel;
-        panel.SetPrintSite(&site);
-        auto* start = Find<QSpinBox>(&panel, "startLabel");
-        EXPECT_EQ(start->maximum(), labels);
-        EXPECT_EQ(start->value(), labels);
-        EXPECT_EQ(start->isEnabled(), labels > 1);
-    }
-}
-
 TEST(PrintPanel, PrinterNameAndPrinterSetup)
 {
     PrintPanel p;
@@ -368,6 +322,78 @@ TEST(PrintPanel, PrinterNameAndPrinterSetup)
     Find<QPushButton>(&p.panel, "printerSetup")->click();
     EXPECT_EQ(name->text(), QStringLiteral("Queue-B"));
     EXPECT_EQ(p.site.messages, (std::vector<UINT>{42186}));
+}
+
+TEST(PrintPanel, SummaryOfTheSheetAndTheOffsets)
+{
+    CPaperInfo paper;
+    paper.m_strCompanyName = cp932::FromUtf8("ｴｰ社");
+    paper.m_strProductName = "MX-10";
+    const struct {
+        int unit;
+        double width, height;
+        int orientation, x, y;
+        const char* text;
+    } cases[] = {
+        {2, 2100, 2970, 2, 0, 0,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 210.0×297.0 mm / 横置き\n"
+         "印刷位置微調整\t指定なし"},
+        {0, 91, 55, 1, 15, -5,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 91.0×55.0mm / 縦置き\n"
+         "印刷位置微調整\t 横=1.5, 縦=-0.5"},
+        {1, 8.5, 11, 1, 0, 200,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 8.5×11.0inch / 縦置き\n"
+         "印刷位置微調整\t 横=0.0, 縦=20.0"},
+        {5, 1, 1, 2, 0, 0,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 横置き\n印刷位置微調整\t指定なし"},
+    };
+    for (const auto& c : cases) {
+        paper.m_nUnit = c.unit;
+        paper.m_dWidth = c.width;
+        paper.m_dHeight = c.height;
+        EXPECT_EQ(CViewPrint::SummaryText(&paper, c.orientation, c.x, c.y),
+                  QString::fromUtf8(c.text))
+            << c.unit;
+    }
+    // The paper's size name by its code; codes outside the table are free sizes.
+    const std::pair<int, const char*> sizes[] = {
+        {1, "A3"},       {2, "A4"}, {3, "A5"},  {4, "B4"},     {5, "B5"},  {6, "葉書"},
+        {7, "往復葉書"}, {8, "A2"}, {9, "ﾚﾀｰ"}, {10, "ﾘｰｶﾞﾙ"}, {0, "ﾌﾘｰ"}, {11, "ﾌﾘｰ"}};
+    paper.m_nUnit = 2;
+    for (const auto& [code, name] : sizes) {
+        paper.m_nSizeCode = code;
+        const QString text = CViewPrint::SummaryText(&paper, 1, 0, 0);
+        EXPECT_TRUE(text.contains(QStringLiteral("用紙 : %1 / ").arg(QString::fromUtf8(name))))
+            << code << " " << text.toStdString();
+    }
+    EXPECT_EQ(CViewPrint::SummaryText(nullptr, 1, 0, 0), QString());
+
+    // The panel shows it for the document, again when the page becomes active (the offsets
+    // changed on the offset page) and after the printer setup (the paper may have changed).
+    PrintPanel p;
+    p.site.paper = paper;
+    p.site.hasPaper = true;
+    p.panel.LoadFromDocument();
+    auto* summary = Find<QPlainTextEdit>(&p.panel, "printSummary");
+    EXPECT_TRUE(summary->isReadOnly());
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("指定なし")));
+    auto* sheet = Find<QTabWidget>(&p.panel, "printSheet");
+    sheet->setCurrentIndex(sheet->count() - 1);
+    Find<QDoubleSpinBox>(&p.panel, "offsetX")->setValue(1.2);
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("指定なし")));
+    sheet->setCurrentIndex(0);
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("横=1.2, 縦=0.0")))
+        << summary->toPlainText().toStdString();
+    p.site.paper.m_nSizeCode = 6;
+    p.site.setupAnswer = 1;
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_TRUE(summary->toPlainText().contains(QStringLiteral("用紙 : 葉書")));
+    if (const char* out = std::getenv("QUORVI_PNG_OUT")) {
+        p.panel.resize(CViewPrint::FirstPageSize().width() + 20, 640);
+        p.panel.show();
+        QApplication::processEvents();
+        p.panel.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/print-summary.png"));
+    }
 }
 
 namespace {
