@@ -4,13 +4,17 @@
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
 
+#include "graphics/CArchive.h"
 #include "model/CPersonDataList.h"
 #include "platform/Profile.h"
+#include "print/CBJPrinterSetting.h"
+#include "print/CEPPrinterSetting.h"
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 
 CQuorvi3View* CPrintPanelSite::View() const
 {
@@ -22,7 +26,33 @@ CPrintSettings CPrintPanelSite::GetPrintSettings()
     return m_pDoc ? m_pDoc->GetPrintSettings() : CPrintSettings();
 }
 
+namespace {
+
+// The bytes of the print settings that the document file keeps.
+QByteArray StoredForm(const CPrintSettings& settings)
+{
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    settings.Write(ar, 0);
+    ar.Close();
+    return bytes;
+}
+
+} // namespace
+
 void CPrintPanelSite::SetPrintSettings(const CPrintSettings& settings)
+{
+    if (!m_pDoc || settings == m_pDoc->GetPrintSettings())
+        return;
+    // The offsets are saved with the document: their change asks for a save. The sides are
+    // not kept in the file.
+    const bool stored = StoredForm(settings) != StoredForm(m_pDoc->GetPrintSettings());
+    m_pDoc->SetPrintSettings(settings);
+    if (stored)
+        m_pDoc->SetModifiedFlag();
+}
+
+void CPrintPanelSite::SetPrintSettingsForJob(const CPrintSettings& settings)
 {
     if (m_pDoc && !(settings == m_pDoc->GetPrintSettings()))
         m_pDoc->SetPrintSettings(settings);
@@ -60,6 +90,40 @@ void CPrintPanelSite::RecordsChanged()
         return;
     m_pDoc->InvalidateMergeFrames();
     m_pDoc->UpdatePatternStatus();
+}
+
+const CPaperInfo* CPrintPanelSite::GetPaper()
+{
+    return m_pDoc ? &m_pDoc->GetPaper() : nullptr;
+}
+
+QString CPrintPanelSite::GetPrinterName()
+{
+    CQuorvi3App* app = QuorviApp();
+    QPrinter* printer = app ? app->GetPrinter() : nullptr;
+    if (!printer)
+        return QString();
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("PDF: %1").arg(QDir::toNativeSeparators(printer->outputFileName()));
+    return printer->printerName();
+}
+
+int CPrintPanelSite::DoPrinterSetup()
+{
+    CQuorvi3App* app = QuorviApp();
+    return app ? app->DoPrinterSetup() : 0;
+}
+
+bool CPrintPanelSite::GetPrintableArea(RECT& area)
+{
+    CQuorvi3App* app = QuorviApp();
+    if (!app || !app->m_bPrinterInfo)
+        return false;
+    area.left = app->m_nPhysOffsetX;
+    area.top = app->m_nPhysOffsetY;
+    area.right = area.left + app->m_nPrintableWidth;
+    area.bottom = area.top + app->m_nPrintableHeight;
+    return true;
 }
 
 int CPrintPanelSite::CheckPersonsToPrint()
@@ -108,8 +172,12 @@ int CPrintPanelSite::NeedsBuiltInOffsets()
 
 int CPrintPanelSite::GetOverhang()
 {
-    // The photo-paper adapter has no overhang query on this platform.
-    return -1;
+    // The overhang of the photo-paper adapter as a signed 16-bit value: -1 when the queue
+    // cannot tell.
+    CQuorvi3App* app = QuorviApp();
+    if (!app || app->m_nUtilityMode != CQuorvi3App::kUtilityBj || !app->GetBj())
+        return -1;
+    return int(short(app->GetBj()->GetOverhang()));
 }
 
 void CPrintPanelSite::SetPrintCopies(int copies)
@@ -118,16 +186,43 @@ void CPrintPanelSite::SetPrintCopies(int copies)
         m_pDoc->SetPrintCopies(copies);
 }
 
-void CPrintPanelSite::HandOverPrinterSetup(int /*rollCopies*/, int /*copies*/)
+void CPrintPanelSite::HandOverPrinterSetup(int rollCopies, int copies)
 {
-    // The printer adapters keep no driver setup of their own here: the application's printer
-    // is used as it stands.
+    CQuorvi3App* app = QuorviApp();
+    if (!app)
+        return;
+    switch (app->m_nUtilityMode) {
+    case CQuorvi3App::kUtilityEpson: {
+        CEPPrinterSetting* epson = app->GetEpson();
+        if (!epson || !epson->IsAttached())
+            return;
+        // A roll print is repeated by the driver; any other job is repeated by the print loop,
+        // so the driver prints each sheet once (copies left from an earlier roll print would
+        // multiply the loop's).
+        epson->SetCopies(rollCopies ? copies : 1);
+        app->SetDevMode(CQuorvi3App::kUtilityEpson, epson->PrinterName(),
+                        std::make_unique<CPrinterDriverState>(epson->State()));
+        break;
+    }
+    case CQuorvi3App::kUtilityBj:
+        if (CBJPrinterSetting* bj = app->GetBj()) {
+            // No copy: the application's settings stay as they were.
+            if (std::unique_ptr<CPrinterDriverState> copy = bj->GetDevModeCopy())
+                app->SetDevMode(CQuorvi3App::kUtilityBj, bj->PrinterName(), std::move(copy));
+        }
+        break;
+    default: break;
+    }
 }
 
 int CPrintPanelSite::SendPrintCommand()
 {
     CQuorvi3View* view = View();
-    return view ? view->OnFilePrint() : 0;
+    const int printed = view ? view->OnFilePrint() : 0;
+    // The handed-over settings served this job only.
+    if (CQuorvi3App* app = QuorviApp())
+        app->SetDevMode(CQuorvi3App::kUtilityNone, QString(), nullptr);
+    return printed;
 }
 
 void CPrintPanelSite::RepaintCanvas()

@@ -13,11 +13,16 @@ public:
 
     CPrintSettings GetPrintSettings() override;
     void SetPrintSettings(const CPrintSettings& settings) override;
+    void SetPrintSettingsForJob(const CPrintSettings& settings) override;
     void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) override;
     void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) override;
     int GetLabelCount() override;
     CPersonDataList* GetPersonDataList() override;
     void RecordsChanged() override;
+    const CPaperInfo* GetPaper() override;
+    QString GetPrinterName() override;
+    int DoPrinterSetup() override;
+    bool GetPrintableArea(RECT& area) override;
     int CheckPersonsToPrint() override;
     void EnablePrintCheck(int enable) override;
     int IsEpsonRollPrint() override;

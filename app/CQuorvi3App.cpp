@@ -548,7 +548,26 @@ int CQuorvi3App::SetupPrinterUtility()
     }
     if (m_pMainFrame)
         SetMediaType();
+    AdoptDevMode();
     return 1;
+}
+
+void CQuorvi3App::SetDevMode(int utilityMode, const QString& printer,
+                             std::unique_ptr<CPrinterDriverState> state)
+{
+    m_devMode = std::move(state);
+    m_nDevModeUtility = m_devMode ? utilityMode : kUtilityNone;
+    m_strDevModePrinter = m_devMode ? printer : QString();
+}
+
+void CQuorvi3App::AdoptDevMode()
+{
+    if (!m_devMode || m_nDevModeUtility != m_nUtilityMode)
+        return;
+    if (m_nUtilityMode == kUtilityEpson && m_epson->PrinterName() == m_strDevModePrinter)
+        m_epson->CopyFrom(m_epson.get(), m_devMode.get());
+    else if (m_nUtilityMode == kUtilityBj && m_bj->PrinterName() == m_strDevModePrinter)
+        m_bj->CopyFrom(m_bj.get(), m_devMode.get());
 }
 
 int CQuorvi3App::SetupPrinterUtility(const QString& chosenPrinter)

@@ -30,6 +30,7 @@ class CCmdUI;
 class CEPPrinterSetting;
 class CMainFrame;
 class CPostalDictionary;
+struct CPrinterDriverState;
 class CQuorvi3Doc;
 class QDialog;
 class QPrinter;
@@ -98,6 +99,14 @@ public:
     int IsPhotoPaper(const CPaperInfo& paper) const;
     const CIntList* FindMediaInfo(int mediaId) const;
     int SetupPrinterUtility();
+    // The printer settings the print panel hands over for the next job: the active adapter's
+    // (utility mode and settings); the job's adapter takes them when it is set up again for
+    // the job. A null state drops them (after the job).
+    void SetDevMode(int utilityMode, const QString& printer,
+                    std::unique_ptr<CPrinterDriverState> state);
+    const CPrinterDriverState* GetDevMode() const { return m_devMode.get(); }
+    // Gives the active adapter the handed-over settings when they are for its utility.
+    void AdoptDevMode();
     int SetupPrinterUtility(const QString& chosenPrinter);
     int SetMediaType(QPrinter* printer = nullptr);
     // The printer paper code for a paper's size code (the table of SetMediaType); orientation
@@ -236,6 +245,9 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CEPPrinterSetting> m_epson;
     std::unique_ptr<CBJPrinterSetting> m_bj;
+    std::unique_ptr<CPrinterDriverState> m_devMode;
+    int m_nDevModeUtility = 0;
+    QString m_strDevModePrinter;
     std::unique_ptr<CPostalDictionary> m_postalDict;
     std::function<void(const QString&)> m_recorder;
     std::function<int(QDialog&)> m_modalHook;

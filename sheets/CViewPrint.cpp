@@ -2,16 +2,24 @@
 
 #include "IPrintPanelSite.h"
 
+#include "model/CPaperInfo.h"
+#include "platform/CDC.h"
+#include "platform/CPen.h"
+#include "platform/Cp932.h"
+#include "print/CPaperPreviewFrame.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,8 +59,21 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     print->setFixedSize(kButtonWidth, kButtonHeight);
     column->addWidget(print);
 
-    auto* setting = new QGroupBox(QStringLiteral("印刷指定"));
-    auto* form = new QFormLayout(setting);
+    // The print sheet: one page each for the print setting, the persons and the offsets.
+    m_sheet = new QTabWidget;
+    m_sheet->setObjectName(QStringLiteral("printSheet"));
+    m_sheet->setUsesScrollButtons(true);
+    column->addWidget(m_sheet);
+
+    m_settingPage = new QWidget;
+    auto* form = new QFormLayout(m_settingPage);
+    m_printerName = new QLineEdit;
+    m_printerName->setObjectName(QStringLiteral("printerName"));
+    m_printerName->setReadOnly(true);
+    auto* printerSetup = new QPushButton(QStringLiteral("プリンタ設定(&P)"));
+    printerSetup->setObjectName(QStringLiteral("printerSetup"));
+    form->addRow(QStringLiteral("プリンタ:"), m_printerName);
+    form->addRow(printerSetup);
     m_copies = new QSpinBox;
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setRange(1, 999);
@@ -78,9 +99,14 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_alternate->setObjectName(QStringLiteral("alternate"));
     form->addRow(m_backFirst);
     form->addRow(m_alternate);
-    column->addWidget(setting);
+    m_summary = new QPlainTextEdit;
+    m_summary->setObjectName(QStringLiteral("printSummary"));
+    m_summary->setReadOnly(true);
+    m_summary->setFixedHeight(m_summary->fontMetrics().lineSpacing() * 4 + 10);
+    form->addRow(m_summary);
+    m_sheet->addTab(m_settingPage, QStringLiteral("印刷指定"));
 
-    m_persons = new QGroupBox(QStringLiteral("流し込み"));
+    m_persons = new QWidget;
     auto* persons = new QFormLayout(m_persons);
     m_onePerson = new QRadioButton(QStringLiteral("1人だけ"));
     m_onePerson->setObjectName(QStringLiteral("onePerson"));
@@ -100,9 +126,9 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_copiesPerPerson->setObjectName(QStringLiteral("copiesPerPerson"));
     m_copiesPerPerson->setRange(1, 999);
     persons->addRow(QStringLiteral("1人あたりの枚数(&N):"), m_copiesPerPerson);
-    column->addWidget(m_persons);
+    m_sheet->addTab(m_persons, QStringLiteral("流し込み"));
 
-    auto* offsets = new QGroupBox(QStringLiteral("位置調整"));
+    auto* offsets = new QWidget;
     auto* offsetForm = new QFormLayout(offsets);
     m_offsetX = OffsetBox(QStringLiteral("offsetX"));
     m_offsetY = OffsetBox(QStringLiteral("offsetY"));
@@ -111,11 +137,21 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_reset = new QPushButton(QStringLiteral("リセット(&R)"));
     m_reset->setObjectName(QStringLiteral("resetOffsets"));
     offsetForm->addRow(m_reset);
-    column->addWidget(offsets);
+    m_preview = new CPaperPreviewFrame;
+    m_preview->setObjectName(QStringLiteral("offsetPreview"));
+    m_preview->setFixedHeight(140);
+    m_preview->render = [this](QSize size) { return RenderOffsetPreview(size); };
+    offsetForm->addRow(m_preview);
+    m_sheet->addTab(offsets, QStringLiteral("位置調整"));
 
     HostWidget(body);
 
     connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_sheet->widget(index) == m_settingPage)
+            UpdateSummary();
+    });
+    connect(printerSetup, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_loading = true;
         m_offsetX->setValue(0);
@@ -149,6 +185,7 @@ void CViewPrint::SetPrintSite(IPrintPanelSite* site)
 {
     m_site = site;
     setEnabled(site != nullptr);
+    UpdatePrinterName();
     LoadFromDocument();
 }
 
@@ -181,6 +218,8 @@ void CViewPrint::LoadFromDocument()
     m_offsetY->setValue(std::clamp(s.GetPrintOffsetY(), -kOffsetLimit, kOffsetLimit) / 10.0);
     m_loading = false;
     UpdateEnabled();
+    if (m_sheet->currentWidget() == m_settingPage)
+        UpdateSummary();
 }
 
 void CViewPrint::StoreToDocument()
@@ -218,7 +257,8 @@ void CViewPrint::UpdateEnabled()
         return;
     const CPrintSettings s = m_site->GetPrintSettings();
     const bool cards = s.GetUseCardData() && !s.GetPhotoCard();
-    m_persons->setEnabled(cards);
+    // The persons page is there only while the document merges card records.
+    m_sheet->setTabVisible(m_sheet->indexOf(m_persons), cards);
     m_copiesPerPerson->setEnabled(cards && m_severalPersons->isChecked() &&
                                   m_groupLabels->isChecked());
     const bool both = m_sides->currentIndex() == 2;
@@ -226,6 +266,111 @@ void CViewPrint::UpdateEnabled()
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.
     m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
+    m_preview->update();
+}
+
+void CViewPrint::UpdatePrinterName()
+{
+    if (!m_site)
+        return;
+    const QString name = m_site->GetPrinterName();
+    if (name.isEmpty()) {
+        // The name shown stays.
+        m_site->ShowMessage(42186);
+        return;
+    }
+    m_printerName->setText(name);
+}
+
+void CViewPrint::OnPrinterSetup()
+{
+    if (!m_site)
+        return;
+    StoreToDocument();
+    if (m_site->DoPrinterSetup() != 1)
+        return;
+    UpdatePrinterName();
+    LoadFromDocument();
+    UpdateSummary();
+    m_site->RepaintCanvas();
+}
+
+QString CViewPrint::SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY)
+{
+    if (!paper)
+        return QString();
+    static const char* const kSizeNames[] = {"A3",   "A4",       "A5", "B4",  "B5",
+                                             "葉書", "往復葉書", "A2", "ﾚﾀｰ", "ﾘｰｶﾞﾙ"};
+    const int code = paper->m_nSizeCode;
+    const char* sizeName = code >= 1 && code <= 10 ? kSizeNames[code - 1] : "ﾌﾘｰ";
+    QString text = QStringLiteral("ﾒｰｶｰ : %1 / 型番 : %2\n")
+                       .arg(cp932::ToQString(paper->m_strCompanyName),
+                            cp932::ToQString(paper->m_strProductName));
+    text += QStringLiteral("用紙 : ") + QString::fromUtf8(sizeName);
+    switch (paper->m_nUnit) {
+    case 0: text += QString::asprintf(" / %.1f×%.1fmm", paper->m_dWidth, paper->m_dHeight); break;
+    case 1: text += QString::asprintf(" / %.1f×%.1finch", paper->m_dWidth, paper->m_dHeight); break;
+    case 2:
+        text += QString::asprintf(" / %.1f×%.1f mm", paper->m_dWidth * 0.1, paper->m_dHeight * 0.1);
+        break;
+    default: break;
+    }
+    text += orientation == 1 ? QStringLiteral(" / 縦置き\n") : QStringLiteral(" / 横置き\n");
+    if (offsetX || offsetY)
+        text +=
+            QString::asprintf("印刷位置微調整\t 横=%.1f, 縦=%.1f", offsetX * 0.1, offsetY * 0.1);
+    else
+        text += QStringLiteral("印刷位置微調整\t指定なし");
+    return text;
+}
+
+void CViewPrint::UpdateSummary()
+{
+    if (!m_site)
+        return;
+    const CPrintSettings s = m_site->GetPrintSettings();
+    m_summary->setPlainText(SummaryText(m_site->GetPaper(), m_site->GetOrientation(),
+                                        s.GetPrintOffsetX(), s.GetPrintOffsetY()));
+}
+
+QImage CViewPrint::RenderOffsetPreview(const QSize& size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    CDC dc;
+    if (!dc.AttachImage(&image))
+        return image;
+    RECT area{1, 1, size.width() - 1, size.height() - 1};
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&area);
+    dc.FillSolidRect(&area, RGB(255, 255, 255));
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(&area);
+    const CPaperInfo* source = m_site ? m_site->GetPaper() : nullptr;
+    if (source) {
+        const RECT inner{area.left + 4, area.top + 4, area.right - 4, area.bottom - 4};
+        CPaperInfo paper;
+        paper.Copy(*source);
+        paper.ConvertToTenthMm();
+        const DPoint offset{m_offsetX->value() * 10.0, m_offsetY->value() * 10.0};
+        paper.SetupPreviewDC(&dc, inner, &offset, 1);
+        paper.DrawSheetPreview(&dc, inner, 1, 0, nullptr, 1, nullptr, 1);
+        RECT printable;
+        if (m_site->GetPrintableArea(printable)) {
+            paper.SetupPreviewDC(&dc, inner, nullptr, 1);
+            paper.OffsetOriginToCorner(&dc);
+            CPen dotted(PS_DOT, 0, RGB(255, 0, 0));
+            CPen* oldPen = dc.SelectObject(&dotted);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SelectStockObject(NULL_BRUSH);
+            dc.Rectangle(&printable);
+            if (oldPen)
+                dc.SelectObject(oldPen);
+        }
+    }
+    dc.RestoreDC(saved);
+    dc.DeleteDC();
+    return image;
 }
 
 int CViewPrint::GetCopies() const
@@ -290,18 +435,18 @@ int CViewPrint::OnPrint()
             BuiltInCorrection(m_site->GetOrientation(), m_site->GetOverhang(), dx, dy);
     }
     if (dx || dy)
-        m_site->SetPrintSettings(CPrintSettings(saved)
-                                     .SetPrintOffsetX(saved.GetPrintOffsetX() + dx)
-                                     .SetPrintOffsetY(saved.GetPrintOffsetY() + dy));
+        m_site->SetPrintSettingsForJob(CPrintSettings(saved)
+                                           .SetPrintOffsetX(saved.GetPrintOffsetX() + dx)
+                                           .SetPrintOffsetY(saved.GetPrintOffsetY() + dy));
     const int copies = GetCopies();
     m_site->SetPrintCopies(rollCopies ? 1 : copies);
     m_site->HandOverPrinterSetup(rollCopies, copies);
     const int printed = m_site->SendPrintCommand();
     if (dx || dy) {
         // Only the offsets go back: the job may have changed nothing else, but keep what it did.
-        m_site->SetPrintSettings(CPrintSettings(m_site->GetPrintSettings())
-                                     .SetPrintOffsetX(saved.GetPrintOffsetX())
-                                     .SetPrintOffsetY(saved.GetPrintOffsetY()));
+        m_site->SetPrintSettingsForJob(CPrintSettings(m_site->GetPrintSettings())
+                                           .SetPrintOffsetX(saved.GetPrintOffsetX())
+                                           .SetPrintOffsetY(saved.GetPrintOffsetY()));
         m_site->RepaintCanvas();
     }
     return printed;

@@ -1,20 +1,27 @@
-// Side panel of printing: the print button above the print settings of the document (sides,
-// frame lines, copies, the card records merged, copies per person, the print offsets). Every
-// change is written to the document at once; the button prints on the current printer.
+// Side panel of printing: the print button above the print settings of the document (printer,
+// a summary of the sheet, sides, frame lines, copies, the card records merged, copies per person,
+// the print offsets with a preview of the sheet). Every change is written to the document at
+// once; the button prints on the current printer.
 #pragma once
 
 #include "CSidePanelView.h"
 #include "IPrintPanelSite.h"
 
+#include <QImage>
+
 #include <memory>
 
+class CPaperPreviewFrame;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
+class CPaperInfo;
 
 class CViewPrint : public CSidePanelView {
     Q_OBJECT
@@ -40,8 +47,21 @@ public:
     // other character; no digits gives 0.
     static int ParseOffset(const QString& text);
 
+    // "プリンタ設定(&P)": the printer setup dialog, then the printer name and the preview again.
+    void OnPrinterSetup();
+    // The offset preview: the sheet moved by the offsets and the printer's printable area.
+    QImage RenderOffsetPreview(const QSize& size) const;
+
+    // The read-only summary of the print-setting page: maker and product, the paper size by its
+    // size code and the sheet's size in its unit, upright (orientation 1) or turned, and the
+    // print offsets (1/10 mm). Empty without a paper.
+    static QString SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY);
+    // Rebuilds the summary from the document (the page becoming active, after the printer setup).
+    void UpdateSummary();
+
 private:
     void UpdateEnabled();
+    void UpdatePrinterName();
 
     std::unique_ptr<IPrintPanelSite> m_ownedSite;
     IPrintPanelSite* m_site = nullptr;
@@ -54,7 +74,8 @@ private:
     QComboBox* m_sides = nullptr;
     QCheckBox* m_backFirst = nullptr;
     QCheckBox* m_alternate = nullptr;
-    QGroupBox* m_persons = nullptr;
+    QTabWidget* m_sheet = nullptr;
+    QWidget* m_persons = nullptr;
     QRadioButton* m_onePerson = nullptr;
     QRadioButton* m_severalPersons = nullptr;
     QCheckBox* m_markedOnly = nullptr;
@@ -63,4 +84,8 @@ private:
     QDoubleSpinBox* m_offsetX = nullptr;
     QDoubleSpinBox* m_offsetY = nullptr;
     QPushButton* m_reset = nullptr;
+    QLineEdit* m_printerName = nullptr;
+    QPlainTextEdit* m_summary = nullptr;
+    QWidget* m_settingPage = nullptr;
+    CPaperPreviewFrame* m_preview = nullptr;
 };

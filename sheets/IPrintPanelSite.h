@@ -3,8 +3,12 @@
 // and the print command. The main frame gives the panels one over its document.
 #pragma once
 
+#include "platform/WinTypes.h"
 #include "print/CPrintSettings.h"
 
+#include <QString>
+
+class CPaperInfo;
 class CPersonDataList;
 
 class IPrintPanelSite {
@@ -12,7 +16,14 @@ public:
     virtual ~IPrintPanelSite() = default;
 
     virtual CPrintSettings GetPrintSettings() = 0;
+    // The user's change: what the document file keeps marks the document modified.
     virtual void SetPrintSettings(const CPrintSettings& settings) = 0;
+    // A change for the time of a print job only (the corrections of the offsets, and putting
+    // the user's values back): the document is not marked modified.
+    virtual void SetPrintSettingsForJob(const CPrintSettings& settings)
+    {
+        SetPrintSettings(settings);
+    }
     // Frame line kind 0..3, guide lines, bleed (the view's print options).
     virtual void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) = 0;
     virtual void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) = 0;
@@ -22,6 +33,17 @@ public:
     virtual CPersonDataList* GetPersonDataList() = 0;
     // The merge frames and the status bar's print pattern after the records changed.
     virtual void RecordsChanged() { }
+    // The document's sheet (null when there is none).
+    virtual const CPaperInfo* GetPaper() { return nullptr; }
+
+    // ---- The printer ----------------------------------------------------------------------
+    // The name of the printer the job goes to; empty when it cannot be had.
+    virtual QString GetPrinterName() { return QString(); }
+    // The printer setup dialog; 1 when the user confirmed it.
+    virtual int DoPrinterSetup() { return 0; }
+    // The printer's printable area, 1/10 mm from the sheet's top-left corner; false while the
+    // printer's metrics are unknown.
+    virtual bool GetPrintableArea(RECT& /*area*/) { return false; }
 
     // ---- The print command ----------------------------------------------------------------
     // -1: card data is used but there are no records; 1: none is marked; 0: go on.

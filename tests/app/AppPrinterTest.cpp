@@ -1,9 +1,14 @@
-// Printer metrics in tenths of a millimetre, the print resolution setting and the paper code
-// table of SetMediaType with what it does to the printer settings.
+// Printer metrics in tenths of a millimetre, the print resolution setting, the paper code
+// table of SetMediaType with what it does to the printer settings, and the printer adapter's
+// setup handed over for a print job.
 #include "AppTestSupport.h"
 
+#include "../print/ScriptedPrinterDriver.h"
+#include "CPrintPanelSite.h"
 #include "CQuorvi3Doc.h"
 #include "platform/Profile.h"
+#include "print/CBJPrinterSetting.h"
+#include "print/CEPPrinterSetting.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -138,4 +143,85 @@ TEST(AppPrinter, SetMediaTypeSetsThePrintersPaperWithoutAUtility)
     EXPECT_NEAR(mm.height(), 55.0, 0.05);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(app.m_bPrinterInfo, 1);
+}
+
+TEST(AppPrinter, PrintPanelHandsTheAdaptersSetupToOneJob)
+{
+    ScopedTestFolders folders;
+    auto driver = std::make_shared<ScriptedPrinterDriver>();
+    driver->queues[QStringLiteral("EP")].make = QStringLiteral("EPSON EP-1");
+    ScriptedQueue& canon = driver->queues[QStringLiteral("BJ")];
+    canon.make = QStringLiteral("Canon BJ-1");
+    canon.features = {DriverFeature::Overhang};
+    canon.defaults.overhang = 2;
+    CPrinterDriver::SetDefault(driver);
+    struct RestoreDriver {
+        ~RestoreDriver() { CPrinterDriver::SetDefault(nullptr); }
+    } restore;
+    ScriptedApp app;
+    CQuorvi3Doc doc;
+    CPrintPanelSite site(&doc);
+
+    // EPSON roll paper: the driver repeats the print, and the job's adapter, set up again for
+    // the job, takes the copies over.
+    ASSERT_TRUE(app.GetEpson()->AttachPrinter(QStringLiteral("EP"), 0));
+    app.m_nUtilityMode = CQuorvi3App::kUtilityEpson;
+    site.HandOverPrinterSetup(1, 5);
+    ASSERT_NE(app.GetDevMode(), nullptr);
+    EXPECT_EQ(app.GetDevMode()->copies, 5);
+    app.GetEpson()->AttachPrinter(QStringLiteral("EP"), 0);
+    EXPECT_EQ(app.GetEpson()->State().copies, 1);
+    app.AdoptDevMode();
+    EXPECT_EQ(app.GetEpson()->State().copies, 5);
+    // Any other print is repeated by the print loop: the driver prints each sheet once.
+    site.HandOverPrinterSetup(0, 5);
+    EXPECT_EQ(app.GetDevMode()->copies, 1);
+    // The hand-over lasts one job (here one without a view, which prints nothing).
+    EXPECT_EQ(site.SendPrintCommand(), 0);
+    EXPECT_EQ(app.GetDevMode(), nullptr);
+
+    // Canon BJ: a copy of the adapter's settings; its overhang feeds the photo correction.
+    ASSERT_TRUE(app.GetBj()->AttachPrinter(QStringLiteral("BJ"), 0));
+    app.m_nUtilityMode = CQuorvi3App::kUtilityBj;
+    EXPECT_EQ(site.GetOverhang(), 2);
+    site.HandOverPrinterSetup(0, 3);
+    ASSERT_NE(app.GetDevMode(), nullptr);
+    EXPECT_TRUE(*app.GetDevMode() == app.GetBj()->State());
+    site.SendPrintCommand();
+    // An adapter without a queue hands nothing over and knows no overhang.
+    app.GetBj()->Reset();
+    site.HandOverPrinterSetup(0, 3);
+    EXPECT_EQ(app.GetDevMode(), nullptr);
+    EXPECT_EQ(site.GetOverhang(), -1);
+}
+
+TEST(AppPrinter, PrintPanelChangesAskForASaveOnlyWhenTheFileKeepsThem)
+{
+    ScopedTestFolders folders;
+    ScriptedApp app;
+    CQuorvi3Doc doc;
+    CPrintPanelSite site(&doc);
+    const struct {
+        const char* name;
+        CPrintSettings settings;
+        bool modified;
+    } cases[] = {
+        {"offset", CPrintSettings(doc.GetPrintSettings()).SetPrintOffsetX(12), true},
+        {"sides", CPrintSettings(doc.GetPrintSettings()).SetPrintSides(2), false},
+    };
+    const CPrintSettings original = doc.GetPrintSettings();
+    for (const auto& c : cases) {
+        doc.SetPrintSettings(original);
+        doc.SetModifiedFlag(FALSE);
+        site.SetPrintSettings(c.settings);
+        EXPECT_TRUE(doc.GetPrintSettings() == c.settings) << c.name;
+        EXPECT_EQ(doc.IsModified() != 0, c.modified) << c.name;
+    }
+    // The corrections of a print job come and go without asking for a save.
+    doc.SetPrintSettings(original);
+    doc.SetModifiedFlag(FALSE);
+    site.SetPrintSettingsForJob(CPrintSettings(original).SetPrintOffsetX(25));
+    EXPECT_EQ(doc.GetPrintSettings().GetPrintOffsetX(), 25);
+    site.SetPrintSettingsForJob(original);
+    EXPECT_FALSE(doc.IsModified());
 }

@@ -529,5 +529,23 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     EXPECT_EQ(count("F2"), 2) << log.entries;
     EXPECT_EQ(count("F3"), 2) << log.entries;
     EXPECT_EQ(count("F1") + count("F4"), 0) << log.entries;
+
+    // All five records with a footer held in the file: three sheets, each numbered.
+    app.m_persons.SetSelected(1, TRUE);
+    app.m_persons.SetSelected(4, TRUE);
+    doc->SetPrintSettings(
+        CPrintSettings(doc->GetPrintSettings()).SetFooterPos(2).SetFooter("Page %n of %a"));
+    log.entries.clear();
+    QFile::remove(pdf);
+    panel->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1);
+    print->click();
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(log.entries.rfind("F0 F1 F2 F3 F4", 0), 0u) << log.entries;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* footer : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(footer))) << footer;
     frame.reset();
 }

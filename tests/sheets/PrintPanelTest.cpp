@@ -1,23 +1,31 @@
-// The print panel over the document's print settings (load, store, the copies per person) and
-// its print command (persons check, roll-paper and photo-paper corrections for the job only);
-// the person selection panel's marks and modes.
+// The print panel over the document's print settings (load, store, the copies per person), the
+// printer and its setup, the summary of the sheet, the offset preview and its print command (persons check, roll-paper and photo-paper corrections for the job only); the person
+// selection panel's marks and modes.
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include "model/CPaperInfo.h"
 #include "model/CPersonDataList.h"
+#include "platform/Cp932.h"
+#include "print/CPaperPreviewFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +42,11 @@ public:
     int printCopies = 0, handedRoll = -1, handedCopies = -1, printCheck = -1, prints = 0;
     int repaints = 0, recordsChanged = 0;
     int offsetXWhilePrinting = 0, offsetYWhilePrinting = 0;
+    QString printerName = QStringLiteral("Queue-A"), nameAfterSetup = QStringLiteral("Queue-B");
+    int setupAnswer = 0, setups = 0;
+    CPaperInfo paper;
+    bool hasPaper = false, hasMetrics = false;
+    RECT printable{};
 
     CPrintSettings GetPrintSettings() override { return settings; }
     void SetPrintSettings(const CPrintSettings& s) override { settings = s; }
@@ -53,6 +66,20 @@ public:
     int GetLabelCount() override { return labels; }
     CPersonDataList* GetPersonDataList() override { return &store; }
     void RecordsChanged() override { ++recordsChanged; }
+    const CPaperInfo* GetPaper() override { return hasPaper ? &paper : nullptr; }
+    QString GetPrinterName() override { return printerName; }
+    int DoPrinterSetup() override
+    {
+        ++setups;
+        if (setupAnswer == 1)
+            printerName = nameAfterSetup;
+        return setupAnswer;
+    }
+    bool GetPrintableArea(RECT& area) override
+    {
+        area = printable;
+        return hasMetrics;
+    }
     int CheckPersonsToPrint() override { return persons; }
     void EnablePrintCheck(int e) override { printCheck = e; }
     int IsEpsonRollPrint() override { return roll; }
@@ -117,7 +144,10 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
                          .SetGroupLabels(WORD(c.group))
                          .SetLabelsPerPerson(WORD(c.perPerson))
                          .SetPrintOffsetX(c.offsetX)
-                         .SetPrintOffsetY(c.offsetY));
+                         .SetPrintOffsetY(c.offsetY)
+                         // A footer from the file: the panel leaves it as it is.
+                         .SetFooterPos(2)
+                         .SetFooter("p %n"));
         p.site.frameKind = c.frameKind;
         p.site.guideLines = c.guide;
         p.site.bleed = c.bleed;
@@ -270,6 +300,174 @@ TEST(PrintPanel, RollOffsetSettingIsReadAsADecimalInteger)
                                                  {"+7", 7},  {"abc", 0},   {"", 0}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CViewPrint::ParseOffset(QString::fromUtf8(text)), value) << text;
+}
+
+TEST(PrintPanel, PrinterNameAndPrinterSetup)
+{
+    PrintPanel p;
+    auto* name = Find<QLineEdit>(&p.panel, "printerName");
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-A"));
+    // Cancelled: nothing changes.
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(p.site.setups, 1);
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-A"));
+    EXPECT_EQ(p.site.repaints, 0);
+    // Confirmed: the new printer is shown and the canvas repainted.
+    p.site.setupAnswer = 1;
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-B"));
+    EXPECT_EQ(p.site.repaints, 1);
+    // No printer information: told once, the name stays.
+    p.site.nameAfterSetup.clear();
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Queue-B"));
+    EXPECT_EQ(p.site.messages, (std::vector<UINT>{42186}));
+}
+
+TEST(PrintPanel, SummaryOfTheSheetAndTheOffsets)
+{
+    CPaperInfo paper;
+    paper.m_strCompanyName = cp932::FromUtf8("ｴｰ社");
+    paper.m_strProductName = "MX-10";
+    const struct {
+        int unit;
+        double width, height;
+        int orientation, x, y;
+        const char* text;
+    } cases[] = {
+        {2, 2100, 2970, 2, 0, 0,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 210.0×297.0 mm / 横置き\n"
+         "印刷位置微調整\t指定なし"},
+        {0, 91, 55, 1, 15, -5,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 91.0×55.0mm / 縦置き\n"
+         "印刷位置微調整\t 横=1.5, 縦=-0.5"},
+        {1, 8.5, 11, 1, 0, 200,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 8.5×11.0inch / 縦置き\n"
+         "印刷位置微調整\t 横=0.0, 縦=20.0"},
+        {5, 1, 1, 2, 0, 0,
+         "ﾒｰｶｰ : ｴｰ社 / 型番 : MX-10\n用紙 : A4 / 横置き\n印刷位置微調整\t指定なし"},
+    };
+    for (const auto& c : cases) {
+        paper.m_nUnit = c.unit;
+        paper.m_dWidth = c.width;
+        paper.m_dHeight = c.height;
+        EXPECT_EQ(CViewPrint::SummaryText(&paper, c.orientation, c.x, c.y),
+                  QString::fromUtf8(c.text))
+            << c.unit;
+    }
+    // The paper's size name by its code; codes outside the table are free sizes.
+    const std::pair<int, const char*> sizes[] = {
+        {1, "A3"},       {2, "A4"}, {3, "A5"},  {4, "B4"},     {5, "B5"},  {6, "葉書"},
+        {7, "往復葉書"}, {8, "A2"}, {9, "ﾚﾀｰ"}, {10, "ﾘｰｶﾞﾙ"}, {0, "ﾌﾘｰ"}, {11, "ﾌﾘｰ"}};
+    paper.m_nUnit = 2;
+    for (const auto& [code, name] : sizes) {
+        paper.m_nSizeCode = code;
+        const QString text = CViewPrint::SummaryText(&paper, 1, 0, 0);
+        EXPECT_TRUE(text.contains(QStringLiteral("用紙 : %1 / ").arg(QString::fromUtf8(name))))
+            << code << " " << text.toStdString();
+    }
+    EXPECT_EQ(CViewPrint::SummaryText(nullptr, 1, 0, 0), QString());
+
+    // The panel shows it for the document, again when the page becomes active (the offsets
+    // changed on the offset page) and after the printer setup (the paper may have changed).
+    PrintPanel p;
+    p.site.paper = paper;
+    p.site.hasPaper = true;
+    p.panel.LoadFromDocument();
+    auto* summary = Find<QPlainTextEdit>(&p.panel, "printSummary");
+    EXPECT_TRUE(summary->isReadOnly());
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("指定なし")));
+    auto* sheet = Find<QTabWidget>(&p.panel, "printSheet");
+    sheet->setCurrentIndex(sheet->count() - 1);
+    Find<QDoubleSpinBox>(&p.panel, "offsetX")->setValue(1.2);
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("指定なし")));
+    sheet->setCurrentIndex(0);
+    EXPECT_TRUE(summary->toPlainText().endsWith(QStringLiteral("横=1.2, 縦=0.0")))
+        << summary->toPlainText().toStdString();
+    p.site.paper.m_nSizeCode = 6;
+    p.site.setupAnswer = 1;
+    Find<QPushButton>(&p.panel, "printerSetup")->click();
+    EXPECT_TRUE(summary->toPlainText().contains(QStringLiteral("用紙 : 葉書")));
+    if (const char* out = std::getenv("QUORVI_PNG_OUT")) {
+        p.panel.resize(CViewPrint::FirstPageSize().width() + 20, 640);
+        p.panel.show();
+        QApplication::processEvents();
+        p.panel.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/print-summary.png"));
+    }
+}
+
+namespace {
+
+// A 100 x 60 mm sheet with one 80 x 40 mm label in its middle.
+CPaperInfo PreviewSheet()
+{
+    CPaperInfo paper;
+    paper.m_nUnit = 2;
+    paper.m_dWidth = 1000;
+    paper.m_dHeight = 600;
+    paper.SetLayoutKind(kPaperLayoutFixed);
+    CPaperFixedBlock b;
+    b.m_nShape = kPaperShapeRect;
+    b.m_dWidth = 800;
+    b.m_dHeight = 400;
+    b.m_HorzPos = {100};
+    b.m_VertPos = {100};
+    paper.m_Front.m_Blocks = {b};
+    paper.m_Back.m_Blocks = {b};
+    return paper;
+}
+
+// The leftmost column with a pixel of the colour in the middle row band, -1 when none.
+int LeftmostColumn(const QImage& image, bool (*match)(QRgb))
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (match(image.pixel(x, y)))
+                return x;
+    return -1;
+}
+
+bool IsRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+bool IsDark(QRgb c)
+{
+    return qGray(c) < 100;
+}
+
+} // namespace
+
+TEST(PrintPanel, OffsetPreviewMovesTheSheetAndShowsThePrintableArea)
+{
+    PrintPanel p;
+    p.site.paper = PreviewSheet();
+    p.site.hasPaper = true;
+    p.panel.LoadFromDocument();
+    const QSize size(220, 140);
+    const QImage plain = p.panel.RenderOffsetPreview(size);
+    EXPECT_EQ(LeftmostColumn(plain, IsRed), -1) << "no printer metrics, no printable area";
+    // The label's outline: its left edge moves right with a positive offset.
+    auto labelLeft = [](const QImage& image) {
+        // Skip the frame of the preview area (the first dark columns at the very edge).
+        QImage inner = image.copy(8, 8, image.width() - 16, image.height() - 16);
+        return LeftmostColumn(inner, IsDark);
+    };
+    Find<QDoubleSpinBox>(&p.panel, "offsetX")->setValue(20.0);
+    const QImage moved = p.panel.RenderOffsetPreview(size);
+    EXPECT_GT(labelLeft(moved), labelLeft(plain) + 10);
+
+    p.site.hasMetrics = true;
+    p.site.printable = RECT{50, 50, 950, 550};
+    const QImage area = p.panel.RenderOffsetPreview(size);
+    const int red = LeftmostColumn(area, IsRed);
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, size.width() / 4);
+    if (const char* out = std::getenv("QUORVI_PNG_OUT"))
+        area.save(QString::fromLocal8Bit(out) + QStringLiteral("/offset-preview.png"));
+    // The panel shows it.
+    EXPECT_NE(Find<CPaperPreviewFrame>(&p.panel, "offsetPreview"), nullptr);
 }
 
 namespace {
