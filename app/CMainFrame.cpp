@@ -403,7 +403,7 @@ void CMainFrame::CreateClient()
     CViewDesign::SetApplyHandler([frame = QPointer<CMainFrame>(this)](const QString& path) {
         return frame && frame->m_pDoc ? frame->m_pDoc->ApplyDesign(path) : 0;
     });
-    auto* panel = new CDesignPanel(PhotoTargetOf(m_pDoc), m_wndSplitter);
+    auto* panel = new CDesignPanel(PhotoTargetOf(m_pDoc, view), m_wndSplitter);
     m_wndSplitter->addWidget(panel);
     m_wndSplitter->setStretchFactor(0, 1);
     m_wndSplitter->setStretchFactor(1, 0);
@@ -621,7 +621,7 @@ void CMainFrame::ShowPanel(EPanel kind)
     UINT message = 0;
     switch (kind) {
     case EPanel::Design:
-        panel = new CDesignPanel(PhotoTargetOf(m_pDoc));
+        panel = new CDesignPanel(PhotoTargetOf(m_pDoc, GetCanvasView()));
         message = WM_PANEL_FILL_DESIGNS;
         break;
     case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc, GetCanvasView())); break;
