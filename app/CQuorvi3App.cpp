@@ -534,10 +534,22 @@ int CQuorvi3App::SetupPrinterUtility()
     m_strMedia[3] = paper.GetCanonMediaType(0);
     m_nUtilityParam = 0;
 
-    const QString printer = QPrinterInfo::defaultPrinterName();
+    // The queue chosen in the setup dialog (the application's printer), else the system's default.
+    QString printer;
+    if (m_printer && m_printer->outputFormat() == QPrinter::NativeFormat)
+        printer = m_printer->printerName();
+    if (printer.isEmpty())
+        printer = QPrinterInfo::defaultPrinterName();
     if (printer.isEmpty())
         return 1;
-    if (m_epson->AttachPrinter(printer, 0)) {
+    if (m_nUtilityMode == kUtilityEpson && m_epson->IsAttached() &&
+        m_epson->PrinterName() == printer) {
+        // Still the adapter's queue: the user's settings stay, the media follow the paper.
+        m_epson->ApplyMediaSettings(m_nUtilityParam, m_strMedia[0], IsRollPaper(paper));
+    } else if (m_nUtilityMode == kUtilityBj && m_bj->IsAttached() &&
+               m_bj->PrinterName() == printer) {
+        m_bj->ApplyMediaSettings(m_nUtilityParam, m_strMedia[1], IsPhotoPaper(paper));
+    } else if (m_epson->AttachPrinter(printer, 0)) {
         m_nUtilityMode = kUtilityEpson;
         m_epson->ApplyMediaSettings(m_nUtilityParam, m_strMedia[0], IsRollPaper(paper));
     } else if (m_bj->AttachPrinter(printer, 0)) {

@@ -98,6 +98,9 @@ public:
     int IsRollPaper(const CPaperInfo& paper) const;
     int IsPhotoPaper(const CPaperInfo& paper) const;
     const CIntList* FindMediaInfo(int mediaId) const;
+    // Binds the maker's adapter to the application's printer (the system's default when none is
+    // chosen) and puts the document's paper media into it; an adapter already on that queue keeps
+    // the settings chosen in the setup dialog.
     int SetupPrinterUtility();
     // The printer settings the print panel hands over for the next job: the active adapter's
     // (utility mode and settings); the job's adapter takes them when it is set up again for

@@ -1,0 +1,288 @@
+// A CUPS server of a test's own (cupsd in a temporary folder) with queues described by a small
+// EPSON-like PPD whose filter writes each job's options beside its output.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cups/cups.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+// A queue's description with the options the EPSON adapter works with; its filter hands the PDF
+// through unchanged and writes the job's options beside the output.
+inline const char* const kCupsTestPpd = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESTQ.PPD"
+*Manufacturer: "EPSON"
+*Product: "(Test Photo)"
+*ModelName: "EPSON Test Photo"
+*ShortNickName: "EPSON Test Photo"
+*NickName: "EPSON Test Photo"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 @FILTER@"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize Postcard/Postcard: "<</PageSize[283 420]>>setpagedevice"
+*PageSize L/L 89x127mm: "<</PageSize[252 360]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion Postcard/Postcard: "<</PageSize[283 420]>>setpagedevice"
+*PageRegion L/L 89x127mm: "<</PageSize[252 360]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "8 8 587 834"
+*ImageableArea Postcard/Postcard: "8 8 275 412"
+*ImageableArea L/L 89x127mm: "0 0 252 360"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Postcard/Postcard: "283 420"
+*PaperDimension L/L 89x127mm: "252 360"
+*VariablePaperSize: True
+*MaxMediaWidth: "935"
+*MaxMediaHeight: "1369"
+*HWMargins: 0 0 0 0
+*CustomPageSize True: "pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice"
+*ParamCustomPageSize Width: 1 points 100 935
+*ParamCustomPageSize Height: 2 points 100 1369
+*ParamCustomPageSize WidthOffset: 3 points 0 0
+*ParamCustomPageSize HeightOffset: 4 points 0 0
+*ParamCustomPageSize Orientation: 5 int 0 3
+*OpenUI *InputSlot/Paper Source: PickOne
+*OrderDependency: 20 AnySetup *InputSlot
+*DefaultInputSlot: Auto
+*InputSlot Auto/Sheet Feeder: ""
+*InputSlot Roll/Roll Paper: ""
+*InputSlot CDTray/CD Tray: ""
+*CloseUI: *InputSlot
+*OpenUI *MediaType/Media Type: PickOne
+*OrderDependency: 30 AnySetup *MediaType
+*DefaultMediaType: Plain
+*MediaType Plain/Plain Paper: ""
+*MediaType Glossy/Photo Paper Glossy: ""
+*CloseUI: *MediaType
+*OpenUI *cupsPrintQuality/Print Quality: PickOne
+*OrderDependency: 40 AnySetup *cupsPrintQuality
+*DefaultcupsPrintQuality: Normal
+*cupsPrintQuality Draft/Draft: ""
+*cupsPrintQuality Normal/Normal: ""
+*cupsPrintQuality High/High: ""
+*CloseUI: *cupsPrintQuality
+*OpenUI *Borderless/Borderless: Boolean
+*OrderDependency: 50 AnySetup *Borderless
+*DefaultBorderless: False
+*Borderless True/On: ""
+*Borderless False/Off: ""
+*CloseUI: *Borderless
+*OpenUI *Duplex/Two-Sided: PickOne
+*OrderDependency: 60 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: ""
+*Duplex DuplexNoTumble/Long Edge: ""
+*CloseUI: *Duplex
+*DefaultFont: Courier
+*Font Courier: Standard "(001.004)" Standard ROM
+)PPD";
+
+inline bool WriteCupsServerFile(const QString& path, const QByteArray& data,
+                                QFile::Permissions permissions)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() &&
+        file.setPermissions(permissions);
+}
+
+// A CUPS server of the test's own: cupsd in the foreground with its configuration, spool and
+// socket in a temporary folder, one queue "q" printing into a file there. libcups (ours and
+// Qt's) talks to it until the server is destroyed, which stops the daemon.
+class PrivateCupsServer {
+public:
+    PrivateCupsServer() = default;
+    ~PrivateCupsServer() { Stop(); }
+    PrivateCupsServer(const PrivateCupsServer&) = delete;
+    PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+    // Empty when the server runs with its queue, else why it does not.
+    QString Start()
+    {
+        const QStringList sbin = {"/usr/sbin", "/sbin", "/usr/bin"};
+        const QString cupsd = QStandardPaths::findExecutable("cupsd", sbin);
+        m_lpadmin = QStandardPaths::findExecutable("lpadmin", sbin);
+        if (cupsd.isEmpty() || m_lpadmin.isEmpty())
+            return "cupsd or lpadmin is not installed (Debian packages cups-daemon, cups-client)";
+        if (!m_dir.isValid())
+            return "no temporary folder";
+        const QString root = m_dir.path();
+        // The daemon's filters may run as another user: they pass through the folders and write
+        // into out/.
+        QFile::setPermissions(root,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::ExeOther);
+        for (const char* sub : {"spool", "cache", "log", "bin"})
+            QDir(root).mkdir(sub);
+        QDir(root).mkdir("out");
+        QFile::setPermissions(root + "/out", QFile::Permissions(0x7777));
+        m_socket = root + "/cups.sock";
+        m_out = root + "/out";
+
+        const auto rx = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const auto r = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QString filter = root + "/bin/passthrough";
+        QByteArray conf = "Listen " + m_socket.toUtf8() +
+            "\nBrowsing No\nWebInterface No\nLogLevel warn\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+            "</Policy>\n";
+        QByteArray files = "ServerRoot " + root.toUtf8() + "\nRequestRoot " + root.toUtf8() +
+            "/spool\nTempDir " + root.toUtf8() + "/spool\nCacheDir " + root.toUtf8() +
+            "/cache\nStateDir " + root.toUtf8() + "/cache\nErrorLog " + root.toUtf8() +
+            "/log/error_log\nAccessLog " + root.toUtf8() + "/log/access_log\nPageLog " +
+            root.toUtf8() + "/log/page_log\nPrintcap " + root.toUtf8() +
+            "/printcap\nFileDevice Yes\n";
+        if (geteuid() != 0) {
+            // Not root: the daemon and its filters run as the test's user.
+            if (const passwd* pw = getpwuid(geteuid()))
+                files += QByteArray("User ") + pw->pw_name + "\n";
+            if (const group* gr = getgrgid(getegid()))
+                files += QByteArray("Group ") + gr->gr_name + "\n";
+        }
+        QByteArray ppd(kCupsTestPpd);
+        ppd.replace("@FILTER@", filter.toUtf8());
+        const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$5\" > '" + m_out.toUtf8() +
+            "/options'\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\n"
+            "exec cat\n";
+        if (!WriteCupsServerFile(root + "/cupsd.conf", conf, r) ||
+            !WriteCupsServerFile(root + "/cups-files.conf", files, r) ||
+            !WriteCupsServerFile(root + "/test.ppd", ppd, r) ||
+            !WriteCupsServerFile(root + "/plain.ppd", QByteArray(ppd).replace("EPSON", "Generic"),
+                                 r) ||
+            !WriteCupsServerFile(filter, script, rx))
+            return "cannot write the server's files";
+
+        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+        m_daemon.start(cupsd, {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
+        if (!m_daemon.waitForStarted(3000))
+            return "cupsd does not start: " + m_daemon.errorString();
+
+        // The queue, once the daemon listens.
+        QString lastError;
+        int attempts = 0;
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && attempts < 3) {
+            if (m_daemon.state() != QProcess::Running)
+                return "cupsd stopped: " + QString::fromLocal8Bit(m_daemon.readAll()) + Log();
+            if (QFile::exists(m_socket)) {
+                lastError = AddQueue("q", "test.ppd");
+                if (lastError.isEmpty())
+                    break;
+                ++attempts;
+            }
+            QThread::msleep(50);
+        }
+        if (deadline.hasExpired() || attempts == 3)
+            return "the queue cannot be made: " + lastError + Log();
+        m_previousServer = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", m_socket.toUtf8());
+        cupsSetServer(m_socket.toUtf8().constData());
+        m_serving = true;
+        return {};
+    }
+
+    // Adds a queue printing into out/job.pdf, described by one of the server's files (test.ppd,
+    // or plain.ppd for a maker neither adapter takes). Empty, or lpadmin's complaint.
+    QString AddQueue(const QString& name, const QString& ppd)
+    {
+        QProcess admin;
+        admin.setProcessChannelMode(QProcess::MergedChannels);
+        admin.start(m_lpadmin,
+                    {"-h", m_socket, "-p", name, "-E", "-v", "file://" + m_out + "/job.pdf", "-P",
+                     m_dir.path() + "/" + ppd});
+        if (admin.waitForFinished(3000) && admin.exitStatus() == QProcess::NormalExit &&
+            admin.exitCode() == 0)
+            return {};
+        return QString::fromLocal8Bit(admin.readAll()) + " ";
+    }
+
+    // Makes a queue the server's default; false when lpadmin refuses.
+    bool SetDefaultQueue(const QString& name)
+    {
+        QProcess admin;
+        admin.start(m_lpadmin, {"-h", m_socket, "-d", name});
+        return admin.waitForFinished(3000) && admin.exitStatus() == QProcess::NormalExit &&
+            admin.exitCode() == 0;
+    }
+
+    void Stop()
+    {
+        if (m_serving) {
+            cupsSetServer(nullptr);
+            if (m_previousServer.isNull())
+                qunsetenv("CUPS_SERVER");
+            else
+                qputenv("CUPS_SERVER", m_previousServer);
+            m_serving = false;
+        }
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(3000)) {
+                m_daemon.kill();
+                m_daemon.waitForFinished(1000);
+            }
+        }
+    }
+
+    // Waits for the queue's jobs to be done; false after the timeout.
+    bool WaitForJobs(int milliseconds) const
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) {
+            cups_job_t* jobs = nullptr;
+            const int active =
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(std::max(active, 0), jobs);
+            if (active == 0 && QFile::exists(m_out + "/options"))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QString Out() const { return m_out; }
+    QString Log() const
+    {
+        QFile log(m_dir.path() + "/log/error_log");
+        return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll())
+                                             : QString();
+    }
+
+private:
+    // A plain ASCII path: the queue's file address takes no other.
+    QTemporaryDir m_dir{QDir::tempPath() + "/cupsq-XXXXXX"};
+    QProcess m_daemon;
+    QString m_socket, m_out, m_lpadmin;
+    QByteArray m_previousServer;
+    bool m_serving = false;
+};
