@@ -5,6 +5,7 @@
 #include "CViewerThumbPage.h"
 #include "CataloguePanelBody.h"
 
+#include "platform/MessageBox.h"
 #include "sheets/CBackGroundSheet.h"
 
 #include <QPointer>
@@ -41,6 +42,7 @@ CBackGroundCataloguePanel::CBackGroundCataloguePanel(const CatalogueTarget& targ
         resolution = CPhotoCDDialog::ResolutionCode(size);
         format = CPhotoCDDialog::FormatCode(color);
     };
+    host.showMessage = [](const QString& text) { AfxMessageBox(text, MB_OK); };
     m_pSheet = new CBackGroundSheet(std::move(host));
     QPointer<CBackGroundSheet> sheet = m_pSheet;
     m_pBrowser = new CCatalogueBrowser(CCatalogueBrowser::kBackground, WithReload(target, [sheet] {

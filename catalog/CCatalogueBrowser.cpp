@@ -37,13 +37,11 @@ CCatalogueBrowser::CCatalogueBrowser(EKind kind, const CatalogueTarget& target, 
     const QString index = background ? QStringLiteral("bkg.idx") : QStringLiteral("illust.idx");
     m_pThumb->SetCatalogFolders(first, second, index);
     m_pFile->SetCatalogFolders(first, second, index);
+    // In background mode the owner sets the pages' m_applyFile (the background sheet builds
+    // the new background).
     for (CViewerPage* page :
-         {static_cast<CViewerPage*>(m_pThumb), static_cast<CViewerPage*>(m_pFile)}) {
-        page->m_applyFile = [this](const QString& path) {
-            return catalogue::ApplyBackgroundFile(m_target, path);
-        };
+         {static_cast<CViewerPage*>(m_pThumb), static_cast<CViewerPage*>(m_pFile)})
         page->m_insertFile = [this](const QString& path) { InsertFile(path); };
-    }
     m_pTabs->addTab(m_pThumb, ResString(background ? 42254 : 42255));
     m_pTabs->addTab(m_pFile, QStringLiteral(" ファイル "));
     layout->addWidget(m_pTabs, 1);

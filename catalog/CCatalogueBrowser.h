@@ -1,7 +1,7 @@
 // The body of a catalogue side panel: the catalogue page (albums of the supplied illustrations
 // or backgrounds) and the file page (the user's drives and folders) on two tabs. For pictures
 // it inserts the chosen file as a picture part (挿入, a double click, or a drag onto the card);
-// for backgrounds every chosen file goes onto the card as its background at once.
+// for backgrounds every chosen file is handed at once to the owner's apply (the pages' m_applyFile).
 #pragma once
 
 #include "CatalogueTarget.h"

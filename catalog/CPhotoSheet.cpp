@@ -57,18 +57,9 @@ PictureStyle CPhotoSheet::FramePictureStyle()
     return s;
 }
 
-void CPhotoSheet::OnInitDialog()
+void CPhotoSheet::SetFrameFolders(CPhotoFramePage& page)
 {
-    CTxParts* present = m_target.getBackGround ? m_target.getBackGround() : nullptr;
-    if (auto* bg = dynamic_cast<CTxBackGround*>(present))
-        m_pWorking.reset(static_cast<CTxBackGround*>(bg->Clone(0)));
-    else
-        m_pWorking = std::make_unique<CTxBackGround>();
-    m_pStylePage->SetBackGround(m_pWorking.get());
-    m_pStylePage->Refresh();
-
-    // Frame folders: the program's FRAME folder and the disc's.
-    QString program = CProgramFolder::ProgramDir();
+    const QString program = CProgramFolder::ProgramDir();
     const QString name = ResString(42245);
     QString programFrames = CProgramFolder::ResolveIn(program, name);
     if (programFrames.isEmpty())
@@ -79,8 +70,20 @@ void CPhotoSheet::OnInitDialog()
         root = discs.first();
     root = cp932::ToQString(CProfile::GetProfileString(
         QStringLiteral("File"), QStringLiteral("Image"), cp932::FromQString(root)));
-    m_pFramePage->SetFolders(programFrames, root.isEmpty() ? QString() : QDir(root).filePath(name));
+    page.SetFolders(programFrames, root.isEmpty() ? QString() : QDir(root).filePath(name));
+}
 
+void CPhotoSheet::OnInitDialog()
+{
+    CTxParts* present = m_target.getBackGround ? m_target.getBackGround() : nullptr;
+    if (auto* bg = dynamic_cast<CTxBackGround*>(present))
+        m_pWorking.reset(static_cast<CTxBackGround*>(bg->Clone(0)));
+    else
+        m_pWorking = std::make_unique<CTxBackGround>();
+    m_pStylePage->SetBackGround(m_pWorking.get());
+    m_pStylePage->Refresh();
+
+    SetFrameFolders(*m_pFramePage);
     m_pFramePart =
         dynamic_cast<CTxImageParts*>(m_target.getFrameParts ? m_target.getFrameParts() : nullptr);
     m_pFramePage->SetFrameColor(m_pFramePart ? m_pFramePart->GetFrameColor() : 0);
@@ -207,39 +210,46 @@ void CPhotoSheet::ApplyBackGround(int code)
 
 void CPhotoSheet::ApplyFrame(int code)
 {
+    m_pFramePart = ApplyChosenFrame(m_target, *m_pFramePage, m_pFramePart, code);
+}
+
+CTxImageParts* CPhotoSheet::ApplyChosenFrame(const PhotoTarget& target, const CPhotoFramePage& page,
+                                             CTxImageParts* present, int code)
+{
     QString path;
     COLORREF color = 0;
-    m_pFramePage->GetChosenFrame(path, color);
+    page.GetChosenFrame(path, color);
     if (!path.isEmpty()) {
-        bool removed = false;
-        if (m_pFramePart && m_target.deleteParts) {
-            m_target.deleteParts(m_pFramePart);
-            removed = true;
+        bool changed = false;
+        if (present && target.deleteParts) {
+            target.deleteParts(present);
+            changed = true;
         }
-        m_pFramePart = nullptr;
+        present = nullptr;
         auto part = std::make_unique<CTxImageParts>();
         part->SetPath(cp932::FromQString(path));
         part->SetDecorativeFrame(1);
         const PictureStyle style = FramePictureStyle();
         part->SetAttribute(60, &style, 0);
-        if (m_target.insertFrameImage && m_target.insertFrameImage(part.get())) {
-            m_pFramePart = part.release();
+        if (target.insertFrameImage && target.insertFrameImage(part.get())) {
+            present = part.release();
             // The colour takes only once the picture is loaded (one-colour frames only).
-            m_pFramePart->SetFrameColor(color);
-            removed = true;
+            present->SetFrameColor(color);
+            changed = true;
         }
-        if (removed && m_target.invalidate)
-            m_target.invalidate();
-    } else if (m_pFramePart) {
+        if (changed && target.invalidate)
+            target.invalidate();
+    } else if (present) {
         if (code == kColorChanged) {
-            if (m_target.setFrameImageColor)
-                m_target.setFrameImageColor(m_pFramePart, color);
+            if (target.setFrameImageColor)
+                target.setFrameImageColor(present, color);
         } else {
-            if (m_target.deleteParts)
-                m_target.deleteParts(m_pFramePart);
-            m_pFramePart = nullptr;
-            if (m_target.invalidate)
-                m_target.invalidate();
+            if (target.deleteParts)
+                target.deleteParts(present);
+            present = nullptr;
+            if (target.invalidate)
+                target.invalidate();
         }
     }
+    return present;
 }

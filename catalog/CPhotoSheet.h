@@ -46,6 +46,14 @@ public:
 
     // The picture style of decorative frames: near-white (254, 254, 254) see-through.
     static PictureStyle FramePictureStyle();
+    // The frame page's folders: the program's frame folder and the one on the catalogue disc
+    // (the profile's image root, else the first CD-ROM drive).
+    static void SetFrameFolders(CPhotoFramePage& page);
+    // The frame chosen on page placed over the label in place of present; with no frame
+    // chosen, present recoloured (kColorChanged) or removed. Answers the face's frame part
+    // afterwards (null: none).
+    static CTxImageParts* ApplyChosenFrame(const PhotoTarget& target, const CPhotoFramePage& page,
+                                           CTxImageParts* present, int code);
 
 private:
     void ApplyBackGround(int code);

@@ -1,13 +1,12 @@
 #include "CPhotoStylePage.h"
 
-#include "CPhotoTrimmingPreview.h"
-
 #include "graphics/CDIB.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
+#include "sheets/CTrimmingPreview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,14 +19,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-int Nearest(double v)
-{
-    return int(std::floor(v + 0.5));
-}
 
 QButtonGroup* Radios(QGroupBox* box, const QStringList& texts, int columns, int dx, int w)
 {
@@ -51,12 +44,6 @@ void Check(QButtonGroup* group, int id)
         checked->setChecked(false);
         group->setExclusive(true);
     }
-}
-
-RECT Centred(int cx, int cy, int w, int h)
-{
-    const int left = cx - w / 2, top = cy - h / 2;
-    return RECT{left, top, left + w, top + h};
 }
 
 // The default label: a business card, should the sheet not give one.
@@ -94,9 +81,19 @@ CPhotoStylePage::CPhotoStylePage(QWidget* parent) : QWidget(parent)
                      QStringLiteral("全体表示"), QStringLiteral("切り抜き")},
                     3, 90, 86);
 
-    m_pPreview = new CPhotoTrimmingPreview(this);
+    m_pPreview = new CTrimmingPreview(this);
     m_pPreview->setGeometry(6, 150, 150, 112);
-    m_pPreview->SetFrameHandler([this](const RECT& f, bool finished) { OnFrame(f, finished); });
+    m_pPreview->SetPercents(CTrimmingPreview::Percents::kTruncated);
+    m_pPreview->SetPicture([this]() -> CDIB* {
+        return HasPicture() ? m_pBackGround->GetPicture()->GetDIB() : nullptr;
+    });
+    m_pPreview->SetLabelRect([this] { return m_site.labelRect ? m_site.labelRect() : kCardLabel; });
+    // Every drag step is stored into the edited background; the release applies.
+    connect(m_pPreview, &CTrimmingPreview::frameMoved, this, [this] { StoreFrame(); });
+    connect(m_pPreview, &CTrimmingPreview::frameDropped, this, [this] {
+        StoreFrame();
+        Apply();
+    });
     m_pRotationLabels[0] = new QLabel(QStringLiteral("回転"), this);
     m_pRotationLabels[0]->setGeometry(162, 150, 40, 18);
     m_pSlider = new QSlider(Qt::Horizontal, this);
@@ -238,74 +235,14 @@ void CPhotoStylePage::EnableControls()
     m_pReset->setEnabled(trimming);
 }
 
-CPhotoStylePage::Trimming CPhotoStylePage::LayoutTrimming(const RECT& area, int pictureWidth,
-                                                          int pictureHeight, const DRect& label,
-                                                          const PictureStyle& style)
-{
-    Trimming t;
-    const int aw = int(area.right - area.left) - 20, ah = int(area.bottom - area.top) - 20;
-    if (aw <= 0 || ah <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
-        return t;
-    // The picture fitted into the area shrunk by 10 pixels, never enlarged, centred.
-    int pw = pictureWidth, ph = pictureHeight;
-    if (pw > aw || ph > ah) {
-        const double scale = std::min(double(aw) / pw, double(ah) / ph);
-        pw = std::max(1, Nearest(pictureWidth * scale));
-        ph = std::max(1, Nearest(pictureHeight * scale));
-    }
-    const int left = int(area.left) + 10 + (aw - pw) / 2;
-    const int top = int(area.top) + 10 + (ah - ph) / 2;
-    t.picture = RECT{left, top, left + pw, top + ph};
-
-    // The whole label (its aspect ratio, as large as fits in the picture).
-    const long long lw = int(label.right) - int(label.left);
-    const long long lh = int(label.bottom) - int(label.top);
-    int rw = pw, rh = ph;
-    if (lw > 0 && lh > 0) {
-        if (lw * ph >= lh * pw)
-            rh = Nearest(double(pw) * double(lh) / double(lw));
-        else
-            rw = Nearest(double(ph) * double(lw) / double(lh));
-    }
-    const int fw = rw * style.sizeX / 100, fh = rh * style.sizeY / 100;
-    const int cx = (left + left + pw) / 2 + pw * style.offsetX / 100;
-    const int cy = (top + top + ph) / 2 + ph * style.offsetY / 100;
-    t.whole = Centred(cx, cy, rw, rh);
-    t.frame = Centred(cx, cy, fw, fh);
-    return t;
-}
-
-void CPhotoStylePage::StoreTrimming(const Trimming& t, PictureStyle& style)
-{
-    const int pw = int(t.picture.right - t.picture.left);
-    const int ph = int(t.picture.bottom - t.picture.top);
-    const int rw = int(t.whole.right - t.whole.left);
-    const int rh = int(t.whole.bottom - t.whole.top);
-    if (pw <= 0 || ph <= 0 || rw <= 0 || rh <= 0)
-        return;
-    style.sizeX = std::max(1, 100 * int(t.frame.right - t.frame.left) / rw);
-    style.sizeY = std::max(1, 100 * int(t.frame.bottom - t.frame.top) / rh);
-    const int fcx = int(t.frame.left + t.frame.right) / 2;
-    const int fcy = int(t.frame.top + t.frame.bottom) / 2;
-    const int pcx = int(t.picture.left + t.picture.right) / 2;
-    const int pcy = int(t.picture.top + t.picture.bottom) / 2;
-    style.offsetX = 100 * (fcx - pcx) / pw;
-    style.offsetY = 100 * (fcy - pcy) / ph;
-}
-
 void CPhotoStylePage::UpdateLayout()
 {
-    if (!HasPicture()) {
-        m_layout = Trimming{};
-        m_pPreview->SetPicture(nullptr, 0, false);
-        return;
+    if (m_pBackGround) {
+        const PictureStyle& s = m_pBackGround->GetPictureStyle();
+        m_pPreview->SetValues({s.sizeX, s.sizeY, s.offsetX, s.offsetY});
     }
-    CDIB* dib = m_pBackGround->GetPicture()->GetDIB();
-    const DRect label = m_site.labelRect ? m_site.labelRect() : kCardLabel;
-    m_layout = LayoutTrimming(m_pPreview->Area(), int(dib->GetWidth()), int(dib->GetHeight()),
-                              label, m_pBackGround->GetPictureStyle());
-    m_pPreview->SetPicture(dib, m_nRotation, TrimmingApplies());
-    m_pPreview->SetFrames(m_layout.picture, m_layout.frame);
+    m_pPreview->SetRotation(m_nRotation);
+    m_pPreview->SetActive(TrimmingApplies());
 }
 
 int CPhotoStylePage::StoreToBackGround()
@@ -413,12 +350,14 @@ void CPhotoStylePage::OnReset()
     Apply();
 }
 
-void CPhotoStylePage::OnFrame(const RECT& frame, bool finished)
+void CPhotoStylePage::StoreFrame()
 {
     if (!HasPicture())
         return;
-    m_layout.frame = frame;
-    StoreTrimming(m_layout, m_pBackGround->GetPictureStyle());
-    if (finished)
-        Apply();
+    const CTrimmingPreview::Values v = m_pPreview->GetValues();
+    PictureStyle& s = m_pBackGround->GetPictureStyle();
+    s.sizeX = v.sizeX;
+    s.sizeY = v.sizeY;
+    s.offsetX = v.offsetX;
+    s.offsetY = v.offsetY;
 }

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-class CPhotoTrimmingPreview;
+class CTrimmingPreview;
 class CTxBackGround;
 class QButtonGroup;
 class QCheckBox;
@@ -21,7 +21,6 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-struct PictureStyle;
 
 class CPhotoStylePage : public QWidget {
     Q_OBJECT
@@ -34,14 +33,6 @@ public:
         std::function<QString()> photoName;
         std::function<DRect()> labelRect;
         std::function<void(int)> switchAccelerators;
-    };
-
-    // The trimming layout in preview pixels: the picture rectangle P, the frame R0 of the whole
-    // label (100 %) and the trimming frame F.
-    struct Trimming {
-        RECT picture{0, 0, 0, 0};
-        RECT whole{0, 0, 0, 0};
-        RECT frame{0, 0, 0, 0};
     };
 
     explicit CPhotoStylePage(QWidget* parent = nullptr);
@@ -65,12 +56,6 @@ public:
     void ResetTrimming(bool flag);
     int IsEditFocused() const;
 
-    // The trimming layout for a preview area (device pixels), a picture of pictureWidth x
-    // pictureHeight, a label rectangle and the picture style's size and offset percents.
-    static Trimming LayoutTrimming(const RECT& area, int pictureWidth, int pictureHeight,
-                                   const DRect& label, const PictureStyle& style);
-    // The trimming frame stored as size and offset percents into style.
-    static void StoreTrimming(const Trimming& layout, PictureStyle& style);
     // Blur width of a level and the level shown for a stored width (never above 3).
     static int BlurWidthOfLevel(int level) { return level * 5; }
     static int LevelOfBlurWidth(int width);
@@ -83,11 +68,10 @@ public:
     QSpinBox* Rotation() const { return m_pRotation; }
     QSlider* RotationSlider() const { return m_pSlider; }
     QPushButton* ResetButton() const { return m_pReset; }
-    CPhotoTrimmingPreview* Preview() const { return m_pPreview; }
+    CTrimmingPreview* Preview() const { return m_pPreview; }
     QGroupBox* BlurBox() const { return m_pBlurBox; }
     QGroupBox* FitBox() const { return m_pFitBox; }
     QGroupBox* FadeBox() const { return m_pFadeBox; }
-    const Trimming& Layout() const { return m_layout; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,7 +90,7 @@ private:
     void OnSide();
     void OnRotation(int value);
     void OnReset();
-    void OnFrame(const RECT& frame, bool finished);
+    void StoreFrame();
 
     Site m_site;
     CTxBackGround* m_pBackGround = nullptr;
@@ -116,7 +100,7 @@ private:
     QCheckBox* m_pSides[4];
     QGroupBox* m_pFitBox;
     QButtonGroup* m_pFit;
-    CPhotoTrimmingPreview* m_pPreview;
+    CTrimmingPreview* m_pPreview;
     QLabel* m_pRotationLabels[4];
     QSlider* m_pSlider;
     QSpinBox* m_pRotation;
@@ -129,7 +113,6 @@ private:
     int m_nFit = 2;
     int m_nRotation = 0;
     int m_nFade = 0;
-    Trimming m_layout;
     bool m_bInitialised = false;
     bool m_bLoading = false;
 };

@@ -1,14 +1,11 @@
-// Turning a chosen catalogue file into a picture part or the card's background.
+// Turning a chosen catalogue file into a picture part.
 #include "CatalogueTarget.h"
 
-#include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
-#include "platform/WaitCursor.h"
 #include "res/StringTable.h"
 
-#include <QFileInfo>
 #include <memory>
 
 namespace catalogue {
@@ -26,36 +23,6 @@ int InsertPictureFile(const CatalogueTarget& target, const QString& path)
     if (!target.insertImage || !target.insertImage(part.get()))
         return 0; // refused: the part goes with the unique_ptr
     part.release();
-    return 1;
-}
-
-int ApplyBackgroundFile(const CatalogueTarget& target, const QString& path)
-{
-    if (path.isEmpty() || !target.setBackGround)
-        return 0;
-    std::unique_ptr<CTxBackGround> background;
-    CTxParts* current = target.getBackGround ? target.getBackGround() : nullptr;
-    if (auto* bg = dynamic_cast<CTxBackGround*>(current)) {
-        background.reset(static_cast<CTxBackGround*>(bg->Clone(0)));
-    } else {
-        if (!target.labelRect)
-            return 0;
-        background = std::make_unique<CTxBackGround>();
-        background->SetArea(target.labelRect());
-    }
-    {
-        CWaitCursor wait;
-        if (!background->SetPictureFile(path)) {
-            AfxMessageBox(QStringLiteral("%1 を読み込めません。").arg(QFileInfo(path).fileName()),
-                          MB_OK);
-            return 0;
-        }
-    }
-    if (target.saveUndo)
-        target.saveUndo();
-    if (!target.setBackGround(background.get()))
-        return 0;
-    background.release();
     return 1;
 }
 

@@ -31,9 +31,6 @@ namespace catalogue {
 // An empty path shows message 42160; a file that cannot be read shows a message as well. 1
 // when the part was inserted.
 int InsertPictureFile(const CatalogueTarget& target, const QString& path);
-// The file as the current page's background (a copy of the present background with the
-// picture, or a new background over the label). 1 when done.
-int ApplyBackgroundFile(const CatalogueTarget& target, const QString& path);
 
 // The drag format of a catalogue picture (its path, UTF-8).
 inline const char* PictureMimeType()

@@ -2,16 +2,13 @@
 
 #include "CArtSheet.h"
 #include "CColorButton.h"
-#include "CColorSampleStrip.h"
-#include "CGradientDetailDialog.h"
-#include "CGradientPreview.h"
+#include "CGradientPicker.h"
 #include "CGradientStyleGrid.h"
 #include "CPaintStyleComboBox.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -59,33 +56,10 @@ CArtDecoPage::CArtDecoPage(CArtSheet* sheet)
     m_back->setGeometry(98, 112, 60, 22);
     m_backLabel->setBuddy(m_back);
 
-    m_gradientBox = new QWidget(this);
-    m_gradientBox->setObjectName(QStringLiteral("artGradientControls"));
-    m_gradientBox->setGeometry(0, 50, 290, 250);
-    auto* styleLabel = new QLabel(QStringLiteral("スタイル"), m_gradientBox);
-    styleLabel->setGeometry(8, 0, 100, 18);
-    m_grid = new CGradientStyleGrid(m_gradientBox);
-    m_grid->setObjectName(QStringLiteral("artStyleGrid"));
-    // An area 11 units high, so that the last row can be scrolled to.
-    m_grid->setGeometry(8, 18, 274, 90);
-    m_grid->SetGradient(&m_g);
-    auto* sampleLabel = new QLabel(QStringLiteral("カラーサンプル"), m_gradientBox);
-    sampleLabel->setGeometry(8, 114, 120, 18);
-    m_samples = new CColorSampleStrip(m_gradientBox);
-    m_samples->setObjectName(QStringLiteral("artColorSamples"));
-    m_samples->setGeometry(8, 132, 274, 52);
-    m_samples->SetGradient(&m_g);
-    m_detail = new QPushButton(QStringLiteral("詳細設定(&S)"), m_gradientBox);
-    m_detail->setObjectName(QStringLiteral("artGradientDetail"));
-    m_detail->setGeometry(8, 194, 96, 24);
-    m_reset = new QPushButton(QStringLiteral("リセット(&R)"), m_gradientBox);
-    m_reset->setObjectName(QStringLiteral("artGradientReset"));
-    m_reset->setGeometry(8, 222, 96, 24);
-    auto* preview = new CGradientPreview(m_gradientBox);
-    preview->setObjectName(QStringLiteral("artGradientPreview"));
-    preview->setGeometry(112, 192, 170, 54);
-    preview->SetGradient(&m_g);
-    m_preview = preview;
+    m_gradient = new CGradientPicker(this);
+    m_gradient->setObjectName(QStringLiteral("artGradientControls"));
+    m_gradient->setGeometry(0, 50, 290, 250);
+    m_gradient->SetResetColors(0x00FFFF, 0x0080FF); // yellow to orange
 
     connect(kinds, &QButtonGroup::idClicked, this, [this] {
         ShowKindControls();
@@ -99,16 +73,8 @@ CArtDecoPage::CArtDecoPage(CArtSheet* sheet)
     });
     for (CColorButton* b : {m_front, m_back})
         connect(b, &CColorButton::colorChosen, this, [this] { Apply(); });
-    connect(m_grid, &CGradientStyleGrid::styleChosen, this, [this] {
-        RedrawGradient();
-        Apply();
-    });
-    connect(m_samples, &CColorSampleStrip::sampleChosen, this, [this] {
-        RedrawGradient();
-        Apply();
-    });
-    connect(m_detail, &QPushButton::clicked, this, [this] { OpenDetail(); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    // Every choice in the gradient controls (style, sample, detail, reset) applies.
+    connect(m_gradient, &CGradientPicker::changed, this, [this] { Apply(); });
 }
 
 int CArtDecoPage::FillKind() const
@@ -122,7 +88,7 @@ int CArtDecoPage::FillKind() const
 void CArtDecoPage::showEvent(QShowEvent* event)
 {
     CTxPropertyPage::showEvent(event);
-    m_grid->Layout();
+    m_gradient->Grid()->Layout();
     ShowKindControls();
 }
 
@@ -137,20 +103,16 @@ void CArtDecoPage::LoadValues()
     }
     m_front->SetColor(s.fillColor);
     m_back->SetColor(s.hatchColor);
-    s.GetGradient(m_g);
-    m_g.fillKind = 3;
+    PaintStyle& g = m_gradient->Gradient();
+    s.GetGradient(g);
+    g.fillKind = 3;
     // The page edits the rotation and the shifts as whole numbers.
-    m_g.rotation = std::trunc(m_g.rotation);
-    m_g.shiftX = std::trunc(m_g.shiftX);
-    m_g.shiftY = std::trunc(m_g.shiftY);
-    m_samples->ClearSelection();
-    m_samples->Rebuild();
-    m_samples->FindCurrentSample();
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
+    g.rotation = std::trunc(g.rotation);
+    g.shiftX = std::trunc(g.shiftX);
+    g.shiftY = std::trunc(g.shiftY);
+    m_gradient->Reload(true, true);
     m_loading = false;
     ShowKindControls();
-    RedrawGradient();
 }
 
 void CArtDecoPage::StoreValues(ArtTextSettings& s) const
@@ -166,21 +128,22 @@ void CArtDecoPage::StoreValues(ArtTextSettings& s) const
         s.hatchColor = m_back->Color();
     } else if (kind == 3) {
         // The raster and the stops after the count keep what the record holds.
+        const PaintStyle& edited = m_gradient->Gradient();
         PaintStyle g;
         s.GetGradient(g);
-        g.gradKind = m_g.gradKind;
-        g.rotation = m_g.rotation;
-        g.shiftX = m_g.shiftX;
-        g.shiftY = m_g.shiftY;
-        g.stopCount = m_g.stopCount;
-        const int count = std::clamp(m_g.stopCount, 0, PaintStyle::kMaxStops);
-        std::copy_n(m_g.stopPos, count, g.stopPos);
-        std::copy_n(m_g.stopColor, count, g.stopColor);
-        g.gradFlags = m_g.gradFlags;
-        g.gradScale = m_g.gradScale;
-        g.gradDetail = m_g.gradDetail;
-        g.reserved1 = m_g.reserved1;
-        g.reserved2 = m_g.reserved2;
+        g.gradKind = edited.gradKind;
+        g.rotation = edited.rotation;
+        g.shiftX = edited.shiftX;
+        g.shiftY = edited.shiftY;
+        g.stopCount = edited.stopCount;
+        const int count = std::clamp(edited.stopCount, 0, PaintStyle::kMaxStops);
+        std::copy_n(edited.stopPos, count, g.stopPos);
+        std::copy_n(edited.stopColor, count, g.stopColor);
+        g.gradFlags = edited.gradFlags;
+        g.gradScale = edited.gradScale;
+        g.gradDetail = edited.gradDetail;
+        g.reserved1 = edited.reserved1;
+        g.reserved2 = edited.reserved2;
         s.SetGradient(g);
     }
 }
@@ -195,68 +158,25 @@ void CArtDecoPage::ShowKindControls()
                        static_cast<QWidget*>(m_backLabel), static_cast<QWidget*>(m_back)})
         w->setVisible(kind == 2);
     m_backLabel->setText(QStringLiteral("ﾊﾟﾀｰﾝ色(&B)"));
-    m_gradientBox->setVisible(kind == 3);
+    m_gradient->setVisible(kind == 3);
     if (kind == 3)
-        m_grid->SetupScroll();
+        m_gradient->SetupScroll();
 }
 
 void CArtDecoPage::RedrawGradient()
 {
-    if (FillKind() != 3)
-        return;
-    m_grid->update();
-    m_samples->Rebuild();
-    m_preview->update();
+    if (FillKind() == 3)
+        m_gradient->Redraw();
 }
 
 bool CArtDecoPage::OpenDetail()
 {
-    CGradientDetailDialog dialog(this);
-    dialog.SetGradient(m_g);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const PaintStyle& g = dialog.Gradient();
-    if (g.gradKind >= 0)
-        m_g.gradKind = g.gradKind;
-    if (g.rotation >= 0)
-        m_g.rotation = std::trunc(g.rotation);
-    if (g.shiftX >= 0)
-        m_g.shiftX = std::trunc(g.shiftX);
-    if (g.shiftY >= 0)
-        m_g.shiftY = std::trunc(g.shiftY);
-    m_g.gradFlags = g.gradFlags;
-    m_g.gradScale = g.gradScale;
-    m_g.gradDetail = g.gradDetail;
-    m_g.reserved1 = g.reserved1;
-    m_g.reserved2 = g.reserved2;
-    if (g.stopCount >= 0) {
-        m_g.stopCount = g.stopCount;
-        std::copy(std::begin(g.stopPos), std::end(g.stopPos), std::begin(m_g.stopPos));
-        std::copy(std::begin(g.stopColor), std::end(g.stopColor), std::begin(m_g.stopColor));
-    }
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
-    RedrawGradient();
-    Apply();
-    return true;
+    return m_gradient->OpenDetail();
 }
 
 void CArtDecoPage::OnReset()
 {
-    m_g.gradKind = 0;
-    m_g.rotation = m_g.shiftX = m_g.shiftY = 0.0;
-    m_g.stopCount = 2;
-    std::fill(std::begin(m_g.stopPos), std::end(m_g.stopPos), 0);
-    std::fill(std::begin(m_g.stopColor), std::end(m_g.stopColor), COLORREF(0));
-    m_g.stopPos[1] = 100;
-    m_g.stopColor[0] = 0x00FFFF; // yellow
-    m_g.stopColor[1] = 0x0080FF; // orange
-    m_g.gradFlags = m_g.gradScale = m_g.gradDetail = m_g.reserved1 = m_g.reserved2 = 0;
-    m_grid->ClearSelection();
-    m_grid->FindCurrentCell();
-    m_samples->ClearSelection();
-    RedrawGradient();
-    Apply();
+    m_gradient->Reset();
 }
 
 void CArtDecoPage::Apply()

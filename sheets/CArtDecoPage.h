@@ -5,6 +5,7 @@
 // fill shows no kind chosen.
 #pragma once
 
+#include "CGradientPicker.h"
 #include "CTxPropertyPage.h"
 
 #include "graphics/PaintStyle.h"
@@ -16,7 +17,6 @@ class CColorSampleStrip;
 class CGradientStyleGrid;
 class CPaintStyleComboBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 
 class CArtDecoPage : public CTxPropertyPage {
@@ -34,7 +34,7 @@ public:
     // The chosen fill kind (0 none, 1 colour, 2 pattern, 3 gradient).
     int FillKind() const;
     // The gradient being edited (rotation and shifts whole numbers).
-    const PaintStyle& Gradient() const { return m_g; }
+    const PaintStyle& Gradient() const { return m_gradient->Gradient(); }
 
     // "詳細設定": the detail dialog on the page's gradient; true when it ended with OK.
     bool OpenDetail();
@@ -47,9 +47,9 @@ public:
     CColorButton* ColorButton() const { return m_front; }
     CColorButton* BackButton() const { return m_back; }
     CPaintStyleComboBox* PatternCombo() const { return m_hatch; }
-    CGradientStyleGrid* Grid() const { return m_grid; }
-    CColorSampleStrip* Samples() const { return m_samples; }
-    QWidget* Preview() const { return m_preview; }
+    CGradientStyleGrid* Grid() const { return m_gradient->Grid(); }
+    CColorSampleStrip* Samples() const { return m_gradient->Samples(); }
+    QWidget* Preview() const { return m_gradient->Preview(); }
     QLabel* ColorLabel() const { return m_frontLabel; }
 
 protected:
@@ -61,7 +61,6 @@ private:
     void Apply();
 
     CArtSheet* m_sheet;
-    PaintStyle m_g;
     QRadioButton* m_kind[4] = {};
     QLabel* m_frontLabel = nullptr;
     QLabel* m_backLabel = nullptr;
@@ -69,11 +68,6 @@ private:
     CColorButton* m_front = nullptr;
     CColorButton* m_back = nullptr;
     CPaintStyleComboBox* m_hatch = nullptr;
-    QWidget* m_gradientBox = nullptr;
-    CGradientStyleGrid* m_grid = nullptr;
-    CColorSampleStrip* m_samples = nullptr;
-    QWidget* m_preview = nullptr;
-    QPushButton* m_detail = nullptr;
-    QPushButton* m_reset = nullptr;
+    CGradientPicker* m_gradient = nullptr;
     bool m_loading = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 #include "platform/WaitCursor.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <memory>
 
@@ -113,10 +114,16 @@ int CBackGroundSheet::ApplyFile(const QString& path)
         background->SetArea(m_host.labelRect());
     int resolution = 0, format = 0;
     PictureLoadCodes(path, resolution, format);
+    bool loaded = false;
     {
         CWaitCursor wait;
-        if (!background->SetPictureFile(path, &resolution, &format))
-            return 0;
+        loaded = background->SetPictureFile(path, &resolution, &format);
+    }
+    if (!loaded) {
+        if (m_host.showMessage)
+            m_host.showMessage(
+                QStringLiteral("%1 を読み込めません。").arg(QFileInfo(path).fileName()));
+        return 0;
     }
     PictureStyle& style = background->GetPictureStyle();
     style.transparentSwitch = 1;

@@ -32,6 +32,8 @@ public:
         // The loader's Photo CD codes of the settings "PcdImageSize" and "PcdColor" (the
         // application's one code table); unset: 3 and 11.
         std::function<void(int size, int color, int& resolution, int& format)> photoCdCodes;
+        // Tells the user something went wrong (a chosen file that cannot be read).
+        std::function<void(const QString& text)> showMessage;
     };
 
     explicit CBackGroundSheet(Host host, QWidget* parent = nullptr);
@@ -47,7 +49,8 @@ public:
     void ApplyToSelection(int code) override;
     // A picture file chosen on the catalogue pages becomes the page's background, with the
     // pages' colour, gradient and style values, its near-white (254, 254, 254) see-through.
-    // 1 done; 0 when the file cannot be read or the page refused it (nothing changes).
+    // 1 done; 0 when the file cannot be read (the host shows "<name> を読み込めません。") or the
+    // page refused it; nothing changes then.
     int ApplyFile(const QString& path);
     // A background adjusted elsewhere (the picture adjustment dialog) replaces the page's one;
     // taken over when 1, deleted when 0.

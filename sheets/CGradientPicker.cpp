@@ -159,7 +159,7 @@ int CGradientPicker::Differences(const PaintStyle& a, const PaintStyle& b)
 
 bool CGradientPicker::OpenDetail()
 {
-    CGradientDetailDialog dlg(nullptr);
+    CGradientDetailDialog dlg(this);
     dlg.SetGradient(m_g);
     if (dlg.exec() != QDialog::Accepted)
         return false;

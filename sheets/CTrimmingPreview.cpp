@@ -76,23 +76,17 @@ QRect CTrimmingPreview::Area() const
     return rect().adjusted(2, 2, -2, -2);
 }
 
-void CTrimmingPreview::Layout()
+CTrimmingPreview::Frames CTrimmingPreview::LayoutFrames(const QRect& area, int width, int height,
+                                                        const DRect& label, const Values& values)
 {
-    m_p = m_r0 = m_f = RECT{};
-    CDIB* dib = m_picture ? m_picture() : nullptr;
-    if (!dib)
-        return;
-    const QRect p = CDibPreview::FitPicture(Area(), int(dib->GetWidth()), int(dib->GetHeight()));
+    Frames t;
+    const QRect p = CDibPreview::FitPicture(area, width, height);
     if (!p.isValid())
-        return;
-    m_p = RECT{p.left(), p.top(), p.right() + 1, p.bottom() + 1};
-    const int pw = Width(m_p), ph = Height(m_p);
-    int lw = 0, lh = 0;
-    if (m_label) {
-        const DRect l = m_label();
-        lw = std::abs(int(l.right) - int(l.left));
-        lh = std::abs(int(l.bottom) - int(l.top));
-    }
+        return t;
+    t.picture = RECT{p.left(), p.top(), p.right() + 1, p.bottom() + 1};
+    const int pw = Width(t.picture), ph = Height(t.picture);
+    const int lw = std::abs(int(label.right) - int(label.left));
+    const int lh = std::abs(int(label.bottom) - int(label.top));
     int w = pw, h = ph;
     if (lw > 0 && lh > 0) {
         if (double(lw) / pw >= double(lh) / ph)
@@ -100,35 +94,65 @@ void CTrimmingPreview::Layout()
         else
             w = Nearest(double(ph) * lw / lh);
     }
-    const int cx = (m_p.left + m_p.right) / 2 + pw * m_values.offsetX / 100;
-    const int cy = (m_p.top + m_p.bottom) / 2 + ph * m_values.offsetY / 100;
-    m_r0 = Centred(cx, cy, w, h);
-    m_f = Centred(cx, cy, w * m_values.sizeX / 100, h * m_values.sizeY / 100);
+    const int cx = (t.picture.left + t.picture.right) / 2 + pw * values.offsetX / 100;
+    const int cy = (t.picture.top + t.picture.bottom) / 2 + ph * values.offsetY / 100;
+    t.whole = Centred(cx, cy, w, h);
+    t.frame = Centred(cx, cy, w * values.sizeX / 100, h * values.sizeY / 100);
+    return t;
+}
+
+void CTrimmingPreview::Layout()
+{
+    m_p = m_r0 = m_f = RECT{};
+    CDIB* dib = m_picture ? m_picture() : nullptr;
+    if (!dib)
+        return;
+    const Frames t = LayoutFrames(Area(), int(dib->GetWidth()), int(dib->GetHeight()),
+                                  m_label ? m_label() : DRect{}, m_values);
+    m_p = t.picture;
+    m_r0 = t.whole;
+    m_f = t.frame;
+}
+
+CTrimmingPreview::Values CTrimmingPreview::FrameValues(const Frames& t, const RECT& start,
+                                                       const Values& before, bool move,
+                                                       Percents rule)
+{
+    const RECT& p = t.picture;
+    const RECT& f = t.frame;
+    const int pw = Width(p), ph = Height(p), rw = Width(t.whole), rh = Height(t.whole);
+    if (pw <= 0 || ph <= 0 || rw <= 0 || rh <= 0)
+        return before;
+    const int dx = (f.left + f.right) / 2 - (p.left + p.right) / 2;
+    const int dy = (f.top + f.bottom) / 2 - (p.top + p.bottom) / 2;
+    Values v = before;
+    if (rule == Percents::kTruncated) {
+        v.sizeX = std::max(1, 100 * Width(f) / rw);
+        v.sizeY = std::max(1, 100 * Height(f) / rh);
+        v.offsetX = 100 * dx / pw;
+        v.offsetY = 100 * dy / ph;
+        return v;
+    }
+    auto percent = [](int value, int of) {
+        return value >= 0 ? (200 * value + of) / (2 * of) : -((-200 * value + of) / (2 * of));
+    };
+    if (!move) {
+        if (Width(f) != Width(start))
+            v.sizeX = std::max(1, percent(Width(f), rw));
+        if (Height(f) != Height(start))
+            v.sizeY = std::max(1, percent(Height(f), rh));
+    }
+    if (f.left != start.left || f.right != start.right)
+        v.offsetX = percent(dx, pw);
+    if (f.top != start.top || f.bottom != start.bottom)
+        v.offsetY = percent(dy, ph);
+    return v;
 }
 
 void CTrimmingPreview::StoreFrame()
 {
-    const int pw = Width(m_p), ph = Height(m_p);
-    if (pw <= 0 || ph <= 0 || Width(m_r0) <= 0 || Height(m_r0) <= 0)
-        return;
-    // Percentages to the nearest, so that the frame laid out from them again stays where it
-    // was dropped; what the drag did not change keeps its values exactly (a move never changes
-    // the size).
-    auto percent = [](int v, int of) {
-        return v >= 0 ? (200 * v + of) / (2 * of) : -((-200 * v + of) / (2 * of));
-    };
-    Values v = m_startValues;
-    if (m_drag != kMove) {
-        if (Width(m_f) != Width(m_start))
-            v.sizeX = std::max(1, percent(Width(m_f), Width(m_r0)));
-        if (Height(m_f) != Height(m_start))
-            v.sizeY = std::max(1, percent(Height(m_f), Height(m_r0)));
-    }
-    if (m_f.left != m_start.left || m_f.right != m_start.right)
-        v.offsetX = percent((m_f.left + m_f.right) / 2 - (m_p.left + m_p.right) / 2, pw);
-    if (m_f.top != m_start.top || m_f.bottom != m_start.bottom)
-        v.offsetY = percent((m_f.top + m_f.bottom) / 2 - (m_p.top + m_p.bottom) / 2, ph);
-    m_values = v;
+    m_values =
+        FrameValues(Frames{m_p, m_r0, m_f}, m_start, m_startValues, m_drag == kMove, m_percents);
 }
 
 bool CTrimmingPreview::BeginDrag(const QPoint& pt)
@@ -151,13 +175,12 @@ bool CTrimmingPreview::BeginDrag(const QPoint& pt)
     return true;
 }
 
-RECT CTrimmingPreview::ResizedFrame(const QPoint& at) const
+std::optional<RECT> CTrimmingPreview::DragHandle(const RECT& s, int handle, const QPoint& pt)
 {
-    const QRect area = Area();
-    const int x = std::clamp(at.x(), area.left(), area.right());
-    const int y = std::clamp(at.y(), area.top(), area.bottom());
-    const RECT s = m_start;
+    const int x = pt.x(), y = pt.y();
     const double w = Width(s), h = Height(s);
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
     RECT f = s;
     // A corner keeps the opposite corner and the proportions: the smaller ratio wins.
     auto corner = [&](bool left, bool top) {
@@ -171,23 +194,26 @@ RECT CTrimmingPreview::ResizedFrame(const QPoint& at) const
         (left ? f.left : f.right) = nx;
         (top ? f.top : f.bottom) = ny;
     };
-    switch (m_drag) {
+    switch (handle) {
     case 0: corner(true, true); break;
     case 2: corner(false, true); break;
     case 4: corner(false, false); break;
     case 6: corner(true, false); break;
     case 1:
     case 5:
-        (m_drag == 1 ? f.top : f.bottom) = y;
+        (handle == 1 ? f.top : f.bottom) = y;
         f.right = s.left + Nearest(w * Height(f) / h);
         break;
     case 3:
     case 7:
-        (m_drag == 7 ? f.left : f.right) = x;
+        (handle == 7 ? f.left : f.right) = x;
         f.bottom = s.top + Nearest(h * Width(f) / w);
         break;
     default: break;
     }
+    // A frame turned inside out or without area is not taken.
+    if (Width(f) < 1 || Height(f) < 1)
+        return std::nullopt;
     return f;
 }
 
@@ -202,16 +228,21 @@ void CTrimmingPreview::DragTo(const QPoint& pt)
         const int dx = x - m_press.x(), dy = y - m_press.y();
         f = RECT{m_start.left + dx, m_start.top + dy, m_start.right + dx, m_start.bottom + dy};
     } else {
-        f = ResizedFrame(pt);
-        // A frame turned inside out or without area is not taken.
-        if (Width(f) < 1 || Height(f) < 1)
+        const QRect area = Area();
+        const std::optional<RECT> resized =
+            DragHandle(m_start, m_drag,
+                       QPoint(std::clamp(pt.x(), area.left(), area.right()),
+                              std::clamp(pt.y(), area.top(), area.bottom())));
+        if (!resized)
             return;
+        f = *resized;
     }
     if (CTrackFrame::SameRect(f, m_f))
         return;
     m_f = f;
     StoreFrame();
     update();
+    emit frameMoved();
 }
 
 void CTrimmingPreview::EndDrag()

@@ -1,7 +1,8 @@
-// The trimming preview of a background picture placed by trimming: the picture fitted into the
+// The trimming preview of a background or photo placed by trimming: the picture fitted into the
 // control, the largest rectangle of the label's proportions inside it (100 %), and the trimming
 // frame that the user moves, or resizes at its handles keeping its proportions. The frame's
-// size and offset percentages are what the background stores; a finished drag is reported.
+// size and offset percentages are what the background stores; every drag step and the finished
+// drag are reported.
 #pragma once
 
 #include "graphics/Geometry.h"
@@ -9,6 +10,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class CDIB;
 
@@ -20,6 +22,29 @@ public:
         int offsetX = 0, offsetY = 0; // frame centre from the picture centre, percent
         bool operator==(const Values&) const = default;
     };
+    // How a dragged frame becomes percentages: to the nearest, keeping exactly what the drag
+    // did not change (the frame laid out again stays where it was dropped), or every value
+    // recomputed by integer multiply-then-divide (truncated).
+    enum class Percents { kNearest, kTruncated };
+    // The picture rectangle P, the 100 % frame R0 and the trimming frame F.
+    struct Frames {
+        RECT picture{0, 0, 0, 0};
+        RECT whole{0, 0, 0, 0};
+        RECT frame{0, 0, 0, 0};
+    };
+
+    // The layout in a drawing area for a picture of width x height: the picture fitted into the
+    // area shrunk by 10 pixels (never enlarged), R0 of the label's proportions (the picture's
+    // when the label has no area) and F from the values.
+    static Frames LayoutFrames(const QRect& area, int width, int height, const DRect& label,
+                               const Values& values);
+    // The values of frames.frame dragged from start (whose values were before); a move never
+    // changes the size.
+    static Values FrameValues(const Frames& frames, const RECT& start, const Values& before,
+                              bool move, Percents rule);
+    // The frame start dragged at a handle to pt, keeping its proportions; none when it would be
+    // turned inside out or lose its area.
+    static std::optional<RECT> DragHandle(const RECT& start, int handle, const QPoint& pt);
 
     explicit CTrimmingPreview(QWidget* parent = nullptr);
 
@@ -32,6 +57,7 @@ public:
     void SetRotation(int degrees);
     void SetValues(const Values& values);
     Values GetValues() const { return m_values; }
+    void SetPercents(Percents rule) { m_percents = rule; }
 
     // The layout: the picture rectangle P, the 100 % frame R0 and the trimming frame F.
     void Layout();
@@ -41,13 +67,16 @@ public:
     bool Dragging() const { return m_drag != kNone; }
 
     // The mouse steps of a drag (widget coordinates): a press on a handle or inside the frame
-    // starts one (false elsewhere); each step moves the frame and its values; the release
-    // reports frameDropped.
+    // starts one (false elsewhere); each step that changes the frame updates its values and
+    // reports frameMoved; the release lays the frame out from the values and reports
+    // frameDropped.
     bool BeginDrag(const QPoint& pt);
     void DragTo(const QPoint& pt);
     void EndDrag();
 
 signals:
+    // A drag step changed the frame (its values are already updated).
+    void frameMoved();
     void frameDropped();
 
 protected:
@@ -61,11 +90,11 @@ private:
     static constexpr int kNone = -2, kMove = -1;
     QRect Area() const;
     void StoreFrame();
-    RECT ResizedFrame(const QPoint& pt) const;
 
     std::function<CDIB*()> m_picture;
     std::function<DRect()> m_label;
     bool m_active = false;
+    Percents m_percents = Percents::kNearest;
     int m_rotation = 0;
     Values m_values;
     RECT m_p{}, m_r0{}, m_f{};

@@ -5,6 +5,7 @@
 
 #include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CImageCataloguePanel.h"
+#include "catalog/CViewerFilePage.h"
 #include "catalog/CViewerThumbPage.h"
 
 #include "sheets/CBackGroundColorPage.h"
@@ -17,6 +18,7 @@
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "platform/ImageLoaders.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <QImage>
@@ -97,6 +99,14 @@ TEST(AdjustmentPanels, BackgroundPanelChoicesGoThroughTheSheet)
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetPaintStyle().fillKind, 4);
     EXPECT_EQ(bg->GetPictureStyle().transparent[0], 0xFEFEFEu);
+    // A file that cannot be read is reported in the program's message box; nothing changes.
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDOK);
+    EXPECT_EQ(panel.Browser()->FilePage()->m_applyFile(folders.Path(QStringLiteral("gone.png"))),
+              0);
+    EXPECT_EQ(sets, 1);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text, QStringLiteral("gone.png を読み込めません。"));
     // Photo CD codes: the program's code table over the settings, with the sheet's defaults.
     struct Row {
         int size, color; // -1: setting missing

@@ -11,12 +11,13 @@
 #include "catalog/CPhotoPanel.h"
 #include "catalog/CPhotoSheet.h"
 #include "catalog/CPhotoStylePage.h"
-#include "catalog/CPhotoTrimmingPreview.h"
 #include "catalog/ThumbCache.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
 #include "res/StringTable.h"
+#include "sheets/CTrackFrame.h"
+#include "sheets/CTrimmingPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -472,16 +473,16 @@ void Mouse(QWidget* w, QEvent::Type type, int x, int y)
 TEST_F(PhotoPanel, TrimmingLayoutAndHandleDrags)
 {
     // Preview area 150 x 112: the picture fits into 130 x 92.
-    const RECT area{0, 0, 150, 112};
-    PictureStyle full;
-    PictureStyle half;
+    const QRect area(0, 0, 150, 112);
+    CTrimmingPreview::Values full;
+    CTrimmingPreview::Values half;
     half.sizeX = half.sizeY = 50;
     half.offsetX = 10;
     half.offsetY = -10;
     struct Case {
         int w, h;
         DRect label;
-        const PictureStyle* style;
+        const CTrimmingPreview::Values* style;
         RECT picture, whole, frame;
     } cases[] = {
         // A label twice as wide as high over a square photo: R0 as wide as P, half as high.
@@ -504,12 +505,12 @@ TEST_F(PhotoPanel, TrimmingLayoutAndHandleDrags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        const auto t = CPhotoStylePage::LayoutTrimming(area, c.w, c.h, c.label, *c.style);
+        const auto t = CTrimmingPreview::LayoutFrames(area, c.w, c.h, c.label, *c.style);
         EXPECT_TRUE(Same(t.picture, c.picture)) << Text(t.picture);
         EXPECT_TRUE(Same(t.whole, c.whole)) << Text(t.whole);
         EXPECT_TRUE(Same(t.frame, c.frame)) << Text(t.frame);
-        PictureStyle back;
-        CPhotoStylePage::StoreTrimming(t, back);
+        const CTrimmingPreview::Values back = CTrimmingPreview::FrameValues(
+            t, t.frame, {}, false, CTrimmingPreview::Percents::kTruncated);
         EXPECT_EQ(back.offsetX, c.style->offsetX);
         EXPECT_EQ(back.offsetY, c.style->offsetY);
         EXPECT_NEAR(back.sizeX, c.style->sizeX, 3); // whole pixels lose a little
@@ -528,12 +529,12 @@ TEST_F(PhotoPanel, TrimmingLayoutAndHandleDrags)
         {4, -10, -10, {0, 0, 100, 50}}, // turned inside out: not taken
     };
     for (const Drag& d : drags) {
-        const RECT r = CPhotoTrimmingPreview::DragHandle(f, d.handle, d.x, d.y);
+        const RECT r = CTrimmingPreview::DragHandle(f, d.handle, QPoint(d.x, d.y)).value_or(f);
         EXPECT_TRUE(Same(r, d.result)) << "handle " << d.handle << ": " << Text(r);
     }
-    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 101, 51), 4);
-    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 50, -2), 1);
-    EXPECT_EQ(CPhotoTrimmingPreview::HandleAt(f, 50, 25), -1);
+    EXPECT_EQ(CTrackFrame::HandleAt(f, QPoint(101, 51)), 4);
+    EXPECT_EQ(CTrackFrame::HandleAt(f, QPoint(50, -2)), 1);
+    EXPECT_EQ(CTrackFrame::HandleAt(f, QPoint(50, 25)), -1);
 }
 
 TEST_F(PhotoPanel, StylePageAppliesEachControlOnce)
@@ -599,9 +600,9 @@ TEST_F(PhotoPanel, StylePageAppliesEachControlOnce)
 
     // The preview shows the photo in its picture rectangle on white, with the frame inverted
     // over it.
-    CPhotoTrimmingPreview* preview = page.Preview();
+    CTrimmingPreview* preview = page.Preview();
     const RECT f = preview->Frame();
-    const RECT p = page.Layout().picture;
+    const RECT p = preview->PictureRect();
     {
         const QImage shown = preview->grab().toImage();
         EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::white));

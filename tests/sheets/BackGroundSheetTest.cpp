@@ -48,6 +48,8 @@ struct BgFace {
     DRect label{-455, -275, 455, 275};
     // The settings the sheet asked Photo CD codes for.
     std::vector<std::pair<int, int>> pcdAsked;
+    // The messages the sheet showed through its host.
+    std::vector<QString> messages;
 
     CBackGroundSheet::Host Host()
     {
@@ -67,6 +69,7 @@ struct BgFace {
             resolution = 100 + size;
             format = 200 + color;
         };
+        h.showMessage = [this](const QString& text) { messages.push_back(text); };
         return h;
     }
     // Undo of the last replacement.
@@ -368,12 +371,13 @@ TEST_F(BackGroundSheet, AChosenFileBecomesAPictureBackgroundWithThePagesValues)
     EXPECT_EQ(s.offsetX, 0);
     ExpectUndoneExactly(*before);
 
-    // A file that cannot be read changes nothing and asks nothing of the page.
+    // A file that cannot be read is reported and changes nothing; an empty path is ignored.
     sheet->Reload();
     EXPECT_EQ(sheet->ApplyFile(folders.Path(QStringLiteral("missing.png"))), 0);
     EXPECT_EQ(sheet->ApplyFile(QString()), 0);
     EXPECT_EQ(face.sets, 1);
-    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    EXPECT_EQ(face.messages,
+              std::vector<QString>{QStringLiteral("missing.png を読み込めません。")});
 }
 
 TEST_F(BackGroundSheet, PhotoCdCodesComeFromTheSettingsWithTheirOwnDefaults)
