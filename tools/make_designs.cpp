@@ -94,6 +94,9 @@ void PictureBackground(CTxPage* page, const DRect& area, const char* file)
         delete bg;
         return;
     }
+    // Stored as the catalogue's own relative path, not the path of this machine's data folder.
+    bg->SetPicturePath(
+        cp932::FromQString(QString::fromUtf8(file).replace(QLatin1Char('/'), QLatin1Char('\\'))));
     page->SetBackGround(bg);
 }
 
