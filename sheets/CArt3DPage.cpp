@@ -159,19 +159,18 @@ CArt3DPage::CArt3DPage(CArtSheet* sheet)
         m_sheet->Settings().sideColor = c;
         RepaintAndApply();
     });
-    ArtTextSettings& s = m_sheet->Settings();
     connect(m_x, &QDoubleSpinBox::valueChanged, this,
-            [this, &s](double v) { OnValue(&s.rotateX, m_xSlider, v); });
+            [this](double v) { OnValue(offsetof(ArtTextSettings, rotateX), m_xSlider, v); });
     connect(m_y, &QDoubleSpinBox::valueChanged, this,
-            [this, &s](double v) { OnValue(&s.rotateY, m_ySlider, v); });
+            [this](double v) { OnValue(offsetof(ArtTextSettings, rotateY), m_ySlider, v); });
     connect(m_depth, &QDoubleSpinBox::valueChanged, this,
-            [this, &s](double v) { OnValue(&s.depthMm, m_depthSlider, v); });
+            [this](double v) { OnValue(offsetof(ArtTextSettings, depthMm), m_depthSlider, v); });
     connect(m_xSlider, &QSlider::valueChanged, this,
-            [this, &s](int v) { OnSlider(&s.rotateX, m_x, v); });
+            [this](int v) { OnSlider(offsetof(ArtTextSettings, rotateX), m_x, v); });
     connect(m_ySlider, &QSlider::valueChanged, this,
-            [this, &s](int v) { OnSlider(&s.rotateY, m_y, v); });
+            [this](int v) { OnSlider(offsetof(ArtTextSettings, rotateY), m_y, v); });
     connect(m_depthSlider, &QSlider::valueChanged, this,
-            [this, &s](int v) { OnSlider(&s.depthMm, m_depth, v); });
+            [this](int v) { OnSlider(offsetof(ArtTextSettings, depthMm), m_depth, v); });
     connect(m_reset, &QPushButton::clicked, this, [this] { OnReset(); });
 }
 
@@ -201,11 +200,24 @@ void CArt3DPage::Enable()
         w->setEnabled(on);
 }
 
-void CArt3DPage::OnValue(double* field, QSlider* slider, double value)
+// The settings record is packed: its doubles are read and written byte-wise.
+double CArt3DPage::Field(std::size_t offset) const
 {
-    if (m_loading || *field == value)
+    double v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&m_sheet->Settings()) + offset, sizeof v);
+    return v;
+}
+
+void CArt3DPage::SetField(std::size_t offset, double value)
+{
+    std::memcpy(reinterpret_cast<char*>(&m_sheet->Settings()) + offset, &value, sizeof value);
+}
+
+void CArt3DPage::OnValue(std::size_t field, QSlider* slider, double value)
+{
+    if (m_loading || Field(field) == value)
         return;
-    *field = value;
+    SetField(field, value);
     {
         const QSignalBlocker b(slider);
         slider->setValue(int(value));
@@ -213,11 +225,11 @@ void CArt3DPage::OnValue(double* field, QSlider* slider, double value)
     RepaintAndApply();
 }
 
-void CArt3DPage::OnSlider(double* field, QDoubleSpinBox* box, int position)
+void CArt3DPage::OnSlider(std::size_t field, QDoubleSpinBox* box, int position)
 {
-    if (m_loading || *field == double(position))
+    if (m_loading || Field(field) == double(position))
         return;
-    *field = double(position);
+    SetField(field, double(position));
     {
         const QSignalBlocker b(box);
         box->setValue(double(position));

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <cstddef>
+
 class CArtSheet;
 class CColorButton;
 class QDoubleSpinBox;
@@ -63,9 +65,12 @@ public:
 private:
     void Enable();
     // A value typed or turned: stored when it differs, the slider follows, repaint and apply.
-    void OnValue(double* field, QSlider* slider, double value);
+    void OnValue(std::size_t field, QSlider* slider, double value);
     // A slider moved: the value becomes its position, the box follows, repaint and apply.
-    void OnSlider(double* field, QDoubleSpinBox* box, int position);
+    void OnSlider(std::size_t field, QDoubleSpinBox* box, int position);
+    // A double of the settings record at a byte offset.
+    double Field(std::size_t offset) const;
+    void SetField(std::size_t offset, double value);
     void RepaintAndApply();
     void Turn(const QPoint& pt);
 

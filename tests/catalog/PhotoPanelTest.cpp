@@ -620,7 +620,7 @@ TEST_F(PhotoPanel, StylePageAppliesEachControlOnce)
     EXPECT_EQ(calls(), before);
     Mouse(preview, QEvent::MouseButtonRelease, (f.left + f.right) / 2, (f.top + f.bottom) / 2);
     EXPECT_EQ(calls(), before + 1);
-    const PictureStyle& placed = card.Background()->GetPictureStyle();
+    const PictureStyle placed = card.Background()->GetPictureStyle();
     EXPECT_NEAR(placed.sizeX, 50, 2);
     EXPECT_NEAR(placed.sizeY, 50, 2);
     EXPECT_LT(placed.offsetX, 0); // the frame's top-left stayed: it moved up and left

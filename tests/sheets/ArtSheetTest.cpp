@@ -515,19 +515,19 @@ TEST(ArtSheet, DraggingInThePreviewTurnsTheTextAndAppliesOnceOnRelease)
     // A third of the half height up: +30 about X; a sixth of the half width right: +15 about Y.
     page->PreviewPress(c);
     page->PreviewMove(c + QPoint(cx / 6, -cy / 3));
-    EXPECT_NEAR(sheet->Settings().rotateX, 90.0 * (cy / 3) / cy, 0.051);
-    EXPECT_NEAR(sheet->Settings().rotateY, 90.0 * (cx / 6) / cx, 0.051);
+    EXPECT_NEAR(double(sheet->Settings().rotateX), 90.0 * (cy / 3) / cy, 0.051);
+    EXPECT_NEAR(double(sheet->Settings().rotateY), 90.0 * (cx / 6) / cx, 0.051);
     EXPECT_EQ(page->RotateXSlider()->value(), int(sheet->Settings().rotateX));
     EXPECT_EQ(site.Count("SaveUndo"), 0); // nothing reaches the part while dragging
     // Far beyond the preview: both stay at the limit.
     page->PreviewMove(c + QPoint(10 * cx, -10 * cy));
-    EXPECT_EQ(sheet->Settings().rotateX, 70.0);
-    EXPECT_EQ(sheet->Settings().rotateY, 70.0);
+    EXPECT_EQ(double(sheet->Settings().rotateX), 70.0);
+    EXPECT_EQ(double(sheet->Settings().rotateY), 70.0);
     page->PreviewRelease();
     EXPECT_EQ(site.Count("SaveUndo"), 1);
-    EXPECT_EQ(art->GetSettings().rotateX, 70.0);
-    EXPECT_EQ(art->GetSettings().rotateY, 70.0);
-    EXPECT_EQ(site.snapshot.rotateX, 0.0);
+    EXPECT_EQ(double(art->GetSettings().rotateX), 70.0);
+    EXPECT_EQ(double(art->GetSettings().rotateY), 70.0);
+    EXPECT_EQ(double(site.snapshot.rotateX), 0.0);
 
     // With 3D off the mouse does nothing.
     page->OffRadio()->click();
@@ -537,7 +537,7 @@ TEST(ArtSheet, DraggingInThePreviewTurnsTheTextAndAppliesOnceOnRelease)
     page->PreviewRelease();
     EXPECT_FALSE(page->IsDragging());
     EXPECT_EQ(site.Count("SaveUndo"), undos);
-    EXPECT_EQ(sheet->Settings().rotateX, 70.0);
+    EXPECT_EQ(double(sheet->Settings().rotateX), 70.0);
 }
 
 TEST(ArtSheet, LeavingAPageWithABadValueKeepsTheUserOnIt)
@@ -588,7 +588,7 @@ TEST(ArtSheet, LeavingAPageWithABadValueKeepsTheUserOnIt)
     }
     EXPECT_TRUE(CMessageBoxScript::History().empty());
     tabs->setCurrentIndex(0);
-    EXPECT_EQ(sheet->Settings().depthMm, 50.0);
+    EXPECT_EQ(double(sheet->Settings().depthMm), 50.0);
     tabs->setCurrentWidget(page);
     EXPECT_TRUE(page->CanLeave());
     // 3D off: nothing to check.
