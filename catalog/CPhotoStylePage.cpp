@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 #include "sheets/CTrimmingPreview.h"
+#include "sheets/TextPageSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,19 +32,6 @@ QButtonGroup* Radios(QGroupBox* box, const QStringList& texts, int columns, int 
         group->addButton(r, i);
     }
     return group;
-}
-
-// Checks the button of id; with no such button none is checked.
-void Check(QButtonGroup* group, int id)
-{
-    const QSignalBlocker b(group);
-    if (QAbstractButton* button = group->button(id)) {
-        button->setChecked(true);
-    } else if (QAbstractButton* checked = group->checkedButton()) {
-        group->setExclusive(false);
-        checked->setChecked(false);
-        group->setExclusive(true);
-    }
 }
 
 // The default label: a business card, should the sheet not give one.
@@ -188,13 +176,13 @@ void CPhotoStylePage::LoadFromBackGround()
 void CPhotoStylePage::ShowValues()
 {
     m_bLoading = true;
-    Check(m_pLevel, m_nLevel);
+    textpage::ShowRadio(m_pLevel, m_nLevel);
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker b(m_pSides[i]);
         m_pSides[i]->setChecked(m_nSides & (1 << i));
     }
-    Check(m_pFit, m_nFit);
-    Check(m_pFade, m_nFade);
+    textpage::ShowRadio(m_pFit, m_nFit);
+    textpage::ShowRadio(m_pFade, m_nFade);
     {
         const QSignalBlocker b(m_pRotation), c(m_pSlider);
         m_pRotation->setValue(m_nRotation);

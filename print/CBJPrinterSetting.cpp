@@ -38,16 +38,8 @@ int CBJPrinterSetting::CopyFrom(const CBJPrinterSetting* other, const CPrinterDr
 int CBJPrinterSetting::OpenDriver(const QString& device, const CPrinterDriverState* state)
 {
     Reset();
-    if (device.isEmpty() || !m_driver)
-        return 0;
-    if (!m_driver->GetMake(device).startsWith(QLatin1String("Canon"), Qt::CaseInsensitive))
-        return 0;
     CPrinterDriverState s;
-    if (state)
-        s = *state;
-    else if (!m_driver->GetDefaults(device, s))
-        return 0;
-    if (!m_driver->Validate(device, s))
+    if (!m_driver || !m_driver->OpenMakersQueue(device, QStringLiteral("Canon"), state, s))
         return 0;
     m_strPrinter = device;
     m_state = s;

@@ -51,16 +51,8 @@ int CEPPrinterSetting::CopyFrom(const CEPPrinterSetting* other, const CPrinterDr
 int CEPPrinterSetting::OpenUtility(const QString& device, const CPrinterDriverState* state)
 {
     Reset();
-    if (device.isEmpty() || !m_driver)
-        return 0;
-    if (!m_driver->GetMake(device).startsWith(QLatin1String("EPSON"), Qt::CaseInsensitive))
-        return 0;
     CPrinterDriverState s;
-    if (state)
-        s = *state;
-    else if (!m_driver->GetDefaults(device, s))
-        return 0;
-    if (!m_driver->Validate(device, s))
+    if (!m_driver || !m_driver->OpenMakersQueue(device, QStringLiteral("EPSON"), state, s))
         return 0;
     m_strPrinter = device;
     m_state = s;

@@ -10,6 +10,22 @@ std::shared_ptr<CPrinterDriver>& DefaultSlot()
 }
 } // namespace
 
+bool CPrinterDriver::OpenMakersQueue(const QString& device, const QString& maker,
+                                     const CPrinterDriverState* given, CPrinterDriverState& state)
+{
+    if (device.isEmpty() || !GetMake(device).startsWith(maker, Qt::CaseInsensitive))
+        return false;
+    CPrinterDriverState s;
+    if (given)
+        s = *given;
+    else if (!GetDefaults(device, s))
+        return false;
+    if (!Validate(device, s))
+        return false;
+    state = s;
+    return true;
+}
+
 std::shared_ptr<CPrinterDriver> CPrinterDriver::Default()
 {
     auto& slot = DefaultSlot();

@@ -82,6 +82,12 @@ public:
     virtual bool SetOption(const QString& device, CPrinterDriverState& state,
                            const QString& keyword, const QString& choice);
 
+    // The settings a maker's adapter opens a queue with: the given state, else the queue's
+    // defaults, put to the queue; false when the queue's printer is not of the maker (its
+    // make starts otherwise), the defaults cannot be read or the queue refuses the state.
+    bool OpenMakersQueue(const QString& device, const QString& maker,
+                         const CPrinterDriverState* given, CPrinterDriverState& state);
+
     // The driver the adapters use unless given one (the CUPS back end until replaced).
     static std::shared_ptr<CPrinterDriver> Default();
     static void SetDefault(std::shared_ptr<CPrinterDriver> driver);

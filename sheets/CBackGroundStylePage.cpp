@@ -3,6 +3,7 @@
 #include "CBackGroundSheet.h"
 #include "CDibAdjustDialog.h"
 #include "CTrimmingPreview.h"
+#include "TextPageSupport.h"
 
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
@@ -37,18 +38,6 @@ QButtonGroup* Radios(QGroupBox* box, const QStringList& texts, int x, int y, int
         group->addButton(r, i);
     }
     return group;
-}
-
-void Check(QButtonGroup* group, int id)
-{
-    const QSignalBlocker b(group);
-    if (QAbstractButton* button = group->button(id)) {
-        button->setChecked(true);
-    } else if (QAbstractButton* checked = group->checkedButton()) {
-        group->setExclusive(false);
-        checked->setChecked(false);
-        group->setExclusive(true);
-    }
 }
 
 } // namespace
@@ -153,7 +142,7 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
               [this](const QVariant& v) {
                   const int value = v.isValid() ? v.toInt() : 0;
                   m_shownLevel = value / 16;
-                  Check(m_level, v.isValid() ? m_shownLevel : -1);
+                  textpage::ShowRadio(m_level, v.isValid() ? QVariant(m_shownLevel) : QVariant());
                   for (int i = 0; i < 4; ++i) {
                       const QSignalBlocker b(m_sides[i]);
                       m_sides[i]->setChecked(value & (1 << i));
@@ -192,7 +181,7 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
                       bg->SetFitMode(v.toInt());
               },
               [this](const QVariant& v) {
-                  Check(m_fit, v.isValid() ? v.toInt() : -1);
+                  textpage::ShowRadio(m_fit, v);
                   EnableControls();
               },
               [this]() -> QVariant {
@@ -223,7 +212,7 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
                   if (CTxBackGround* bg = Bg(p))
                       bg->GetPictureStyle().lightTone = std::clamp(v.toInt(), 0, 3);
               },
-              [this](const QVariant& v) { Check(m_fade, v.isValid() ? v.toInt() : -1); },
+              [this](const QVariant& v) { textpage::ShowRadio(m_fade, v); },
               [this]() -> QVariant {
                   return m_fade->checkedId() >= 0 ? QVariant(m_fade->checkedId()) : QVariant();
               },
