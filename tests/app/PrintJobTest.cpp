@@ -100,6 +100,21 @@ void SetUpPdf(QPrinter& printer, const QString& file, const CQuorvi3Doc& doc, in
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// Prints the document through the view into a PDF file at dpi; the job's result. The job's
+// printer lives only for the call: the info keeps no device of it.
+int PrintToPdf(CQuorvi3View& view, const CQuorvi3Doc& doc, const QString& file, int dpi,
+               CPrintInfo& info)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, file, doc, dpi);
+    info.m_pPrinter = &printer;
+    const int ok = view.DoPrint(info);
+    info.m_pPrinter = nullptr;
+    info.m_pDC = nullptr;
+    info.m_ownDC.reset();
+    return ok;
+}
+
 // A 2 x 5 sheet (10 labels, one design on every label, front and back), records for every
 // label, printed through a view.
 struct RecordJob {
@@ -134,14 +149,11 @@ struct RecordJob {
     // Prints; answers the pages printed (-1 when the job failed).
     int Print(int copies = 1, int from = 1, int to = CPrintInfo::kNoLimit)
     {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPdf(printer, dir.filePath(QStringLiteral("job.pdf")), doc, 96);
         view->SetPrintCopies(copies, copies);
         CPrintInfo info;
-        info.m_pPrinter = &printer;
         info.m_nFromPage = from;
         info.m_nToPage = to;
-        const int ok = view->DoPrint(info);
+        const int ok = PrintToPdf(*view, doc, dir.filePath(QStringLiteral("job.pdf")), 96, info);
         return ok ? info.m_nPagesPrinted : -1;
     }
 };
@@ -345,11 +357,8 @@ TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
         view.SetPaperCheck(0);
 
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPdf(printer, pdf, doc, 600);
         CPrintInfo info;
-        info.m_pPrinter = &printer;
-        ASSERT_EQ(view.DoPrint(info), 1) << info.m_strError.toStdString();
+        ASSERT_EQ(PrintToPdf(view, doc, pdf, 600, info), 1) << info.m_strError.toStdString();
         EXPECT_EQ(info.m_nPagesPrinted, 1);
 
         const int dpi = 127; // 2 design units a pixel
@@ -423,11 +432,8 @@ TEST(PrintJob, TranslucentFigureOfEveryLabelIsOnePictureOfThePdf)
     view.SetPaperCheck(0);
 
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPdf(printer, pdf, doc, 300);
     CPrintInfo info;
-    info.m_pPrinter = &printer;
-    ASSERT_EQ(view.DoPrint(info), 1) << info.m_strError.toStdString();
+    ASSERT_EQ(PrintToPdf(view, doc, pdf, 300, info), 1) << info.m_strError.toStdString();
 
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
