@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "print/CPaperSelectDialog.h"
+#include "res/CommandIds.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -380,12 +381,17 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
                 dlg->resize(1024, 700);
                 dlg->show();
                 QTabBar* tab = dlg->GroupTab();
+                QCoreApplication::processEvents();
+                EXPECT_GT(tab->height(), 10) << "the group tabs are shown";
                 ClickWidget(tab, tab->tabRect(0).center());
                 EXPECT_EQ(tab->tabText(tab->currentIndex()), "名刺ラベル");
                 EXPECT_TRUE(ClickEntry(dlg->MakerList(), QStringLiteral("汎用")));
                 EXPECT_TRUE(ClickEntry(dlg->ProductList(), QString::fromUtf8(product)));
                 // Labels placed one by one have a design each.
                 EXPECT_FALSE(dlg->Radio(CPaperSelectDialog::IDC_SAME_DESIGN)->isEnabled());
+                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+                    dlg->grab().save(QString::fromLocal8Bit(keep) +
+                                     QStringLiteral("/paper_dialog_%1.png").arg(product[0] == 'C'));
                 QPushButton* ok = dlg->Button(IDOK);
                 ClickWidget(ok, ok->rect().center());
                 return dlg->result();
@@ -413,6 +419,16 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
         CQuorvi3View view(&doc);
         view.OnInitialUpdate();
         view.SetPaperCheck(0);
+        if (const char* keep = std::getenv("PRINT_PNG_DIR")) { // the sheet on the canvas
+            view.resize(1024, 700);
+            view.SetSheetMode(1);
+            view.SetZoomPreset(ID_ZOOM_25);
+            view.RenderBackBuffer();
+            view.GetBackBuffer().Image().save(
+                QString::fromLocal8Bit(keep) +
+                QStringLiteral("/free_layout_canvas_%1.png").arg(labels));
+            view.SetSheetMode(0);
+        }
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         CPrintInfo info;
