@@ -1,5 +1,5 @@
 // Helpers of the art-text engine tests: settings of a sample text, a picture with a DC on it,
-// stored blocks and the tolerant comparison of renders with reference pictures in tests/data
+// stored blocks and the comparison of renders with reference pictures in tests/data
 // (QUORVI_WRITE_REFERENCES=1 writes the pictures anew).
 #pragma once
 
@@ -12,9 +12,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <quorvi_paths.h>
+#include <string>
 
 namespace arttest {
 
@@ -36,6 +38,27 @@ struct Canvas {
         dc.AttachImage(&image);
     }
 };
+
+// Replaces character i of a measured text by a space of the same width in bytes (a full-width
+// space for a double-byte character), keeping the measured advances: the character is left out
+// and the others keep their places.
+inline void LeaveOut(ArtTextSettings& s, int i)
+{
+    for (int index = 0, n = 0; index < int(s.textBytes); ++n) {
+        const bool two = cp932::IsLeadByte(static_cast<unsigned char>(s.text[index])) &&
+            index + 1 < int(s.textBytes);
+        if (n == i) {
+            if (two) {
+                s.text[index] = char(0x81);
+                s.text[index + 1] = char(0x40);
+            } else {
+                s.text[index] = ' ';
+            }
+            return;
+        }
+        index += two ? 2 : 1;
+    }
+}
 
 class VersionDoc : public CArchiveDocument {
 public:
@@ -73,8 +96,52 @@ inline int CountNonWhite(const QImage& image)
     return n;
 }
 
-// A pixel differs when a channel is off by more than 40; at most 2 % of the pixels may differ
-// (glyph edges fall differently between font versions).
+// Comparison of a render with a reference picture, relative to the ink (the pixels that are not
+// white): a pixel differs when a channel is off by more than 40. The differing pixels may be at
+// most a tenth of the reference's ink, and in every 16 x 16 tile at most a third of the ink
+// either picture has there plus a few pixels (glyph edges fall differently between font
+// versions). A missing character, an undeformed or a mirrored text fails the tile check even
+// where it is a small part of the whole picture. Answers an empty text when the render matches,
+// else what differs.
+inline std::string ReferenceMismatch(const QImage& rendered, const QImage& reference)
+{
+    if (reference.size() != rendered.size())
+        return "the sizes differ";
+    constexpr int kTile = 16;
+    const auto off = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))}) > 40;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    int differing = 0, ink = 0;
+    for (int ty = 0; ty < rendered.height(); ty += kTile)
+        for (int tx = 0; tx < rendered.width(); tx += kTile) {
+            int tileDiff = 0, tileRef = 0, tileOwn = 0;
+            for (int y = ty; y < std::min(ty + kTile, rendered.height()); ++y)
+                for (int x = tx; x < std::min(tx + kTile, rendered.width()); ++x) {
+                    const QRgb a = rendered.pixel(x, y), b = reference.pixel(x, y);
+                    tileDiff += off(a, b);
+                    tileRef += off(b, white);
+                    tileOwn += off(a, white);
+                }
+            differing += tileDiff;
+            ink += tileRef;
+            if (tileDiff > std::max(tileRef, tileOwn) / 3 + 4)
+                return "tile at " + std::to_string(tx) + "," + std::to_string(ty) + ": " +
+                    std::to_string(tileDiff) + " pixels differ, ink " + std::to_string(tileRef) +
+                    " (reference) " + std::to_string(tileOwn);
+        }
+    if (differing > ink / 10)
+        return std::to_string(differing) + " pixels differ, reference ink " + std::to_string(ink);
+    return {};
+}
+
+inline QImage LoadReference(const char* name)
+{
+    const QString path = QDir(QStringLiteral(QUORVI_TEST_DATA)).filePath(QString::fromLatin1(name));
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
 inline void CompareWithReference(const QImage& rendered, const char* name)
 {
     const QString path = QDir(QStringLiteral(QUORVI_TEST_DATA)).filePath(QString::fromLatin1(name));
@@ -82,18 +149,10 @@ inline void CompareWithReference(const QImage& rendered, const char* name)
         ASSERT_TRUE(rendered.save(path));
         return;
     }
-    QImage reference(path);
+    const QImage reference = LoadReference(name);
     ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), rendered.size());
-    int differing = 0;
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x) {
-            const QRgb a = rendered.pixel(x, y), b = reference.pixel(x, y);
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 40;
-        }
-    EXPECT_LE(differing, rendered.width() * rendered.height() / 50) << name;
+    EXPECT_EQ(ReferenceMismatch(rendered.convertToFormat(QImage::Format_RGB32), reference), "")
+        << name;
 }
 
 } // namespace arttest
