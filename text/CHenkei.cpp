@@ -170,8 +170,13 @@ void CHenkei::ScaleEnvelope(CDC& dc, double sx, double sy)
     if (!TextCrossesEdges() || ChordSpanAlong() < 0.01 * along) {
         ScalePoints(sx, sy);
     } else {
-        // Resizing keeps the bends drawn to the thickness across (see LoadPreset).
-        const double bend = m_settings.horizontal ? sy : sx;
+        // Resizing keeps the bends drawn to the thickness across (see LoadPreset); the chords
+        // take what the new length leaves them, so that the envelope still grows by the factor.
+        const bool horizontal = m_settings.horizontal != 0;
+        const double bend = horizontal ? sy : sx, span = ChordSpanAlong();
+        const double room = std::max(0.0, along - span);
+        double& chord = horizontal ? sx : sy;
+        chord = std::max(0.0, along * chord - room * bend) / span;
         ScaleEdge(m_edgeA, sx, sy, bend);
         ScaleEdge(m_edgeB, sx, sy, bend);
     }

@@ -155,4 +155,31 @@ inline void CompareWithReference(const QImage& rendered, const char* name)
         << name;
 }
 
+// What a render may get wrong: a character left out (its place kept), the text without its shape
+// (undeformed, or on a straight base line), the text mirrored.
+enum class Fault { None, CharacterLeftOut, Unshaped, Mirrored };
+
+// A render of a case with a fault (leftOut: the character left out).
+using FaultyRender = std::function<QImage(Fault fault, int leftOut)>;
+
+// The correct render has ink and matches its reference.
+inline void ExpectRenderMatches(const FaultyRender& render, const char* file)
+{
+    const QImage image = render(Fault::None, 0);
+    EXPECT_GT(CountNonWhite(image), 500) << file;
+    CompareWithReference(image, file);
+}
+
+// The reference rejects a render with any one of its characters left out, one without its shape
+// and a mirrored one.
+inline void ExpectWrongRendersRejected(const FaultyRender& render, const char* file, int chars)
+{
+    const QImage reference = LoadReference(file);
+    for (int i = 0; i < chars; ++i)
+        EXPECT_NE(ReferenceMismatch(render(Fault::CharacterLeftOut, i), reference), "")
+            << file << " without character " << i;
+    EXPECT_NE(ReferenceMismatch(render(Fault::Unshaped, 0), reference), "") << file;
+    EXPECT_NE(ReferenceMismatch(render(Fault::Mirrored, 0), reference), "") << file;
+}
+
 } // namespace arttest

@@ -124,8 +124,11 @@ TEST(CHenkei, EdgesTheTextRunsBetweenBendByItsThickness)
 
         // Resizing along keeps the bend; resizing across scales it.
         const double before = bend(h.m_edgeB);
+        const DPoint box0 = h.m_envelopeSize;
         h.ScaleEnvelope(canvas.dc, across ? 2.0 : 1.0, across ? 1.0 : 2.0);
         EXPECT_NEAR(bend(h.m_edgeB), before, 1e-6);
+        EXPECT_NEAR(h.m_envelopeSize.x, box0.x * (across ? 2 : 1), 0.01 * box0.x);
+        EXPECT_NEAR(h.m_envelopeSize.y, box0.y * (across ? 1 : 2), 0.01 * box0.y);
         h.ScaleEnvelope(canvas.dc, across ? 1.0 : 3.0, across ? 3.0 : 1.0);
         EXPECT_NEAR(bend(h.m_edgeB), 3 * before, 1e-6);
 
@@ -322,10 +325,6 @@ const RenderCase kRenderCases[] = {
     {2, 0, 1, 0.0, "henkei_arch_3d.png"}, {0, 0, 0, 20.0, "henkei_slant_turned.png"},
 };
 
-// What a render may get wrong: a character left out (its place kept), the envelope's bends
-// switched off, the text mirrored.
-enum class Fault { None, CharacterLeftOut, Undeformed, Mirrored };
-
 QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 {
     Canvas canvas(260, 280);
@@ -343,7 +342,7 @@ QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
         LeaveOut(s, leftOut);
     CHenkei h;
     h.ResetLayout(canvas.dc, s, 96.0);
-    if (fault == Fault::Undeformed) {
+    if (fault == Fault::Unshaped) {
         const double l = -h.m_envelopeOffset.x, t = -h.m_envelopeOffset.y;
         const double w = h.m_envelopeSize.x, ht = h.m_envelopeSize.y;
         for (int i = 0; i < 4; ++i) {
@@ -363,23 +362,14 @@ QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 
 TEST(CHenkei, RendersMatchTheirReferences)
 {
-    for (const RenderCase& c : kRenderCases) {
-        const QImage image = Render(c);
-        EXPECT_GT(CountNonWhite(image), 500) << c.file;
-        CompareWithReference(image, c.file);
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectRenderMatches([&](Fault f, int i) { return Render(c, f, i); }, c.file);
 }
 
 // The comparison sees a wrong shape: each reference rejects a render with any one character
-// left out, one without the deformation and a mirrored one.
+// left out, one without its shape and a mirrored one.
 TEST(CHenkei, ReferencesRejectWrongRenders)
 {
-    for (const RenderCase& c : kRenderCases) {
-        const QImage reference = LoadReference(c.file);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_NE(ReferenceMismatch(Render(c, Fault::CharacterLeftOut, i), reference), "")
-                << c.file << " without character " << i;
-        EXPECT_NE(ReferenceMismatch(Render(c, Fault::Undeformed), reference), "") << c.file;
-        EXPECT_NE(ReferenceMismatch(Render(c, Fault::Mirrored), reference), "") << c.file;
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectWrongRendersRejected([&](Fault f, int i) { return Render(c, f, i); }, c.file, 5);
 }

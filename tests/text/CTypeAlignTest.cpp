@@ -222,15 +222,11 @@ const RenderCase kRenderCases[] = {
     {8, 1, 0.0, 0, "curve_rising_3d.png"}, {1, 0, 30.0, 1, "curve_arc_under_turned.png"},
 };
 
-// What a render may get wrong: a character left out (its place kept), the text on a straight
-// line instead of its curve, the text mirrored.
-enum class Fault { None, CharacterLeftOut, Straight, Mirrored };
-
 QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 {
     Canvas canvas(260, 260);
     ArtTextSettings s = Sample("Art名刺", 300);
-    s.shapeIndex = WORD(fault == Fault::Straight ? 4 : c.shape);
+    s.shapeIndex = WORD(fault == Fault::Unshaped ? 4 : c.shape);
     s.extrude = DWORD(c.extrude);
     s.depthMm = 30.0;
     s.fillColor = 0x00206000;
@@ -251,23 +247,14 @@ QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 
 TEST(CTypeAlign, RendersMatchTheirReferences)
 {
-    for (const RenderCase& c : kRenderCases) {
-        const QImage image = Render(c);
-        EXPECT_GT(CountNonWhite(image), 500) << c.file;
-        CompareWithReference(image, c.file);
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectRenderMatches([&](Fault f, int i) { return Render(c, f, i); }, c.file);
 }
 
 // The comparison sees a wrong shape: each reference rejects a render with any one character
-// left out, one on a straight line and a mirrored one.
+// left out, one without its shape and a mirrored one.
 TEST(CTypeAlign, ReferencesRejectWrongRenders)
 {
-    for (const RenderCase& c : kRenderCases) {
-        const QImage reference = LoadReference(c.file);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_NE(ReferenceMismatch(Render(c, Fault::CharacterLeftOut, i), reference), "")
-                << c.file << " without character " << i;
-        EXPECT_NE(ReferenceMismatch(Render(c, Fault::Straight), reference), "") << c.file;
-        EXPECT_NE(ReferenceMismatch(Render(c, Fault::Mirrored), reference), "") << c.file;
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectWrongRendersRejected([&](Fault f, int i) { return Render(c, f, i); }, c.file, 5);
 }
