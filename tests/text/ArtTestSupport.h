@@ -8,6 +8,7 @@
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
 #include "text/ArtTextSettings.h"
+#include "text/CArtShared.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -158,6 +159,23 @@ inline void CompareWithReference(const QImage& rendered, const char* name)
 // What a render may get wrong: a character left out (its place kept), the text without its shape
 // (undeformed, or on a straight base line), the text mirrored.
 enum class Fault { None, CharacterLeftOut, Unshaped, Mirrored };
+
+// The sample text at 30 pt for a rendered case (shape, extrusion 30 mm deep, fill, direction),
+// measured on dc, with its character leftOut left out for that fault.
+inline ArtTextSettings CaseSettings(CDC& dc, int shape, int extrude, int horizontal, COLORREF fill,
+                                    Fault fault, int leftOut)
+{
+    ArtTextSettings s = Sample("Art名刺", 300);
+    s.shapeIndex = WORD(shape);
+    s.extrude = DWORD(extrude);
+    s.depthMm = 30.0;
+    s.fillColor = fill;
+    s.horizontal = BYTE(horizontal);
+    CArtShared(96.0).GetGlyphMetrics(dc, s);
+    if (fault == Fault::CharacterLeftOut)
+        LeaveOut(s, leftOut);
+    return s;
+}
 
 // A render of a case with a fault (leftOut: the character left out).
 using FaultyRender = std::function<QImage(Fault fault, int leftOut)>;

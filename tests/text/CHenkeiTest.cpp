@@ -328,18 +328,11 @@ const RenderCase kRenderCases[] = {
 QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 {
     Canvas canvas(260, 280);
-    ArtTextSettings s = Sample("Art名刺", 300);
+    ArtTextSettings s =
+        CaseSettings(canvas.dc, c.shape, c.extrude, c.horizontal, 0x00802000, fault, leftOut);
     s.engineMode = 1;
-    s.shapeIndex = WORD(c.shape);
     s.uprightChars = BYTE(c.upright);
-    s.extrude = DWORD(c.extrude);
-    s.depthMm = 30.0;
     s.rotateX = c.extrude ? 20.0 : 0.0;
-    s.fillColor = 0x00802000;
-    s.horizontal = BYTE(c.horizontal);
-    CArtShared(96.0).GetGlyphMetrics(canvas.dc, s);
-    if (fault == Fault::CharacterLeftOut)
-        LeaveOut(s, leftOut);
     CHenkei h;
     h.ResetLayout(canvas.dc, s, 96.0);
     if (fault == Fault::Unshaped) {

@@ -225,15 +225,9 @@ const RenderCase kRenderCases[] = {
 QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
 {
     Canvas canvas(260, 260);
-    ArtTextSettings s = Sample("Art名刺", 300);
-    s.shapeIndex = WORD(fault == Fault::Unshaped ? 4 : c.shape);
-    s.extrude = DWORD(c.extrude);
-    s.depthMm = 30.0;
-    s.fillColor = 0x00206000;
-    s.horizontal = BYTE(c.horizontal);
-    CArtShared(96.0).GetGlyphMetrics(canvas.dc, s);
-    if (fault == Fault::CharacterLeftOut)
-        LeaveOut(s, leftOut);
+    const int shape = fault == Fault::Unshaped ? 4 : c.shape; // 4: a straight base line
+    const ArtTextSettings s =
+        CaseSettings(canvas.dc, shape, c.extrude, c.horizontal, 0x00206000, fault, leftOut);
     CTypeAlign e;
     e.ResetLayout(canvas.dc, s, 96.0);
     const DPoint size = e.m_textSize;
