@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
+#include "graphics/StorableClasses.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxPage.h"
 #include "platform/Cp932.h"
@@ -255,6 +256,7 @@ TEST_F(AppStartup, AFileThatFailsToOpenLeavesTheOpenDocumentAndItsFile)
         WriteFile(cut, f.read(f.size() / 2));
     }
 
+    RegisterStorableClasses();
     ScriptedApp app;
     ASSERT_EQ(app.OpenDocumentFile(good), 1);
     CQuorvi3Doc* doc = app.GetDocument();

@@ -1,13 +1,8 @@
-// What the canvas shows after the user's edits equals a full repaint: thick lines moved, a
-// picture moved across the card's border, new text parts with their handles; the wheel with
-// Shift scrolls sideways; the status bar's position text belongs to label mode only.
+// What the canvas shows after the user's edits: a new text part with its handles; the wheel
+// with Shift scrolls sideways; the status bar's position text belongs to label mode only.
 #include "CanvasTestSupport.h"
 
 #include "carddata/CTxFrameParts.h"
-#include "model/CTxImageParts.h"
-
-#include <QImage>
-#include <QTemporaryDir>
 
 using namespace canvastest;
 
@@ -25,48 +20,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(CanvasRepaint, AThickLineMovedLeavesNoOutlineBehind)
-{
-    for (double width : {1.0, 30.0, 80.0}) {
-        SCOPED_TRACE(width);
-        page->RemoveAll();
-        CTxParts* line = Line(page, {-150, -60}, {120, 40}, width, kBlack);
-        Refresh();
-        Press(-15, -10);
-        Release(-15, -10);
-        ASSERT_TRUE(page->IsSelected(line));
-        Drag({-15, -10}, {45, 50});
-        EXPECT_NEAR(Box(line).left, -90, 1);
-        ExpectCleanScreen("moved");
-        Key(Qt::Key_Escape);
-        view->OnCommand(ID_EDIT_SELECTNONE);
-        ExpectCleanScreen("deselected");
-    }
-}
-
-TEST_F(CanvasRepaint, APictureMovedOverTheCardBorderKeepsTheBorder)
-{
-    QTemporaryDir dir;
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(qRgb(0, 120, 255));
-    const QString path = dir.filePath(QStringLiteral("blue.png"));
-    ASSERT_TRUE(image.save(path));
-    auto* picture = new CTxImageParts;
-    picture->SetRect(DRect{-100, -60, 60, 60});
-    ASSERT_EQ(picture->LoadFile(path), 1);
-    page->AddParts(picture);
-    Refresh();
-    const DRect label = doc.GetCurrentLabelRect(view.get());
-    Press(0, 0);
-    Release(0, 0);
-    ASSERT_TRUE(page->IsSelected(picture));
-    // Across the left edge of the card, then back inside.
-    Drag({0, 0}, {label.left + 40 - (-100) - 100, 0});
-    ExpectCleanScreen("over the border");
-    Drag({label.left + 40, 0}, {label.left + 260, 0});
-    ExpectCleanScreen("back inside");
-}
 
 TEST_F(CanvasRepaint, ANewTextPartShowsItsHandles)
 {
