@@ -33,9 +33,6 @@ int CPanelSite::UpdateParts(CTxParts* part, int mode)
         frame->UpdateDisplayPoints();
     }
     CQuorvi3Doc* doc = m_frame->GetDocument();
-    // A stamp's record changed: its characters are laid out again in its box.
-    if (auto* stamp = dynamic_cast<CTxStampParts*>(part); doc && stamp)
-        stamp->Relayout(GetScreenDC(), nullptr, 0);
     const int done = doc ? doc->UpdateParts(part, mode) : 0;
     // Mode 2 after the size mode changed: the frame's text is fitted again and the text panel
     // shows the size it got.
@@ -200,6 +197,22 @@ void CPanelSite::SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arr
     if (CQuorvi3Doc* doc = m_frame->GetDocument())
         doc->SetDrawingDefaults(line, arrow, paint, shape, effect.transparency, effect.blur,
                                 effect.options);
+}
+
+bool CPanelSite::GetDrawingDefaults(LineStyle& line, ArrowStyle& arrow, PaintStyle& paint,
+                                    FigureShape& shape, BlockEffectStyle& effect)
+{
+    const CQuorvi3Doc* doc = m_frame->GetDocument();
+    if (!doc || !doc->m_bDrawingDefaultsSet)
+        return false;
+    line = doc->m_defLineStyle;
+    arrow = doc->m_defArrowStyle;
+    paint = doc->m_defPaintStyle;
+    shape = doc->m_defFigureShape;
+    effect.transparency = doc->m_nDefValue1;
+    effect.blur = doc->m_nDefValue2;
+    effect.options = std::uint16_t(doc->m_nDefValue3);
+    return true;
 }
 
 int CPanelSite::InsertParts(CTxParts* part)

@@ -39,6 +39,8 @@ public:
     CPersonDataList* GetPersonDataList() override;
     void SetDrawingDefaults(const LineStyle& line, const ArrowStyle& arrow, const PaintStyle& paint,
                             const FigureShape& shape, const BlockEffectStyle& effect) override;
+    bool GetDrawingDefaults(LineStyle& line, ArrowStyle& arrow, PaintStyle& paint,
+                            FigureShape& shape, BlockEffectStyle& effect) override;
     int InsertParts(CTxParts* part) override;
     int InsertArtTextParts(CTxParts* artText) override;
     void DeleteSelection() override;

@@ -378,10 +378,8 @@ int CQuorvi3App::OpenDocumentFile(const QString& path)
             // The first document did not open: no main window stays behind.
             delete m_pMainFrame.data();
             m_pDoc = nullptr;
-        } else {
-            InitialUpdateView(); // the document was emptied
         }
-        return 0;
+        return 0; // the open document stays as it was
     }
     m_doc->SetPathName(QFileInfo(path).absoluteFilePath());
     if (IsOldFormatName(path)) {

@@ -11,6 +11,8 @@
 #include "graphics/CArchiveException.h"
 #include "graphics/CDIB.h"
 #include "graphics/CFileException.h"
+#include "graphics/CMemoryException.h"
+#include "graphics/FileErrorCause.h"
 #include "model/CFontList.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -102,7 +105,15 @@ QString ExceptionText(const std::exception& e)
 {
     if (const auto* ce = dynamic_cast<const CException*>(&e))
         return ce->GetErrorMessage();
-    return QString::fromLocal8Bit(e.what());
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return CMemoryException().GetErrorMessage();
+    return CFileException(CFileException::genericError).GetErrorMessage();
+}
+
+// Why a save failed, in the words of the file errors (the system's own text is English).
+QString SaveErrorText(const CAtomicFile& file)
+{
+    return CFileException(FileErrorCause(file.ErrorNumber())).GetErrorMessage();
 }
 
 // Why a file did not open. A file without the banner of a document (a text file, a picture,
@@ -210,6 +221,7 @@ void CQuorvi3Doc::Serialize(CArchive& ar)
 
     // The file is read into new lists; the document takes them only when the whole file was
     // read, so a damaged file never leaves half-read or uneven page lists behind.
+    // A file that fails leaves the document as it was.
     CTxPageList front, back;
     try {
         ReadDocument(ar, front, back);
@@ -217,7 +229,6 @@ void CQuorvi3Doc::Serialize(CArchive& ar)
         DeletePages(front);
         DeletePages(back);
         m_nFileVersion = kCurrentVersion;
-        ResetAfterBadFile();
         throw;
     }
     const bool wasBack = m_pCurPages == &m_backPages;
@@ -242,17 +253,16 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
         ar.ThrowError(CArchiveException::badIndex);
 
     // 4: thumbnail.
+    std::unique_ptr<CDIB> thumbnail;
     if (version >= 0x400) {
         int kind = 0;
         ar >> kind;
-        m_pThumbnail.reset();
         if (kind == kThumbnailRaw || kind == kThumbnailCompressed) {
-            auto dib = std::make_unique<CDIB>();
+            thumbnail = std::make_unique<CDIB>();
             if (kind == kThumbnailRaw)
-                dib->Serialize(ar);
+                thumbnail->Serialize(ar);
             else
-                dib->SerializeCompressed(ar);
-            m_pThumbnail = std::move(dib);
+                thumbnail->SerializeCompressed(ar);
         }
     }
 
@@ -322,6 +332,7 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     // 10: the reserved bytes are not read.
 
     // The whole file was read: take it.
+    m_pThumbnail = std::move(thumbnail);
     m_paper = std::move(paper);
     m_bAsDefined = asDefined;
     m_bPagePerBlock = pagePerBlock;
@@ -449,18 +460,21 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
         ReportFailure(kMsgFailedToOpen, path, OpenErrorText(file));
         return FALSE;
     }
-    DeleteContents();
-    SetModifiedFlag(TRUE);
+    // The file is read beside the open document, which it replaces only when the whole file
+    // was read: a file that fails leaves the document, its name and its undo steps as they were.
+    const BOOL wasModified = m_bModified;
     try {
         CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize, path);
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
     } catch (const std::exception& e) {
-        SetModifiedFlag(FALSE);
+        SetModifiedFlag(wasModified);
         ReportFailure(kMsgFailedToOpen, path, OpenFailureText(path, e));
         return FALSE;
     }
+    if (m_pCanvasView)
+        m_pCanvasView->ClearUndo();
     SetModifiedFlag(FALSE);
     SetPathName(path);
 
@@ -485,7 +499,7 @@ BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
 {
     CAtomicFile file(path);
     if (!file.Open()) {
-        ReportFailure(kMsgFailedToSave, path, file.ErrorString());
+        ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
         return FALSE;
     }
     try {
@@ -499,7 +513,7 @@ BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
         return FALSE;
     }
     if (!file.Commit()) {
-        ReportFailure(kMsgFailedToSave, path, file.ErrorString());
+        ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -641,16 +655,7 @@ void CQuorvi3Doc::RemapFonts(CTxPageList& pages)
     RemapFonts(pages, *m_pFileFonts, *screen);
 }
 
-// ---- Reset after a bad file ----------------------------------------------------------------------
-
-void CQuorvi3Doc::ResetAfterBadFile()
-{
-    if (m_pCanvasView)
-        m_pCanvasView->DropCurrentPage();
-    RebuildPages(FALSE);
-    if (m_pCanvasView)
-        m_pCanvasView->ResetToStartState();
-}
+// ---- Old formats -------------------------------------------------------------------------------
 
 void CQuorvi3Doc::ReduceToTitle()
 {

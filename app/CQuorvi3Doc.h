@@ -102,9 +102,8 @@ public:
 
     // ---- Stored form ----------------------------------------------------------------------------------
     // Writes the document, or reads one replacing the pages and settings. A refused banner or
-    // version resets the document (ResetAfterBadFile) and raises CArchiveException cause 5;
-    // any error leaves the document with empty pages for its current paper, and the file
-    // version is back at the current one on every way out.
+    // version raises CArchiveException cause 5; any error leaves the document as it was, and
+    // the file version is back at the current one on every way out.
     virtual void Serialize(CArchive& ar);
 
     // ---- Life cycle ---------------------------------------------------------------------------------
@@ -115,7 +114,7 @@ public:
     // Empties the current side's pages (the pages stay) and the undo lists.
     virtual void DeleteContents();
     // Reads the file; fonts remapped to the fonts of this machine. Errors are reported to the
-    // user; answers 0 then (the document is left empty for its paper).
+    // user; answers 0 then, and the document (pages, path, modified flag, undo) is as it was.
     virtual BOOL OnOpenDocument(const QString& path);
     // Writes the file through a temporary file renamed over the old one; a failure is reported
     // and leaves the old file as it was. Answers 1 when saved.
@@ -193,7 +192,6 @@ public:
     void FlushPartCaches();
     // level 0 every part, 1 all but phone-book QR frames, 2 only those.
     static int PassesDrawLevel(CTxParts* part, int level);
-    void ResetAfterBadFile();
     void ReduceToTitle();
 
     // ---- Design files (CQuorvi3DocDesign.cpp) ---------------------------------------------------

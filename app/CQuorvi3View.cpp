@@ -958,10 +958,3 @@ void CQuorvi3View::DropCurrentPage()
     AbandonToolDrag();
     m_pCurrentPage = nullptr;
 }
-
-void CQuorvi3View::ResetToStartState()
-{
-    AbandonToolDrag();
-    OnInitialUpdate(1);
-    RepaintAll();
-}

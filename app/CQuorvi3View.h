@@ -491,7 +491,6 @@ public:
     void SetPaperCheck(int check) override { m_bPaperCheck = check; }
     void ClearUndo() override;
     void DropCurrentPage() override;
-    void ResetToStartState() override;
     void PostChoosePersons() override;
 
     // ---- CCanvasWindow --------------------------------------------------------------------------

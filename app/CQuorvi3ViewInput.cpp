@@ -148,6 +148,7 @@ void CQuorvi3View::mouseMoveEvent(QMouseEvent* event)
     const DPoint point = ClientToDesign(m_lastMouse);
     UINT flags = KeyFlags(event->modifiers());
     if (m_bSheetMode) {
+        ShowPositionText(m_lastMouse, 0); // the sheet shows no position
         if (!m_bLabelDrag || !m_pDoc) {
             m_pSite->SetCanvasCursor(CViewCanvasSite::kCursorArrow);
             return;
@@ -324,10 +325,13 @@ void CQuorvi3View::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CQuorvi3View::wheelEvent(QWheelEvent* event)
 {
-    const int notches = event->angleDelta().y() / 120;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // Some systems turn a wheel with Shift into a sideways wheel themselves.
+    const QPoint delta = event->angleDelta();
+    const int notches = (shift && delta.y() == 0 ? delta.x() : delta.y()) / 120;
     if (m_bSheetMode || !ctrl) {
-        if (event->modifiers() & Qt::ShiftModifier) {
+        if (m_bSheetMode && shift) {
             event->accept();
             return;
         }
@@ -335,8 +339,9 @@ void CQuorvi3View::wheelEvent(QWheelEvent* event)
             QAbstractScrollArea::wheelEvent(event);
             return;
         }
+        // Shift scrolls sideways.
         const int k = std::abs(GetWheelScrollLines());
-        QScrollBar* bar = verticalScrollBar();
+        QScrollBar* bar = shift ? horizontalScrollBar() : verticalScrollBar();
         for (int n = 0; n < std::abs(notches); ++n)
             for (int i = 0; i < k; ++i)
                 bar->triggerAction(notches > 0 ? QAbstractSlider::SliderSingleStepSub

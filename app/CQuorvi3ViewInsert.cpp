@@ -28,6 +28,7 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "text/CTxArtTextParts.h"
+#include "text/CTxStampParts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,15 +200,21 @@ int CQuorvi3View::InsertFrameParts(CTxParts* frame)
         CentreOnOrigin(frame);
     }
     BeginInsert();
-    EndInsert(frame, 0, 1);
+    // Selected, with its handles, as the panel that made it edits it from now on.
+    EndInsert(frame, 1, 1);
     return 1;
 }
 
 int CQuorvi3View::InsertStampParts(CTxParts* stamp)
 {
-    // The stamp keeps the box size it was made with.
+    // The stamp is laid out in the box size it was made with.
     if (!m_pCurrentPage || !stamp || OnPage(m_pCurrentPage, stamp))
         return 0;
+    // Seals are measured on the screen's DC at every zoom, as the stamp panel measures them.
+    if (auto* s = dynamic_cast<CTxStampParts*>(stamp)) {
+        const DPoint box = s->GetTextBoxSize();
+        s->Relayout(GetScreenDC(), &box, 0);
+    }
     BeginInsert();
     CentreOnOrigin(stamp);
     EndInsert(stamp, 0, 1);
@@ -561,6 +568,8 @@ int CQuorvi3View::UpdateParts(CTxParts* part, int mode)
     } else if (auto* art = dynamic_cast<CTxArtTextParts*>(part)) {
         art->Relayout(*dc, mode == 0 ? 1 : 0);
         art->FitRectToText(0);
+    } else if (auto* stamp = dynamic_cast<CTxStampParts*>(part)) {
+        stamp->Relayout(GetScreenDC(), nullptr, 0); // measured as the stamp panel does
     }
     part->Invalidate(m_pSite.get(), 1);
     if (m_pDoc)

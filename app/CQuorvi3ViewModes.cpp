@@ -72,6 +72,7 @@ void CQuorvi3View::ToggleSheetMode()
     if (m_bSheetMode) {
         m_bPasteAtPoint = 0;
         m_pastePoint = DPoint{kCascadeStep, -kCascadeStep};
+        ShowPositionText(QPoint(), 0); // the sheet shows no position
     }
     if (CMainFrame* frame = FrameOf(this)) {
         if (m_bSheetMode)

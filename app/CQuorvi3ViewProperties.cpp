@@ -11,6 +11,7 @@
 
 #include "carddata/CTxBarcodeParts.h"
 #include "carddata/CTxCustomerBarParts.h"
+#include "carddata/CTxFrameParts.h"
 #include "model/CTxBezierParts.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxGroupParts.h"
@@ -20,9 +21,11 @@
 #include "model/CTxPage.h"
 #include "model/CTxPolyParts.h"
 #include "model/CTxWmfParts.h"
+#include "platform/CDC.h"
 #include "print/CPositionPage.h"
 #include "print/CPositionSheet.h"
 #include "res/CommandIds.h"
+#include "text/CTxStampParts.h"
 #include "text/CTxTextParts.h"
 
 #include <QApplication>
@@ -171,6 +174,7 @@ void CQuorvi3View::ShowProperties(CTxParts* part)
     QString title;
     bool sizeStep = true, angleStep = true, compareSize = true, compareAngle = true;
     const bool figure = dynamic_cast<CTxFigParts*>(part) || IsFreeShape(part);
+    auto* stamp = dynamic_cast<CTxStampParts*>(part);
     if (dynamic_cast<CTxImageParts*>(part)) {
         title = QStringLiteral("イメージ");
     } else if (dynamic_cast<CTxWmfParts*>(part)) {
@@ -179,15 +183,19 @@ void CQuorvi3View::ShowProperties(CTxParts* part)
         title = QStringLiteral("アートテキスト");
         page->m_bSizeEditable = 0;
         sizeStep = compareSize = false;
-    } else if (IsClass(part, "CTxFrameParts")) {
-        title = QStringLiteral("流し込み枠");
+    } else if (auto* frame = dynamic_cast<CTxFrameParts*>(part)) {
+        title = frame->IsBound() ? QStringLiteral("流し込み枠") : QStringLiteral("文字");
+    } else if (stamp) {
+        // The seal is laid out again for a typed size rather than dragged to it.
+        title = QStringLiteral("印鑑");
+        sizeStep = false;
     } else if (figure) {
         title = QStringLiteral("図形");
         if (IsFreeShape(part))
             page->m_bAngleEditable = 0;
         angleStep = compareAngle = page->m_bAngleEditable != 0;
     } else {
-        delete page; // seal stamps come with their own relayout; nothing else has a sheet
+        delete page; // nothing else has a sheet
         return;
     }
 
@@ -238,6 +246,13 @@ void CQuorvi3View::ShowProperties(CTxParts* part)
     if (angleStep)
         part->SetAngle(AngleFromText(page->m_strAngle));
     ApplyPositionText(part, page->m_strX, page->m_strY, nullptr);
+    if (stamp) {
+        // A typed size that differs from the seal's box becomes its new size.
+        const DPoint size{Atof(page->m_strWidth) * 10, Atof(page->m_strHeight) * 10};
+        const bool resized = (page->m_strWidth != w || page->m_strHeight != h) &&
+            (size.x != b.right - b.left || size.y != b.bottom - b.top);
+        stamp->Relayout(GetScreenDC(), resized ? &size : nullptr, 0); // as the stamp panel
+    }
     SetModified();
     RepaintAll();
 }

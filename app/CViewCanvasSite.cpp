@@ -676,6 +676,8 @@ void CViewCanvasSite::SaveUndo()
     if (CQuorvi3Doc* doc = m_pCanvas->GetDocument())
         doc->SetModifiedFlag(TRUE);
     SaveSnapshot(m_undo);
+    // A new change: what was undone before it can no longer be redone on top of it.
+    m_redo.clear();
 }
 
 void CViewCanvasSite::SaveRedo()
@@ -709,8 +711,10 @@ void CViewCanvasSite::Redo()
     CTxPage* page = CurrentPage();
     if (!page || m_redo.empty())
         return;
-    SaveUndo();
+    SaveSnapshot(m_undo);
     RestoreSnapshot(page, m_redo);
+    if (CQuorvi3Doc* doc = m_pCanvas->GetDocument())
+        doc->SetModifiedFlag(TRUE);
 }
 
 void CViewCanvasSite::ClearUndo()

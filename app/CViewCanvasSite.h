@@ -97,7 +97,8 @@ public:
 
     // ---- Undo and redo -----------------------------------------------------------------------
     // Undo takes a redo snapshot and restores the newest undo snapshot; Redo takes an undo
-    // snapshot and restores the newest redo snapshot. Both mark the document modified.
+    // snapshot and restores the newest redo snapshot. Both mark the document modified. A new
+    // change (SaveUndo) empties the redo list.
     void Undo();
     void Redo();
     int CanUndo() const { return m_undo.empty() ? 0 : 1; }

@@ -93,9 +93,6 @@ public:
     virtual void ClearUndo() = 0;
     // Forgets the current page (it is about to be deleted); the view must not touch it again.
     virtual void DropCurrentPage() = 0;
-    // The view's start state as after opening a document, with the zoom that fits the label
-    // (zoom mode 3), then a repaint with erasing.
-    virtual void ResetToStartState() = 0;
     // After a document using card data was opened: offer the choice of card records (queued,
     // runs after the open command has finished).
     virtual void PostChoosePersons() = 0;

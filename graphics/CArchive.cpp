@@ -4,6 +4,7 @@
 #include "CFileException.h"
 #include "CMemoryException.h"
 #include "CNotSupportedException.h"
+#include "FileErrorCause.h"
 #include "platform/Cp932.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -109,9 +111,11 @@ void CArchive::WriteToDevice(const void* data, std::size_t n)
 {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
+        errno = 0;
         qint64 w = m_device->write(p, qint64(n));
         if (w <= 0)
-            throw CFileException(CFileException::hardIO, m_fileName);
+            throw CFileException(errno ? FileErrorCause(errno) : int(CFileException::hardIO),
+                                 m_fileName);
         p += w;
         n -= std::size_t(w);
     }

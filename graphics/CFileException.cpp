@@ -1,5 +1,7 @@
 #include "CFileException.h"
+#include "FileErrorCause.h"
 
+#include <cerrno>
 #include <utility>
 
 CFileException::CFileException(int cause, QString fileName)
@@ -16,5 +18,22 @@ QString CFileException::GetErrorMessage() const
     case diskFull: return QStringLiteral("ディスクの空きが足りません。");
     case endOfFile: return QStringLiteral("ファイルが途中で終わっています。");
     default: return QStringLiteral("ファイルを読み書きできませんでした。");
+    }
+}
+
+int FileErrorCause(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: return CFileException::fileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return CFileException::accessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return CFileException::diskFull;
+    case EIO: return CFileException::hardIO;
+    case ESPIPE: return CFileException::badSeek;
+    default: return CFileException::genericError;
     }
 }

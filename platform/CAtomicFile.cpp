@@ -53,12 +53,20 @@ void CAtomicFile::SetFailureHook(FailureHook hook)
     Hook() = std::move(hook);
 }
 
+void CAtomicFile::NoteFileError(int err)
+{
+    m_error = m_file.errorString();
+    m_nErrno = err;
+}
+
 bool CAtomicFile::Open()
 {
     m_error.clear();
+    m_nErrno = 0;
     m_finished = false;
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
+        NoteFileError(errno);
         return false;
     }
     return true;
@@ -71,9 +79,10 @@ bool CAtomicFile::Write(const void* data, qint64 size)
     qint64 done = 0;
     const char* p = static_cast<const char*>(data);
     while (done < size) {
+        errno = 0;
         const qint64 w = m_file.write(p + done, size - done);
         if (w <= 0) {
-            m_error = m_file.errorString();
+            NoteFileError(errno);
             return false;
         }
         done += w;
@@ -81,9 +90,10 @@ bool CAtomicFile::Write(const void* data, qint64 size)
     return true;
 }
 
-bool CAtomicFile::Fail(const QString& why)
+bool CAtomicFile::Fail(const QString& why, int err)
 {
     m_error = why;
+    m_nErrno = err;
     if (m_file.isOpen())
         m_file.cancelWriting();
     m_finished = true;
@@ -93,25 +103,28 @@ bool CAtomicFile::Fail(const QString& why)
 bool CAtomicFile::Commit()
 {
     if (m_finished || !m_file.isOpen())
-        return Fail(m_error.isEmpty() ? QStringLiteral("file not open") : m_error);
+        return Fail(m_error.isEmpty() ? QStringLiteral("file not open") : m_error, m_nErrno);
     // A short write leaves an error behind; buffered bytes that do not fit show up in flush().
     // Either is found here, before the temporary file can take the target's place.
     if (m_file.error() != QFileDevice::NoError)
-        return Fail(m_file.errorString());
+        return Fail(m_file.errorString(), m_nErrno);
+    errno = 0;
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return Fail(m_file.errorString());
+        return Fail(m_file.errorString(), errno);
     if (Hook() && Hook()(m_path))
-        return Fail(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return Fail(QString::fromLocal8Bit(std::strerror(ENOSPC)), ENOSPC);
     if (const int err = SyncDescriptor(m_file.handle()))
-        return Fail(QString::fromLocal8Bit(std::strerror(err)));
+        return Fail(QString::fromLocal8Bit(std::strerror(err)), err);
+    errno = 0;
     if (!m_file.commit()) {
         m_finished = true;
-        m_error = m_file.errorString();
+        NoteFileError(errno);
         return false;
     }
     m_finished = true;
     if (const int err = SyncFolder(m_path)) {
         m_error = QString::fromLocal8Bit(std::strerror(err));
+        m_nErrno = err;
         return false;
     }
     return true;

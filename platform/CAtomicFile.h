@@ -29,6 +29,8 @@ public:
     QString FileName() const { return m_path; }
     // Why the last step failed (empty while nothing did).
     QString ErrorString() const;
+    // The system error number (errno) of the failed step; 0 when none is known.
+    int ErrorNumber() const { return m_nErrno; }
 
     // For tests: when the hook answers true for a target, the save fails as on a full disk
     // after all its data were written, just before they would replace the target.
@@ -36,10 +38,13 @@ public:
     static void SetFailureHook(FailureHook hook);
 
 private:
-    bool Fail(const QString& why);
+    bool Fail(const QString& why, int err);
+    // Notes the failure of a step of the file itself, with the errno it left.
+    void NoteFileError(int err);
 
     QString m_path;
     QSaveFile m_file;
     QString m_error;
+    int m_nErrno = 0;
     bool m_finished = false;
 };

@@ -127,37 +127,38 @@ CFigLinePage::CFigLinePage(CFigureSheet* sheet)
         if (isVisible())
             Apply();
     });
-    // Typed numbers move the sliders when they are in range.
-    connect(m_width, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!isVisible())
-            return;
-        const double v = t.toDouble();
-        if (!t.isEmpty() && 10 * v >= 0 && 10 * v <= 100) {
-            const QSignalBlocker b(m_widthSlider);
-            m_widthSlider->setValue(int(10 * v + 0.5));
-        }
-        Apply();
-    });
-    connect(m_length, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!isVisible())
-            return;
-        const double v = t.toDouble();
-        if (!t.isEmpty() && 10 * v >= 0 && 10 * v <= 100) {
-            const QSignalBlocker b(m_lengthSlider);
-            m_lengthSlider->setValue(int(10 * v + 0.5));
-        }
-        Apply();
-    });
-    connect(m_angle, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!isVisible())
-            return;
-        const int a = t.toInt();
-        if (!t.isEmpty() && a > 0 && a <= 80) {
-            const QSignalBlocker b(m_angleSlider);
-            m_angleSlider->setValue(a);
-        }
-        Apply();
-    });
+    // A typed number is applied once it is whole and in range (the slider follows), the text
+    // left as the user types it; whatever stands when the editing ends is applied, clamped.
+    auto typed = [this](QLineEdit* edit, QSlider* slider, bool tenths) {
+        connect(edit, &QLineEdit::textEdited, this, [=, this](const QString& t) {
+            if (!isVisible())
+                return;
+            bool ok = false;
+            const double v = tenths ? t.toDouble(&ok) : double(t.toInt(&ok));
+            const int pos = tenths ? int(10 * v + 0.5) : int(v);
+            if (!ok || pos < slider->minimum() || pos > slider->maximum())
+                return;
+            {
+                const QSignalBlocker b(slider);
+                slider->setValue(pos);
+            }
+            m_typing = edit;
+            Apply();
+            m_typing = nullptr;
+            m_typedText = t;
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [=, this] {
+            if (!edit->isModified())
+                return;
+            edit->setModified(false);
+            if (edit->text() != m_typedText)
+                Apply();
+            m_typedText.clear();
+        });
+    };
+    typed(m_width, m_widthSlider, true);
+    typed(m_length, m_lengthSlider, true);
+    typed(m_angle, m_angleSlider, false);
     connect(m_widthSlider, &QSlider::valueChanged, this, [this](int v) {
         m_width->setText(Tenths(v / 10.0));
         Apply();
@@ -281,26 +282,31 @@ void CFigLinePage::Gather(CFigureSheet::Records& rec)
     if (!m_init)
         return;
     const QSignalBlocker b1(m_width), b2(m_angle), b3(m_length);
+    // The texts are clamped and rewritten, except the one the user is typing into.
+    auto rewrite = [this](QLineEdit* edit, const QString& text) {
+        if (edit != m_typing)
+            edit->setText(text);
+    };
     // Width 0..10.0 mm.
     double width = m_width->text().toDouble();
     if (width < 0)
-        m_width->setText(QStringLiteral("0"));
+        rewrite(m_width, QStringLiteral("0"));
     else if (width > 10.0)
-        m_width->setText(Tenths(10.0));
+        rewrite(m_width, Tenths(10.0));
     else if (!m_width->text().isEmpty())
-        m_width->setText(Tenths(width));
+        rewrite(m_width, Tenths(width));
     const int position = Position();
     if (position != 0) {
         if (!m_angle->text().isEmpty()) {
             const int a = m_angle->text().toInt();
             if (a < 1)
-                m_angle->setText(QStringLiteral("1"));
+                rewrite(m_angle, QStringLiteral("1"));
             else if (a > 80)
-                m_angle->setText(QStringLiteral("80"));
+                rewrite(m_angle, QStringLiteral("80"));
         }
         const double len = m_length->text().toDouble();
         if (!m_length->text().isEmpty())
-            m_length->setText(Tenths(std::clamp(len, 0.0, 10.0)));
+            rewrite(m_length, Tenths(std::clamp(len, 0.0, 10.0)));
     }
     rec.line.kind = m_kind->currentIndex() >= 0 ? m_kind->currentIndex() : rec.line.kind;
     if (rec.line.kind != 0) {

@@ -5,6 +5,8 @@
 #include "CFigureSheet.h"
 #include "CTxPropertyPage.h"
 
+#include <QString>
+
 class CColorButton;
 class CLineStyleComboBox;
 class QLineEdit;
@@ -58,6 +60,10 @@ private:
     QLineEdit* m_length = nullptr;
     QSlider* m_lengthSlider = nullptr;
     int m_lengthCode = 3;
+    // The edit whose typed number is being applied (its text is left alone), and the last text
+    // applied while typing.
+    QLineEdit* m_typing = nullptr;
+    QString m_typedText;
     int m_type = 0;
     bool m_init = false;
 };

@@ -111,6 +111,17 @@ void CFigureSheet::LoadPages()
     m_loading = was;
 }
 
+void CFigureSheet::OnInitDialog()
+{
+    m_part = nullptr;
+    m_rec = Defaults();
+    m_rec.figureType = kTypeNone;
+    if (Site())
+        Site()->GetDrawingDefaults(m_rec.line, m_rec.arrow, m_rec.paint, m_rec.shape, m_rec.effect);
+    LoadPages();
+    CTxPropertySheet::OnInitDialog();
+}
+
 void CFigureSheet::StoreToParts(CTxParts* part)
 {
     if (!part)

@@ -68,6 +68,9 @@ public:
     bool IsLoading() const { return m_loading; }
 
     // ---- Sheet protocol ----
+    // The pages show the drawing defaults (the document's, else the built-in ones) before any
+    // tool can draw; then a selected figure is loaded.
+    void OnInitDialog() override;
     void StoreToParts(CTxParts* part) override;
     void LoadFromParts(CTxParts* part) override;
     void OnSelectionChanged(CTxParts* part) override;

@@ -40,6 +40,12 @@ public:
     virtual void SetDrawingDefaults(const LineStyle&, const ArrowStyle&, const PaintStyle&,
                                     const FigureShape&, const BlockEffectStyle&)
     { }
+    // The document's drawing defaults, when it has any (false: the sheet's own defaults hold).
+    virtual bool GetDrawingDefaults(LineStyle&, ArrowStyle&, PaintStyle&, FigureShape&,
+                                    BlockEffectStyle&)
+    {
+        return false;
+    }
     // Inserts a new part on the card (centred, selected); 0 when refused (the caller keeps it).
     virtual int InsertParts(CTxParts*) { return 0; }
     // Inserts a new art text (measured, laid out, fitted to its text, centred); 0 when refused.

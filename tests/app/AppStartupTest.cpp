@@ -5,11 +5,15 @@
 #include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
+#include "graphics/StorableClasses.h"
+#include "model/CTxFigParts.h"
+#include "model/CTxPage.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
 
+#include <QAction>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -237,4 +241,51 @@ TEST_F(AppStartup, DroppedFilesOpenOneAfterAnother)
     app.OpenDroppedFiles({a, b});
     ASSERT_NE(app.GetDocument(), nullptr);
     EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(b).absoluteFilePath());
+}
+
+TEST_F(AppStartup, AFileThatFailsToOpenLeavesTheOpenDocumentAndItsFile)
+{
+    const QString good = folders.Path(QStringLiteral("good.3zk"));
+    MakeCardFile(good);
+    const QString notCard = folders.Path(QStringLiteral("notes.3zk"));
+    WriteFile(notCard, "a text file, not a card");
+    const QString cut = folders.Path(QStringLiteral("cut.3zk"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        WriteFile(cut, f.read(f.size() / 2));
+    }
+
+    RegisterStorableClasses();
+    ScriptedApp app;
+    ASSERT_EQ(app.OpenDocumentFile(good), 1);
+    CQuorvi3Doc* doc = app.GetDocument();
+    ASSERT_EQ(doc->InsertParts(new CTxFigParts), 1); // an unsaved edit
+    const int parts = doc->GetCurrentPages()[0]->GetPartsCount();
+    ASSERT_EQ(parts, 1);
+
+    for (const QString& bad : {notCard, cut}) {
+        SCOPED_TRACE(bad.toStdString());
+        // File > Open, the user does not save first, and the file does not read.
+        app.openPaths = {bad};
+        CMessageBoxScript::Clear();
+        CMessageBoxScript::Push(IDNO);
+        app.GetMainFrame()->UpdateCommandUI();
+        app.GetMainFrame()->FindAction(ID_FILE_OPEN)->trigger();
+        ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+        EXPECT_EQ(CMessageBoxScript::History()[1].id, 61697u);
+
+        EXPECT_EQ(doc->GetPathName(), QFileInfo(good).absoluteFilePath());
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetCurrentPages()[0]->GetPartsCount(), parts);
+    }
+
+    // Save writes the user's document, edit included, to its own file.
+    app.GetMainFrame()->UpdateCommandUI();
+    ASSERT_TRUE(app.GetMainFrame()->FindAction(ID_FILE_SAVE)->isEnabled());
+    app.GetMainFrame()->FindAction(ID_FILE_SAVE)->trigger();
+    EXPECT_FALSE(doc->IsModified());
+    CQuorvi3Doc back;
+    ASSERT_TRUE(back.OnOpenDocument(good));
+    EXPECT_EQ(back.GetCurrentPages()[0]->GetPartsCount(), parts);
 }

@@ -171,15 +171,24 @@ TEST_F(CanvasView, UndoKeepsItsDepthMarksModifiedAndRedoRestores)
     view->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(Box(Front()).left, 3);
     EXPECT_EQ(site->GetRedoCount(), 2);
-    // A new edit leaves the redo list alone; redo restores what its undo saved.
-    Key(Qt::Key_Down);
-    EXPECT_EQ(site->GetRedoCount(), 2);
+    // Redo restores what its undo saved, and can be undone again.
     view->OnCommand(ID_EDIT_REDO);
     EXPECT_EQ(Box(Front()).left, 4);
-    EXPECT_EQ(Box(Front()).top, 0);
+    EXPECT_EQ(site->GetRedoCount(), 1);
     bool enabled = false;
     view->UpdateCommand(ID_EDIT_REDO, &enabled, nullptr);
     EXPECT_TRUE(enabled);
+    view->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Box(Front()).left, 3);
+    EXPECT_EQ(site->GetRedoCount(), 2);
+    // A new edit ends the redo list: redo no longer takes the new edit away.
+    Key(Qt::Key_Down);
+    EXPECT_EQ(site->GetRedoCount(), 0);
+    view->UpdateCommand(ID_EDIT_REDO, &enabled, nullptr);
+    EXPECT_FALSE(enabled);
+    view->OnCommand(ID_EDIT_REDO);
+    EXPECT_EQ(Box(Front()).left, 3);
+    EXPECT_EQ(Box(Front()).top, 1);
     ExpectCleanScreen();
 
     // Emptied when the document's contents go; depth 0 keeps nothing.

@@ -360,7 +360,7 @@ TEST_F(DocFile, SiblingBannerIsAccepted)
     EXPECT_EQ(d.m_nLabelReverse, 1);
 }
 
-TEST_F(DocFile, RefusedBannersAndVersionsResetTheDocument)
+TEST_F(DocFile, RefusedBannersAndVersionsLeaveTheDocumentAsItWas)
 {
     struct Case {
         int version;
@@ -377,6 +377,7 @@ TEST_F(DocFile, RefusedBannersAndVersionsResetTheDocument)
         CQuorvi3Doc d;
         FakeCanvasView view;
         FillSample(d);
+        const QByteArray before = Store(d);
         d.SetCanvasView(&view);
         view.current = d.m_frontPages[0];
         OldFileLayout layout;
@@ -388,16 +389,12 @@ TEST_F(DocFile, RefusedBannersAndVersionsResetTheDocument)
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
         }
-        // Reset: empty pages for the paper the document had, the view back at its start.
-        EXPECT_EQ(d.GetPageCount(), 4);
-        EXPECT_EQ(d.m_backPages.size(), 4u);
-        for (CTxPage* page : d.m_frontPages)
-            EXPECT_EQ(page->GetPartsCount(), 0);
-        EXPECT_EQ(view.current, nullptr);
-        EXPECT_GE(view.dropped, 1);
-        EXPECT_EQ(view.resets, 1);
+        // The document the user had stays, and the view keeps its page.
+        EXPECT_EQ(view.current, d.m_frontPages[0]);
+        EXPECT_EQ(view.dropped, 0);
         EXPECT_EQ(d.GetFileVersion(), 0x3000);
         d.SetCanvasView(nullptr);
+        EXPECT_EQ(Store(d), before);
     }
 }
 
@@ -442,7 +439,7 @@ TEST_F(DocFile, SheetWithAbsurdLabelCountIsRefused)
     EXPECT_EQ(d.m_printSelection.size(), 1u);
 }
 
-TEST_F(DocFile, TruncatedFileLeavesTheDocumentEmptyAndUsable)
+TEST_F(DocFile, FailedOpenLeavesTheOpenDocumentAsItWas)
 {
     CQuorvi3Doc source;
     FillSample(source);
@@ -458,9 +455,13 @@ TEST_F(DocFile, TruncatedFileLeavesTheDocumentEmptyAndUsable)
         f.write(full.left(cut));
         f.close();
 
+        // The user's document, with its own file and an unsaved change.
         CQuorvi3Doc d;
         FakeCanvasView view;
         FillSample(d);
+        const QByteArray before = Store(d);
+        d.SetPathName(folders.Path(QStringLiteral("mine.3zk")));
+        d.SetModifiedFlag(TRUE);
         d.SetCanvasView(&view);
         view.current = d.m_frontPages[1];
         CMessageBoxScript::Clear();
@@ -468,20 +469,14 @@ TEST_F(DocFile, TruncatedFileLeavesTheDocumentEmptyAndUsable)
         ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
         EXPECT_EQ(CMessageBoxScript::History()[0].id, 61697u);
 
-        EXPECT_EQ(view.current, nullptr); // the view let go of the deleted page
-        EXPECT_EQ(d.m_frontPages.size(), d.m_backPages.size());
-        EXPECT_EQ(d.GetPageCount(), 4);
-        for (CTxPage* page : d.m_frontPages)
-            EXPECT_EQ(page->GetPartsCount(), 0);
+        EXPECT_EQ(view.current, d.m_frontPages[1]);
+        EXPECT_EQ(view.cleared, 0) << "the undo steps stay";
+        EXPECT_EQ(d.GetPathName(), folders.Path(QStringLiteral("mine.3zk")));
+        EXPECT_TRUE(d.IsModified());
         EXPECT_EQ(d.GetFileVersion(), 0x3000);
         EXPECT_EQ(d.m_pFileFonts, nullptr);
-
-        // Usable: it takes parts and goes through a save and a read again.
-        d.m_frontPages[0]->AddParts(NewRectPart(0, 0, 10, 10));
-        CQuorvi3Doc again;
-        ASSERT_NO_THROW(Load(again, Store(d)));
-        EXPECT_EQ(again.m_frontPages[0]->GetPartsCount(), 1);
         d.SetCanvasView(nullptr);
+        EXPECT_EQ(Store(d), before);
     }
 }
 
@@ -602,10 +597,13 @@ TEST_F(DocFile, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(folders.Path(QString())).entryList(QDir::Files).filter("keep").size(), 1);
     doc.SetCanvasView(nullptr);
 
-    // A folder that does not exist: reported, nothing written.
+    // A folder that does not exist: reported in the program's words, nothing written.
     CMessageBoxScript::Clear();
     EXPECT_FALSE(doc.OnSaveDocument(folders.Path(QStringLiteral("no/such/dir/x.3zk"))));
-    EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(
+        QStringLiteral("\nファイルが見つかりません。")))
+        << CMessageBoxScript::History()[0].text.toStdString();
 
     // Every byte written, and the disk fails before the new file takes the old one's place.
     FillSample(doc);
@@ -616,6 +614,9 @@ TEST_F(DocFile, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("ドキュメントを保存できませんでした。\n") + path +
+                  QStringLiteral("\nディスクの空きが足りません。"));
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("old contents"));
@@ -644,6 +645,9 @@ TEST_F(DocFile, SaveOntoAFullDiskKeepsTheOldFile)
     EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(
+        QStringLiteral("\nディスクの空きが足りません。")))
+        << CMessageBoxScript::History()[0].text.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
 }

@@ -32,7 +32,7 @@ inline std::string Sj(const char* utf8)
 // A canvas view that answers fixed values and counts the document's calls.
 class FakeCanvasView : public ICanvasView {
 public:
-    int inserted = 0, cleared = 0, dropped = 0, resets = 0, invalidated = 0, choosePersons = 0;
+    int inserted = 0, cleared = 0, dropped = 0, invalidated = 0, choosePersons = 0;
     int undoSaved = 0, paperCheck = -1, copiesLeft = 0, copiesTotal = 0;
     int frameKind = 2, guideLines = 1, bleed = 1;
     int side = 1;
@@ -96,7 +96,6 @@ public:
         current = nullptr;
         ++dropped;
     }
-    void ResetToStartState() override { ++resets; }
     void PostChoosePersons() override { ++choosePersons; }
 };
 

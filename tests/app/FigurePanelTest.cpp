@@ -48,6 +48,7 @@ TEST_F(FigurePanel, ALibraryCurveIsInsertedClosedAndTakesTheFill)
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->IsClosed(), 1);
     EXPECT_EQ(curve->GetSegmentCount(), 1);
+    EXPECT_EQ(curve->GetLineStyle().kind, 1); // the first insert is drawn with a solid line
     EXPECT_TRUE(Doc().IsModified());
 
     // The new curve is selected: the fill page now edits it.

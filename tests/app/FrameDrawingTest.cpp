@@ -3,6 +3,7 @@
 #include "FrameTestSupport.h"
 
 #include "app/CCanvasToolManager.h"
+#include "platform/CScreenBuffer.h"
 #include "sheets/CViewFigure.h"
 
 #include "graphics/StorableClasses.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
 class FrameDrawing : public FrameFixture {
@@ -66,4 +68,39 @@ TEST_F(FrameDrawing, FigurePanelToolsDrawOnTheCanvasAndTheCardSaves)
     reread.SetScreenFonts(&fonts);
     ASSERT_TRUE(reread.OnOpenDocument(path));
     EXPECT_EQ(reread.GetFrontPages().front()->GetPartsCount(), 3);
+}
+
+TEST_F(FrameDrawing, TheFirstRectangleAfterStartUpIsVisible)
+{
+    RegisterStorableClasses();
+    Frame().resize(1024, 700);
+    Frame().show();
+    ProcessEvents();
+    Frame().FindAction(ID_PANEL_FIGURE)->trigger();
+    ProcessEvents();
+    auto* panel = dynamic_cast<CViewFigure*>(Frame().GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    QToolButton* rectangle = panel->ToolButton(1);
+    QTest::mouseClick(rectangle, Qt::LeftButton, {}, rectangle->rect().center());
+    const QPoint c = View().viewport()->rect().center();
+    const QRect drawn(c - QPoint(60, 40), c + QPoint(60, 40));
+    Drag(drawn.topLeft(), drawn.bottomRight());
+    CTxPage* page = View().GetCurrentPage();
+    ASSERT_EQ(page->GetPartsCount(), 1);
+    auto* fig = dynamic_cast<CTxFigParts*>(page->GetPartsList().front());
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(fig->GetLineStyle().kind, 1); // solid, black
+    EXPECT_EQ(fig->GetLineStyle().color, 0u);
+
+    // Without its handles, the outline is on the canvas.
+    Frame().OnCommand(ID_EDIT_SELECTNONE);
+    View().RenderBackBuffer();
+    const QImage& shown = View().GetBackBuffer().Image();
+    int dark = 0;
+    for (int y = drawn.top() - 3; y <= drawn.bottom() + 3; ++y)
+        for (int x = drawn.left() - 3; x <= drawn.right() + 3; ++x) {
+            const QColor px = shown.pixelColor(x, y);
+            dark += px.red() < 80 && px.green() < 80 && px.blue() < 80;
+        }
+    EXPECT_GT(dark, 300);
 }

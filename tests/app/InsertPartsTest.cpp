@@ -378,7 +378,7 @@ TEST_F(InsertView, LockedPartsAreNotDeleted)
     EXPECT_EQ(page->GetPartsCount(), 0);
 }
 
-TEST_F(InsertView, FramesGoInAtTheSizeOfTheirTextUnselected)
+TEST_F(InsertView, FramesGoInAtTheSizeOfTheirTextSelected)
 {
     page->AddParts(Fig(DRect{0, 0, 10, 10}));
     page->Select(page->GetPartsList().front(), 0);
@@ -392,7 +392,8 @@ TEST_F(InsertView, FramesGoInAtTheSizeOfTheirTextUnselected)
     EXPECT_DOUBLE_EQ(r.top, std::trunc(-content.y / 2));
     EXPECT_NEAR(r.right - r.left, content.x, 1e-6);
     EXPECT_EQ(page->GetPartsList().front(), frame);
-    EXPECT_EQ(page->GetSelectedCount(), 0) << "deselected all, the frame not selected";
+    EXPECT_EQ(page->GetSelectedCount(), 1) << "deselected all, then the frame selected";
+    EXPECT_TRUE(page->IsSelected(frame));
     EXPECT_TRUE(site->CanUndo());
 }
 

@@ -3,8 +3,12 @@
 #include "DocTestSupport.h"
 #include "FrameTestSupport.h"
 
+#include "app/CViewCanvasSite.h"
+#include "carddata/CTxFrameParts.h"
 #include "platform/CDC.h"
 #include "platform/MessageBox.h"
+#include "print/CPositionPage.h"
+#include "print/CPositionSheet.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "sheets/CBitmapButtonEx.h"
@@ -14,8 +18,12 @@
 #include "text/CTxStampParts.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -110,6 +118,83 @@ TEST_F(StampCommand, AnEmptyTextInsertsNothing)
     ASSERT_FALSE(CMessageBoxScript::History().empty());
     EXPECT_EQ(CMessageBoxScript::History().back().text, ResString(42164));
     EXPECT_TRUE(Stamps(View().GetCurrentPage()).empty());
+}
+
+TEST_F(StampCommand, PropertiesOfASealResizeItInOneUndoStep)
+{
+    CViewStamp* panel = ShowStampPanel();
+    ASSERT_NE(panel, nullptr);
+    PressInsert(panel);
+    ProcessEvents();
+    const auto stamps = Stamps(View().GetCurrentPage());
+    ASSERT_EQ(stamps.size(), 1u);
+    CTxStampParts* s = stamps[0];
+    // A click on the seal selects it.
+    POINT centre{0, 0};
+    View().LPtoDP(&centre, 1);
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, QPoint(centre.x, centre.y));
+    ASSERT_TRUE(View().GetCurrentPage()->IsSelected(s));
+    ASSERT_TRUE(Frame().QueryCommand(ID_PROPERTIES).m_bEnabled);
+    const int undo = View().GetViewSite()->GetUndoCount();
+
+    QString title, width;
+    CQuorvi3View::SetDialogRunner([&](QDialog& dlg) {
+        auto& sheet = dynamic_cast<CPositionSheet&>(dlg);
+        title = sheet.windowTitle();
+        width = sheet.GetPage()->GetEdit(2)->text();
+        sheet.GetPage()->GetEdit(2)->setText(QStringLiteral("25.0"));
+        sheet.GetPage()->GetEdit(3)->setText(QStringLiteral("25.0"));
+        sheet.GetPage()->GetEdit(0)->setText(QStringLiteral("1.0"));
+        dlg.accept();
+        return int(IDOK);
+    });
+    Frame().OnCommand(ID_PROPERTIES);
+    CQuorvi3View::SetDialogRunner({});
+    EXPECT_EQ(title, QStringLiteral("印鑑"));
+    EXPECT_EQ(width, QStringLiteral("16.5"));
+    // Laid out again at the typed size, moved to the typed place.
+    EXPECT_DOUBLE_EQ(s->GetRect().Width(), 250);
+    EXPECT_DOUBLE_EQ(s->GetRect().Height(), 250);
+    EXPECT_DOUBLE_EQ(s->GetTextBoxSize().x, 250);
+    EXPECT_NEAR(s->GetRect().left - std::trunc(Doc().GetCurrentLabelRect(&View()).left), 10, 0.5);
+    EXPECT_EQ(View().GetViewSite()->GetUndoCount(), undo + 1);
+    Frame().OnCommand(ID_EDIT_UNDO);
+    EXPECT_DOUBLE_EQ(Stamps(View().GetCurrentPage())[0]->GetRect().Width(), 165);
+}
+
+TEST_F(StampCommand, FramesWithoutCardDataAreTitledAsText)
+{
+    Frame();
+    auto* frame = new CTxFrameParts(DRect{0, 0, 200, 100});
+    ASSERT_EQ(Doc().InsertParts(frame), 1);
+    QString title;
+    CQuorvi3View::SetDialogRunner([&](QDialog& dlg) {
+        title = dlg.windowTitle();
+        return int(IDCANCEL);
+    });
+    Frame().OnCommand(ID_PROPERTIES);
+    CQuorvi3View::SetDialogRunner({});
+    EXPECT_EQ(title, QStringLiteral("文字"));
+}
+
+TEST_F(StampCommand, TheViewLaysOutTheSealsItInsertsAndUpdates)
+{
+    // A seal whose record was filled but not laid out, as a catalogue or a sheet hands it over.
+    auto* stamp = new CTxStampParts;
+    stamp->Record().SetText("AB");
+    stamp->Record().SetFace(doctest::Sj("ＭＳ 明朝"));
+    stamp->Record().size = 140;
+    stamp->Record().shape = StampRecord::kSquareSeal;
+    stamp->SetTextBoxSize({165, 165});
+    Frame();
+    ASSERT_EQ(Doc().InsertStampParts(stamp), 1);
+    EXPECT_EQ(stamp->GetRecord().Text(), doctest::Sj("ＡＢ")); // made full-width
+    EXPECT_DOUBLE_EQ(stamp->GetRect().Width(), 165);
+    EXPECT_NEAR(stamp->GetRect().left + stamp->GetRect().right, 0, 1);
+
+    stamp->Record().SetText("CD");
+    ASSERT_EQ(Doc().UpdateParts(stamp, 0), 1);
+    EXPECT_EQ(stamp->GetRecord().Text(), doctest::Sj("ＣＤ"));
 }
 
 TEST(StampDocument, SavedStampOpensAndDrawsOnScreenAndInPrint)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,10 +36,15 @@ struct SheetFixture : ::testing::Test {
             sheet.TabControl()->setCurrentIndex(i);
     }
     CFigLinePage& Line() { return *sheet.LinePage(); }
-    void Type(QLineEdit* e, const QString& text)
+    // The user replaces the text key by key and presses Enter.
+    static void Type(QLineEdit* e, const QString& text)
     {
-        e->setText(text);
-        emit e->textEdited(text);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
     }
 };
 
@@ -176,6 +182,35 @@ TEST_F(SheetFixture, LinePageClampsWidthLengthAndAngle)
     // Every change was its own undo step.
     EXPECT_EQ(site.calls.front(), "SaveUndo");
     EXPECT_EQ(site.calls[1], "UpdateParts0");
+}
+
+TEST_F(SheetFixture, ATypedWidthIsAppliedWhenWholeAndLeftAsTyped)
+{
+    CTxLineParts part;
+    part.GetLineStyle().width = 20;
+    sheet.OnSelectionChanged(&part);
+    QLineEdit* width = Line().WidthEdit();
+    ASSERT_EQ(width->text(), "2.0");
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    // Each keystroke leaves the text as typed; whole numbers are applied at once.
+    const struct {
+        Qt::Key key;
+        const char* text;
+        double stored;
+    } steps[] = {
+        {Qt::Key_0, "0", 0},          {Qt::Key_Period, "0.", 0},   {Qt::Key_5, "0.5", 5},
+        {Qt::Key_Backspace, "0.", 0}, {Qt::Key_Backspace, "0", 0}, {Qt::Key_Backspace, "", 0},
+        {Qt::Key_1, "1", 10},         {Qt::Key_2, "12", 10},       {Qt::Key_Period, "12.", 10},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(width, s.key);
+        EXPECT_EQ(width->text(), QString::fromLatin1(s.text)) << s.text;
+        EXPECT_DOUBLE_EQ(part.GetLineStyle().width, s.stored) << s.text;
+    }
+    // Out of range while typed; clamped when the editing ends.
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(width->text(), "10.0");
+    EXPECT_DOUBLE_EQ(part.GetLineStyle().width, 100);
 }
 
 TEST_F(SheetFixture, EnablingFollowsLineKindAndFigure)
