@@ -82,6 +82,7 @@ TEST_F(AppStartup, RunsItsStepsInOrder)
         "CardRecords",
         "Captions",
         "Lists",
+        "QrControl",
         "CommandLine",
         "Chooser",
         "MainWindow",
