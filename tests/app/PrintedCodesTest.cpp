@@ -116,14 +116,14 @@ TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
         frame->m_nKind = CTxFrameParts::kQr;
         page->AddParts(frame);
         page->AddParts(QrPart("https://example.jp/card?id=42", -200, -430));
-        page->AddParts(CodePart(CTxBarcodeParts::kJan13, "490123456789", 200, -430, 300, 200));
+        page->AddParts(CodePart(CTxBarcodeParts::kJan13, "490123456789", 200, -430, 260, 150));
         // FNC1 first: a GS1-128 code of two element strings.
         page->AddParts(CodePart(CTxBarcodeParts::kCode128,
                                 "\xDB"
                                 "10AB12\xDB"
                                 "21XY",
-                                -680, 100, 560, 200));
-        page->AddParts(CodePart(CTxBarcodeParts::kNw7, "A1234567B", 0, 100, 500, 200));
+                                -680, 100, 300, 150));
+        page->AddParts(CodePart(CTxBarcodeParts::kNw7, "A1234567B", 0, 100, 250, 150));
         doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
         ASSERT_TRUE(doc.OnSaveDocument(card));
     }
