@@ -8,7 +8,6 @@
 #include "FramePictures.h"
 
 #include "carddata/CPersonDataDialog.h"
-#include "carddata/CQrMakerHostDialog.h"
 #include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CDesignPanel.h"
 #include "catalog/CImageCataloguePanel.h"
@@ -48,8 +47,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -348,8 +347,6 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(QStringLiteral("カルセトニア３"));
     setMinimumSize(400, 256);
     setAcceptDrops(true);
-    // The hidden host of the QR code control; its control draws every QR code.
-    m_pQrHost = std::make_unique<CQrMakerHostDialog>();
 
     // The document's requests for an accelerator table.
     if (m_pDoc)

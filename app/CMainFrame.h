@@ -20,7 +20,6 @@
 #include <vector>
 
 class CEnvSheet;
-class CQrMakerHostDialog;
 class CQuorvi3Doc;
 class CQuorvi3View;
 class CPanelSite;
@@ -205,6 +204,4 @@ private:
     std::map<UINT, int> m_buttonImage; // picture shown by each panel toolbar button
     int m_nPendingPaneWidth = -1;      // canvas width to apply once the window has its size
     bool m_bShownOnce = false;
-    // The hidden host of the application's QR code control.
-    std::unique_ptr<CQrMakerHostDialog> m_pQrHost;
 };

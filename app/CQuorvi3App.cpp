@@ -12,6 +12,7 @@
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
+#include "carddata/CQrMakerHostDialog.h"
 #include "catalog/COverwriteDialog.h"
 #include "catalog/CTwainClient.h"
 #include "platform/CAtomicFile.h"
@@ -247,6 +248,10 @@ int CQuorvi3App::InitInstance(const QStringList& args)
     m_rollPapers.Load();
     m_photoPapers.Load();
 
+    // Every way of drawing, printing from the command line included, has the QR code control.
+    Step("QrControl");
+    CreateQrControl();
+
     Step("CommandLine");
     QString openPath;
     m_nExitCode = 0;
@@ -326,8 +331,15 @@ void CQuorvi3App::ShowSplash()
     CSplashWnd::ShowSplash(m_nSplashMs);
 }
 
+void CQuorvi3App::CreateQrControl()
+{
+    if (!m_pQrHost)
+        m_pQrHost = std::make_unique<CQrMakerHostDialog>();
+}
+
 void CQuorvi3App::EnsureMainFrame()
 {
+    CreateQrControl();
     if (!m_doc)
         m_doc = std::make_unique<CQuorvi3Doc>();
     if (!m_pMainFrame) {

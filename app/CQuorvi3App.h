@@ -30,6 +30,7 @@ class CCmdUI;
 class CEPPrinterSetting;
 class CMainFrame;
 class CPostalDictionary;
+class CQrMakerHostDialog;
 struct CPrinterDriverState;
 class CQuorvi3Doc;
 class QDialog;
@@ -75,6 +76,8 @@ public:
     QWidget* GetMainWindow() const;
     // Makes the document and the main frame when they do not exist yet.
     void EnsureMainFrame();
+    // Makes the hidden host of the application's QR code control, once.
+    void CreateQrControl();
 
     // Opens a document file; 1 on success. Files of older formats lose their path, so that the
     // next save asks for a name.
@@ -202,8 +205,8 @@ public:
     int m_bNewNoCardData = 0;
     int m_bNewPhotoCard = 0;
     std::string m_strCaptions[3];
-    // The QR control pointer is CQRmakerPro::GetAppControl(): the main frame's hidden host
-    // dialog registers its control there.
+    // The QR control pointer is CQRmakerPro::GetAppControl(): the application's hidden host
+    // dialog (made at start-up, before the command line prints) registers its control there.
     int m_bStarted = 0;
     int m_bPlacementPending = 0;
     int m_nUtilityMode = kUtilityNone;
@@ -252,6 +255,7 @@ private:
     int m_nDevModeUtility = 0;
     QString m_strDevModePrinter;
     std::unique_ptr<CPostalDictionary> m_postalDict;
+    std::unique_ptr<CQrMakerHostDialog> m_pQrHost;
     std::function<void(const QString&)> m_recorder;
     std::function<int(QDialog&)> m_modalHook;
     QStringList m_pendingDrops;

@@ -334,6 +334,11 @@ public:
     void RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                           const CSheetRenderOptions* options, const LabelCell& cell, int margin,
                           int mode, int level, int marker, int outlineInBitmap);
+    // Draws the barcodes and QR codes of one label directly on the printer DC, over the bands
+    // that left them out, so that their bars fall on the printer's own dots (cell null: the one
+    // label of a sheet that is not divided into labels). Levels as DrawPage.
+    void DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
+                        const CSheetRenderOptions* options, const LabelCell* cell, int level);
     // ---- end of sheet drawing and label placement -------------------------------------------------------
 
     // ---- Fields ----------------------------------------------------------------------------------------------

@@ -6,12 +6,15 @@
 #include "CQuorvi3App.h"
 #include "CSheetRenderer.h"
 
+#include "carddata/CodePartGeometry.h"
+
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxBlockEffectFrame.h"
 #include "model/CTxEditSite.h"
+#include "model/CTxGroupParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -491,6 +495,8 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
     const POINT origin = dc->GetWindowOrg();
     const bool cell = cellPos && cellSize;
     const bool printing = dc->IsPrinting() != 0;
+    // The codes' own pass over a printed label: no background, outline or decorations.
+    const bool codesOnly = !dc->DrawsNonCodes();
     if (cell)
         MoveOriginToLabel(dc, origin, GetLabelRect(), cellPos->x, cellPos->y, cellSize->x,
                           cellSize->y);
@@ -511,8 +517,8 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
             site->SetInvertFlag(0);
 
         auto* background = dynamic_cast<CTxBackGround*>(page->GetBackGround());
-        if (background && level < 2 && (!options || options->backgroundLayer) && mode != 3 &&
-            !(printing && background->GetScreenOnlyMark() != 0)) {
+        if (background && level < 2 && !codesOnly && (!options || options->backgroundLayer) &&
+            mode != 3 && !(printing && background->GetScreenOnlyMark() != 0)) {
             const int margin = BleedMargin(options, dc);
             if (background->GetBlockEffect().blur != 0)
                 DrawSoftBackground(this, dc, page, background, site, margin);
@@ -524,10 +530,23 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
         const auto shown = [&](CTxParts* part) {
             return IsPartsVisible(site, part) && PassesDrawLevel(part, level);
         };
+        // Codes only: the parts that draw codes, also inside groups.
+        const std::function<void(CTxParts*)> drawCodes = [&](CTxParts* part) {
+            if (auto* group = dynamic_cast<CTxGroupParts*>(part)) {
+                for (CTxParts* member : group->GetMembers())
+                    drawCodes(member);
+            } else if (codepart::DrawsCodes(part)) {
+                part->Draw(dc, site);
+            }
+        };
         for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
             CTxParts* part = *it;
             if (!shown(part))
                 continue;
+            if (codesOnly) {
+                drawCodes(part);
+                continue;
+            }
             DPoint corners[4];
             part->GetOutlineBounds(corners, 1.0);
             POINT quad[4];
@@ -575,10 +594,11 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
     }
 
     const int kind = m_paper.m_nLayoutKind;
-    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && options)
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && options &&
+        !codesOnly)
         DrawHeaderFooter(dc, options);
 
-    if (cell && level < 2) {
+    if (cell && level < 2 && !codesOnly) {
         dc->SelectClipRgn(nullptr);
         const int style = printing ? (options ? options->frameLineStyle : 0) : 1;
         if (marker < 0) {
@@ -674,6 +694,8 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
             const RECT all{0, 0, plan.width, rows};
             mem.FillSolidRect(&all, RGB(255, 255, 255));
             mem.m_bPrinting = dc->m_bPrinting;
+            // Codes are drawn over the bands at the printer's resolution (DrawLabelCodes).
+            mem.m_nCodePass = CDC::kWithoutCodes;
             {
                 SavedDC saved(&mem);
                 mem.SetMapMode(MM_ANISOTROPIC);
@@ -703,6 +725,29 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                             : dc->DrawImage(0, 0, destWidth, destBottom - destTop, band)))
             Abandon();
     }
+}
+
+void CQuorvi3Doc::DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                 const CSheetRenderOptions* options, const LabelCell* cell,
+                                 int level)
+{
+    if (!dc || !page)
+        return;
+    SavedDC saved(dc);
+    struct CodesOnly {
+        CDC* dc;
+        int before;
+        ~CodesOnly() { dc->m_nCodePass = before; }
+    } pass{dc, dc->m_nCodePass};
+    dc->m_nCodePass = CDC::kCodesOnly;
+    if (!cell) {
+        DrawPage(dc, page, 2, site, nullptr, nullptr, 0, level, 0, options);
+        return;
+    }
+    ClipToLabel(dc, options, cell->index, *cell);
+    const DPoint pos{cell->x, cell->y};
+    const DPoint size{cell->w, cell->h};
+    DrawPage(dc, page, 2, site, &pos, &size, 0, level, 0, options);
 }
 
 // ---- The sheet ---------------------------------------------------------------------------------------
@@ -822,6 +867,8 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                         ClipToLabel(dc, &options, c.index, c);
                         DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, &options);
                     }
+                    if (hasRecord)
+                        DrawLabelCodes(dc, page, site, &options, &c, 1);
                     if (perBlock) {
                         blockChosen.push_back(&c);
                     } else {
@@ -854,6 +901,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 whole.w = sheetSize.x;
                 whole.h = sheetSize.y;
                 RenderLabelBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1);
+                DrawLabelCodes(dc, page, site, &options, nullptr, 0);
                 page->FlushCaches();
             } else {
                 DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, &options);

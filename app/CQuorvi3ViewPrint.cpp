@@ -8,6 +8,7 @@
 #include "CSheetRenderer.h"
 #include "CViewCanvasSite.h"
 
+#include "carddata/CQrCodeDrawer.h"
 #include "graphics/CRuntimeClass.h"
 #include "graphics/CUserException.h"
 #include "model/CPersonDataList.h"
@@ -477,6 +478,10 @@ CQuorvi3View::PageResult CQuorvi3View::PrintPage(CDC* dc, CPrintInfo& info)
     } catch (CUserException&) {
         // A bitmap for the page could not be made: the job is abandoned.
         return PageResult::kFailed;
+    } catch (const CQrCodeDrawer::MissingControl& e) {
+        // A code would be left out: the job fails, saying why.
+        info.m_strError = QString::fromUtf8(e.what());
+        return PageResult::kFailed;
     } catch (const std::exception&) {
         return PageResult::kFailed;
     }
@@ -521,7 +526,10 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
             break;
         if (result == PageResult::kFailed) {
             failed = true;
-            info.m_strError = ResString(42190);
+            if (info.m_strError.isEmpty())
+                info.m_strError = ResString(42190);
+            else if (!info.m_bDirect)
+                AfxMessageBox(info.m_strError, MB_OK);
             break;
         }
         ++info.m_nPagesPrinted;

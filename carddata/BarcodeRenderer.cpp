@@ -25,13 +25,14 @@ struct SymbolDeleter {
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
 // Encodes and builds the vector output; one encoder unit is one module (narrow element).
-Symbol Encode(int zintSymbology, const std::string& data, int option2, bool text)
+Symbol Encode(int zintSymbology, const std::string& data, int option2, bool text,
+              int inputMode = DATA_MODE)
 {
     Symbol s(ZBarcode_Create());
     if (!s)
         return nullptr;
     s->symbology = zintSymbology;
-    s->input_mode = DATA_MODE;
+    s->input_mode = inputMode;
     s->option_2 = option2;
     s->show_hrt = text ? 1 : 0;
     s->scale = 0.5f;
@@ -77,17 +78,62 @@ std::vector<const zint_vector_rect*> SortedRects(const zint_symbol& s)
     return rects;
 }
 
+// The part of a digit's modules its glyph may take, so that neighbours never touch.
+constexpr double kDigitRoom = 0.92;
+
 bool IsModuleSymbology(int symbology)
 {
     return symbology == 0 || symbology == 1 || symbology == 3 || symbology == 4 || symbology == 5;
 }
 
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
+
+bool Code128ForEncoder(const std::string& data, std::string* out, bool* gs1)
+{
+    out->clear();
+    *gs1 = !data.empty() && static_cast<unsigned char>(data[0]) == kFnc1;
+    if (*gs1) {
+        for (std::size_t i = 1;;) {
+            const std::size_t end = data.find(char(kFnc1), i);
+            const std::string element =
+                data.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            if (element.size() < 3 || !IsDigit(element[0]) || !IsDigit(element[1]))
+                return false;
+            for (unsigned char c : element)
+                if (c < 0x20 || c > 0x7E || c == '[' || c == ']')
+                    return false;
+            *out += '[' + element.substr(0, 2) + ']' + element.substr(2);
+            if (end == std::string::npos)
+                return true;
+            i = end + 1;
+        }
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c == kFnc4) {
+            if (i + 1 >= data.size() || static_cast<unsigned char>(data[i + 1]) >= 0x80)
+                return false;
+            const auto next = static_cast<unsigned char>(data[i + 1]);
+            out->push_back(char(next | 0x80));
+            ++i;
+        } else if (c >= kFnc1 && c < kFnc4) {
+            return false;
+        } else {
+            out->push_back(char(c));
+        }
+    }
+    return true;
+}
 
 bool LayoutLinear(const LinearInput& in, Layout* out)
 {
     *out = Layout{};
-    int zs = 0, option2 = 0;
+    int zs = 0, option2 = 0, inputMode = DATA_MODE;
     std::string data = in.data;
     switch (in.symbology) {
     case 0:
@@ -96,7 +142,14 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         zs = BARCODE_CODE39;
         option2 = in.checkChar ? 1 : 0;
         break;
-    case 3: zs = BARCODE_CODE128B; break;
+    case 3: {
+        bool gs1 = false;
+        if (!Code128ForEncoder(in.data, &data, &gs1))
+            return false;
+        zs = gs1 ? BARCODE_GS1_128 : BARCODE_CODE128B;
+        inputMode = gs1 ? GS1_MODE | GS1NOCHECK_MODE : DATA_MODE;
+        break;
+    }
     case 4: zs = BARCODE_UPCA; break;
     case 5: zs = BARCODE_UPCE; break;
     case 6:
@@ -112,7 +165,7 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         break;
     default: return false;
     }
-    const Symbol s = Encode(zs, data, option2, in.showDigits);
+    const Symbol s = Encode(zs, data, option2, in.showDigits, inputMode);
     if (!s)
         return false;
     const auto rects = SortedRects(*s);
@@ -173,6 +226,10 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
             if (IsModuleSymbology(in.symbology)) {
                 text.x = barsLeft + (t->x - xmin) * unit;
                 text.align = t->halign;
+                // A JAN or UPC digit has the 7 modules of its character: the digits of a group
+                // stay between their guard bars and apart from each other.
+                if (in.symbology != 3)
+                    text.maxWidth = double(t->length) * 7.0 * unit * kDigitRoom;
             } else {
                 text.x = barsLeft + (spans.back().second - barsLeft) / 2.0;
                 text.align = 0;
@@ -317,10 +374,34 @@ void DrawTextOutlines(CDC& dc, const Layout& layout, const DPoint& origin,
 
 } // namespace
 
+int FitTextHeight(const Layout& layout, const char* face, int fontHeight)
+{
+    if (fontHeight <= 0)
+        return fontHeight;
+    CDC measure;
+    CFont font;
+    if (!measure.CreateCompatibleDC(nullptr) ||
+        !font.CreateFont(-fontHeight * kOutlineScale, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
+                         OUT_DEFAULT_PRECIS, 0, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face))
+        return fontHeight;
+    measure.SelectObject(&font);
+    double height = fontHeight;
+    for (const Text& t : layout.texts) {
+        if (t.maxWidth <= 0)
+            continue;
+        const double width =
+            double(measure.GetTextExtentW(QString::fromUtf8(t.utf8)).cx) / kOutlineScale;
+        if (width > t.maxWidth)
+            height = std::min(height, fontHeight * t.maxWidth / width);
+    }
+    return std::max(1, int(height));
+}
+
 void DrawLayout(CDC& dc, const Layout& layout, const DPoint& origin,
                 const mirror::ContentTransform& transform, const char* face, int fontHeight,
                 int escapement)
 {
+    fontHeight = FitTextHeight(layout, face, fontHeight);
     // Bars: corners to device pixels first, then drawn on the device's own grid.
     std::vector<std::array<POINT, 4>> polys;
     polys.reserve(layout.bars.size());

@@ -27,6 +27,7 @@ struct Text {
     double x = 0, y = 0;
     std::string utf8;
     int align = 0;
+    double maxWidth = 0; // the room the string has beside the bars (0: no limit)
 };
 
 struct Layout {
@@ -35,11 +36,25 @@ struct Layout {
     double width = 0, height = 0;
 };
 
+// CODE 128 data carries its function characters FNC1..FNC4 as the bytes kFnc1..kFnc1 + 3 (never
+// data: CODE 128 data is ASCII).
+constexpr unsigned char kFnc1 = 0x81;
+constexpr unsigned char kFnc4 = kFnc1 + 3;
+
+// CODE 128 data as the encoder takes it. Without function characters, the data. A leading FNC1
+// makes a GS1-128 code: every FNC1 starts an element string whose first two digits are written
+// as its identifier, and the encoder puts the separators back where element strings need them.
+// FNC4 before an ASCII character becomes that character + 128 (the encoder writes the FNC4).
+// False for what the encoder cannot make: FNC2, FNC3, an FNC1 that does not lead, an FNC4
+// without its character, or GS1 elements that are not digits and printable characters.
+bool Code128ForEncoder(const std::string& data, std::string* out, bool* gs1);
+
 // What a one-dimensional code is drawn from (widths in design units, from the part's metrics).
 struct LinearInput {
     int symbology = 1;     // 0 JAN-8, 1 JAN-13, 2 CODE 39, 3 CODE 128, 4 UPC-A, 5 UPC-E,
                            // 6 NW-7, 7 ITF
-    std::string data;      // bytes for the encoder (checked and cut; CODE 128 with controls)
+    std::string data;      // bytes for the encoder (checked and cut; CODE 128 with controls
+                           // and function characters)
     bool checkChar = true; // CODE 39 and ITF add their check character
     bool showDigits = true;
     double module = 3.3;             // JAN, UPC, CODE 128
@@ -67,7 +82,10 @@ std::vector<int> CustomerBarKinds(const std::string& data);
 
 // Draws the layout with its top-left at origin of the content frame, mapped through transform:
 // bars filled black on whole device pixels, strings in the given face and height (logical units)
-// turned by escapement (tenths of a degree).
+// turned by escapement (tenths of a degree), lowered so that every string keeps to its room.
+// The height of the strings: fontHeight, or less where a string would pass its room.
+int FitTextHeight(const Layout& layout, const char* face, int fontHeight);
+
 void DrawLayout(CDC& dc, const Layout& layout, const DPoint& origin,
                 const mirror::ContentTransform& transform, const char* face, int fontHeight,
                 int escapement);

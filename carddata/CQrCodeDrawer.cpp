@@ -58,6 +58,11 @@ double ZoomOf(CTxEditSite* site)
 
 } // namespace
 
+CQrCodeDrawer::MissingControl::MissingControl()
+    : std::runtime_error("QRmakerのコントロールがシステムに登録されていません。\n"
+                         "QR CODEの表示／印刷はできません。")
+{ }
+
 int CQrCodeDrawer::CellDots(int resolution, double cellSizeMm, double zoom)
 {
     const double dots = resolution * cellSizeMm / 25.4 * zoom + kEpsilon;
@@ -168,8 +173,13 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
                           const std::string& text)
 {
     CQRmakerPro* control = CQRmakerPro::GetAppControl();
-    if (!dc || !part || text.empty() || !control)
+    if (!dc || !part || text.empty())
         return 0;
+    if (!control) {
+        if (dc->IsPrinting())
+            throw MissingControl();
+        return 0;
+    }
 
     // The box, reduced for angles that are not quarter turns.
     DPoint corners[4];

@@ -7,6 +7,7 @@
 
 #include "QrSettings.h"
 
+#include <stdexcept>
 #include <string>
 
 class CDC;
@@ -16,6 +17,13 @@ class CTxParts;
 
 class CQrCodeDrawer {
 public:
+    // Thrown when a printed page would draw a QR code without the application's QR code
+    // control: the print job fails rather than leaving the code out. what() is the message.
+    class MissingControl : public std::runtime_error {
+    public:
+        MissingControl();
+    };
+
     // Resolution the control is given on the screen, in dots per inch.
     static constexpr int kScreenResolution = 1000;
     // The smallest cell that growing the version makes, in millimetres.
@@ -29,8 +37,8 @@ public:
     // Draws the code of text for the part (its bounding box, and its angle: quarter turns turn
     // the code, other angles draw it unturned in the box reduced for the turn). Printing with
     // the auto-correct flag may store a grown version and cell size in settings. Answers the
-    // control's status when the draw call failed, else 0; nothing is drawn for an empty text or
-    // without a control.
+    // control's status when the draw call failed, else 0; nothing is drawn for an empty text,
+    // nor on the screen without a control (printing without one throws MissingControl).
     static int DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
                       const std::string& text);
 

@@ -2,10 +2,12 @@
 
 #include "BarcodeRenderer.h"
 #include "CBarcodeCheckSub.h"
+#include "CQrCodeDrawer.h"
 #include "CodePartGeometry.h"
 #include "model/MirrorGeometry.h"
 
 #include "graphics/CArchive.h"
+#include "model/CCanvasWindow.h"
 #include "model/CTxEditSite.h"
 #include "model/CTxFeedbackDC.h"
 #include "model/PartAttributes.h"
@@ -220,7 +222,8 @@ int CTxBarcodeParts::WalkCode128(std::string* encoderInput)
         else if (code >= 64 && code <= 95)
             // Control characters of set A; 95 is DEL while in set B.
             encoderInput->push_back(char(code == 95 && setB ? 0x7F : code - 64));
-        // Function codes (-1..-4) have no counterpart in the encoder's input and are left out.
+        else if (code <= -1 && code >= -4)
+            encoderInput->push_back(char(barcode::kFnc1 - 1 - code));
     }
     return switches;
 }
@@ -570,13 +573,21 @@ int CTxBarcodeParts::SetAttribute(int id, const void* in, std::intptr_t)
 
 void CTxBarcodeParts::Draw(CDC* dc, CTxEditSite* site)
 {
-    if (!dc || GetPointCount() < 2)
+    // Everything the part draws is its code (CDC::m_nCodePass).
+    if (!dc || GetPointCount() < 2 || !dc->DrawsCodes())
         return;
-    if (m_nSymbology == kQr)
-        return; // QR codes are drawn by the QR drawing, not built here yet
     DPoint corners[4];
     GetBoundingPolygon(corners, 0.0);
     const bool marks = !(site && site->SuppressesOutlines());
+    if (m_nSymbology == kQr) {
+        // Text the control cannot take shows the mark; a grown version and cell size of a
+        // printed code stay with the part.
+        if (CBarcodeCheckSub().AcceptBarcodeText(kQr, m_strData, 0, nullptr))
+            CQrCodeDrawer::DrawQr(dc, site, this, m_qr, m_strData);
+        else if (marks)
+            codepart::DrawTooSmallMark(dc, corners);
+        return;
+    }
     if (m_bTooSmall) {
         if (marks)
             codepart::DrawTooSmallMark(dc, corners);
@@ -620,8 +631,30 @@ void CTxBarcodeParts::Draw(CDC* dc, CTxEditSite* site)
     const DPoint origin{box.left + ((box.right - box.left) - layout.width) / 2.0,
                         box.top + ((box.bottom - box.top) - layout.height) / 2.0};
     const auto transform = mirror::MakeContentTransform(box, m_dAngle, m_wFlags);
+    // The digits may reach a little beyond the layout.
+    const double slack = MulDiv(m_nDigitSize, 254, 720) * 0.5 + 2.0;
+    const DPoint drawn[4] = {
+        transform.Map(origin.x - slack, origin.y - slack),
+        transform.Map(origin.x + layout.width + slack, origin.y - slack),
+        transform.Map(origin.x + layout.width + slack, origin.y + layout.height + slack),
+        transform.Map(origin.x - slack, origin.y + layout.height + slack)};
+    GetPointsBounds(m_drawnBounds, drawn, 4);
     const int escapement =
         int(std::lround(mirror::MirrorCorrectedAngle(m_dAngle, m_wFlags) * 10.0));
     barcode::DrawLayout(*dc, layout, origin, transform, m_szDigitFace,
                         MulDiv(m_nDigitSize, 254, 720), escapement);
+}
+
+void CTxBarcodeParts::Invalidate(CTxEditSite* site, int erase)
+{
+    CTxRectParts::Invalidate(site, erase);
+    CCanvasWindow* view = site ? site->GetView() : nullptr;
+    if (!view || m_drawnBounds.Width() <= 0 || m_drawnBounds.Height() <= 0)
+        return;
+    DRect box = m_drawnBounds;
+    site->LPtoDPRect(box);
+    box.Normalize();
+    const RECT r{LONG(std::floor(box.left)) - 1, LONG(std::floor(box.top)) - 1,
+                 LONG(std::ceil(box.right)) + 1, LONG(std::ceil(box.bottom)) + 1};
+    view->InvalidateRect(&r, erase != 0);
 }

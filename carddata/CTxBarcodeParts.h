@@ -60,6 +60,8 @@ public:
     void Flip(CTxEditSite* site, int horizontal) override;
     int CanRotate() override;
     void Draw(CDC* dc, CTxEditSite* site) override;
+    // The box, and what the code drew last beyond it (a stored code can be wider than its box).
+    void Invalidate(CTxEditSite* site, int erase) override;
     void GetBoundingPolygon(DPoint* out, double margin) override;
     CTxParts* Clone(int arg) override;
     int GetAttribute(int id, void* out, std::intptr_t extra) override;
@@ -82,7 +84,7 @@ public:
     // The CODE 128 set switches the data needs (sets A and B only); also advances the cursor.
     int CountCode128Switches();
     // The bytes the bar encoder receives for CODE 128 data: control-code markers become their
-    // control characters; function-code markers are dropped.
+    // control characters, function-code markers barcode::kFnc1..kFnc4.
     std::string Code128EncoderInput();
 
     // ---- Fields --------------------------------------------------------------------------------
@@ -127,6 +129,8 @@ private:
         TEXTMETRIC tm{};
     };
     FitMetrics m_fit;
+    // Design bounds of the bars and digits last drawn (not stored).
+    DRect m_drawnBounds;
     TEXTMETRIC DigitMetrics(CDC* dc);
     // The set tracking of CODE 128 data: the switches, and the encoder's bytes when asked.
     int WalkCode128(std::string* encoderInput);

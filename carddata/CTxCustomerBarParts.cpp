@@ -181,7 +181,7 @@ void CTxCustomerBarParts::GetBoundingPolygon(DPoint* out, double margin)
 
 void CTxCustomerBarParts::Draw(CDC* dc, CTxEditSite* site)
 {
-    if (!dc || GetPointCount() < 2)
+    if (!dc || GetPointCount() < 2 || !dc->DrawsCodes())
         return;
     DPoint corners[4];
     GetBoundingPolygon(corners, 0.0);

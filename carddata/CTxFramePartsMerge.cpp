@@ -38,10 +38,16 @@ void CTxFrameParts::Draw(CDC* dc, CTxEditSite* site)
 {
     if (!dc || GetPointCount() < 2)
         return;
+    // The codes' own pass of a printed label follows the label's bands, which have just merged
+    // the frame: a frame of text or a picture has nothing to add (its kind follows its field).
+    if (!dc->DrawsNonCodes() &&
+        (m_nKind == kText || m_nKind == kImage || m_nKind == kImageWithoutPicture))
+        return;
     m_bPrintInvert = site ? site->GetInvertFlag() : 0;
     m_textBox = GetPointsBox();
     if (m_nGroup == 0 && !IsPhoneBookQr()) {
-        DrawPlainText(dc, m_strOwnText);
+        if (dc->DrawsNonCodes())
+            DrawPlainText(dc, m_strOwnText);
         return;
     }
     DrawFrame(dc, site);
@@ -139,14 +145,22 @@ void CTxFrameParts::DrawFrame(CDC* dc, CTxEditSite* site)
     }
     m_strMerged = text;
 
+    // Texts and pictures are drawn with the label, codes also in the codes' own pass of a
+    // printed label (CDC::m_nCodePass); a code that cannot be drawn shows its text instead.
+    const bool rest = dc->DrawsNonCodes();
     switch (m_nKind) {
     case kText:
+        if (!rest)
+            break;
         if (m_nGroup == 1 || m_nGroup == 3 || m_nGroup == 5)
             DrawFieldText(dc, site);
         else
             DrawPlainText(dc, m_strMerged);
         break;
-    case kImage: DrawImageFrame(dc, site, savedAngle); break;
+    case kImage:
+        if (rest)
+            DrawImageFrame(dc, site, savedAngle);
+        break;
     case kCustomerBar: DrawCustomerBarFrame(dc, site); break;
     case kImageWithoutPicture: break;
     default:
@@ -237,6 +251,8 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
     const bool passed = !m_strMerged.empty() &&
         check.AcceptBarcodeText(symbology, m_strMerged, m_barcode.m_code128.count, &accepted);
     if (!passed) {
+        if (!dc->DrawsNonCodes())
+            return;
         if (symbology == CTxBarcodeParts::kQr && !printing)
             DrawPlaceholder(dc, kQrWord);
         DrawPlainText(dc, m_strMerged);
@@ -250,16 +266,20 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
     int w = int(bounds.Width()), h = int(bounds.Height());
     m_barcode.FitToRect(dc, w, h);
     if (symbology == CTxBarcodeParts::kQr) {
-        if (CQRmakerPro::GetAppControl()) {
+        if (!dc->DrawsCodes())
+            return;
+        // Printing without the control fails the job (DrawQr throws).
+        if (CQRmakerPro::GetAppControl() || printing) {
             QrSettings settings = m_barcode.m_qr;
             CQrCodeDrawer::DrawQr(dc, site, this, settings, accepted);
-        } else if (!printing) {
+        } else {
             DrawPlaceholder(dc, kQrWord);
         }
         return;
     }
     if (m_barcode.m_bTooSmall) {
-        DrawPlainText(dc, m_strMerged);
+        if (dc->DrawsNonCodes())
+            DrawPlainText(dc, m_strMerged);
         return;
     }
     // The bars, in the frame's box and angle.
@@ -276,7 +296,8 @@ void CTxFrameParts::DrawCustomerBarFrame(CDC* dc, CTxEditSite* site)
     const bool passed = check.AcceptCustomerBarText(m_strMerged, &trimmed) != 0;
     m_customerBar.m_strData = trimmed;
     if (!passed) {
-        DrawPlainText(dc, m_strMerged);
+        if (dc->DrawsNonCodes())
+            DrawPlainText(dc, m_strMerged);
         return;
     }
     DPoint corners[4];
@@ -286,7 +307,8 @@ void CTxFrameParts::DrawCustomerBarFrame(CDC* dc, CTxEditSite* site)
     int w = int(bounds.Width()), h = int(bounds.Height());
     m_customerBar.FitToRect(dc, w, h);
     if (m_customerBar.m_bTooSmall) {
-        DrawPlainText(dc, m_strMerged);
+        if (dc->DrawsNonCodes())
+            DrawPlainText(dc, m_strMerged);
         return;
     }
     m_customerBar.SetRect(GetPointsBox());

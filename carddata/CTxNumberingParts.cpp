@@ -328,10 +328,14 @@ void CTxNumberingParts::Draw(CDC* dc, CTxEditSite* site)
     if (value.empty())
         value = "0";
     FormatNumber(value);
-    if (m_barcode.m_nSymbology < 0)
-        DrawNumberText(dc);
-    else
+    // The plain number is drawn with the label; a barcode in the codes' own pass of a printed
+    // label (CDC::m_nCodePass).
+    if (m_barcode.m_nSymbology < 0) {
+        if (dc->DrawsNonCodes())
+            DrawNumberText(dc);
+    } else if (dc->DrawsCodes()) {
         DrawBarcodeForm(dc, site);
+    }
 }
 
 void CTxNumberingParts::DrawNumberText(CDC* dc)

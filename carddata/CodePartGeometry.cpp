@@ -1,5 +1,10 @@
 #include "CodePartGeometry.h"
 
+#include "CTxBarcodeParts.h"
+#include "CTxCustomerBarParts.h"
+#include "CTxFrameParts.h"
+#include "CTxNumberingParts.h"
+
 #include "platform/CDC.h"
 #include "platform/CPen.h"
 #include "platform/WinGdi.h"
@@ -30,6 +35,12 @@ void DrawCrossedBox(CDC* dc, const DPoint* c, COLORREF color)
     dc->MoveTo(p[1]);
     dc->LineTo(p[3]);
     dc->RestoreDC(saved);
+}
+
+bool DrawsCodes(CTxParts* part)
+{
+    return dynamic_cast<CTxBarcodeParts*>(part) || dynamic_cast<CTxCustomerBarParts*>(part) ||
+        dynamic_cast<CTxNumberingParts*>(part) || dynamic_cast<CTxFrameParts*>(part);
 }
 
 } // namespace codepart

@@ -1,10 +1,11 @@
-// The mark of a code part whose code does not fit its box.
+// The mark of a code part whose code does not fit its box, and which parts draw codes.
 #pragma once
 
 #include "graphics/Geometry.h"
 #include "platform/WinTypes.h"
 
 class CDC;
+class CTxParts;
 
 namespace codepart {
 
@@ -13,5 +14,10 @@ namespace codepart {
 void DrawTooSmallMark(CDC* dc, const DPoint* corners);
 // The same crossed box with a solid pen of width 0 in the given colour.
 void DrawCrossedBox(CDC* dc, const DPoint* corners, COLORREF color);
+
+// Whether the part is one that can draw a barcode, a customer barcode or a QR code (barcode,
+// customer-barcode, numbering and flow-in frame parts; not groups): the parts a codes-only pass
+// over a printed label draws.
+bool DrawsCodes(CTxParts* part);
 
 } // namespace codepart

@@ -69,6 +69,14 @@ public:
     BOOL m_bPrinting = FALSE;
     BOOL IsPrinting() const { return m_bPrinting; }
 
+    // Which content a drawing of a printed label puts down. The bars and QR codes of a label
+    // rendered through band bitmaps are drawn afterwards at the printer's own resolution: the
+    // bands leave them out, and a second pass over the printer draws only them.
+    enum CodePass { kAllContent = 0, kWithoutCodes = 1, kCodesOnly = 2 };
+    int m_nCodePass = kAllContent;
+    bool DrawsCodes() const { return m_nCodePass != kWithoutCodes; }
+    bool DrawsNonCodes() const { return m_nCodePass != kCodesOnly; }
+
     // ---- Printer documents ------------------------------------------------------------------
     int StartDoc(const char* docName);
     int StartDoc(const DOCINFO* info);

@@ -86,6 +86,7 @@ TEST_F(AppStartup, RunsItsStepsInOrder)
         "CardRecords",
         "Captions",
         "Lists",
+        "QrControl",
         "CommandLine",
         "Chooser",
         "MainWindow",

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace barcodetest;
 
 namespace {
@@ -54,8 +57,17 @@ std::vector<Case> Cases()
         {2, "ABC-12 $", "0.25", "2.5", 0, "CODE-39", "ABC-12 $"},
         {2, "CODE39", "0.25", "3.0", 1, "CODE-39", "CODE39W"}, // mod 43 check character
         {3, "Quorvi-128", "0.25", "", 1, "CODE-128", "Quorvi-128"},
-        {3, withTab, "0.25", "", 1, "CODE-128", "AB\tcd"}, // control code HT from the record
+        {3, withTab, "0.25", "", 1, "CODE-128", "AB\tcd"},      // control code HT from the record
         {3, "ab\xDB", "0.25", "", 1, "CODE-128", "ab\x7F", 95}, // code 95 is DEL in set B
+        // FNC1 first: GS1-128, a separator where a variable-length element string ends.
+        {3,
+         "\xDB"
+         "10AB12\xDB"
+         "21XY",
+         "0.25", "", 1, "CODE-128",
+         "10AB12\x1D"
+         "21XY",
+         -1},
         {6, "A123456B", "0.25", "2.5", 0, "Codabar", "A123456B"},
         {6, "c0-9:/d", "0.25", "3.0", 0, "Codabar", "C0-9:/D"},
         {7, "123456", "0.25", "2.5", 0, "I2/5", "123456"},
@@ -63,12 +75,14 @@ std::vector<Case> Cases()
     };
 }
 
+// Every marker of CODE 128 data stands for the case's code (none recorded for code 0).
 void Prepare(CTxBarcodeParts& part, const Case& c)
 {
-    if (c.symbology == CTxBarcodeParts::kCode128 && c.data.find('\xDB') != std::string::npos) {
-        part.m_code128.count = 1;
-        part.m_code128.codes[0] = c.markerCode;
-    }
+    if (c.symbology != CTxBarcodeParts::kCode128 || c.markerCode == 0)
+        return;
+    part.m_code128.count = int(std::count(c.data.begin(), c.data.end(), '\xDB'));
+    for (int i = 0; i < part.m_code128.count; ++i)
+        part.m_code128.codes[i] = c.markerCode;
 }
 
 void ExpectDecodes(const QImage& image, const Case& c)
@@ -132,6 +146,38 @@ TEST(BarcodeBars, MirroredCodesReadWhenTheirPictureIsMirroredBack)
     }
 }
 
+TEST(BarcodeBars, FittedJanDigitsStayApartFromEachOtherAndTheGuards)
+{
+    // However small the bars are fitted, the 13 digits of a JAN-13 code and the 6 guard bars
+    // that reach into the digit line stay 19 separate runs of ink along the line.
+    for (const char* module : {"0.33", "0.20", "0.15"}) {
+        SCOPED_TRACE(module);
+        Canvas probe(10, 10);
+        auto part =
+            MakePart({1, "490123456789", module, "", 1, "EAN-13", "4901234567894"}, probe.dc);
+        const SIZE s = part->GetCodeSize(&probe.dc);
+        Canvas canvas(s.cx, s.cy);
+        part->Draw(&canvas.dc, nullptr);
+        if (const char* dir = std::getenv("BARCODE_PNG_DIR"))
+            canvas.image.save(QString::fromLocal8Bit(dir) +
+                              QStringLiteral("/jan_%1.png").arg(module));
+        ExpectDecodes(canvas.image, {1, "", module, "", 1, "EAN-13", "4901234567894"});
+        const CTxBarcodeParts::Metrics mt = part->ComputeMetrics(&canvas.dc);
+        POINT line[2] = {{0, mt.barHeight + 2}, {s.cx, s.cy}};
+        canvas.dc.LPtoDP(line, 2);
+        int runs = 0;
+        bool inked = false;
+        for (int x = line[0].x; x <= line[1].x; ++x) {
+            bool dark = false;
+            for (int y = line[0].y; y <= line[1].y && !dark; ++y)
+                dark = qGray(canvas.image.pixel(x, y)) < 128;
+            runs += dark && !inked;
+            inked = dark;
+        }
+        EXPECT_EQ(runs, 19);
+    }
+}
+
 TEST(BarcodeBars, PrinterWidthsAreWholeDevicePixels)
 {
     // CODE 39 at 400 dpi: narrow 0.25 mm is 3.94 px, snapped to 4; wide 2.5 x 4 = 10 px. Every
@@ -160,13 +206,26 @@ TEST(BarcodeBars, PrinterWidthsAreWholeDevicePixels)
 
 TEST(BarcodeBars, BadDataNeverReachesTheBars)
 {
-    // Letters in JAN, a wrong length, a CODE 128 marker without its code: the screen shows the
-    // crossed box, paper shows nothing, and nothing decodes.
+    // Letters in JAN, a wrong length, a CODE 128 marker without its code, function codes the
+    // encoder cannot write (FNC2, FNC3, an FNC1 that does not lead): the screen shows the crossed
+    // box, paper shows nothing, and nothing decodes.
     const std::vector<Case> bad = {
-        {1, "49012345678X", "0.33", "", 1, "", ""},
-        {1, "49012345678901", "0.33", "", 1, "", ""},
-        {3, "AB\xDB", "0.25", "", 1, "", ""},
-        {6, "A123", "0.25", "2.5", 0, "", ""},
+        {1, "49012345678X", "0.33", "", 1, "", "", 0},
+        {1, "49012345678901", "0.33", "", 1, "", "", 0},
+        {3, "AB\xDB", "0.25", "", 1, "", "", 0},
+        {3,
+         "AB\xDB"
+         "CD",
+         "0.25", "", 1, "", "", -2},
+        {3,
+         "AB\xDB"
+         "CD",
+         "0.25", "", 1, "", "", -3},
+        {3,
+         "AB\xDB"
+         "CD",
+         "0.25", "", 1, "", "", -1},
+        {6, "A123", "0.25", "2.5", 0, "", "", 0},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.data);
@@ -178,6 +237,7 @@ TEST(BarcodeBars, BadDataNeverReachesTheBars)
             part->m_strModule = c.module;
             part->m_strBarHeight = "1.00";
             part->m_strRatio = c.ratio;
+            Prepare(*part, c);
             part->SetRect(DRect{0, 0, 600, 300});
             part->Draw(&canvas.dc, nullptr);
             EXPECT_TRUE(Decode(canvas.image).empty());

@@ -8,11 +8,15 @@
 #include "graphics/CArchive.h"
 #include "graphics/CArchiveDocument.h"
 #include "graphics/StorableClasses.h"
+#include "model/CCanvasWindow.h"
+#include "model/CTxEditSite.h"
 #include "model/ModelClasses.h"
 #include "model/PartAttributes.h"
 #include "platform/CFont.h"
 
 #include <QByteArray>
+#include <QRect>
+#include <QRegion>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -69,6 +73,27 @@ std::unique_ptr<CTxBarcodeParts> Load(const QByteArray& bytes, int version = 0x3
     return std::unique_ptr<CTxBarcodeParts>(
         static_cast<CTxBarcodeParts*>(ar.ReadObject(RUNTIME_CLASS(CTxBarcodeParts))));
 }
+
+// A window on a canvas that collects what is invalidated, in the canvas's pixels.
+class RecordingWindow : public CCanvasWindow {
+public:
+    explicit RecordingWindow(CDC& dc) : m_dc(dc) { }
+    void LPtoDP(POINT* pts, int count) override { m_dc.LPtoDP(pts, count); }
+    void DPtoLP(POINT* pts, int count) override { m_dc.DPtoLP(pts, count); }
+    std::unique_ptr<CDC> GetClientDC(bool) override { return nullptr; }
+    void InvalidateRect(const RECT* r, bool) override
+    {
+        if (r)
+            dirty |= QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
+    }
+    void InvalidateRegion(const QRegion& region, bool) override { dirty |= region; }
+    CCanvasWindow* SetCapture() override { return nullptr; }
+    void ReleaseCapture() override { }
+    QRegion dirty;
+
+private:
+    CDC& m_dc;
+};
 
 } // namespace
 
@@ -454,4 +479,26 @@ TEST(BarcodeParts, CopiesKeepTheRecordOnlyForCode128)
     std::unique_ptr<CTxParts> copy128(p->Clone(0));
     EXPECT_EQ(static_cast<CTxBarcodeParts*>(copy128.get())->m_code128.count, 3);
     EXPECT_EQ(static_cast<CTxBarcodeParts*>(copy128.get())->m_strModule, "0.33");
+}
+
+TEST(BarcodeParts, InvalidatingRepaintsBarsDrawnBeyondTheBox)
+{
+    // A stored code keeps the sizes it was fitted to; in a narrower box it is drawn wider than
+    // the box. Resizing it invalidates the part before and after: what the old bars covered must
+    // be repainted, or they stay on the canvas.
+    barcodetest::Canvas canvas(800, 400);
+    RecordingWindow window(canvas.dc);
+    CTxEditSite site(&window);
+    auto part = Part(CTxBarcodeParts::kJan13, "490123456789", "0.33", "", 0, 1, 1);
+    part->SetRect(DRect{350, 100, 450, 300});
+    part->Draw(&canvas.dc, &site);
+    QRect ink;
+    for (int y = 0; y < canvas.image.height(); ++y)
+        for (int x = 0; x < canvas.image.width(); ++x)
+            if (qGray(canvas.image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_GT(ink.width(), 2 * 100 * barcodetest::kDpi / 254); // twice the box
+    part->Invalidate(&site, 1);
+    EXPECT_TRUE(window.dirty.contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 }
