@@ -115,6 +115,35 @@ QStringList CCupsPrinterDriver::QueueNames()
     return names;
 }
 
+bool CCupsPrinterDriver::Describe(const QString& device, Description& out)
+{
+    out = Description();
+    const QByteArray name = device.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest)
+        return false;
+    auto option = [dest](const char* key) {
+        return QString::fromUtf8(cupsGetOption(key, dest->num_options, dest->options));
+    };
+    const QString state = option("printer-state");
+    if (state == QLatin1String("3"))
+        out.state = QStringLiteral("待機中");
+    else if (state == QLatin1String("4"))
+        out.state = QStringLiteral("印刷中");
+    else if (state == QLatin1String("5"))
+        out.state = QStringLiteral("停止");
+    else
+        out.state = QStringLiteral("不明");
+    const QString reasons = option("printer-state-reasons");
+    if (!reasons.isEmpty() && reasons != QLatin1String("none"))
+        out.state += QStringLiteral(" (%1)").arg(reasons);
+    out.type = option("printer-make-and-model");
+    out.location = option("printer-location");
+    out.comment = option("printer-info");
+    cupsFreeDests(1, dest);
+    return true;
+}
+
 const CCupsPrinterDriver::Queue& CCupsPrinterDriver::Read(const QString& device)
 {
     Queue& q = m_queues[device];

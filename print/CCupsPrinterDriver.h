@@ -17,6 +17,12 @@ public:
 
     // The names of the machine's CUPS queues.
     static QStringList QueueNames();
+    // What the setup dialog says of a queue: its state, make and model, location and comment
+    // (the queue's information text). False when CUPS does not know the queue.
+    struct Description {
+        QString state, type, location, comment;
+    };
+    static bool Describe(const QString& device, Description& out);
 
     QString GetMake(const QString& device) override;
     bool GetDefaults(const QString& device, CPrinterDriverState& state) override;
