@@ -11,13 +11,19 @@
 #include "print/CPaperPreviewFrame.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +54,41 @@ QDoubleSpinBox* OffsetBox(const QString& name)
 }
 
 } // namespace
+
+QImage CViewPrint::FrameLinePicture(int kind)
+{
+    QImage image(28, 18, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(0, 0, 27, 17);
+    const QRect card(4, 3, 19, 11);
+    p.fillRect(card, QColor(230, 240, 255));
+    QPen pen(Qt::black);
+    switch (kind) {
+    case 1:
+        p.setPen(pen);
+        p.drawRect(card);
+        break;
+    case 2:
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(card);
+        break;
+    case 3: {
+        p.setPen(pen);
+        const int l = card.left(), t = card.top(), r = card.right(), b = card.bottom();
+        for (const QPoint& c : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)}) {
+            const int dx = c.x() == l ? 4 : -4, dy = c.y() == t ? 3 : -3;
+            p.drawLine(c, c + QPoint(dx, 0));
+            p.drawLine(c, c + QPoint(0, dy));
+        }
+        break;
+    }
+    default: break;
+    }
+    return image;
+}
 
 CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"), parent)
 {
@@ -81,14 +122,26 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setRange(1, 999);
     form->addRow(QStringLiteral("部数(&C):"), m_copies);
-    m_frameKind = new QComboBox;
-    m_frameKind->setObjectName(QStringLiteral("frameKind"));
-    m_frameKind->addItems({QStringLiteral("なし"), QStringLiteral("実線"), QStringLiteral("点線"),
-                           QStringLiteral("四隅")});
-    form->addRow(QStringLiteral("枠線(&F):"), m_frameKind);
-    m_guideLines = new QCheckBox(QStringLiteral("補助線を印刷(&G)"));
+    // The frame line: four buttons, each beside a picture of the line it prints.
+    auto* frames = new QGroupBox(QStringLiteral("枠線"));
+    auto* frameRow = new QGridLayout(frames);
+    m_frameKind = new QButtonGroup(this);
+    static const char* const kFrameNames[] = {"frameNone", "frameSolid", "frameDotted",
+                                              "frameCorners"};
+    static const char* const kFrameTexts[] = {"なし", "実線", "点線", "四隅"};
+    for (int kind = 0; kind < 4; ++kind) {
+        auto* button = new QRadioButton(QString::fromUtf8(kFrameTexts[kind]));
+        button->setObjectName(QString::fromLatin1(kFrameNames[kind]));
+        button->setIcon(QIcon(QPixmap::fromImage(FrameLinePicture(kind))));
+        m_frameKind->addButton(button, kind);
+        frameRow->addWidget(button, kind / 2, kind % 2);
+    }
+    form->addRow(frames);
+    m_guideLines = new QCheckBox(QStringLiteral("補助線も印刷する(&S)"));
     m_guideLines->setObjectName(QStringLiteral("guideLines"));
-    m_bleed = new QCheckBox(QStringLiteral("塗り足し(&B)"));
+    // Kept in the document and stored, but not offered.
+    m_guideLines->setVisible(false);
+    m_bleed = new QCheckBox(QStringLiteral("塗り足しをする(&A)"));
     m_bleed->setObjectName(QStringLiteral("bleed"));
     form->addRow(m_guideLines);
     form->addRow(m_bleed);
@@ -96,7 +149,7 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_sides->setObjectName(QStringLiteral("sides"));
     m_sides->addItems({QStringLiteral("表"), QStringLiteral("裏"), QStringLiteral("両面")});
     form->addRow(QStringLiteral("印刷面(&S):"), m_sides);
-    m_backFirst = new QCheckBox(QStringLiteral("裏面から印刷(&K)"));
+    m_backFirst = new QCheckBox(QStringLiteral("裏面から(&B)"));
     m_backFirst->setObjectName(QStringLiteral("backFirst"));
     m_alternate = new QCheckBox(QStringLiteral("表裏交互に印刷(&L)"));
     m_alternate->setObjectName(QStringLiteral("alternate"));
@@ -159,8 +212,11 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     connect(m_copies, &QSpinBox::valueChanged, this, store);
     for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, store);
-    for (QComboBox* box : {m_frameKind, m_sides})
-        connect(box, &QComboBox::currentIndexChanged, this, store);
+    connect(m_sides, &QComboBox::currentIndexChanged, this, store);
+    connect(m_frameKind, &QButtonGroup::idToggled, this, [store](int, bool on) {
+        if (on)
+            store();
+    });
     for (QAbstractButton* b :
          std::initializer_list<QAbstractButton*>{m_guideLines, m_bleed, m_backFirst, m_alternate})
         connect(b, &QAbstractButton::toggled, this, [this, b, store](bool on) {
@@ -194,7 +250,7 @@ void CViewPrint::LoadFromDocument()
     int frameKind = 0, guideLines = 0, bleed = 0;
     m_site->GetPrintFrameOptions(frameKind, guideLines, bleed);
     m_loading = true;
-    m_frameKind->setCurrentIndex(std::clamp(frameKind, 0, 3));
+    m_frameKind->button(std::clamp(frameKind, 0, 3))->setChecked(true);
     m_guideLines->setChecked(guideLines != 0);
     m_bleed->setChecked(bleed != 0);
     m_sides->setCurrentIndex(std::clamp(s.GetPrintSides(), 0, 2));
@@ -221,8 +277,9 @@ void CViewPrint::StoreToDocument()
         .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
         .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)));
     m_site->SetPrintSettings(s);
-    m_site->SetPrintFrameOptions(m_frameKind->currentIndex(), m_guideLines->isChecked() ? 1 : 0,
-                                 m_bleed->isChecked() ? 1 : 0, GetCopies());
+    m_site->SetPrintFrameOptions(std::max(m_frameKind->checkedId(), 0),
+                                 m_guideLines->isChecked() ? 1 : 0, m_bleed->isChecked() ? 1 : 0,
+                                 GetCopies());
     UpdateEnabled();
 }
 
@@ -238,7 +295,8 @@ void CViewPrint::UpdateEnabled()
     m_backFirst->setEnabled(both);
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.
-    m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
+    for (QAbstractButton* button : m_frameKind->buttons())
+        button->setEnabled(!m_site->IsEpsonRollPrint());
     const std::vector<int> labels = m_site->GetPrintLabels();
     m_printLabels->setEnabled(labels.size() > 1);
     m_printLabelCount->setText(labels.empty() ? QString()

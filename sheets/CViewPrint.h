@@ -13,6 +13,7 @@
 
 class CPaperPreviewFrame;
 class CPersonSelectPanel;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -60,6 +61,8 @@ public:
     static QString SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY);
     // Rebuilds the summary from the document (the page becoming active, after the printer setup).
     void UpdateSummary();
+    // The picture beside the frame-line button of kind 0..3 (none, solid, dotted, corners).
+    static QImage FrameLinePicture(int kind);
     // "印刷するラベル(&E)...": the labels of the sheet that print, picked in a picture of it.
     void OnChoosePrintLabels();
 
@@ -71,7 +74,7 @@ private:
     IPrintPanelSite* m_site = nullptr;
     bool m_loading = false;
     QSpinBox* m_copies = nullptr;
-    QComboBox* m_frameKind = nullptr;
+    QButtonGroup* m_frameKind = nullptr; // ids: frame line kind 0..3
     QCheckBox* m_guideLines = nullptr;
     QCheckBox* m_bleed = nullptr;
     QComboBox* m_sides = nullptr;

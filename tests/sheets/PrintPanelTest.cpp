@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,7 +164,9 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
         EXPECT_EQ(Find<QSpinBox>(w, "copiesPerPerson")->value(), c.perPerson);
         EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "offsetX")->value(), c.offsetX / 10.0);
         EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "offsetY")->value(), c.offsetY / 10.0);
-        EXPECT_EQ(Find<QComboBox>(w, "frameKind")->currentIndex(), c.frameKind);
+        static const char* const kFrames[] = {"frameNone", "frameSolid", "frameDotted",
+                                              "frameCorners"};
+        EXPECT_TRUE(Find<QRadioButton>(w, kFrames[c.frameKind])->isChecked());
         EXPECT_EQ(Find<QCheckBox>(w, "guideLines")->isChecked(), c.guide != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "bleed")->isChecked(), c.bleed != 0);
 
@@ -181,7 +184,7 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     Find<QCheckBox>(w, "backFirst")->setChecked(true);
     Find<QDoubleSpinBox>(w, "offsetX")->setValue(-3.4);
     Find<QSpinBox>(w, "copies")->setValue(7);
-    Find<QComboBox>(w, "frameKind")->setCurrentIndex(1);
+    Find<QRadioButton>(w, "frameSolid")->setChecked(true);
     EXPECT_EQ(p.site.settings.GetPrintSides(), 2);
     EXPECT_EQ(p.site.settings.GetFrontsThenBacks(), 1);
     EXPECT_EQ(p.site.settings.GetBackFirst(), 1);
@@ -626,4 +629,36 @@ TEST(PrintPanel, PersonsPageListsTheRecordsWithTheirMarks)
     EXPECT_FALSE(p.site.store.IsSelected(2));
     EXPECT_EQ(p.site.messages, (std::vector<UINT>{42204}));
     EXPECT_EQ(p.site.settings.GetPersonPerLabel(), 0);
+}
+
+TEST(PrintPanel, FrameLineButtonsWithPicturesAndTheGuideLinesKeptOutOfSight)
+{
+    PrintPanel p;
+    p.site.guideLines = 1;
+    p.panel.LoadFromDocument();
+    p.panel.resize(330, 700);
+    p.panel.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(Find<QCheckBox>(&p.panel, "guideLines")->isVisible());
+    EXPECT_EQ(Find<QCheckBox>(&p.panel, "bleed")->text(), QStringLiteral("塗り足しをする(&A)"));
+    EXPECT_EQ(Find<QCheckBox>(&p.panel, "backFirst")->text(), QStringLiteral("裏面から(&B)"));
+    // Each picture differs from the others.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(CViewPrint::FrameLinePicture(a), CViewPrint::FrameLinePicture(b));
+    auto* dotted = Find<QRadioButton>(&p.panel, "frameDotted");
+    ASSERT_TRUE(dotted->isVisible());
+    EXPECT_FALSE(dotted->icon().isNull());
+    UserClick(dotted);
+    EXPECT_EQ(p.site.frameKind, 2);
+    EXPECT_EQ(p.site.guideLines, 1); // the hidden box keeps the document's value
+    // A label that names a control carries it, so its accelerator works and no "(&" shows.
+    for (QLabel* label : p.panel.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(QStringLiteral("(&")))
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+
+    // While roll paper is printed the frame line cannot be chosen.
+    p.site.roll = 1;
+    p.panel.LoadFromDocument();
+    EXPECT_FALSE(dotted->isEnabled());
 }
