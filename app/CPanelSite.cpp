@@ -149,6 +149,18 @@ const CPaperInfo* CPanelSite::GetPaper()
     return doc ? &doc->GetPaper() : nullptr;
 }
 
+std::vector<int> CPanelSite::GetPrintLabels()
+{
+    CQuorvi3Doc* doc = m_frame->GetDocument();
+    return doc ? doc->GetPrintLabels() : std::vector<int>();
+}
+
+void CPanelSite::SetPrintLabels(const std::vector<int>& marks)
+{
+    if (CQuorvi3Doc* doc = m_frame->GetDocument())
+        doc->SetPrintLabels(marks);
+}
+
 int CPanelSite::RunDialog(QDialog& dialog)
 {
     return CQuorvi3View::RunDialog(dialog);

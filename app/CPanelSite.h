@@ -34,6 +34,8 @@ public:
     COLORREF GetDeskColor() override;
     const CPaperInfo* GetPaper() override;
     int RunDialog(QDialog& dialog) override;
+    std::vector<int> GetPrintLabels() override;
+    void SetPrintLabels(const std::vector<int>& marks) override;
     int InsertFrameParts(CTxParts* frame) override;
     int InsertStampParts(CTxParts* stamp) override;
     CPersonDataList* GetPersonDataList() override;

@@ -6,9 +6,11 @@
 
 #include "graphics/CArchive.h"
 #include "model/CPersonDataList.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "print/CBJPrinterSetting.h"
 #include "print/CEPPrinterSetting.h"
+#include "print/CPrintSetupDlg.h"
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 
@@ -76,6 +78,27 @@ int CPrintPanelSite::GetLabelCount()
     return m_pDoc ? m_pDoc->GetPaper().GetLabelCount() : 0;
 }
 
+std::vector<int> CPrintPanelSite::GetPrintLabels()
+{
+    return m_pDoc ? m_pDoc->GetPrintLabels() : std::vector<int>();
+}
+
+void CPrintPanelSite::SetPrintLabels(const std::vector<int>& marks)
+{
+    if (m_pDoc)
+        m_pDoc->SetPrintLabels(marks);
+}
+
+int CPrintPanelSite::RunDialog(QDialog& dialog)
+{
+    return CQuorvi3View::RunDialog(dialog);
+}
+
+int CPrintPanelSite::GetPagePerBlock()
+{
+    return m_pDoc ? m_pDoc->m_bPagePerBlock : 0;
+}
+
 CPersonDataList* CPrintPanelSite::GetPersonDataList()
 {
     if (CQuorvi3View* view = View())
@@ -90,6 +113,11 @@ void CPrintPanelSite::RecordsChanged()
         return;
     m_pDoc->InvalidateMergeFrames();
     m_pDoc->UpdatePatternStatus();
+    // The marks are the user's choice of persons: they are kept in the record file, as the
+    // person chooser keeps them, so that reopening and printing from the command line see them.
+    CQuorvi3App* app = QuorviApp();
+    if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save())
+        AfxMessageBox(42251u, MB_OK);
 }
 
 const CPaperInfo* CPrintPanelSite::GetPaper()
@@ -104,7 +132,7 @@ QString CPrintPanelSite::GetPrinterName()
     if (!printer)
         return QString();
     if (printer->outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("PDF: %1").arg(QDir::toNativeSeparators(printer->outputFileName()));
+        return CPrintSetupDlg::PdfPrinterName();
     return printer->printerName();
 }
 

@@ -17,6 +17,10 @@ public:
     void GetPrintFrameOptions(int& frameKind, int& guideLines, int& bleed) override;
     void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) override;
     int GetLabelCount() override;
+    int GetPagePerBlock() override;
+    std::vector<int> GetPrintLabels() override;
+    void SetPrintLabels(const std::vector<int>& marks) override;
+    int RunDialog(QDialog& dialog) override;
     CPersonDataList* GetPersonDataList() override;
     void RecordsChanged() override;
     const CPaperInfo* GetPaper() override;

@@ -424,12 +424,9 @@ QPrinter* CQuorvi3App::GetPrinter()
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         const QString name = QPrinterInfo::defaultPrinterName();
         if (name.isEmpty()) {
-            // No printer on this machine: print into a PDF file.
+            // No print queue on this machine: the PDF printer, which asks for its file when it
+            // prints.
             m_printer->setOutputFormat(QPrinter::PdfFormat);
-            QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            if (folder.isEmpty())
-                folder = QDir::homePath();
-            m_printer->setOutputFileName(QDir(folder).filePath(QStringLiteral("Quorvi3.pdf")));
         } else {
             m_printer->setPrinterName(name);
         }
@@ -507,8 +504,17 @@ int CQuorvi3App::DoPrinterSetup()
         m_epson->CopyFrom(&dlg.Epson());
     else if (m_nUtilityMode == kUtilityBj)
         m_bj->CopyFrom(&dlg.Bj());
-    if (printer && !dlg.PrinterName().isEmpty()) {
+    if (printer && dlg.PrinterName() == CPrintSetupDlg::PdfPrinterName()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString());
+        printer->setPageOrientation(dlg.Orientation() == 2 ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
+    } else if (printer && !dlg.PrinterName().isEmpty()) {
+        printer->setOutputFormat(QPrinter::NativeFormat);
         printer->setPrinterName(dlg.PrinterName());
+        // The size chosen in the standard box (an adapter's queue takes its own boxes).
+        if (const QPageSize size = dlg.StandardPageSize(); size.isValid())
+            printer->setPageSize(size);
         printer->setPageOrientation(dlg.Orientation() == 2 ? QPageLayout::Landscape
                                                            : QPageLayout::Portrait);
         // A queue neither adapter takes keeps the options chosen in its properties editor.
@@ -544,6 +550,11 @@ int CQuorvi3App::SetupPrinterUtility()
     m_strMedia[3] = paper.GetCanonMediaType(0);
     m_nUtilityParam = 0;
 
+    // The PDF printer takes no maker's adapter.
+    if (m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
+        m_nUtilityMode = kUtilityNone;
+        return 1;
+    }
     // The queue chosen in the setup dialog (the application's printer), else the system's default.
     QString printer;
     if (m_printer && m_printer->outputFormat() == QPrinter::NativeFormat)
@@ -843,11 +854,11 @@ int CQuorvi3App::OfferCardRecords()
     return 1;
 }
 
-int CQuorvi3App::ChooseCardRecords()
+int CQuorvi3App::ChooseCardRecords(int multiPerson)
 {
     CCardPersonDialog dlg(GetMainWindow());
     dlg.m_pStore = &m_persons;
-    dlg.m_multiPerson = m_bNewPersonPerLabel;
+    dlg.m_multiPerson = multiPerson < 0 ? m_bNewPersonPerLabel : multiPerson;
     ExecModal(dlg);
     return dlg.m_result;
 }

@@ -33,6 +33,7 @@ class CPostalDictionary;
 class CQrMakerHostDialog;
 struct CPrinterDriverState;
 class CQuorvi3Doc;
+class CQuorvi3View;
 class QDialog;
 class QPrinter;
 class QWidget;
@@ -89,9 +90,15 @@ public:
     static bool IsOldFormatName(const QString& path);
 
     // ---- Printer ------------------------------------------------------------------------------
-    // The printer settings of the application (the system's default printer, or a PDF printer
-    // when the machine has none).
+    // The printer settings of the application (the system's default printer, or printing into
+    // a PDF file when the machine has no queue).
     QPrinter* GetPrinter();
+    // Whether the chosen printer is printing into a PDF file.
+    bool PrintsIntoPdfFile();
+    // The print command on the PDF printer: asks for the file (the document's title as its name,
+    // the folder used last, asking before an existing file is replaced), prints into it and
+    // reports where it went. 1 when the file was written; 0 when the user cancelled or it failed.
+    int PrintIntoPdfFile(CQuorvi3View& view);
     void ReadPrinterMetrics(int selectDefault);
     // The arithmetic of ReadPrinterMetrics from the device capabilities.
     void SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY, int horzRes,
@@ -130,7 +137,8 @@ public:
     int SelectPaper(NewPaperBlock& block, int startUp);
     int ChooseDefaultPaper(NewPaperBlock& block);
     int OfferCardRecords();
-    int ChooseCardRecords();
+    // multiPerson: the persons mode the choice is for (-1: the one of the next new card).
+    int ChooseCardRecords(int multiPerson = -1);
 
     // ---- Commands -----------------------------------------------------------------------------
     void OnAppAbout();        // 57664

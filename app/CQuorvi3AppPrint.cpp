@@ -1,25 +1,26 @@
-// The print switches of the command line: a document printed without a window, on a printer or
-// into a PDF file, and the program's exit code.
+// Printing into files and without a window: the print switches of the command line (a document
+// printed on a printer or into a PDF file, and the program's exit code) and the print command
+// on the PDF printer.
 #include "CQuorvi3App.h"
 
+#include "CPdfFileTarget.h"
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
+#include "FileDialogFolder.h"
 
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -27,36 +28,6 @@ int Report(const QString& text, int code)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return code;
-}
-
-// Whether a PDF file was written to its end (a full disk leaves it cut short).
-bool IsCompletePdf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
-        return false;
-    if (file.read(5) != "%PDF-")
-        return false;
-    file.seek(std::max<qint64>(0, file.size() - 64));
-    return file.readAll().contains("%%EOF");
-}
-
-// The printer's page becomes the document's sheet (portrait or landscape by its sides).
-void SetSheetPage(QPrinter& printer, const CQuorvi3Doc& doc, bool fullPage)
-{
-    const DPoint sheet = doc.GetLabelSize();
-    const double w = sheet.x / 10.0, h = sheet.y / 10.0;
-    if (w <= 0 || h <= 0)
-        return;
-    const bool landscape = w > h;
-    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
-    printer.setPageSize(size);
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (fullPage) {
-        printer.setFullPage(true);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    }
 }
 
 } // namespace
@@ -79,29 +50,13 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
 
     QPrinter printer(QPrinter::HighResolution);
     const bool pdf = printerName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    QString target;
-    std::unique_ptr<QTemporaryFile> partial;
+    CPdfFileTarget file;
     if (pdf) {
         // Into a file beside the target, renamed over it only when every page was written.
-        target = QFileInfo(printerName).absoluteFilePath();
-        const QFileInfo targetInfo(target);
-        if (targetInfo.isDir())
-            return Report(
-                QStringLiteral("PDF ファイルに書き込めません: %1 (フォルダです)").arg(printerName),
-                kExitPrintTarget);
-        partial = std::make_unique<QTemporaryFile>(targetInfo.absoluteDir().filePath(
-            QStringLiteral(".%1.XXXXXX.part").arg(targetInfo.fileName())));
-        if (!partial->open())
+        if (!file.Begin(printer, printerName, *m_doc))
             return Report(QStringLiteral("PDF ファイルに書き込めません: %1 (%2)")
-                              .arg(printerName, partial->errorString()),
+                              .arg(printerName, file.ErrorText()),
                           kExitPrintTarget);
-        partial->close();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(partial->fileName());
-        // A printer's resolution: what the bitmaps of bands and effects are made for.
-        printer.setResolution(600);
-        printer.setCreator(QStringLiteral("カルセトニア３"));
-        SetSheetPage(printer, *m_doc, true);
     } else {
         const QString name =
             printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
@@ -116,7 +71,7 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
         if (!printer.isValid())
             return Report(QStringLiteral("プリンタを使用できません: %1").arg(name),
                           kExitPrintTarget);
-        SetSheetPage(printer, *m_doc, false);
+        CPdfFileTarget::SetSheetPage(printer, *m_doc, false);
     }
 
     // The printer's paper was set from the sheet: there is nothing to ask.
@@ -130,22 +85,118 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
             QStringLiteral("印刷できませんでした: %1 (%2)")
                 .arg(path, info.m_strError.isEmpty() ? QStringLiteral("error") : info.m_strError),
             kExitPrintFailed);
-    if (pdf) {
-        const QByteArray from = QFile::encodeName(partial->fileName());
-        const QByteArray to = QFile::encodeName(target);
-        if (!IsCompletePdf(partial->fileName()))
-            return Report(
-                QStringLiteral("PDF ファイルを最後まで書けませんでした: %1").arg(printerName),
-                kExitPrintFailed);
-        if (std::rename(from.constData(), to.constData()) != 0)
-            return Report(QStringLiteral("PDF ファイルに書き込めません: %1 (%2)")
-                              .arg(printerName, QString::fromLocal8Bit(std::strerror(errno))),
-                          kExitPrintTarget);
-        partial->setAutoRemove(false);
-        // The temporary file was private; the PDF gets the permissions of a new file.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(to.constData(), 0666 & ~mask);
-    }
+    if (pdf && !file.Finish())
+        return Report(QStringLiteral("PDF ファイルに書き込めません: %1 (%2)")
+                          .arg(printerName, file.ErrorText()),
+                      kExitPrintFailed);
     return 0;
+}
+
+// ---- Printing into a PDF file from the window ---------------------------------------------------
+
+namespace {
+
+const QString kPdfFolderKey = QStringLiteral("PdfFolder");
+
+// The folder the save dialog starts in: the one a PDF was last printed into, else the one of
+// the document dialogs.
+QString PdfStartFolder(const CQuorvi3Doc& doc)
+{
+    const QString last =
+        cp932::ToQString(CProfile::GetProfileString(QStringLiteral("Config"), kPdfFolderKey, {}));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return FileDialogStartFolder(doc.GetPathName());
+}
+
+// The document's title without its extension, as the name of the file.
+QString PdfFileName(const CQuorvi3Doc& doc)
+{
+    QString base = QFileInfo(doc.GetTitle()).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("無題");
+    return base + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+bool CQuorvi3App::PrintsIntoPdfFile()
+{
+    QPrinter* printer = GetPrinter();
+    return printer && printer->outputFormat() == QPrinter::PdfFormat;
+}
+
+int CQuorvi3App::PrintIntoPdfFile(CQuorvi3View& view)
+{
+    CQuorvi3Doc* doc = view.GetDocument();
+    if (!doc)
+        return 0;
+    QString target;
+    QString folder = PdfStartFolder(*doc);
+    QString name = PdfFileName(*doc);
+    for (;;) {
+        QFileDialog dialog(GetMainWindow(), QStringLiteral("PDF ファイルに印刷"));
+        // The program's own dialog: its texts are in the program's language.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters({QStringLiteral("PDF ファイル (*.pdf *.PDF)")});
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存する場所(&I):"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類(&T):"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+        dialog.setDirectory(folder);
+        dialog.selectFile(name);
+        if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return 0;
+        target = dialog.selectedFiles().first();
+        if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            target += QStringLiteral(".pdf");
+        const QFileInfo chosen(target);
+        if (!chosen.exists())
+            break;
+        if (chosen.isFile() &&
+            AfxMessageBox(QStringLiteral("%1 は既にあります。\n上書きしますか?")
+                              .arg(QDir::toNativeSeparators(chosen.absoluteFilePath())),
+                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            break;
+        // Another name, in the same folder.
+        folder = chosen.absolutePath();
+        name = chosen.fileName();
+    }
+
+    QPrinter* printer = GetPrinter();
+    CPdfFileTarget file;
+    if (!file.Begin(*printer, target, *doc)) {
+        printer->setOutputFileName(QString());
+        AfxMessageBox(QStringLiteral("PDF ファイルに書き込めません。\n%1\n(%2)")
+                          .arg(QDir::toNativeSeparators(target), file.ErrorText()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    CProfile::WriteProfileString(QStringLiteral("Config"), kPdfFolderKey,
+                                 cp932::FromQString(QFileInfo(file.Target()).absolutePath()));
+    CPrintInfo info;
+    info.m_pPrinter = printer;
+    info.m_strDocName = QFileInfo(file.Target()).fileName();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int printed = view.DoPrint(info);
+    QApplication::restoreOverrideCursor();
+    // The private file is the job's only: the next job asks again.
+    printer->setOutputFileName(QString());
+    if (!printed)
+        return 0; // the print loop reported it
+    if (!file.Finish()) {
+        AfxMessageBox(QStringLiteral("PDF ファイルに書き込めません。\n%1\n(%2)")
+                          .arg(QDir::toNativeSeparators(file.Target()), file.ErrorText()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    AfxMessageBox(QStringLiteral("PDF ファイルに印刷しました。\n%1")
+                      .arg(QDir::toNativeSeparators(file.Target())),
+                  MB_OK | MB_ICONINFORMATION);
+    return 1;
 }

@@ -37,6 +37,40 @@ namespace {
 
 constexpr std::size_t kBannerSize = 64;
 constexpr std::size_t kReservedSize = 128;
+
+// The print selection rides in the reserved bytes, which older readers skip: a tag, the label
+// count (16 bits, little-endian) and one bit per label (set: printed). A sheet of more labels
+// than the bits hold keeps no selection in its file.
+constexpr char kSelectionTag[4] = {'P', 'S', 'E', 'L'};
+constexpr std::size_t kSelectionBits = (kReservedSize - 6) * 8;
+
+void PackSelection(const std::vector<UINT>& selection, char* reserved)
+{
+    if (selection.empty() || selection.size() > kSelectionBits)
+        return;
+    std::memcpy(reserved, kSelectionTag, sizeof kSelectionTag);
+    reserved[4] = char(selection.size() & 0xff);
+    reserved[5] = char(selection.size() >> 8);
+    for (std::size_t i = 0; i < selection.size(); ++i)
+        if (selection[i])
+            reserved[6 + i / 8] = char(reserved[6 + i / 8] | (1 << (i % 8)));
+}
+
+// The selection of the reserved bytes when they hold one for labels labels.
+bool UnpackSelection(const char* reserved, std::size_t size, int labels,
+                     std::vector<UINT>& selection)
+{
+    if (size < 6 || std::memcmp(reserved, kSelectionTag, sizeof kSelectionTag) != 0)
+        return false;
+    const std::size_t count = std::size_t(static_cast<unsigned char>(reserved[4])) |
+        std::size_t(static_cast<unsigned char>(reserved[5])) << 8;
+    if (labels <= 0 || count != std::size_t(labels) || 6 + (count + 7) / 8 > size)
+        return false;
+    selection.assign(count, 0u);
+    for (std::size_t i = 0; i < count; ++i)
+        selection[i] = (static_cast<unsigned char>(reserved[6 + i / 8]) >> (i % 8)) & 1u;
+    return true;
+}
 constexpr int kThumbnailNone = 0;
 constexpr int kThumbnailRaw = 1;
 constexpr int kThumbnailCompressed = 2;
@@ -329,7 +363,9 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     CPrintSettings print = m_print;
     int selectionActive = 0;
     print.Read(ar, version, &selectionActive);
-    // 10: the reserved bytes are not read.
+    // 10: the reserved bytes: the print selection when they hold one (they may be missing).
+    char reserved[kReservedSize] = {};
+    const std::size_t got = ar.Read(reserved, UINT(kReservedSize));
 
     // The whole file was read: take it.
     m_pThumbnail = std::move(thumbnail);
@@ -342,10 +378,14 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
     m_nStoredFlag = storedFlag;
     m_print = print;
 
-    // 11.
-    (void)selectionActive;
+    // 11: the labels chosen for printing stay chosen.
     m_bSelectionActive = 0;
     ResetPrintSelection();
+    std::vector<UINT> selection;
+    if (selectionActive && UnpackSelection(reserved, got, m_paper.GetLabelCount(), selection)) {
+        m_printSelection = std::move(selection);
+        m_bSelectionActive = 1;
+    }
 }
 
 void CQuorvi3Doc::WriteDocument(CArchive& ar)
@@ -385,8 +425,13 @@ void CQuorvi3Doc::WriteDocument(CArchive& ar)
     for (CTxPage* page : m_backPages)
         page->Serialize(ar);
     ar << m_nStoredFlag;
-    m_print.Write(ar, m_bSelectionActive);
-    const char reserved[kReservedSize] = {};
+    char reserved[kReservedSize] = {};
+    int selectionActive = 0;
+    if (m_bSelectionActive && m_printSelection.size() <= kSelectionBits) {
+        PackSelection(m_printSelection, reserved);
+        selectionActive = 1;
+    }
+    m_print.Write(ar, selectionActive);
     ar.Write(reserved, UINT(kReservedSize));
 }
 
@@ -484,7 +529,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
         m_pCanvasView->InvalidateCanvas(true);
         if (m_print.GetUseCardData()) {
             CQuorvi3App* app = QuorviApp();
-            if (app && (app->m_bNewPersonPerLabel || app->m_persons.GetCurrent() < 0))
+            if (app && (m_print.GetPersonPerLabel() || app->m_persons.GetCurrent() < 0))
                 m_pCanvasView->PostChoosePersons();
         }
     }

@@ -86,6 +86,11 @@ public:
         m_printSelection = std::move(selection);
         m_bSelectionActive = active;
     }
+    // The labels chosen for printing as marks, one per label of the paper (1 printed).
+    std::vector<int> GetPrintLabels() const;
+    // The user's choice of the labels to print: a change marks the document modified and
+    // repaints the sheet.
+    void SetPrintLabels(const std::vector<int>& marks);
     // The print loop starts each job at no sheet printed.
     void ResetPrintedSheets() { m_nPrintedSheets = 0; }
     // The signals through which the document announces its changes.
@@ -339,6 +344,8 @@ public:
     // label of a sheet that is not divided into labels). Levels as DrawPage.
     void DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
                         const CSheetRenderOptions* options, const LabelCell* cell, int level);
+    // The hatching over a label that is not printed (sheet mode on screen).
+    void DrawSkippedMark(CDC* dc, const LabelCell& cell) const;
     // ---- end of sheet drawing and label placement -------------------------------------------------------
 
     // ---- Fields ----------------------------------------------------------------------------------------------

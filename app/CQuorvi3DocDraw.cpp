@@ -17,7 +17,9 @@
 #include "model/CTxGroupParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
+#include "platform/CBrush.h"
 #include "platform/CDC.h"
+#include "platform/CPen.h"
 #include "platform/Profile.h"
 
 #include <QImage>
@@ -892,6 +894,12 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                     blockChosen.clear();
                 }
             }
+            // On screen, the labels left out of the print are hatched.
+            if (!printing && restore.selectionActive)
+                for (const LabelCell& c : cells)
+                    if (std::size_t(c.index) < restore.selection.size() &&
+                        !restore.selection[std::size_t(c.index)])
+                        DrawSkippedMark(dc, c);
             DrawHeaderFooter(dc, &options);
         } else {
             CTxPage* page = pages.empty() ? nullptr : pages.front();
@@ -914,6 +922,22 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
     }
     if (printing)
         ++m_nPrintedSheets;
+}
+
+void CQuorvi3Doc::DrawSkippedMark(CDC* dc, const LabelCell& cell) const
+{
+    SavedDC saved(dc);
+    MoveOriginToLabel(dc, dc->GetWindowOrg(), GetLabelRect(), cell.x, cell.y, cell.w, cell.h);
+    const int w = int(cell.w), h = int(cell.h);
+    const RECT r{w / -2, h / -2, w + w / -2, h + h / -2};
+    CBrush hatch(HS_BDIAGONAL, RGB(96, 96, 96));
+    CPen pen(PS_DOT, 0, RGB(96, 96, 96));
+    CBrush* oldBrush = dc->SelectObject(&hatch);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->SetBkMode(TRANSPARENT);
+    dc->Rectangle(&r);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
 }
 
 // ---- Header and footer -----------------------------------------------------------------------------

@@ -89,6 +89,31 @@ void CQuorvi3Doc::ResetPrintSelection()
     m_printSelection.assign(std::size_t(std::max(m_paper.GetLabelCount(), 0)), 1u);
 }
 
+std::vector<int> CQuorvi3Doc::GetPrintLabels() const
+{
+    std::vector<int> marks(std::size_t(std::max(m_paper.GetLabelCount(), 0)), 1);
+    if (m_bSelectionActive)
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i] = i < m_printSelection.size() && m_printSelection[i] ? 1 : 0;
+    return marks;
+}
+
+void CQuorvi3Doc::SetPrintLabels(const std::vector<int>& marks)
+{
+    std::vector<UINT> selection(std::size_t(std::max(m_paper.GetLabelCount(), 0)), 1u);
+    for (std::size_t i = 0; i < selection.size() && i < marks.size(); ++i)
+        selection[i] = marks[i] ? 1u : 0u;
+    // Every label chosen is no choice at all.
+    const int active = std::find(selection.begin(), selection.end(), 0u) != selection.end();
+    if (active == m_bSelectionActive && (!active || selection == m_printSelection))
+        return;
+    m_printSelection = std::move(selection);
+    m_bSelectionActive = active;
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, 0);
+    emit m_notifier.PrintSettingsChanged();
+}
+
 void CQuorvi3Doc::RebuildPages(BOOL allowTurn)
 {
     m_nLabelReverse = 0;

@@ -235,7 +235,9 @@ void CQuorvi3View::PostChoosePersons()
         [this] {
             CQuorvi3App* app = QuorviApp();
             CPersonDataList* store = GetRecordStore();
-            if (app && store && store->GetCount() >= 1 && app->ChooseCardRecords())
+            // The choice is for the persons mode of the document opened.
+            const int multi = m_pDoc ? m_pDoc->GetPrintSettings().GetPersonPerLabel() : -1;
+            if (app && store && store->GetCount() >= 1 && app->ChooseCardRecords(multi))
                 RepaintAll();
         },
         Qt::QueuedConnection);

@@ -547,6 +547,9 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
 
 int CQuorvi3View::OnFilePrint()
 {
+    // The PDF printer asks for its file first.
+    if (CQuorvi3App* app = QuorviApp(); app && app->PrintsIntoPdfFile())
+        return app->PrintIntoPdfFile(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CPrintInfo info;
     const int ok = DoPrint(info);

@@ -115,6 +115,35 @@ QStringList CCupsPrinterDriver::QueueNames()
     return names;
 }
 
+bool CCupsPrinterDriver::Describe(const QString& device, Description& out)
+{
+    out = Description();
+    const QByteArray name = device.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest)
+        return false;
+    auto option = [dest](const char* key) {
+        return QString::fromUtf8(cupsGetOption(key, dest->num_options, dest->options));
+    };
+    const QString state = option("printer-state");
+    if (state == QLatin1String("3"))
+        out.state = QStringLiteral("待機中");
+    else if (state == QLatin1String("4"))
+        out.state = QStringLiteral("印刷中");
+    else if (state == QLatin1String("5"))
+        out.state = QStringLiteral("停止");
+    else
+        out.state = QStringLiteral("不明");
+    const QString reasons = option("printer-state-reasons");
+    if (!reasons.isEmpty() && reasons != QLatin1String("none"))
+        out.state += QStringLiteral(" (%1)").arg(reasons);
+    out.type = option("printer-make-and-model");
+    out.location = option("printer-location");
+    out.comment = option("printer-info");
+    cupsFreeDests(1, dest);
+    return true;
+}
+
 const CCupsPrinterDriver::Queue& CCupsPrinterDriver::Read(const QString& device)
 {
     Queue& q = m_queues[device];
@@ -127,6 +156,11 @@ const CCupsPrinterDriver::Queue& CCupsPrinterDriver::Read(const QString& device)
         return q;
     q.make = QString::fromUtf8(
         cupsGetOption("printer-make-and-model", dest->num_options, dest->options));
+    const QStringList markers =
+        QString::fromUtf8(cupsGetOption("marker-names", dest->num_options, dest->options))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < markers.size(); ++i)
+        q.cartridges.push_back({int(i) + 1, markers[i].trimmed(), markers[i].trimmed()});
     cupsFreeDests(1, dest);
 
     const char* ppdPath = cupsGetPPD(name.constData());
@@ -201,6 +235,34 @@ const CCupsPrinterDriver::Queue& CCupsPrinterDriver::Read(const QString& device)
         return 10 + i;
     });
     q.borderlessOption = ppdFindOption(ppd, "Borderless") != nullptr;
+    for (const auto& c : q.sizes) {
+        const ppd_size_t* size = ppdPageSize(ppd, c.keyword.toUtf8().constData());
+        const bool named = c.keyword.contains(QLatin1String(".Borderless"), Qt::CaseInsensitive) ||
+            c.keyword.contains(QLatin1String("FullBleed"), Qt::CaseInsensitive);
+        const bool edge = size && size->width > 0 && size->left <= 0 && size->bottom <= 0 &&
+            size->right >= size->width && size->top >= size->length;
+        q.borderlessSizes = q.borderlessSizes || named || edge;
+    }
+    if (q.borderlessOption || q.borderlessSizes) {
+        // A constraint between borderless printing and a media type keeps that media out.
+        auto refused = [ppd](const QString& media) {
+            const QByteArray m = media.toUtf8();
+            for (int i = 0; i < ppd->num_consts; ++i) {
+                const ppd_const_t& k = ppd->consts[i];
+                auto pair = [&](const char* o1, const char* c1, const char* o2, const char* c2) {
+                    return !std::strcmp(o1, "Borderless") && (!*c1 || !std::strcmp(c1, "True")) &&
+                        !std::strcmp(o2, "MediaType") && (!*c2 || m == c2);
+                };
+                if (pair(k.option1, k.choice1, k.option2, k.choice2) ||
+                    pair(k.option2, k.choice2, k.option1, k.choice1))
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& c : q.media)
+            if (!refused(c.keyword))
+                q.borderlessMedia.push_back(c);
+    }
     for (int i = 0; i < ppd->num_groups; ++i)
         AddGroupOptions(&ppd->groups[i], q.options);
 
@@ -246,8 +308,8 @@ bool CCupsPrinterDriver::GetChoices(const QString& device, DriverList list, CDri
     case DriverList::PaperSource: ToList(q.sources, out); break;
     case DriverList::MediaType: ToList(q.media, out); break;
     case DriverList::Quality: ToList(q.qualities, out); break;
-    case DriverList::Cartridge:
-    case DriverList::BorderlessMedia: break;
+    case DriverList::Cartridge: ToList(q.cartridges, out); break;
+    case DriverList::BorderlessMedia: ToList(q.borderlessMedia, out); break;
     }
     return true;
 }

@@ -3,7 +3,9 @@
 // further PPD options for the option editor, and the job options that a driver state gives.
 // Codes: standard page sizes keep their printer paper codes (A4 9, ...), other sizes 1000 and
 // up, the custom size 256; a source whose name speaks of a roll is 257, of a disc 4, the queue's
-// default source 7; media types count from 1 in the queue's order.
+// default source 7; media types count from 1 in the queue's order. Borderless printing comes from
+// the PPD's Borderless option or its edge-to-edge page sizes, with the media types its
+// constraints allow; cartridges are the queue's marker names, counted from 1.
 #pragma once
 
 #include "CPrinterDriver.h"
@@ -17,6 +19,12 @@ public:
 
     // The names of the machine's CUPS queues.
     static QStringList QueueNames();
+    // What the setup dialog says of a queue: its state, make and model, location and comment
+    // (the queue's information text). False when CUPS does not know the queue.
+    struct Description {
+        QString state, type, location, comment;
+    };
+    static bool Describe(const QString& device, Description& out);
 
     QString GetMake(const QString& device) override;
     bool GetDefaults(const QString& device, CPrinterDriverState& state) override;
@@ -44,6 +52,12 @@ public:
         bool valid = false;
         QString make;
         std::vector<Choice> sizes, sources, media, qualities;
+        // The ink cartridges (the queue's marker names) and the media types that may be
+        // printed borderless (those the PPD does not constrain against borderless printing).
+        std::vector<Choice> cartridges, borderlessMedia;
+        // Page sizes printed to the edge (".Borderless" or "FullBleed" names, or an imageable
+        // area of the whole page).
+        bool borderlessSizes = false;
         bool customSize = false;
         int minWidth = 0, minLength = 0, maxWidth = 0, maxLength = 0;
         bool borderlessOption = false;

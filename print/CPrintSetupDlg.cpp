@@ -3,6 +3,8 @@
 #include "CCupsPrinterDriver.h"
 #include "CPrinterOptionsDlg.h"
 
+#include "platform/HtmlHelp.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kDialogId = 760;
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -47,15 +51,26 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     auto* layout = new QVBoxLayout(this);
 
     auto* printerGroup = new QGroupBox(QStringLiteral("プリンタ"), this);
-    auto* printerRow = new QHBoxLayout(printerGroup);
-    printerRow->addWidget(new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup));
+    auto* printerForm = new QFormLayout(printerGroup);
+    auto* printerRow = new QHBoxLayout;
     m_printerBox = new QComboBox(printerGroup);
     m_printerBox->addItems(printerNames.isEmpty() ? CCupsPrinterDriver::QueueNames()
                                                   : printerNames);
+    m_printerBox->addItem(PdfPrinterName());
     printerRow->addWidget(m_printerBox, 1);
     m_properties = new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup);
-    m_properties->setEnabled(m_printerBox->count() > 0);
     printerRow->addWidget(m_properties);
+    auto* printerLabel = new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup);
+    printerLabel->setBuddy(m_printerBox);
+    printerForm->addRow(printerLabel, printerRow);
+    m_status = new QLabel(printerGroup);
+    m_type = new QLabel(printerGroup);
+    m_location = new QLabel(printerGroup);
+    m_comment = new QLabel(printerGroup);
+    printerForm->addRow(QStringLiteral("状態:"), m_status);
+    printerForm->addRow(QStringLiteral("種類:"), m_type);
+    printerForm->addRow(QStringLiteral("場所:"), m_location);
+    printerForm->addRow(QStringLiteral("コメント:"), m_comment);
     layout->addWidget(printerGroup);
 
     auto* paperGroup = new QGroupBox(QStringLiteral("用紙"), this);
@@ -65,13 +80,15 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     m_size = new QComboBox(paperGroup);
     sizeRow->addWidget(m_stdSize);
     sizeRow->addWidget(m_size);
-    form->addRow(QStringLiteral("サイズ(&Z):"), sizeRow);
+    m_sizeLabel = new QLabel(QStringLiteral("サイズ(&Z):"), paperGroup);
+    form->addRow(m_sizeLabel, sizeRow);
     auto* sourceRow = new QHBoxLayout;
     m_stdSource = new QComboBox(paperGroup);
     m_source = new QComboBox(paperGroup);
     sourceRow->addWidget(m_stdSource);
     sourceRow->addWidget(m_source);
-    form->addRow(QStringLiteral("給紙方法(&S):"), sourceRow);
+    m_sourceLabel = new QLabel(QStringLiteral("給紙方法(&S):"), paperGroup);
+    form->addRow(m_sourceLabel, sourceRow);
     m_cartridge = new QComboBox(paperGroup);
     form->addRow(QStringLiteral("カートリッジ(&K):"), m_cartridge);
     m_media = new QComboBox(paperGroup);
@@ -99,11 +116,16 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    m_help = buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
+    connect(m_help, &QPushButton::clicked, this,
+            [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + kDialogId); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    if (m_printer && !m_printer->printerName().isEmpty())
+    if (m_printer && m_printer->outputFormat() == QPrinter::PdfFormat)
+        SelectName(m_printerBox, PdfPrinterName());
+    else if (m_printer && !m_printer->printerName().isEmpty())
         SelectName(m_printerBox, m_printer->printerName());
     if (m_printer)
         (m_printer->pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)
@@ -117,6 +139,8 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     connect(m_cartridge, &QComboBox::currentTextChanged, this, [this] { OnCartridgeChange(); });
     connect(m_media, &QComboBox::currentTextChanged, this, [this] { OnMediaChange(); });
     connect(m_quality, &QComboBox::currentTextChanged, this, [this] { OnQualityChange(); });
+    connect(m_stdSource, &QComboBox::currentIndexChanged, this,
+            [this] { OnStandardSourceChange(); });
     connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
     connect(m_portrait, &QRadioButton::clicked, this, [this] { OnOrientation(1); });
     connect(m_landscape, &QRadioButton::clicked, this, [this] { OnOrientation(2); });
@@ -124,6 +148,58 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
 }
 
 CPrintSetupDlg::~CPrintSetupDlg() = default;
+
+QString CPrintSetupDlg::PdfPrinterName()
+{
+    return QStringLiteral("PDF ファイルに出力");
+}
+
+QPageSize CPrintSetupDlg::StandardPageSize() const
+{
+    if (m_nMode != kModeNone || !m_stdSize->isEnabled() || m_stdSize->currentIndex() < 0)
+        return QPageSize();
+    return QPageSize(QPageSize::PageSizeId(m_stdSize->currentData().toInt()));
+}
+
+void CPrintSetupDlg::UpdateDescription()
+{
+    const QString device = PrinterName();
+    CCupsPrinterDriver::Description d;
+    if (device == PdfPrinterName()) {
+        d.state = QStringLiteral("準備完了");
+        d.type = QStringLiteral("PDF ファイル");
+        d.location = QStringLiteral("印刷するときに指定するファイル");
+    } else if (!device.isEmpty() && !CCupsPrinterDriver::Describe(device, d)) {
+        d.state = QStringLiteral("不明");
+    }
+    m_status->setText(d.state);
+    m_type->setText(d.type);
+    m_location->setText(d.location);
+    m_comment->setText(d.comment);
+    m_properties->setEnabled(!device.isEmpty() && device != PdfPrinterName());
+}
+
+bool CPrintSetupDlg::LoadPlain(const QString& device)
+{
+    if (m_plainDevice == device)
+        return true;
+    m_plain = CPrinterDriverState();
+    m_plainDevice.clear();
+    if (device.isEmpty() || device == PdfPrinterName() ||
+        !CPrinterDriver::Default()->GetDefaults(device, m_plain))
+        return false;
+    m_plainDevice = device;
+    return true;
+}
+
+void CPrintSetupDlg::OnStandardSourceChange()
+{
+    if (m_bFilling || m_nMode != kModeNone || !LoadPlain(PrinterName()))
+        return;
+    const QVariant code = m_stdSource->currentData();
+    if (code.isValid())
+        m_plain.source = code.toInt();
+}
 
 QString CPrintSetupDlg::PrinterName() const
 {
@@ -193,12 +269,34 @@ void CPrintSetupDlg::FillStandardBoxes()
 {
     m_stdSize->clear();
     m_stdSource->clear();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterName());
+    const QString device = PrinterName();
+    if (device == PdfPrinterName()) {
+        // A PDF page is the sheet of the document.
+        m_stdSize->addItem(QStringLiteral("用紙に合わせる"));
+        m_stdSource->addItem(QStringLiteral("自動選択"));
+        m_stdSize->setEnabled(false);
+        m_stdSource->setEnabled(false);
+        return;
+    }
+    m_stdSize->setEnabled(true);
+    m_stdSource->setEnabled(true);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(device);
     for (const QPageSize& size : info.supportedPageSizes())
-        m_stdSize->addItem(size.name());
+        m_stdSize->addItem(size.name(), int(size.id()));
     if (m_printer)
         SelectName(m_stdSize, m_printer->pageLayout().pageSize().name());
-    m_stdSource->addItem(QStringLiteral("自動選択"));
+    CDriverChoiceList sources;
+    if (LoadPlain(device) &&
+        CPrinterDriver::Default()->GetChoices(device, DriverList::PaperSource, sources) &&
+        !sources.empty()) {
+        for (const CDriverChoice& c : sources)
+            m_stdSource->addItem(c.name, c.code);
+        const int index = m_stdSource->findData(m_plain.source);
+        if (index >= 0)
+            m_stdSource->setCurrentIndex(index);
+    } else {
+        m_stdSource->addItem(QStringLiteral("自動選択"));
+    }
 }
 
 void CPrintSetupDlg::FillBoxes()
@@ -260,6 +358,9 @@ void CPrintSetupDlg::FillBoxes()
         (orientation == 2 ? m_landscape : m_portrait)->setChecked(true);
 
     const bool own = m_nMode != kModeNone;
+    m_sizeLabel->setBuddy(own ? m_size : m_stdSize);
+    m_sourceLabel->setBuddy(own ? m_source : m_stdSource);
+    UpdateDescription();
     m_stdSize->setVisible(!own);
     m_stdSource->setVisible(!own);
     m_size->setVisible(own);
@@ -364,16 +465,15 @@ void CPrintSetupDlg::OnProperties()
         FillBoxes();
         return;
     }
+    if (device == PdfPrinterName())
+        return;
     const std::shared_ptr<CPrinterDriver> driver = CPrinterDriver::Default();
-    if (m_plainDevice != device) {
-        m_plain = CPrinterDriverState();
-        m_plainDevice.clear();
-        if (driver->GetDefaults(device, m_plain))
-            m_plainDevice = device;
-    }
+    LoadPlain(device);
     CPrinterOptionsDlg editor(*driver, device, m_plain, this);
-    if (editor.exec() == QDialog::Accepted && m_plainDevice == device)
+    if (editor.exec() == QDialog::Accepted && m_plainDevice == device) {
         m_plain = editor.State();
+        FillBoxes();
+    }
 }
 
 QStringList CPrintSetupDlg::PlainJobOptions() const

@@ -1,12 +1,15 @@
-// The printer setup dialog: the machine's print queues and, for an EPSON or Canon queue, the
-// adapter's paper size, source, cartridge, media type and quality boxes in place of the standard
-// size and source boxes. On OK the dialog's adapter and mode are the ones the caller takes.
+// The printer setup dialog: the machine's print queues and the PDF printer (printing into a file
+// the print command asks for), each with its state, type, location and comment; for an EPSON or
+// Canon queue the adapter's paper size, source, cartridge, media type and quality boxes stand in
+// place of the standard size and source boxes. On OK the dialog's adapter and mode, or the paper
+// size and source chosen in the standard boxes, are the ones the caller takes.
 #pragma once
 
 #include "CBJPrinterSetting.h"
 #include "CEPPrinterSetting.h"
 
 #include <QDialog>
+#include <QPageSize>
 #include <string>
 
 class QButtonGroup;
@@ -32,8 +35,13 @@ public:
     void Initialise(int mode, int tray, const std::string& epsonMedia, const std::string& bjMedia,
                     const CEPPrinterSetting* epson, const CBJPrinterSetting* bj);
 
+    // The name under which the PDF printer is listed beside the queues.
+    static QString PdfPrinterName();
+
     int UtilityMode() const { return m_nMode; }
     QString PrinterName() const;
+    // The paper size chosen in the standard size box (invalid while the adapter's boxes show).
+    QPageSize StandardPageSize() const;
     // 1 portrait, 2 landscape as the radio buttons show.
     int Orientation() const;
     const CEPPrinterSetting& Epson() const { return m_epson; }
@@ -55,6 +63,13 @@ public:
     QComboBox* m_media = nullptr;
     QComboBox* m_quality = nullptr;
     QLabel* m_qualityLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QLabel* m_sourceLabel = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_type = nullptr;
+    QLabel* m_location = nullptr;
+    QLabel* m_comment = nullptr;
+    QPushButton* m_help = nullptr;
     QRadioButton* m_portrait = nullptr;
     QRadioButton* m_landscape = nullptr;
     QGroupBox* m_borderless = nullptr;
@@ -63,6 +78,10 @@ private:
     void OnDeviceChange();
     void FillBoxes();
     void FillStandardBoxes();
+    void OnStandardSourceChange();
+    void UpdateDescription();
+    // The queue's own settings, read once per queue (for the standard boxes and the properties).
+    bool LoadPlain(const QString& device);
     void OnSizeChange();
     void OnSourceChange();
     void OnCartridgeChange();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The paper in tenths of a millimetre, as the previews draw it.
@@ -63,10 +65,43 @@ CCopyTargetDialog::CCopyTargetDialog(ISheetCopySite* site, QWidget* parent)
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+QString CCopyTargetDialog::PrintLabelsText(const std::vector<int>& marks)
+{
+    const auto chosen = std::count_if(marks.begin(), marks.end(), [](int m) { return m != 0; });
+    return QStringLiteral("印刷するラベル: %1 / %2").arg(chosen).arg(marks.size());
+}
+
+const CPaperInfo* CCopyTargetDialog::Paper() const
+{
+    return m_site ? m_site->GetPaper() : m_pPaper;
+}
+
 bool CCopyTargetDialog::HasLayout() const
 {
-    const CPaperInfo* paper = m_site ? m_site->GetPaper() : nullptr;
+    const CPaperInfo* paper = Paper();
     return paper && paper->m_nLayoutKind != kPaperLayoutNone;
+}
+
+bool CCopyTargetDialog::PickPrintLabels(const CPaperInfo* paper, int side, std::vector<int>& marks,
+                                        const std::function<int(QDialog&)>& run, QWidget* parent)
+{
+    if (!paper || !run)
+        return false;
+    CCopyTargetDialog dlg(nullptr, parent);
+    dlg.setWindowTitle(QStringLiteral("印刷するラベルの選択"));
+    dlg.m_pPaper = paper;
+    std::vector<int> shown(std::size_t(std::max(paper->GetLabelCount(), 0)), kChosen);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = i < marks.size() && !marks[i] ? kNotChosen : kChosen;
+    dlg.SetMarks(std::move(shown));
+    dlg.SetSide(side);
+    dlg.OnInitDialog();
+    if (run(dlg) != QDialog::Accepted)
+        return false;
+    marks.clear();
+    for (int m : dlg.Marks())
+        marks.push_back(m == kChosen ? 1 : 0);
+    return true;
 }
 
 void CCopyTargetDialog::OnInitDialog()
@@ -112,7 +147,7 @@ QImage CCopyTargetDialog::RenderPicture(const QSize& size) const
     const RECT desk{2, 2, size.width() - 2, size.height() - 2};
     dc.FillSolidRect(&desk, m_desk);
     if (HasLayout()) {
-        const CPaperInfo paper = PreviewPaper(*m_site->GetPaper());
+        const CPaperInfo paper = PreviewPaper(*Paper());
         const RECT rc = SheetArea(size);
         paper.SetupPreviewDC(&dc, rc, nullptr, 1);
         paper.DrawSheetPreview(&dc, rc, 1, 0, nullptr, m_side, nullptr, 1);
@@ -142,7 +177,7 @@ QRect CCopyTargetDialog::LabelRect(int index) const
 {
     if (!HasLayout())
         return QRect();
-    const CPaperInfo paper = PreviewPaper(*m_site->GetPaper());
+    const CPaperInfo paper = PreviewPaper(*Paper());
     DRect r;
     if (!paper.GetLabelRect(index, r, nullptr, m_side))
         return QRect();

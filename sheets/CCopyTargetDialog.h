@@ -1,14 +1,17 @@
 // "名刺の選択": a picture of the sheet in which the user picks the labels that receive a copy
 // of the current card. The current label is magenta, chosen labels cyan; a click toggles a
 // label, 全て選択 chooses every label and 選択解除 none. The current label is never chosen.
+// The same picture picks the labels to print (PickPrintLabels): no label is current there.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <QDialog>
 #include <QImage>
+#include <functional>
 #include <vector>
 
+class CPaperInfo;
 class ISheetCopySite;
 class QPushButton;
 class QWidget;
@@ -20,6 +23,14 @@ public:
     enum : int { kNotChosen = 0, kChosen = 1, kCurrent = 2 };
 
     explicit CCopyTargetDialog(ISheetCopySite* site, QWidget* parent = nullptr);
+
+    // "印刷するラベルの選択": marks (one per label, nonzero printed) edited in the picture of
+    // the sheet's side (1 front, 0 back); run shows the dialog modally. True on OK, marks then
+    // hold 0 or 1 for every label of the paper.
+    static bool PickPrintLabels(const CPaperInfo* paper, int side, std::vector<int>& marks,
+                                const std::function<int(QDialog&)>& run, QWidget* parent);
+    // "印刷するラベル: n / N" of the marks.
+    static QString PrintLabelsText(const std::vector<int>& marks);
 
     // One mark per label, in the document's label order.
     void SetMarks(std::vector<int> marks) { m_marks = std::move(marks); }
@@ -50,9 +61,11 @@ protected:
 private:
     // Whether the document's paper has labels to pick.
     bool HasLayout() const;
+    const CPaperInfo* Paper() const;
     void InvalidatePreviewRect();
 
     ISheetCopySite* m_site;
+    const CPaperInfo* m_pPaper = nullptr; // without a site: the paper picked on (not owned)
     std::vector<int> m_marks;
     int m_current = -1;
     int m_side = 1;

@@ -8,8 +8,10 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,12 +136,24 @@ CSheetCopyPanel::CSheetCopyPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_copyGroup);
     layout->addWidget(deleteGroup);
 
+    auto* printGroup = new QGroupBox(QStringLiteral("印刷"), this);
+    printGroup->setObjectName(QStringLiteral("printGroup"));
+    m_printLabels = new QPushButton(QStringLiteral("印刷するラベル(&E)..."), printGroup);
+    m_printLabels->setObjectName(QStringLiteral("printLabels"));
+    m_printLabelCount = new QLabel(printGroup);
+    m_printLabelCount->setObjectName(QStringLiteral("printLabelCount"));
+    auto* printRow = new QHBoxLayout(printGroup);
+    printRow->addWidget(m_printLabels);
+    printRow->addWidget(m_printLabelCount, 1);
+    layout->addWidget(printGroup);
+
     connect(m_copyAll, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnCopyAll);
     connect(m_copyRow, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnCopyRow);
     connect(m_copyColumn, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnCopyColumn);
     connect(m_copyChosen, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnCopyChosen);
     connect(m_deleteCard, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnDeleteCard);
     connect(m_deleteAll, &QAbstractButton::clicked, this, &CSheetCopyPanel::OnDeleteAll);
+    connect(m_printLabels, &QPushButton::clicked, this, &CSheetCopyPanel::OnChoosePrintLabels);
     adjustSize();
 }
 
@@ -158,6 +172,28 @@ void CSheetCopyPanel::OnInitDialog()
     m_deleteAll->setEnabled(m_site && !a);
     m_deleteAll->setVisible(!a);
     m_deleteAllLabel->setVisible(!a);
+    UpdatePrintLabels();
+}
+
+void CSheetCopyPanel::UpdatePrintLabels()
+{
+    const std::vector<int> marks = m_site ? m_site->GetPrintLabels() : std::vector<int>();
+    m_printLabels->setEnabled(marks.size() > 1);
+    m_printLabelCount->setText(marks.empty() ? QString()
+                                             : CCopyTargetDialog::PrintLabelsText(marks));
+}
+
+void CSheetCopyPanel::OnChoosePrintLabels()
+{
+    if (!m_site)
+        return;
+    std::vector<int> marks = m_site->GetPrintLabels();
+    ISheetCopySite* site = m_site;
+    if (CCopyTargetDialog::PickPrintLabels(
+            site->GetPaper(), site->GetCurrentSide(), marks,
+            [site](QDialog& d) { return site->RunDialog(d); }, window()))
+        site->SetPrintLabels(marks);
+    UpdatePrintLabels();
 }
 
 void CSheetCopyPanel::OnCopyAll()

@@ -1,5 +1,6 @@
 // The panel dialog of sheet mode: copies the current card's design to every label, its row,
-// its column or labels picked in a picture of the sheet, and clears cards. Moving cards is done
+// its column or labels picked in a picture of the sheet, and clears cards; picks the labels that
+// print. Moving cards is done
 // by dragging on the canvas; the panel says so.
 //
 // A = the document keeps one page for the whole label block: nothing to copy, 削除 clears all.
@@ -13,6 +14,7 @@ class CBitmapButtonEx;
 class ISheetCopySite;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 class CSheetCopyPanel : public QWidget {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     void OnCopyChosen();
     void OnDeleteCard();
     void OnDeleteAll();
+    // The labels to print, picked in a picture of the sheet; the count beside the button.
+    void OnChoosePrintLabels();
+    void UpdatePrintLabels();
 
     CBitmapButtonEx* CopyAllButton() const { return m_copyAll; }
     CBitmapButtonEx* CopyRowButton() const { return m_copyRow; }
@@ -40,6 +45,8 @@ public:
     QGroupBox* CopyGroup() const { return m_copyGroup; }
     QLabel* DeleteCardLabel() const { return m_deleteCardLabel; }
     QLabel* DeleteAllLabel() const { return m_deleteAllLabel; }
+    QPushButton* PrintLabelsButton() const { return m_printLabels; }
+    QLabel* PrintLabelsCount() const { return m_printLabelCount; }
 
     // The button pictures (the colour 0xC0C0C0 stands for the button face).
     static QImage ButtonPicture(int id);
@@ -55,4 +62,6 @@ private:
     CBitmapButtonEx* m_deleteAll = nullptr;
     QLabel* m_deleteCardLabel = nullptr;
     QLabel* m_deleteAllLabel = nullptr;
+    QPushButton* m_printLabels = nullptr;
+    QLabel* m_printLabelCount = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "CViewPrint.h"
 
+#include "CCopyTargetDialog.h"
+#include "CViewSelectPerson.h"
 #include "IPrintPanelSite.h"
 
 #include "model/CPaperInfo.h"
@@ -9,12 +11,19 @@
 #include "print/CPaperPreviewFrame.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +54,41 @@ QDoubleSpinBox* OffsetBox(const QString& name)
 }
 
 } // namespace
+
+QImage CViewPrint::FrameLinePicture(int kind)
+{
+    QImage image(28, 18, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(0, 0, 27, 17);
+    const QRect card(4, 3, 19, 11);
+    p.fillRect(card, QColor(230, 240, 255));
+    QPen pen(Qt::black);
+    switch (kind) {
+    case 1:
+        p.setPen(pen);
+        p.drawRect(card);
+        break;
+    case 2:
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(card);
+        break;
+    case 3: {
+        p.setPen(pen);
+        const int l = card.left(), t = card.top(), r = card.right(), b = card.bottom();
+        for (const QPoint& c : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)}) {
+            const int dx = c.x() == l ? 4 : -4, dy = c.y() == t ? 3 : -3;
+            p.drawLine(c, c + QPoint(dx, 0));
+            p.drawLine(c, c + QPoint(0, dy));
+        }
+        break;
+    }
+    default: break;
+    }
+    return image;
+}
 
 CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"), parent)
 {
@@ -78,14 +122,26 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setRange(1, 999);
     form->addRow(QStringLiteral("部数(&C):"), m_copies);
-    m_frameKind = new QComboBox;
-    m_frameKind->setObjectName(QStringLiteral("frameKind"));
-    m_frameKind->addItems({QStringLiteral("なし"), QStringLiteral("実線"), QStringLiteral("点線"),
-                           QStringLiteral("四隅")});
-    form->addRow(QStringLiteral("枠線(&F):"), m_frameKind);
-    m_guideLines = new QCheckBox(QStringLiteral("補助線を印刷(&G)"));
+    // The frame line: four buttons, each beside a picture of the line it prints.
+    auto* frames = new QGroupBox(QStringLiteral("枠線"));
+    auto* frameRow = new QGridLayout(frames);
+    m_frameKind = new QButtonGroup(this);
+    static const char* const kFrameNames[] = {"frameNone", "frameSolid", "frameDotted",
+                                              "frameCorners"};
+    static const char* const kFrameTexts[] = {"なし", "実線", "点線", "四隅"};
+    for (int kind = 0; kind < 4; ++kind) {
+        auto* button = new QRadioButton(QString::fromUtf8(kFrameTexts[kind]));
+        button->setObjectName(QString::fromLatin1(kFrameNames[kind]));
+        button->setIcon(QIcon(QPixmap::fromImage(FrameLinePicture(kind))));
+        m_frameKind->addButton(button, kind);
+        frameRow->addWidget(button, kind / 2, kind % 2);
+    }
+    form->addRow(frames);
+    m_guideLines = new QCheckBox(QStringLiteral("補助線も印刷する(&S)"));
     m_guideLines->setObjectName(QStringLiteral("guideLines"));
-    m_bleed = new QCheckBox(QStringLiteral("塗り足し(&B)"));
+    // Kept in the document and stored, but not offered.
+    m_guideLines->setVisible(false);
+    m_bleed = new QCheckBox(QStringLiteral("塗り足しをする(&A)"));
     m_bleed->setObjectName(QStringLiteral("bleed"));
     form->addRow(m_guideLines);
     form->addRow(m_bleed);
@@ -93,12 +149,18 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_sides->setObjectName(QStringLiteral("sides"));
     m_sides->addItems({QStringLiteral("表"), QStringLiteral("裏"), QStringLiteral("両面")});
     form->addRow(QStringLiteral("印刷面(&S):"), m_sides);
-    m_backFirst = new QCheckBox(QStringLiteral("裏面から印刷(&K)"));
+    m_backFirst = new QCheckBox(QStringLiteral("裏面から(&B)"));
     m_backFirst->setObjectName(QStringLiteral("backFirst"));
     m_alternate = new QCheckBox(QStringLiteral("表裏交互に印刷(&L)"));
     m_alternate->setObjectName(QStringLiteral("alternate"));
     form->addRow(m_backFirst);
     form->addRow(m_alternate);
+    // The labels of the sheet that print.
+    m_printLabels = new QPushButton(QStringLiteral("印刷するラベル(&E)..."));
+    m_printLabels->setObjectName(QStringLiteral("printLabels"));
+    m_printLabelCount = new QLabel;
+    m_printLabelCount->setObjectName(QStringLiteral("printLabelCount"));
+    form->addRow(m_printLabels, m_printLabelCount);
     m_summary = new QPlainTextEdit;
     m_summary->setObjectName(QStringLiteral("printSummary"));
     m_summary->setReadOnly(true);
@@ -106,26 +168,9 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     form->addRow(m_summary);
     m_sheet->addTab(m_settingPage, QStringLiteral("印刷指定"));
 
-    m_persons = new QWidget;
-    auto* persons = new QFormLayout(m_persons);
-    m_onePerson = new QRadioButton(QStringLiteral("1人だけ"));
-    m_onePerson->setObjectName(QStringLiteral("onePerson"));
-    m_severalPersons = new QRadioButton(QStringLiteral("複数人"));
-    m_severalPersons->setObjectName(QStringLiteral("severalPersons"));
-    auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(m_onePerson);
-    modeRow->addWidget(m_severalPersons);
-    persons->addRow(modeRow);
-    m_markedOnly = new QCheckBox(QStringLiteral("指定した人だけ印刷(&M)"));
-    m_markedOnly->setObjectName(QStringLiteral("markedOnly"));
-    m_groupLabels = new QCheckBox(QStringLiteral("1人を複数ラベルに印刷(&T)"));
-    m_groupLabels->setObjectName(QStringLiteral("groupLabels"));
-    persons->addRow(m_markedOnly);
-    persons->addRow(m_groupLabels);
-    m_copiesPerPerson = new QSpinBox;
-    m_copiesPerPerson->setObjectName(QStringLiteral("copiesPerPerson"));
-    m_copiesPerPerson->setRange(1, 999);
-    persons->addRow(QStringLiteral("1人あたりの枚数(&N):"), m_copiesPerPerson);
+    // The persons page: the records to print and the copies per person.
+    m_persons = new CPersonSelectPanel(nullptr, true);
+    m_persons->setObjectName(QStringLiteral("personsPage"));
     m_sheet->addTab(m_persons, QStringLiteral("流し込み"));
 
     auto* offsets = new QWidget;
@@ -152,6 +197,7 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
             UpdateSummary();
     });
     connect(printerSetup, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
+    connect(m_printLabels, &QPushButton::clicked, this, [this] { OnChoosePrintLabels(); });
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_loading = true;
         m_offsetX->setValue(0);
@@ -163,15 +209,16 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
         if (!m_loading)
             StoreToDocument();
     };
-    for (QSpinBox* box : {m_copies, m_copiesPerPerson})
-        connect(box, &QSpinBox::valueChanged, this, store);
+    connect(m_copies, &QSpinBox::valueChanged, this, store);
     for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, store);
-    for (QComboBox* box : {m_frameKind, m_sides})
-        connect(box, &QComboBox::currentIndexChanged, this, store);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             m_guideLines, m_bleed, m_backFirst, m_alternate, m_onePerson, m_severalPersons,
-             m_markedOnly, m_groupLabels})
+    connect(m_sides, &QComboBox::currentIndexChanged, this, store);
+    connect(m_frameKind, &QButtonGroup::idToggled, this, [store](int, bool on) {
+        if (on)
+            store();
+    });
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{m_guideLines, m_bleed, m_backFirst, m_alternate})
         connect(b, &QAbstractButton::toggled, this, [this, b, store](bool on) {
             // A radio pair reports twice; the button switched on stores.
             if (qobject_cast<QRadioButton*>(b) && !on)
@@ -203,20 +250,16 @@ void CViewPrint::LoadFromDocument()
     int frameKind = 0, guideLines = 0, bleed = 0;
     m_site->GetPrintFrameOptions(frameKind, guideLines, bleed);
     m_loading = true;
-    m_frameKind->setCurrentIndex(std::clamp(frameKind, 0, 3));
+    m_frameKind->button(std::clamp(frameKind, 0, 3))->setChecked(true);
     m_guideLines->setChecked(guideLines != 0);
     m_bleed->setChecked(bleed != 0);
     m_sides->setCurrentIndex(std::clamp(s.GetPrintSides(), 0, 2));
     m_backFirst->setChecked(s.GetBackFirst() != 0);
     m_alternate->setChecked(s.GetFrontsThenBacks() == 0);
-    (s.GetPersonPerLabel() ? m_severalPersons : m_onePerson)->setChecked(true);
-    m_markedOnly->setChecked(s.GetMarkedOnly() != 0);
-    m_groupLabels->setChecked(s.GetGroupLabels() != 0);
-    // The copies per person shown are the ones the document prints with.
-    m_copiesPerPerson->setValue(std::clamp(int(s.GetLabelsPerPerson()), 1, 999));
     m_offsetX->setValue(std::clamp(s.GetPrintOffsetX(), -kOffsetLimit, kOffsetLimit) / 10.0);
     m_offsetY->setValue(std::clamp(s.GetPrintOffsetY(), -kOffsetLimit, kOffsetLimit) / 10.0);
     m_loading = false;
+    m_persons->SetPrintSite(m_site);
     UpdateEnabled();
     if (m_sheet->currentWidget() == m_settingPage)
         UpdateSummary();
@@ -226,28 +269,17 @@ void CViewPrint::StoreToDocument()
 {
     if (!m_site)
         return;
+    // The persons and their copies are the persons page's.
     CPrintSettings s = m_site->GetPrintSettings();
-    const int several = m_severalPersons->isChecked() ? 1 : 0;
-    const int group = m_groupLabels->isChecked() ? 1 : 0;
     s.SetPrintSides(m_sides->currentIndex())
         .SetBackFirst(m_backFirst->isChecked() ? 1 : 0)
         .SetFrontsThenBacks(m_alternate->isChecked() ? 0 : 1)
-        .SetPersonPerLabel(several)
-        .SetMarkedOnly(m_markedOnly->isChecked() ? 1 : 0)
-        .SetGroupLabels(WORD(group))
         .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
         .SetPrintOffsetY(int(std::lround(m_offsetY->value() * 10)));
-    // One person fills every label; several persons take one label each unless a person
-    // fills a block of labels.
-    int perPerson = m_copiesPerPerson->value();
-    if (!several)
-        perPerson = std::max(1, m_site->GetLabelCount());
-    else if (!group)
-        perPerson = 1;
-    s.SetLabelsPerPerson(WORD(std::clamp(perPerson, 1, 0xffff)));
     m_site->SetPrintSettings(s);
-    m_site->SetPrintFrameOptions(m_frameKind->currentIndex(), m_guideLines->isChecked() ? 1 : 0,
-                                 m_bleed->isChecked() ? 1 : 0, GetCopies());
+    m_site->SetPrintFrameOptions(std::max(m_frameKind->checkedId(), 0),
+                                 m_guideLines->isChecked() ? 1 : 0, m_bleed->isChecked() ? 1 : 0,
+                                 GetCopies());
     UpdateEnabled();
 }
 
@@ -259,14 +291,30 @@ void CViewPrint::UpdateEnabled()
     const bool cards = s.GetUseCardData() && !s.GetPhotoCard();
     // The persons page is there only while the document merges card records.
     m_sheet->setTabVisible(m_sheet->indexOf(m_persons), cards);
-    m_copiesPerPerson->setEnabled(cards && m_severalPersons->isChecked() &&
-                                  m_groupLabels->isChecked());
     const bool both = m_sides->currentIndex() == 2;
     m_backFirst->setEnabled(both);
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.
-    m_frameKind->setEnabled(!m_site->IsEpsonRollPrint());
+    for (QAbstractButton* button : m_frameKind->buttons())
+        button->setEnabled(!m_site->IsEpsonRollPrint());
+    const std::vector<int> labels = m_site->GetPrintLabels();
+    m_printLabels->setEnabled(labels.size() > 1);
+    m_printLabelCount->setText(labels.empty() ? QString()
+                                              : CCopyTargetDialog::PrintLabelsText(labels));
     m_preview->update();
+}
+
+void CViewPrint::OnChoosePrintLabels()
+{
+    if (!m_site)
+        return;
+    std::vector<int> marks = m_site->GetPrintLabels();
+    IPrintPanelSite* site = m_site;
+    if (CCopyTargetDialog::PickPrintLabels(
+            site->GetPaper(), 1, marks, [site](QDialog& d) { return site->RunDialog(d); },
+            window()))
+        site->SetPrintLabels(marks);
+    UpdateEnabled();
 }
 
 void CViewPrint::UpdatePrinterName()
@@ -381,11 +429,10 @@ int CViewPrint::GetCopies() const
 int CViewPrint::IsEditFocused() const
 {
     QWidget* focus = QApplication::focusWidget();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_copies, m_copiesPerPerson, m_offsetX, m_offsetY})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_copies, m_offsetX, m_offsetY})
         if (focus && (focus == w || w->isAncestorOf(focus)))
             return 1;
-    return 0;
+    return m_persons->IsCopiesFocused() ? 1 : 0;
 }
 
 void CViewPrint::BuiltInCorrection(int orientation, int overhang, int& dx, int& dy)

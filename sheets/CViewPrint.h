@@ -12,9 +12,12 @@
 #include <memory>
 
 class CPaperPreviewFrame;
+class CPersonSelectPanel;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,6 +61,10 @@ public:
     static QString SummaryText(const CPaperInfo* paper, int orientation, int offsetX, int offsetY);
     // Rebuilds the summary from the document (the page becoming active, after the printer setup).
     void UpdateSummary();
+    // The picture beside the frame-line button of kind 0..3 (none, solid, dotted, corners).
+    static QImage FrameLinePicture(int kind);
+    // "印刷するラベル(&E)...": the labels of the sheet that print, picked in a picture of it.
+    void OnChoosePrintLabels();
 
 private:
     void UpdateEnabled();
@@ -66,26 +73,22 @@ private:
     std::unique_ptr<IPrintPanelSite> m_ownedSite;
     IPrintPanelSite* m_site = nullptr;
     bool m_loading = false;
-    int m_nCopiesPerPerson = 1;
     QSpinBox* m_copies = nullptr;
-    QComboBox* m_frameKind = nullptr;
+    QButtonGroup* m_frameKind = nullptr; // ids: frame line kind 0..3
     QCheckBox* m_guideLines = nullptr;
     QCheckBox* m_bleed = nullptr;
     QComboBox* m_sides = nullptr;
     QCheckBox* m_backFirst = nullptr;
     QCheckBox* m_alternate = nullptr;
     QTabWidget* m_sheet = nullptr;
-    QWidget* m_persons = nullptr;
-    QRadioButton* m_onePerson = nullptr;
-    QRadioButton* m_severalPersons = nullptr;
-    QCheckBox* m_markedOnly = nullptr;
-    QCheckBox* m_groupLabels = nullptr;
-    QSpinBox* m_copiesPerPerson = nullptr;
+    CPersonSelectPanel* m_persons = nullptr;
     QDoubleSpinBox* m_offsetX = nullptr;
     QDoubleSpinBox* m_offsetY = nullptr;
     QPushButton* m_reset = nullptr;
     QLineEdit* m_printerName = nullptr;
     QPlainTextEdit* m_summary = nullptr;
     QWidget* m_settingPage = nullptr;
+    QPushButton* m_printLabels = nullptr;
+    QLabel* m_printLabelCount = nullptr;
     CPaperPreviewFrame* m_preview = nullptr;
 };

@@ -1,6 +1,7 @@
 // Side panel choosing the card records to print: one person or several, the list of records
-// with their print marks, select all, clear and the find dialog. The marks go to the record
-// store at once and the persons mode to the document.
+// with their print marks and fields, select all, clear and the find dialog. The marks go to the
+// record store at once and the persons mode to the document. The print panel's persons page is
+// the same panel with the copies-per-person field.
 #pragma once
 
 #include "CSidePanelView.h"
@@ -11,14 +12,17 @@
 #include <memory>
 #include <vector>
 
-class QListWidget;
+class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
+class QTableWidget;
 
 class CPersonSelectPanel : public QWidget, public IPersonRowOwner {
     Q_OBJECT
 public:
-    explicit CPersonSelectPanel(QWidget* parent = nullptr);
+    // withCopies: the copies-per-person field of the print panel's persons page.
+    explicit CPersonSelectPanel(QWidget* parent = nullptr, bool withCopies = false);
     ~CPersonSelectPanel() override;
 
     void SetPrintSite(IPrintPanelSite* site);
@@ -37,25 +41,47 @@ public:
     void OnFind();
     int GetPersonsMode() const { return m_nMode; }
     const std::vector<int>& Marks() const { return m_marks; }
+    // 1 when every row is marked, 0 when some are, -1 when none is (also with no records).
+    int MarkState() const;
+    // Whether the copies-per-person field has the keyboard focus.
+    bool IsCopiesFocused() const;
+
+    // The columns of the list after the mark column: category, language and field index.
+    struct Column {
+        int category, language, index;
+    };
+    static const std::vector<Column>& Columns();
+
+signals:
+    // The marks or the persons mode changed (the print panel shows the labels to print).
+    void Changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildColumns();
     void FillRows();
+    void ShowMark(int row);
     void UpdateButtons();
+    void UpdateCopies();
     void WriteMarks();
+    bool UsesCardData() const;
 
     IPrintPanelSite* m_site = nullptr;
     int m_nMode = 0;
     int m_nCopiesPerPerson = 1;
+    int m_nCurrentRow = -1;
+    bool m_bPagePerBlock = false;
     std::vector<int> m_marks;
     QRadioButton* m_one = nullptr;
     QRadioButton* m_several = nullptr;
-    QListWidget* m_list = nullptr;
+    QTableWidget* m_list = nullptr;
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_find = nullptr;
+    QLabel* m_copiesLabel = nullptr;
+    QSpinBox* m_copies = nullptr;
 };
 
 class CViewSelectPerson : public CSidePanelView {

@@ -8,8 +8,11 @@
 
 #include <QString>
 
+#include <vector>
+
 class CPaperInfo;
 class CPersonDataList;
+class QDialog;
 
 class IPrintPanelSite {
 public:
@@ -29,12 +32,20 @@ public:
     virtual void SetPrintFrameOptions(int frameKind, int guideLines, int bleed, int copies) = 0;
     // The labels on the sheet.
     virtual int GetLabelCount() = 0;
+    // Whether the document has a page per label block (a person may fill a block of labels).
+    virtual int GetPagePerBlock() { return 0; }
     // The card-record store (null when there is none).
     virtual CPersonDataList* GetPersonDataList() = 0;
     // The merge frames and the status bar's print pattern after the records changed.
     virtual void RecordsChanged() { }
     // The document's sheet (null when there is none).
     virtual const CPaperInfo* GetPaper() { return nullptr; }
+    // The labels chosen for printing: one mark per label, 1 printed (empty without a document).
+    virtual std::vector<int> GetPrintLabels() { return {}; }
+    // The user's new choice of the labels to print.
+    virtual void SetPrintLabels(const std::vector<int>& /*marks*/) { }
+    // Runs a modal dialog of the panel; answers QDialog::Accepted or Rejected.
+    virtual int RunDialog(QDialog& /*dialog*/) { return 0; }
 
     // ---- The printer ----------------------------------------------------------------------
     // The name of the printer the job goes to; empty when it cannot be had.

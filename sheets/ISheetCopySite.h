@@ -38,4 +38,9 @@ public:
     virtual const CPaperInfo* GetPaper() = 0;
     // Runs a modal dialog of the panel; answers QDialog::Accepted or Rejected.
     virtual int RunDialog(QDialog& dialog) = 0;
+
+    // The labels chosen for printing: one mark per label, 1 printed (empty without a document).
+    virtual std::vector<int> GetPrintLabels() { return {}; }
+    // The user's new choice of the labels to print.
+    virtual void SetPrintLabels(const std::vector<int>& /*marks*/) { }
 };

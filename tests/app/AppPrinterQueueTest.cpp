@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -135,6 +138,45 @@ TEST_F(AppPrinterQueueTest, PlainQueueTakesNoAdapter)
     EXPECT_FALSE(got.isEmpty());
     // The queue's own defaults: nothing of the EPSON queue's settings.
     EXPECT_FALSE(got.contains("MediaType=Glossy")) << got.join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppPrinterQueueTest, PlainQueuesSizeSourceAndDescriptionReachTheJob)
+{
+    app->modalAnswers.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<CPrintSetupDlg&>(d);
+        dlg.SelectPrinter("plain");
+        // What the dialog says of the queue, and its labels name the boxes they stand for.
+        const auto texts = [&] {
+            QStringList out;
+            for (QLabel* label : dlg.findChildren<QLabel*>())
+                out << label->text();
+            return out;
+        }();
+        EXPECT_TRUE(texts.contains(QStringLiteral("待機中"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Generic Test Photo")))
+            << texts.join('|').toStdString();
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("(&")))
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        EXPECT_TRUE(dlg.m_stdSize->isVisible() || !dlg.isVisible());
+        const int postcard = dlg.m_stdSize->findText(QStringLiteral("Postcard"), Qt::MatchContains);
+        EXPECT_GE(postcard, 0);
+        dlg.m_stdSize->setCurrentIndex(postcard);
+        const int roll = dlg.m_stdSource->findText(QStringLiteral("Roll Paper"));
+        EXPECT_GE(roll, 0);
+        dlg.m_stdSource->setCurrentIndex(roll);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(app->DoPrinterSetup(), 1);
+    const QSizeF size = app->GetPrinter()->pageLayout().pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(size.width(), 100, 1);
+    EXPECT_NEAR(size.height(), 148, 1);
+    const QStringList got = Print();
+    EXPECT_TRUE(got.contains("InputSlot=Roll")) << got.join(' ').toStdString();
 }
 
 } // namespace

@@ -241,11 +241,11 @@ TEST_F(DocFile, RoundTripIsByteForByte)
     EXPECT_EQ(copy.GetFileVersion(), 0x3000);
 }
 
-TEST_F(DocFile, ReadingForcesRecordSwitchesAndSelection)
+TEST_F(DocFile, ReadingForcesRecordSwitchesAndKeepsTheLabelsToPrint)
 {
     FillSample(doc);
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetMarkedOnly(0).SetGroupLabels(0));
-    doc.SetPrintSelection(std::vector<UINT>(4, 0), 1);
+    doc.SetPrintSelection({1, 0, 0, 1}, 1);
     // would stall pagination
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetLabelsPerPerson(0));
 
@@ -253,9 +253,23 @@ TEST_F(DocFile, ReadingForcesRecordSwitchesAndSelection)
     Load(copy, Store(doc));
     EXPECT_EQ(copy.GetPrintSettings().GetMarkedOnly(), 1);
     EXPECT_EQ(copy.GetPrintSettings().GetGroupLabels(), 1);
-    EXPECT_EQ(copy.m_bSelectionActive, 0);
-    EXPECT_EQ(copy.m_printSelection, std::vector<UINT>(4, 1u));
+    // The labels chosen for printing stay chosen.
+    EXPECT_EQ(copy.m_bSelectionActive, 1);
+    EXPECT_EQ(copy.m_printSelection, (std::vector<UINT>{1, 0, 0, 1}));
     EXPECT_EQ(copy.GetPrintSettings().GetLabelsPerPerson(), 1);
+
+    // A file of an older writer (reserved bytes zero or cut off) prints every label.
+    for (int cut : {0, 128}) {
+        QByteArray bytes = Store(doc);
+        if (cut)
+            bytes.chop(cut);
+        else
+            bytes.replace(bytes.size() - 128, 4, QByteArray(4, '\0'));
+        CQuorvi3Doc older;
+        Load(older, bytes);
+        EXPECT_EQ(older.m_bSelectionActive, 0) << cut;
+        EXPECT_EQ(older.m_printSelection, std::vector<UINT>(4, 1u)) << cut;
+    }
 }
 
 TEST_F(DocFile, ThumbnailFromTheViewIsStoredCompressedAndReadBack)

@@ -24,6 +24,7 @@
 #include "text/CTxTextParts.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -453,6 +454,14 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
                               .SetGroupLabels(0));
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
     SetUpPdf(*app.GetPrinter(), pdf, *doc);
+    // The PDF printer asks for its file each time.
+    app.SetModalHook([&](QDialog& d) {
+        auto* file = dynamic_cast<QFileDialog*>(&d);
+        if (!file)
+            return int(QDialog::Rejected);
+        file->selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
     auto frame = std::make_unique<CMainFrame>(doc.get());
     CQuorvi3View* view = frame->GetCanvasView();
     view->OnInitialUpdate();

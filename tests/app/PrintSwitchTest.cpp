@@ -1,16 +1,26 @@
 // The print switches of the command line: a card printed into a PDF file without a window, and
-// the failures that leave no file behind and end with a message and a non-zero exit code.
+// the failures that leave no file behind and end with a message and a non-zero exit code; the
+// persons chosen in the window are the ones printed.
 #include "AppTestSupport.h"
 #include "SheetTestSupport.h"
 
+#include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
+#include "CQuorvi3View.h"
+#include "UserClick.h"
+#include "carddata/CCardPersonDialog.h"
+#include "graphics/StorableClasses.h"
+#include "model/CPersonDataList.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "res/CommandIds.h"
+#include "sheets/CViewSelectPerson.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace sheettest;
@@ -158,4 +168,73 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         EXPECT_TRUE(FilesIn(locked).isEmpty());
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The persons a user chose in the person panel survive saving, quitting and opening the card
+// again, and the command line prints exactly those.
+TEST(PrintSwitch, PersonsChosenInThePanelAreThoseReopenedAndPrinted)
+{
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    int windowPages = 0;
+    {
+        ScriptedApp app;
+        for (const char* name : {"A", "B", "C"}) {
+            auto* record = new CPersonRecord;
+            record->names[0][0] = name;
+            app.m_persons.Add(record);
+        }
+        app.m_persons.SetCurrent(1); // the person of the last one-person card, not chosen
+        app.m_persons.SetSelected(1, FALSE);
+        ASSERT_TRUE(app.m_persons.Save());
+        app.EnsureMainFrame();
+        CQuorvi3Doc* doc = app.GetDocument();
+        // One label a sheet, one person a label.
+        SetFixedPaper(*doc, 1000, 600, {Block(1, 1, 300, 300, 20, 100, 20)});
+        Figure(doc->GetFrontPages()[0], CTxFigParts::kRect, DRect{-100, -100, 100, 100},
+               RGB(0, 0, 255), kBlack);
+        doc->SetPrintSettings(
+            CPrintSettings(doc->GetPrintSettings()).SetUseCardData(1).SetPersonPerLabel(1));
+        CMainFrame* frame = app.GetMainFrame();
+        frame->resize(1024, 700);
+        frame->show();
+        frame->GetCanvasView()->OnInitialUpdate();
+        frame->OnCommand(ID_PANEL_SELECT_PERSON);
+        auto* persons = dynamic_cast<CViewSelectPerson*>(frame->GetPanelView());
+        ASSERT_NE(persons, nullptr);
+        auto* list = persons->findChild<QTableWidget*>(QStringLiteral("persons"));
+        ASSERT_NE(list, nullptr);
+        for (int row : {0, 2})
+            UserClick(list->viewport(), list->visualItemRect(list->item(row, 0)).center());
+        windowPages = frame->GetCanvasView()->GetPageCount();
+        ASSERT_TRUE(doc->OnSaveDocument(card));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(windowPages, 2);
+
+    // Opened again: the chooser offers several persons, with the choice kept in the records.
+    {
+        ScriptedApp app;
+        app.m_persons.Load();
+        EXPECT_TRUE(app.m_persons.IsSelected(0));
+        EXPECT_FALSE(app.m_persons.IsSelected(1));
+        EXPECT_TRUE(app.m_persons.IsSelected(2));
+        int multi = -1;
+        app.modalAnswers.push_back([&](QDialog& d) {
+            multi = dynamic_cast<CCardPersonDialog&>(d).m_multiPerson;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_EQ(app.OpenDocumentFile(card), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(multi, 1);
+        EXPECT_EQ(app.GetMainFrame()->GetCanvasView()->GetPageCount(), windowPages);
+        app.ExitInstance();
+    }
+
+    // The command line prints the same sheets.
+    const QString pdf = folders.Path(QStringLiteral("persons.pdf"));
+    const Outcome out = RunSwitches({QStringLiteral("/pt"), card, pdf});
+    EXPECT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(PdfPages(pdf), windowPages);
 }

@@ -1,7 +1,9 @@
 // Sheet mode's panel on a real document: the current card copied to every label, its row, its
-// column and chosen labels; deleting asks first; the layout patterns that allow no copies.
+// column and chosen labels; deleting asks first; the layout patterns that allow no copies; the
+// labels chosen for printing.
 #include "FrameTestSupport.h"
 #include "SheetTestSupport.h"
+#include "UserClick.h"
 
 #include "platform/MessageBox.h"
 #include "print/CPrintSettings.h"
@@ -10,8 +12,20 @@
 #include "sheets/CSheetCopyPanel.h"
 #include "sheets/CViewSheet.h"
 
+#include "app/CPdfFileTarget.h"
+#include "app/CPrintInfo.h"
+#include "app/CSheetRenderer.h"
+#include "graphics/StorableClasses.h"
+
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace sheettest;
 
@@ -141,3 +155,119 @@ TEST_F(SheetCopy, LayoutPatternsWithoutCopies)
 }
 
 } // namespace
+
+namespace {
+
+// Labels of the 3 x 2 sheet (210 x 297 mm): the centre of label i in design units from the
+// sheet's centre.
+DPoint LabelCentre(int i)
+{
+    const int row = i / 2, column = i % 2;
+    return DPoint{-1050 + 100 + column * (910 + 10) + 455.0,
+                  -1485 + 100 + row * (550 + 10) + 275.0};
+}
+
+} // namespace
+
+TEST_F(SheetCopy, LabelsLeftOutOfThePrintAreMarkedKeptAndNotPrinted)
+{
+    Start(0);
+    Frame().show();
+    // A red card on every label.
+    CTxPage* page = View().GetCurrentPage();
+    Figure(page, CTxFigParts::kRect, DRect{-400, -250, 400, 250}, RGB(220, 20, 20), kBlack);
+    Panel()->CopyAllButton()->click();
+    ASSERT_EQ(Filled().size(), 6u);
+    EXPECT_EQ(Panel()->PrintLabelsCount()->text(), QStringLiteral("印刷するラベル: 6 / 6"));
+
+    // The user leaves out labels 1 and 4 in the picker and confirms.
+    QString title;
+    CQuorvi3View::SetDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<CCopyTargetDialog&>(d);
+        title = dlg.windowTitle();
+        for (int label : {1, 4}) {
+            const QPointF at = dlg.LabelRect(label).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, dlg.Picture()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(dlg.Picture(), &press);
+        }
+        return int(QDialog::Accepted);
+    });
+    QPushButton* pick = Panel()->PrintLabelsButton();
+    ASSERT_TRUE(pick->isVisible());
+    UserClick(pick, pick->rect().center());
+    CQuorvi3View::SetDialogRunner({});
+    EXPECT_EQ(title, QStringLiteral("印刷するラベルの選択"));
+    const std::vector<int> chosen{1, 0, 1, 1, 0, 1};
+    EXPECT_EQ(Doc().GetPrintLabels(), chosen);
+    EXPECT_EQ(Panel()->PrintLabelsCount()->text(), QStringLiteral("印刷するラベル: 4 / 6"));
+    EXPECT_TRUE(Doc().IsModified());
+
+    // Sheet mode hatches the labels left out; the others show their cards as before.
+    {
+        SheetImage sheet(2100, 2970, 0.2);
+        CSheetRenderOptions options = View().GetSheetRenderOptions(&sheet.dc);
+        options.currentPage = nullptr;
+        CSheetRenderer(Doc(), options).DrawSheet(&sheet.dc);
+        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+            sheet.image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/selection_sheet.png"));
+        auto greyIn = [&](int label) {
+            int grey = 0;
+            const DPoint c = LabelCentre(label);
+            for (int dx = -440; dx <= 440; dx += 5) {
+                const COLORREF p = sheet.Pixel(c.x + dx, c.y - 265);
+                grey += GetRValue(p) < 160 && GetRValue(p) == GetGValue(p);
+            }
+            return grey;
+        };
+        EXPECT_GT(greyIn(1), 5);
+        EXPECT_EQ(greyIn(0), 0);
+        EXPECT_EQ(sheet.Pixel(LabelCentre(1).x, LabelCentre(1).y), RGB(220, 20, 20));
+    }
+
+    // Saved and opened again: the choice stays.
+    RegisterStorableClasses();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("selection.3zk"));
+    ASSERT_TRUE(Doc().OnSaveDocument(path));
+    CQuorvi3Doc reopened;
+    CMessageBoxScript::Clear();
+    ASSERT_TRUE(reopened.OnOpenDocument(path))
+        << (CMessageBoxScript::History().empty()
+                ? std::string()
+                : CMessageBoxScript::History().back().text.toStdString());
+    EXPECT_EQ(reopened.GetPrintLabels(), chosen);
+
+    // Printed into a PDF: the labels left out stay blank, and no hatching is printed.
+    CQuorvi3View view(&reopened);
+    view.OnInitialUpdate();
+    view.SetPaperCheck(0);
+    QPrinter printer(QPrinter::HighResolution);
+    CPdfFileTarget target;
+    const QString pdf = dir.filePath(QStringLiteral("selection.pdf"));
+    ASSERT_TRUE(target.Begin(printer, pdf, reopened));
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    ASSERT_EQ(view.DoPrint(info), 1) << info.m_strError.toStdString();
+    ASSERT_TRUE(target.Finish()) << target.ErrorText().toStdString();
+    QProcess raster;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-singlefile"),
+                  QStringLiteral("-png"), pdf, stem});
+    ASSERT_TRUE(raster.waitForFinished(30000));
+    const QImage printed =
+        QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(printed.isNull());
+    if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+        printed.save(QString::fromLocal8Bit(keep) + QStringLiteral("/selection_printed.png"));
+    const double perUnit = printed.width() / 2100.0;
+    for (int label = 0; label < 6; ++label) {
+        const DPoint c = LabelCentre(label);
+        const QRgb p = printed.pixel(int((c.x + 1050) * perUnit), int((c.y + 1485) * perUnit));
+        if (chosen[std::size_t(label)])
+            EXPECT_TRUE(qRed(p) > 150 && qGreen(p) < 90) << "label " << label;
+        else
+            EXPECT_EQ(p, qRgb(255, 255, 255)) << "label " << label;
+    }
+}

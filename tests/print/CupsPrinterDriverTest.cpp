@@ -1,5 +1,7 @@
 #include "PrivateCupsServer.h"
+#include "model/CPaperInfo.h"
 #include "platform/CDC.h"
+#include "print/CBJPrinterSetting.h"
 #include "print/CCupsPrinterDriver.h"
 #include "print/CEPPrinterSetting.h"
 #include "print/CPrintJobOptions.h"
@@ -198,6 +200,38 @@ TEST(CupsPrinterDriver, UnknownQueueIsRefused)
     EXPECT_TRUE(driver.GetMake(name).isEmpty());
     EXPECT_FALSE(driver.GetDefaults(name, state));
     EXPECT_FALSE(driver.Validate(name, state));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CupsQueueTest, CanonQueueOffersBorderlessMediaSoPhotoPaperPrintsBorderless)
+{
+    ASSERT_TRUE(server.AddQueue("canon", "canon.ppd").isEmpty());
+    const QString canon = QStringLiteral("canon");
+    CDriverChoiceList borderless, cartridges;
+    ASSERT_TRUE(driver->GetChoices(canon, DriverList::BorderlessMedia, borderless));
+    // Glossy (the second media type) may go to the edge; plain paper may not.
+    ASSERT_EQ(borderless.size(), 1u);
+    EXPECT_EQ(borderless[0].code, 2);
+    EXPECT_TRUE(driver->GetChoices(canon, DriverList::Cartridge, cartridges));
+    EXPECT_TRUE(cartridges.empty()); // the test queue reports no markers
+    EXPECT_TRUE(driver->GetChoices("q", DriverList::BorderlessMedia, borderless));
+    EXPECT_EQ(borderless.size(), 2u); // no constraints: every media type
+
+    // The photo-paper media of the paper definition switch borderless printing on, plain not.
+    static const CIntList glossy{2}, plain{1};
+    for (const auto& [media, on] : {std::pair{"100", 1}, std::pair{"101", 0}}) {
+        CBJPrinterSetting bj(driver);
+        bj.SetMediaLookup([](int code) -> const CIntList* {
+            return code == 100 ? &glossy : code == 101 ? &plain : nullptr;
+        });
+        ASSERT_TRUE(bj.AttachPrinter(canon, 0));
+        EXPECT_EQ(bj.ApplyMediaSettings(0, media, 1), 1);
+        EXPECT_EQ(bj.IsBorderlessOn(), on) << media;
+        EXPECT_EQ(bj.IsPhotoPaperMode(), 0) << media; // the paper is still A4
+    }
 }
 
 } // namespace

@@ -113,6 +113,17 @@ inline bool WriteCupsServerFile(const QString& path, const QByteArray& data,
         file.setPermissions(permissions);
 }
 
+// The test queue as a Canon printer whose plain paper cannot be printed borderless.
+inline QByteArray CanonPpd(QByteArray ppd)
+{
+    ppd.replace("EPSON", "Canon");
+    ppd.replace("*DefaultFont:",
+                "*UIConstraints: *Borderless True *MediaType Plain\n"
+                "*UIConstraints: *MediaType Plain *Borderless True\n"
+                "*DefaultFont:");
+    return ppd;
+}
+
 // A CUPS server of the test's own: cupsd in the foreground with its configuration, spool and
 // socket in a temporary folder, one queue "q" printing into a file there. libcups (ours and
 // Qt's) talks to it until the server is destroyed, which stops the daemon.
@@ -179,6 +190,7 @@ public:
             !WriteCupsServerFile(root + "/test.ppd", ppd, r) ||
             !WriteCupsServerFile(root + "/plain.ppd", QByteArray(ppd).replace("EPSON", "Generic"),
                                  r) ||
+            !WriteCupsServerFile(root + "/canon.ppd", CanonPpd(ppd), r) ||
             !WriteCupsServerFile(filter, script, rx))
             return "cannot write the server's files";
 
@@ -212,7 +224,7 @@ public:
     }
 
     // Adds a queue printing into out/job.pdf, described by one of the server's files (test.ppd,
-    // or plain.ppd for a maker neither adapter takes). Empty, or lpadmin's complaint.
+    // canon.ppd for the Canon adapter, or plain.ppd for a maker neither adapter takes). Empty, or lpadmin's complaint.
     QString AddQueue(const QString& name, const QString& ppd)
     {
         QProcess admin;

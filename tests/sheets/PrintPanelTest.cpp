@@ -1,6 +1,7 @@
 // The print panel over the document's print settings (load, store, the copies per person), the
 // printer and its setup, the summary of the sheet, the offset preview and its print command (persons check, roll-paper and photo-paper corrections for the job only); the person
 // selection panel's marks and modes.
+#include "UserClick.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
@@ -13,14 +14,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +37,7 @@ class CPrintPanelSiteFake : public IPrintPanelSite {
 public:
     CPrintSettings settings;
     int frameKind = 0, guideLines = 0, bleed = 0, copies = 1;
-    int labels = 10;
+    int labels = 10, pagePerBlock = 0;
     CPersonDataList store;
     int persons = 0, roll = 0, photo = 0, orientation = 1, rollOffset = 25, builtIn = 1;
     int overhang = 0;
@@ -64,6 +67,7 @@ public:
         copies = c;
     }
     int GetLabelCount() override { return labels; }
+    int GetPagePerBlock() override { return pagePerBlock; }
     CPersonDataList* GetPersonDataList() override { return &store; }
     void RecordsChanged() override { ++recordsChanged; }
     const CPaperInfo* GetPaper() override { return hasPaper ? &paper : nullptr; }
@@ -157,12 +161,12 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
         EXPECT_EQ(Find<QCheckBox>(w, "backFirst")->isChecked(), c.backFirst != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "alternate")->isChecked(), c.frontsThenBacks == 0);
         EXPECT_EQ(Find<QRadioButton>(w, "severalPersons")->isChecked(), c.severalPersons != 0);
-        EXPECT_EQ(Find<QCheckBox>(w, "markedOnly")->isChecked(), c.markedOnly != 0);
-        EXPECT_EQ(Find<QCheckBox>(w, "groupLabels")->isChecked(), c.group != 0);
         EXPECT_EQ(Find<QSpinBox>(w, "copiesPerPerson")->value(), c.perPerson);
         EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "offsetX")->value(), c.offsetX / 10.0);
         EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(w, "offsetY")->value(), c.offsetY / 10.0);
-        EXPECT_EQ(Find<QComboBox>(w, "frameKind")->currentIndex(), c.frameKind);
+        static const char* const kFrames[] = {"frameNone", "frameSolid", "frameDotted",
+                                              "frameCorners"};
+        EXPECT_TRUE(Find<QRadioButton>(w, kFrames[c.frameKind])->isChecked());
         EXPECT_EQ(Find<QCheckBox>(w, "guideLines")->isChecked(), c.guide != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "bleed")->isChecked(), c.bleed != 0);
 
@@ -180,13 +184,11 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     Find<QCheckBox>(w, "backFirst")->setChecked(true);
     Find<QDoubleSpinBox>(w, "offsetX")->setValue(-3.4);
     Find<QSpinBox>(w, "copies")->setValue(7);
-    Find<QComboBox>(w, "frameKind")->setCurrentIndex(1);
-    Find<QCheckBox>(w, "markedOnly")->setChecked(false);
+    Find<QRadioButton>(w, "frameSolid")->setChecked(true);
     EXPECT_EQ(p.site.settings.GetPrintSides(), 2);
     EXPECT_EQ(p.site.settings.GetFrontsThenBacks(), 1);
     EXPECT_EQ(p.site.settings.GetBackFirst(), 1);
     EXPECT_EQ(p.site.settings.GetPrintOffsetX(), -34);
-    EXPECT_EQ(p.site.settings.GetMarkedOnly(), 0);
     EXPECT_EQ(p.site.copies, 7);
     EXPECT_EQ(p.site.frameKind, 1);
     Find<QPushButton>(w, "resetOffsets")->click();
@@ -194,22 +196,34 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     EXPECT_EQ(p.site.settings.GetPrintOffsetY(), 0);
 }
 
-TEST(PrintPanel, CopiesPerPersonFollowTheModeAndKeepTheDocumentsValue)
+TEST(PrintPanel, CopiesPerPersonFollowTheModeAndThePagePerBlock)
 {
-    // Several persons filling blocks of labels: the document's own value is shown and kept.
-    PrintPanel p(CPrintSettings().SetPersonPerLabel(1).SetGroupLabels(1).SetLabelsPerPerson(4));
+    // Several persons with a page per label block: the document's own value is shown and kept.
+    CPrintSettings several = CPrintSettings().SetPersonPerLabel(1).SetLabelsPerPerson(4);
+    PrintPanel p(several);
+    p.site.pagePerBlock = 1;
+    p.panel.LoadFromDocument();
     QWidget* w = &p.panel;
-    EXPECT_EQ(Find<QSpinBox>(w, "copiesPerPerson")->value(), 4);
-    EXPECT_TRUE(Find<QSpinBox>(w, "copiesPerPerson")->isEnabled());
-    p.panel.StoreToDocument();
-    EXPECT_EQ(p.site.settings.GetLabelsPerPerson(), 4);
-    // Without blocks a person takes one label; one person fills the sheet.
-    Find<QCheckBox>(w, "groupLabels")->setChecked(false);
-    EXPECT_EQ(p.site.settings.GetLabelsPerPerson(), 1);
-    EXPECT_FALSE(Find<QSpinBox>(w, "copiesPerPerson")->isEnabled());
+    auto* perPerson = Find<QSpinBox>(w, "copiesPerPerson");
+    EXPECT_EQ(perPerson->value(), 4);
+    EXPECT_TRUE(perPerson->isEnabled());
+    perPerson->setValue(6);
+    EXPECT_EQ(p.site.settings.GetLabelsPerPerson(), 6);
+    // One person fills the sheet.
     Find<QRadioButton>(w, "onePerson")->setChecked(true);
     EXPECT_EQ(p.site.settings.GetPersonPerLabel(), 0);
     EXPECT_EQ(p.site.settings.GetLabelsPerPerson(), 10);
+    EXPECT_FALSE(perPerson->isEnabled());
+
+    // Without a page per block a person takes one label, whatever the file held.
+    PrintPanel q(several);
+    EXPECT_FALSE(Find<QSpinBox>(&q.panel, "copiesPerPerson")->isEnabled());
+    Find<QRadioButton>(&q.panel, "onePerson")->setChecked(true);
+    Find<QRadioButton>(&q.panel, "severalPersons")->setChecked(true);
+    EXPECT_EQ(q.site.settings.GetLabelsPerPerson(), 1);
+    // The boxes that reading a file would switch back on are not offered.
+    for (QCheckBox* box : q.panel.findChildren<QCheckBox*>())
+        EXPECT_FALSE(box->text().contains(QStringLiteral("人"))) << box->text().toStdString();
 }
 
 TEST(PrintPanel, PrintNeedsPersonsAndChangesNothingWithout)
@@ -528,15 +542,123 @@ TEST(PersonSelectPanel, SeveralPersonsThenOnePersonClearsTheMarks)
 TEST(PersonSelectPanel, EnterInTheListTogglesTheRowAndEmptyStoreDisablesButtons)
 {
     PersonPanel p(2, 1);
-    auto* list = Find<QListWidget>(&p.view, "persons");
-    list->setCurrentRow(1);
+    auto* list = Find<QTableWidget>(&p.view, "persons");
+    list->setCurrentCell(1, 0);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(list, &enter);
     EXPECT_EQ(p.StoreMarks(), (std::vector<int>{0, 1}));
-    EXPECT_TRUE(list->item(1)->text().contains(QStringLiteral("◎")));
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("  ◎"));
     EXPECT_TRUE(Find<QPushButton>(&p.view, "find")->isEnabled());
 
     PersonPanel empty(0, 1);
     for (const char* name : {"selectAll", "clearAll", "find"})
         EXPECT_FALSE(Find<QPushButton>(&empty.view, name)->isEnabled()) << name;
+}
+
+TEST(PersonSelectPanel, ListShowsTheMarkAndFieldColumnsAndButtonsFollowTheMarks)
+{
+    PersonPanel p(0, 1);
+    for (const char* name : {"山田　太郎", "佐藤　花子"}) {
+        auto* record = new CPersonRecord;
+        record->names[0][0] = cp932::FromUtf8(name);
+        record->fields[1][0][0] = cp932::FromUtf8("株式会社見本");
+        p.site.store.Add(record);
+    }
+    p.panel->LoadFromDocument();
+    auto* list = Find<QTableWidget>(&p.view, "persons");
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("印刷"));
+    EXPECT_EQ(list->columnWidth(0), 50);
+    EXPECT_EQ(list->columnCount(), int(CPersonSelectPanel::Columns().size()) + 1);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("佐藤　花子"));
+    // Every field a record offers has its column, the company name among them.
+    bool company = false;
+    for (int c = 1; c < list->columnCount(); ++c)
+        company |= list->item(0, c)->text() == QStringLiteral("株式会社見本");
+    EXPECT_TRUE(company);
+
+    // Shown at the size of a small window; a real click on the second row marks it.
+    p.view.resize(330, 600);
+    p.view.show();
+    QApplication::processEvents();
+    auto* all = Find<QPushButton>(&p.view, "selectAll");
+    auto* clear = Find<QPushButton>(&p.view, "clearAll");
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(clear->isEnabled());
+    const QRect row = list->visualItemRect(list->item(1, 1));
+    UserClick(list->viewport(), row.center());
+    EXPECT_EQ(p.StoreMarks(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("  ◎"));
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+    UserClick(all);
+    EXPECT_EQ(p.StoreMarks(), (std::vector<int>{1, 1}));
+    EXPECT_FALSE(all->isEnabled()); // all marked
+    UserClick(clear);
+    EXPECT_EQ(p.StoreMarks(), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(clear->isEnabled()); // none marked
+}
+
+TEST(PrintPanel, PersonsPageListsTheRecordsWithTheirMarks)
+{
+    PrintPanel p(CPrintSettings().SetUseCardData(1).SetPersonPerLabel(1));
+    for (int i = 0; i < 3; ++i)
+        p.site.store.Add(new CPersonRecord);
+    p.site.store.SetSelected(2, TRUE);
+    p.panel.LoadFromDocument();
+    p.panel.resize(330, 700);
+    p.panel.show();
+    QApplication::processEvents();
+    auto* tabs = Find<QTabWidget>(&p.panel, "printSheet");
+    int persons = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("流し込み"))
+            persons = i;
+    ASSERT_GE(persons, 0);
+    ASSERT_TRUE(tabs->isTabVisible(persons));
+    tabs->setCurrentIndex(persons);
+    auto* list = Find<QTableWidget>(tabs->widget(persons), "persons");
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->item(2, 0)->text(), QStringLiteral("  ◎"));
+    UserClick(list->viewport(), list->visualItemRect(list->item(0, 0)).center());
+    EXPECT_TRUE(p.site.store.IsSelected(0));
+    EXPECT_TRUE(p.site.store.IsSelected(2));
+    // To one person: every mark goes, and the user is told to choose one.
+    UserClick(Find<QRadioButton>(tabs->widget(persons), "onePerson"));
+    EXPECT_FALSE(p.site.store.IsSelected(0));
+    EXPECT_FALSE(p.site.store.IsSelected(2));
+    EXPECT_EQ(p.site.messages, (std::vector<UINT>{42204}));
+    EXPECT_EQ(p.site.settings.GetPersonPerLabel(), 0);
+}
+
+TEST(PrintPanel, FrameLineButtonsWithPicturesAndTheGuideLinesKeptOutOfSight)
+{
+    PrintPanel p;
+    p.site.guideLines = 1;
+    p.panel.LoadFromDocument();
+    p.panel.resize(330, 700);
+    p.panel.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(Find<QCheckBox>(&p.panel, "guideLines")->isVisible());
+    EXPECT_EQ(Find<QCheckBox>(&p.panel, "bleed")->text(), QStringLiteral("塗り足しをする(&A)"));
+    EXPECT_EQ(Find<QCheckBox>(&p.panel, "backFirst")->text(), QStringLiteral("裏面から(&B)"));
+    // Each picture differs from the others.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(CViewPrint::FrameLinePicture(a), CViewPrint::FrameLinePicture(b));
+    auto* dotted = Find<QRadioButton>(&p.panel, "frameDotted");
+    ASSERT_TRUE(dotted->isVisible());
+    EXPECT_FALSE(dotted->icon().isNull());
+    UserClick(dotted);
+    EXPECT_EQ(p.site.frameKind, 2);
+    EXPECT_EQ(p.site.guideLines, 1); // the hidden box keeps the document's value
+    // A label that names a control carries it, so its accelerator works and no "(&" shows.
+    for (QLabel* label : p.panel.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(QStringLiteral("(&")))
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+
+    // While roll paper is printed the frame line cannot be chosen.
+    p.site.roll = 1;
+    p.panel.LoadFromDocument();
+    EXPECT_FALSE(dotted->isEnabled());
 }
