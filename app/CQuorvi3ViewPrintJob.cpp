@@ -189,7 +189,7 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     const bool direct =
         CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
     const int workers =
-        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 8 : 3));
+        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 7 : 3));
     const int runLength = std::max(1, total / (workers * 3));
     std::vector<PageRun> runs;
     for (int first = 0; first < total; first += runLength) {
