@@ -1,11 +1,14 @@
 # make run   install what is missing, build, start the application
 # make test  install what is missing, build, run the tests
 # make asan  the same in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
+# make tsan  build-tsan with ThreadSanitizer, runs the print tests (printing uses every core)
+# make bench the benchmarks, then the reference print job against the peer's batch printer
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps build run test asan bench clean
+.PHONY: all deps build run test asan tsan bench clean
 
 all: build
 
@@ -33,9 +36,20 @@ asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Qt is not built with ThreadSanitizer: tools/tsan.supp names the few reports inside Qt's own
+# code that it cannot follow (each one commented); our code is never suppressed.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_app
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tools/tsan.supp" \
+	  ctest --output-on-failure -j $(JOBS) -R 'Print'
+
+# The reference job is compared with the peer's batch printer only where glabels is installed.
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@[ ! -x $(BUILD)/bench/print_job ] || $(BUILD)/bench/print_job
+	@[ ! -x $(BUILD)/bench/print_job ] || BUILD=$(BUILD) sh bench/compare-peer.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

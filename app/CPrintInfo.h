@@ -38,9 +38,16 @@ struct CPrintInfo {
     // Cleared by the view when the job has printed its last page.
     int m_bContinuePrinting = 1;
 
-    // Results: sheets sent to the printer, and why the job failed (empty when it did not).
+    // Called on the thread that started the job after each printed sheet (and while workers
+    // print, a few times a second): sheets done of the job's total. Answering false cancels the
+    // job; nothing is printed then.
+    std::function<bool(int done, int total)> m_progress;
+
+    // Results: sheets sent to the printer, and why the job failed (empty when it did not or when
+    // it was cancelled).
     int m_nPagesPrinted = 0;
     QString m_strError;
+    int m_bCancelled = 0;
 
     CPrintInfo();
     ~CPrintInfo();

@@ -182,9 +182,7 @@ int CQuorvi3App::PrintIntoPdfFile(CQuorvi3View& view)
     CPrintInfo info;
     info.m_pPrinter = printer;
     info.m_strDocName = QFileInfo(file.Target()).fileName();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int printed = view.DoPrint(info);
-    QApplication::restoreOverrideCursor();
+    const int printed = view.PrintWithProgress(info);
     // The private file is the job's only: the next job asks again.
     printer->setOutputFileName(QString());
     if (!printed)

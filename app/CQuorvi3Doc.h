@@ -60,6 +60,16 @@ public:
     CQuorvi3Doc(const CQuorvi3Doc&) = delete;
     CQuorvi3Doc& operator=(const CQuorvi3Doc&) = delete;
 
+    // A copy for one print worker: the paper, the print settings and selection, and every page
+    // with copies of its parts and pictures (nothing shared with this document), so that the
+    // copy draws on another thread while this one is drawn. No canvas view is set.
+    std::unique_ptr<CQuorvi3Doc> CopyForPrinting() const;
+    // The print choice of each label of a side's sheet walk, in walk order (one entry for a
+    // single-label layout): what the walk passes to the label counter.
+    std::vector<int> GetPrintedLabelChoices(int front) const;
+    // Whether the print selection lets the label with this index print.
+    bool IsLabelPrinted(int index) const;
+
     // ---- The canvas view ------------------------------------------------------------------------
     void SetCanvasView(ICanvasView* view) { m_pCanvasView = view; }
     ICanvasView* GetCanvasView() const { return m_pCanvasView; }

@@ -811,10 +811,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             std::fill(m_printSelection.begin(), m_printSelection.end(), 1u);
         }
         const int m = site && site->GetThumbnailFlag() ? 0 : 3;
-        const auto chosenOf = [this](int index) {
-            return !m_bSelectionActive ||
-                (std::size_t(index) < m_printSelection.size() && m_printSelection[index] != 0);
-        };
+        const auto chosenOf = [this](int index) { return IsLabelPrinted(index); };
         const int kind = m_paper.m_nLayoutKind;
         if (kind == kPaperLayoutFixed || kind == kPaperLayoutFree) {
             const bool fixed = kind == kPaperLayoutFixed;

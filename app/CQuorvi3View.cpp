@@ -620,10 +620,7 @@ void CQuorvi3View::OnDraw(CDC* dc)
     const int shownFront = m_bFront;
     CTxPage* const shownPage = m_pCurrentPage;
     if (printing) {
-        const bool front = IsFrontPage(m_print.page, m_pDoc->GetPrintSettings().GetPrintSides(),
-                                       m_pDoc->GetPrintSettings().GetFrontsThenBacks(),
-                                       m_pDoc->GetPrintSettings().GetBackFirst(), GetPageCount(),
-                                       m_nCopies, m_nCopiesLeft);
+        const bool front = IsPrintedPageFront();
         if (CTxPage* page = m_pDoc->SwitchSide(front, m_pCurrentPage))
             m_pCurrentPage = page;
         m_bFront = front ? 1 : 0;

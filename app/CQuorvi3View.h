@@ -113,6 +113,11 @@ public:
     // sent to the printer and the document was closed; 0 otherwise (nothing or a part printed,
     // the job aborted).
     int DoPrint(CPrintInfo& info);
+    // The print command's job: into a PDF file the user chooses when the printer is the PDF
+    // printer, else the print loop under the wait dialog.
+    int RunPrintJob(CPrintInfo& info);
+    // The print loop under the wait dialog, which shows the sheets done and can cancel the job.
+    int PrintWithProgress(CPrintInfo& info);
     // The print command (the print panel's print button): the application's printer, no dialog.
     int OnFilePrint();
     // The print dialog on the application's printer (printer, range, copies), then the loop.
@@ -123,6 +128,28 @@ public:
                                   int copiesLeft);
     bool OnPrintCommand(UINT id);
     bool UpdatePrintCommand(UINT id, bool* enabled, bool* checked) const;
+
+    // ---- Print workers (CQuorvi3ViewPrintJob.cpp) -----------------------------------------------
+    // The state a printed page starts from: the print counters and the copies left.
+    struct PrintedPage {
+        CDrawCounters counters;
+        int copiesLeft = 1;
+    };
+    // The true-scale mapping of the sheet on a printer page (the second half of the print
+    // branch of OnPrepareDC).
+    void SetPrintMapping(CDC* dc);
+    // A print worker's view on a copy of the document takes this view's print state: side,
+    // current label and page (the copy's page of the same index), layers, print switches,
+    // copies and card records.
+    void TakePrintStateOf(const CQuorvi3View& view);
+    // Draws one printed page on a worker's printer DC from the state the print loop planned
+    // for it; false when the page failed (the drawing ended with an error; why, when given,
+    // takes a reason the user is to be told).
+    bool PrintPlannedPage(CDC* dc, const PrintedPage& page, QString* why = nullptr);
+    // Threads that print a job into a PDF file: 0 (the default) one per core the program may
+    // run on, 1 the loop alone on this thread. For tests and benchmarks.
+    static void SetPrintThreads(int threads);
+    static int GetPrintThreads();
 
     // ---- Changing the paper (CQuorvi3ViewPaper.cpp) -------------------------------------------
     // The paper command: the paper dialog on the document's paper, the confirmation 42084, the
@@ -529,6 +556,19 @@ private:
     // of a set, the page's mapping, and its sheet drawn between StartPage and EndPage.
     enum class PageResult { kPrinted, kEnded, kFailed };
     PageResult PrintPage(CDC* dc, CPrintInfo& info);
+    // Draws the page between StartPage and EndPage; false when it failed (why, when given,
+    // takes a reason the user is to be told).
+    bool DrawPrintedPage(CDC* dc, QString* why = nullptr);
+    // The print loop run without drawing: the state each page of the job starts from, the
+    // counters advanced as drawing the page would.
+    std::vector<PrintedPage> PlanPrintedPages(CPrintInfo& info);
+    // The side the current printed page shows.
+    bool IsPrintedPageFront();
+    // Whether the job goes to print workers: a PDF file on the job's own printer context and
+    // more than one page and core.
+    bool UsesPrintWorkers(const CPrintInfo& info) const;
+    // The job printed by workers into PDF files of their own, joined into the job's file.
+    int PrintWithWorkers(CPrintInfo& info, const QString& name);
     // Mouse and key flags of an event in the system's form (MK_SHIFT, MK_CONTROL).
     static UINT KeyFlags(Qt::KeyboardModifiers modifiers);
     // The active tool drops its drag (its part may be going) and the view repaints.

@@ -7,6 +7,7 @@
 #include "CQuorvi3Doc.h"
 #include "CSheetRenderer.h"
 #include "CViewCanvasSite.h"
+#include "CWaitDialog.h"
 
 #include "carddata/CQrCodeDrawer.h"
 #include "graphics/CRuntimeClass.h"
@@ -24,6 +25,7 @@
 #include "res/StringTable.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -442,6 +444,11 @@ void CQuorvi3View::OnPrepareDC(CDC* dc, CPrintInfo* info)
             std::min(std::max(info->m_nFromPage, info->m_nMinPage), info->m_nMaxPage);
     }
     m_print.page = info->m_nCurPage - info->m_nMinPage;
+    SetPrintMapping(dc);
+}
+
+void CQuorvi3View::SetPrintMapping(CDC* dc)
+{
     if (!dc || !m_pDoc)
         return;
     // True scale, the sheet's top-left corner on the physical top-left corner of the page,
@@ -469,24 +476,37 @@ CQuorvi3View::PageResult CQuorvi3View::PrintPage(CDC* dc, CPrintInfo& info)
     OnPrepareDC(dc, &info);
     if (!info.m_bContinuePrinting)
         return PageResult::kEnded;
+    return DrawPrintedPage(dc, &info.m_strError) ? PageResult::kPrinted : PageResult::kFailed;
+}
+
+bool CQuorvi3View::DrawPrintedPage(CDC* dc, QString* why)
+{
     if (dc->StartPage() < 0)
-        return PageResult::kFailed;
+        return false;
     try {
         const int saved = dc->SaveDC();
         OnDraw(dc);
         dc->RestoreDC(saved);
     } catch (CUserException&) {
         // A bitmap for the page could not be made: the job is abandoned.
-        return PageResult::kFailed;
+        return false;
     } catch (const CQrCodeDrawer::MissingControl& e) {
         // A code would be left out: the job fails, saying why.
-        info.m_strError = QString::fromUtf8(e.what());
-        return PageResult::kFailed;
+        if (why)
+            *why = QString::fromUtf8(e.what());
+        return false;
     } catch (const std::exception&) {
-        return PageResult::kFailed;
+        return false;
     }
     dc->EndPage();
-    return PageResult::kPrinted;
+    return true;
+}
+
+bool CQuorvi3View::IsPrintedPageFront()
+{
+    const CPrintSettings& print = m_pDoc->GetPrintSettings();
+    return IsFrontPage(m_print.page, print.GetPrintSides(), print.GetFrontsThenBacks(),
+                       print.GetBackFirst(), GetPageCount(), m_nCopies, m_nCopiesLeft);
 }
 
 int CQuorvi3View::DoPrint(CPrintInfo& info)
@@ -510,6 +530,12 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     QString name = info.m_strDocName;
     if (name.isEmpty())
         name = m_pDoc->GetTitle().isEmpty() ? ResString(42187) : m_pDoc->GetTitle();
+    if (UsesPrintWorkers(info))
+        return PrintWithWorkers(info, name);
+    const QString pdfFile =
+        info.m_pPrinter && info.m_pPrinter->outputFormat() == QPrinter::PdfFormat
+        ? info.m_pPrinter->outputFileName()
+        : QString();
     if (dc->StartDoc(cp932::FromQString(name).c_str()) < 0) {
         info.m_strError = ResString(42190);
         if (!info.m_bDirect)
@@ -519,6 +545,9 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     StartPrintedSet(info);
     bool failed = false;
+    // Sheets of the job for the progress: the pages of the range in each copy.
+    const int lastPage = std::min(info.m_nMaxPage - 1, info.m_nToPage);
+    const int total = std::max(1, lastPage - info.m_nFromPage + 1) * std::max(1, m_nCopiesLeft);
     for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
          ++info.m_nCurPage) {
         const PageResult result = PrintPage(dc, info);
@@ -533,9 +562,17 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
             break;
         }
         ++info.m_nPagesPrinted;
+        if (info.m_progress && !info.m_progress(info.m_nPagesPrinted, total)) {
+            failed = true;
+            info.m_bCancelled = 1;
+            break;
+        }
     }
     if (failed) {
         dc->AbortDoc();
+        // A PDF file is complete or not there.
+        if (!pdfFile.isEmpty())
+            QFile::remove(pdfFile);
         return 0;
     }
     if (dc->EndDoc() < 0) {
@@ -545,16 +582,37 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     return 1;
 }
 
-int CQuorvi3View::OnFilePrint()
+int CQuorvi3View::RunPrintJob(CPrintInfo& info)
 {
     // The PDF printer asks for its file first.
     if (CQuorvi3App* app = QuorviApp(); app && app->PrintsIntoPdfFile())
         return app->PrintIntoPdfFile(*this);
+    return PrintWithProgress(info);
+}
+
+int CQuorvi3View::PrintWithProgress(CPrintInfo& info)
+{
+    // The wait dialog shows the sheets done of the job and lets the user cancel it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CPrintInfo info;
+    CWaitDialog wait(this);
+    wait.EnableCancel();
+    info.m_progress = [&wait](int done, int total) {
+        const QString text = QStringLiteral("印刷しています　%1 / %2 枚").arg(done).arg(total);
+        if (text != wait.m_strText) {
+            wait.m_strText = text;
+            wait.UpdateData();
+        }
+        return !wait.PollCancel();
+    };
     const int ok = DoPrint(info);
     QApplication::restoreOverrideCursor();
     return ok;
+}
+
+int CQuorvi3View::OnFilePrint()
+{
+    CPrintInfo info;
+    return RunPrintJob(info);
 }
 
 void CQuorvi3View::SendPrintCommand()
@@ -587,9 +645,7 @@ int CQuorvi3View::PrintWithDialog()
         info.m_nFromPage = printer->fromPage();
         info.m_nToPage = std::max(printer->fromPage(), printer->toPage());
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int ok = DoPrint(info);
-    QApplication::restoreOverrideCursor();
+    const int ok = RunPrintJob(info);
     SetPrintCopies(1, 1);
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CWaitDialog::CWaitDialog(QWidget* parent) : QDialog(parent)
@@ -36,4 +37,23 @@ void CWaitDialog::UpdateData()
 QString CWaitDialog::ShownText() const
 {
     return m_text->text();
+}
+
+void CWaitDialog::EnableCancel()
+{
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
+    layout()->addWidget(cancel);
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    adjustSize();
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CWaitDialog::PollCancel()
+{
+    QCoreApplication::processEvents();
+    return m_bCancelled;
 }

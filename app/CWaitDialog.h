@@ -1,6 +1,7 @@
 // The small modeless "しばらくおまちください" window shown while something long is read (paper
-// definitions): made as a child of its parent, centred on it and shown at once; the caller sets
-// the text (UpdateData), does its work and destroys it.
+// definitions) or printed: made as a child of its parent, centred on it and shown at once; the
+// caller sets the text (UpdateData), does its work and destroys it. With a cancel button (print
+// jobs) it holds the application's input while it is shown, and the caller polls it.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +24,14 @@ public:
     void UpdateData();
     QString ShownText() const;
 
+    // Adds the "キャンセル" button; from then on the dialog is application modal.
+    void EnableCancel();
+    // Handles what is pending, user input included (the cancel button), and answers whether the
+    // user cancelled.
+    bool PollCancel();
+    bool IsCancelled() const { return m_bCancelled; }
+
 private:
     QLabel* m_text = nullptr;
+    bool m_bCancelled = false;
 };

@@ -8,6 +8,7 @@
 //   print_job ... --out FILE     keep the PDF (default: a temporary file)
 //   print_job ... --save FILE    also save the document (.3zk) with its records left out
 //   print_job ... --canvas PNG   also draw the first sheet as the canvas shows it
+//   print_job ... --threads N    print on N threads (default: one per core; 1 the loop alone)
 //
 // Figures: the wall time and the CPU time of the printing (the document is built before the
 // clock starts) and the peak resident memory of the process.
@@ -44,6 +45,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +76,7 @@ CTxFrameParts* TextFrame(CTxPage* page, const DRect& box, const char* utf8)
 // The running number of the card being drawn, as the canvas site tells it.
 class CCardNumber : public CTxFigParts {
 public:
+    CTxParts* Clone(int) override { return new CCardNumber(*this); }
     void Draw(CDC* dc, CTxEditSite* site) override
     {
         std::string text = "0";
@@ -278,6 +281,8 @@ int main(int argc, char** argv)
             save = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--canvas") && i + 1 < argc)
             canvas = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+            CQuorvi3View::SetPrintThreads(std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "direct") || !std::strcmp(argv[i], "band"))
             mode = argv[i];
     }

@@ -12,6 +12,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// The application's QR control is one object whose properties a drawing sets before it draws:
+// labels printed on several threads at once take turns with it.
+std::recursive_mutex& ControlLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+} // namespace
 
 namespace {
 
@@ -73,6 +86,7 @@ int CQrCodeDrawer::CellDots(int resolution, double cellSizeMm, double zoom)
 
 DPoint CQrCodeDrawer::GetQrControlSize()
 {
+    std::lock_guard<std::recursive_mutex> lock(ControlLock());
     CQRmakerPro* control = CQRmakerPro::GetAppControl();
     const int resolution = control ? control->GetProperty(CQRmakerPro::kPropResolution) : 0;
     if (resolution <= 0)
@@ -87,6 +101,7 @@ DPoint CQrCodeDrawer::GetQrControlSize()
 int CQrCodeDrawer::MakeQrMetafile(CDC* dc, CQRmakerPro* control, const QrSettings& s,
                                   int resolution, const std::string& text, const std::string& path)
 {
+    std::lock_guard<std::recursive_mutex> lock(ControlLock());
     control->SetProperty(CQRmakerPro::kPropLevel, s.level);
     control->SetProperty(CQRmakerPro::kPropModel, s.modelCode + 1);
     control->SetProperty(CQRmakerPro::kPropVersion, s.version);
@@ -101,6 +116,7 @@ int CQrCodeDrawer::MakeQrMetafile(CDC* dc, CQRmakerPro* control, const QrSetting
 int CQrCodeDrawer::CheckQrVersion(CDC* dc, QrSettings& settings, int resolution,
                                   const std::string& text, int testOnly)
 {
+    std::lock_guard<std::recursive_mutex> lock(ControlLock());
     CQRmakerPro* control = CQRmakerPro::GetAppControl();
     if (!control)
         return kNoControl;
@@ -180,6 +196,8 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
             throw MissingControl();
         return 0;
     }
+
+    std::lock_guard<std::recursive_mutex> lock(ControlLock());
 
     // The box, reduced for angles that are not quarter turns.
     DPoint corners[4];

@@ -16,6 +16,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,8 +29,9 @@ constexpr std::int64_t kMaxBytes = 33554432;   // 32 MB at 4 bytes a pixel
 constexpr std::int64_t kBandBytes = 5242880;   // 5 MB of device-format bitmap per band
 constexpr std::int64_t kWaitCursorPixels = 100000;
 
-bool g_printJobRunning = false;
-long g_renderCount = 0;
+// Print workers draw on several threads at once: both are read and counted by all of them.
+std::atomic<bool> g_printJobRunning{false};
+std::atomic<long> g_renderCount{0};
 
 bool Matches(CTxOwnedList& cache, CTxParts& part, const CTxBlockEffectParams& params, int w, int h)
 {

@@ -4,8 +4,16 @@
 
 #include <QSettings>
 #include <memory>
+#include <mutex>
 
 namespace {
+
+// Print workers read settings while they draw: one settings object, one thread at a time.
+std::unique_lock<std::recursive_mutex> Lock()
+{
+    static std::recursive_mutex mutex;
+    return std::unique_lock<std::recursive_mutex>(mutex);
+}
 
 QString& OverridePath()
 {
@@ -42,6 +50,7 @@ QString Key(const QString& section, const QString& entry)
 
 int CProfile::GetProfileInt(const QString& section, const QString& entry, int defaultValue)
 {
+    const auto lock = Lock();
     QVariant v = Settings().value(Key(section, entry));
     bool ok = false;
     int value = v.toInt(&ok);
@@ -50,6 +59,7 @@ int CProfile::GetProfileInt(const QString& section, const QString& entry, int de
 
 bool CProfile::WriteProfileInt(const QString& section, const QString& entry, int value)
 {
+    const auto lock = Lock();
     Settings().setValue(Key(section, entry), value);
     return Settings().status() == QSettings::NoError;
 }
@@ -57,6 +67,7 @@ bool CProfile::WriteProfileInt(const QString& section, const QString& entry, int
 std::string CProfile::GetProfileString(const QString& section, const QString& entry,
                                        const std::string& defaultValue)
 {
+    const auto lock = Lock();
     QVariant v = Settings().value(Key(section, entry));
     if (!v.isValid())
         return defaultValue;
@@ -66,6 +77,7 @@ std::string CProfile::GetProfileString(const QString& section, const QString& en
 bool CProfile::WriteProfileString(const QString& section, const QString& entry,
                                   const std::string& value)
 {
+    const auto lock = Lock();
     Settings().setValue(Key(section, entry), cp932::ToQString(value));
     return Settings().status() == QSettings::NoError;
 }
@@ -73,6 +85,7 @@ bool CProfile::WriteProfileString(const QString& section, const QString& entry,
 bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
                                 std::vector<unsigned char>& data)
 {
+    const auto lock = Lock();
     data.clear();
     QVariant v = Settings().value(Key(section, entry));
     if (!v.isValid())
@@ -85,6 +98,7 @@ bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
 bool CProfile::WriteProfileBinary(const QString& section, const QString& entry,
                                   const std::vector<unsigned char>& data)
 {
+    const auto lock = Lock();
     Settings().setValue(
         Key(section, entry),
         QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
@@ -93,11 +107,13 @@ bool CProfile::WriteProfileBinary(const QString& section, const QString& entry,
 
 QString CProfile::FileName()
 {
+    const auto lock = Lock();
     return Settings().fileName();
 }
 
 void CProfile::SetFileName(const QString& path)
 {
+    const auto lock = Lock();
     if (Instance())
         Instance()->sync();
     Instance().reset();
@@ -106,5 +122,6 @@ void CProfile::SetFileName(const QString& path)
 
 void CProfile::Sync()
 {
+    const auto lock = Lock();
     Settings().sync();
 }

@@ -2,10 +2,23 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
+
+namespace {
+
+// The cursor belongs to the GUI thread: drawing on a print worker's thread shows nothing (the
+// print job shows its own progress).
+bool OnGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread();
+}
+
+} // namespace
 
 CWaitCursor::CWaitCursor()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (OnGuiThread()) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         m_shown = true;
     }
@@ -13,6 +26,6 @@ CWaitCursor::CWaitCursor()
 
 CWaitCursor::~CWaitCursor()
 {
-    if (m_shown && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (m_shown && OnGuiThread())
         QGuiApplication::restoreOverrideCursor();
 }

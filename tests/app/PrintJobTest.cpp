@@ -8,6 +8,7 @@
 #include "SheetTestSupport.h"
 
 #include "CSheetRenderer.h"
+#include "CViewCanvasSite.h"
 #include "ImageInk.h"
 #include "TestFolders.h"
 #include "graphics/CUserException.h"
@@ -19,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
+#include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 #include "text/CTxTextParts.h"
@@ -35,8 +37,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,34 +51,53 @@ using namespace sheettest;
 namespace {
 
 // A part that notes, each time it is printed, the side, the sheet and the card record of the
-// label it is drawn on (as the canvas site works them out); it can break the job off.
+// label it is drawn on (as the canvas site of the view that prints it works them out); it can
+// break the job off. Print workers draw copies of it on views of their own, all at once: each
+// page's entries are kept apart and read in the order of the pages of the job.
 struct PrintLog {
-    std::string entries; // "F0 F1 ... B0 ..." side and record of every label printed
-    int failOnPage = -1;
+    std::mutex mutex;
+    std::map<std::pair<int, int>, std::string> pages; // (copy, page) -> "F0 F1 ..."
+    std::atomic<int> failOnPage{-1};
+
+    std::string Entries()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string all;
+        for (const auto& [key, entries] : pages)
+            all += (all.empty() || entries.empty() ? "" : " ") + entries;
+        return all;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pages.clear();
+        failOnPage = -1;
+    }
 };
 
 class CProbeParts : public CTxFigParts {
 public:
-    CProbeParts(CQuorvi3View* view, PrintLog* log) : m_view(view), m_log(log)
-    {
-        SetRect(DRect{-10, -10, 10, 10});
-    }
+    explicit CProbeParts(PrintLog* log) : m_log(log) { SetRect(DRect{-10, -10, 10, 10}); }
+    CTxParts* Clone(int) override { return new CProbeParts(*this); }
     void Draw(CDC* dc, CTxEditSite* site) override
     {
         CTxFigParts::Draw(dc, site);
         if (!dc->IsPrinting())
             return;
-        if (m_log->failOnPage >= 0 && m_view->GetDrawCounters(1).page == m_log->failOnPage)
+        CQuorvi3View* view = static_cast<CViewCanvasSite*>(site)->GetCanvasView();
+        const int page = view->GetDrawCounters(1).page;
+        if (m_log->failOnPage >= 0 && page == m_log->failOnPage)
             throw CUserException();
-        const int sheet = m_view->GetSheetNumber(1);
-        const int record = m_view->GetRecordIndexForLabel(sheet, m_view->GetDrawCounters(1).label);
-        if (!m_log->entries.empty())
-            m_log->entries += ' ';
-        m_log->entries += (m_view->IsFrontSide() ? 'F' : 'B') + std::to_string(record);
+        const int sheet = view->GetSheetNumber(1);
+        const int record = view->GetRecordIndexForLabel(sheet, view->GetDrawCounters(1).label);
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        std::string& entries = m_log->pages[{view->GetCopies() - view->GetCopiesLeft(), page}];
+        if (!entries.empty())
+            entries += ' ';
+        entries += (view->IsFrontSide() ? 'F' : 'B') + std::to_string(record);
     }
 
 private:
-    CQuorvi3View* m_view;
     PrintLog* m_log;
 };
 
@@ -119,8 +143,8 @@ struct RecordJob {
                                  .SetGroupLabels(0));
         view = std::make_unique<CQuorvi3View>(&doc);
         view->SetRecordStore(&store);
-        doc.GetFrontPages()[0]->AddParts(new CProbeParts(view.get(), &log));
-        doc.GetBackPages()[0]->AddParts(new CProbeParts(view.get(), &log));
+        doc.GetFrontPages()[0]->AddParts(new CProbeParts(&log));
+        doc.GetBackPages()[0]->AddParts(new CProbeParts(&log));
         view->OnInitialUpdate();
         view->SetPaperCheck(0);
     }
@@ -173,7 +197,7 @@ TEST(PrintJob, PagesShowTheirSheetsSidesAndRecords)
                                      .SetBackFirst(c.backFirst));
         CTxPage* shown = job.view->GetCurrentPage();
         EXPECT_EQ(job.Print(c.copies, c.from, c.to), c.pages);
-        EXPECT_EQ(job.log.entries, c.printed);
+        EXPECT_EQ(job.log.Entries(), c.printed);
         // The job leaves the view on the page and side it showed, and no job running.
         EXPECT_EQ(job.view->GetCurrentPage(), shown);
         EXPECT_EQ(job.view->IsFrontSide(), 1);
@@ -203,7 +227,7 @@ TEST(PrintJob, LabelsOfAGroupShareTheirRecord)
                                      .SetLabelsPerPerson(WORD(c.labelsPerRecord))
                                      .SetGroupLabels(1));
         EXPECT_EQ(job.Print(), c.pages);
-        EXPECT_EQ(job.log.entries, c.printed);
+        EXPECT_EQ(job.log.Entries(), c.printed);
     }
 }
 
@@ -222,13 +246,25 @@ TEST(PrintJob, FrontsThenBacksOverCopiesAgreeWithTheCanvasSite)
 
 TEST(PrintJob, ErrorWhileDrawingAbandonsTheJob)
 {
+    // On one thread and on several: the job fails with its message, and no PDF is left (the
+    // pages printed by the time it broke off are not kept).
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        CQuorvi3View::SetPrintThreads(threads);
+        RecordJob job(25);
+        job.log.failOnPage = 1;
+        CPrintInfo info;
+        const QString pdf = job.dir.filePath(QStringLiteral("job.pdf"));
+        EXPECT_EQ(PrintToPdf(*job.view, job.doc, pdf, 96, info), 0);
+        EXPECT_EQ(info.m_strError, ResString(42190));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(job.log.Entries().find('B'), std::string::npos);
+        EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
+    }
+    CQuorvi3View::SetPrintThreads(0);
     RecordJob job(25);
-    job.log.failOnPage = 1;
-    EXPECT_EQ(job.Print(), -1);
-    EXPECT_EQ(job.log.entries, Records('F', 0, 9));
-    EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
     // The next job prints again.
-    job.log = PrintLog();
+    job.log.Clear();
     EXPECT_EQ(job.Print(), 3);
 }
 
@@ -466,7 +502,7 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     CQuorvi3View* view = frame->GetCanvasView();
     view->OnInitialUpdate();
     PrintLog log;
-    doc->GetFrontPages()[0]->AddParts(new CProbeParts(view, &log));
+    doc->GetFrontPages()[0]->AddParts(new CProbeParts(&log));
 
     // Records 0, 2 and 3 chosen in the person selection panel.
     frame->OnCommand(ID_PANEL_SELECT_PERSON);
@@ -496,27 +532,27 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     // Each copy shows the chosen records and no other.
     auto count = [&](const std::string& entry) {
         int n = 0;
-        for (std::size_t at = log.entries.find(entry); at != std::string::npos;
-             at = log.entries.find(entry, at + 1))
+        for (std::size_t at = log.Entries().find(entry); at != std::string::npos;
+             at = log.Entries().find(entry, at + 1))
             ++n;
         return n;
     };
-    EXPECT_EQ(count("F0"), 2) << log.entries;
-    EXPECT_EQ(count("F2"), 2) << log.entries;
-    EXPECT_EQ(count("F3"), 2) << log.entries;
-    EXPECT_EQ(count("F1") + count("F4"), 0) << log.entries;
+    EXPECT_EQ(count("F0"), 2) << log.Entries();
+    EXPECT_EQ(count("F2"), 2) << log.Entries();
+    EXPECT_EQ(count("F3"), 2) << log.Entries();
+    EXPECT_EQ(count("F1") + count("F4"), 0) << log.Entries();
 
     // All five records with a footer held in the file: three sheets, each numbered.
     app.m_persons.SetSelected(1, TRUE);
     app.m_persons.SetSelected(4, TRUE);
     doc->SetPrintSettings(
         CPrintSettings(doc->GetPrintSettings()).SetFooterPos(2).SetFooter("Page %n of %a"));
-    log.entries.clear();
+    log.Clear();
     QFile::remove(pdf);
     panel->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1);
     print->click();
     EXPECT_EQ(PdfPageCount(pdf), 3);
-    EXPECT_EQ(log.entries.rfind("F0 F1 F2 F3 F4", 0), 0u) << log.entries;
+    EXPECT_EQ(log.Entries().rfind("F0 F1 F2 F3 F4", 0), 0u) << log.Entries();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(10000));

@@ -1,0 +1,309 @@
+// Printing on every core: the print loop run ahead without drawing gives the state each page
+// starts from; workers, each with a copy of the document and a view of its own, print runs of
+// consecutive pages into PDF files of their own, and the files are joined in page order into the
+// job's file. The job's printer context is touched by no worker.
+#include "CQuorvi3View.h"
+
+#include "CPrintInfo.h"
+#include "CQuorvi3Doc.h"
+
+#include "platform/CDC.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/PdfJoin.h"
+#include "platform/Profile.h"
+#include "res/StringTable.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A run of consecutive pages printed into a file of its own.
+struct PageRun {
+    int first = 0;
+    int end = 0;
+    std::unique_ptr<QPrinter> printer;
+};
+
+// What the workers share: the runs handed out in order, the pages done, and the first failure.
+struct JobState {
+    std::atomic<int> nextRun{0};
+    std::atomic<int> pagesDone{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    std::atomic<int> workersLeft{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString why; // the first failed page's reason for the user (under the mutex)
+
+    void Notify()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        changed.notify_all();
+    }
+};
+
+// A PDF printer for one run, set up as the job's printer (resolution, page, margins).
+std::unique_ptr<QPrinter> RunPrinter(const QPrinter& job, const QString& file)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(job.resolution());
+    printer->setFullPage(job.fullPage());
+    printer->setPageLayout(job.pageLayout());
+    printer->setColorMode(job.colorMode());
+    printer->setPdfVersion(job.pdfVersion());
+    printer->setCreator(job.creator());
+    printer->setOutputFileName(file);
+    return printer;
+}
+
+bool SameDevice(const QPrinter& a, const QPrinter& b)
+{
+    return a.resolution() == b.resolution() &&
+        a.paperRect(QPrinter::DevicePixel) == b.paperRect(QPrinter::DevicePixel) &&
+        a.pageRect(QPrinter::DevicePixel) == b.pageRect(QPrinter::DevicePixel);
+}
+
+std::atomic<int> g_printThreads{0};
+
+} // namespace
+
+void CQuorvi3View::SetPrintThreads(int threads)
+{
+    g_printThreads = std::max(0, threads);
+}
+
+int CQuorvi3View::GetPrintThreads()
+{
+    const int set = g_printThreads;
+    return set > 0 ? set : std::max(1, QThread::idealThreadCount());
+}
+
+bool CQuorvi3View::UsesPrintWorkers(const CPrintInfo& info) const
+{
+    // An adapter's printer context stays with the loop on this thread.
+    if (!info.m_pPrinter || !info.m_ownDC || info.m_pDC != info.m_ownDC.get())
+        return false;
+    if (info.m_pPrinter->outputFormat() != QPrinter::PdfFormat ||
+        info.m_pPrinter->outputFileName().isEmpty())
+        return false;
+    return GetPrintThreads() > 1;
+}
+
+void CQuorvi3View::TakePrintStateOf(const CQuorvi3View& view)
+{
+    m_bFront = view.m_bFront;
+    m_bSheetMode = view.m_bSheetMode;
+    m_nCurrentLabel = view.m_nCurrentLabel;
+    m_nPreviousLabel = view.m_nPreviousLabel;
+    m_bPartsLayer = view.m_bPartsLayer;
+    m_bBackgroundLayer = view.m_bBackgroundLayer;
+    m_bFramesLayer = view.m_bFramesLayer;
+    m_nFrameLine = view.m_nFrameLine;
+    m_bPrintAuxLines = view.m_bPrintAuxLines;
+    m_bBleed = view.m_bBleed;
+    m_nCopies = view.m_nCopies;
+    m_nCopiesLeft = view.m_nCopiesLeft;
+    m_pRecordStore = view.GetRecordStore();
+    m_pCurrentPage = nullptr;
+    if (!m_pDoc || !view.m_pDoc)
+        return;
+    // The page of the same side and index in the copy.
+    for (const int front : {1, 0}) {
+        const CTxPageList& from =
+            front ? view.m_pDoc->GetFrontPages() : view.m_pDoc->GetBackPages();
+        const CTxPageList& to = front ? m_pDoc->GetFrontPages() : m_pDoc->GetBackPages();
+        const auto it = std::find(from.begin(), from.end(), view.m_pCurrentPage);
+        if (it != from.end() && std::size_t(it - from.begin()) < to.size()) {
+            m_pCurrentPage = to[std::size_t(it - from.begin())];
+            m_pDoc->SwitchSide(front, m_pCurrentPage);
+            break;
+        }
+    }
+}
+
+bool CQuorvi3View::PrintPlannedPage(CDC* dc, const PrintedPage& page, QString* why)
+{
+    m_print = page.counters;
+    m_nCopiesLeft = page.copiesLeft;
+    SetPrintMapping(dc);
+    return DrawPrintedPage(dc, why);
+}
+
+std::vector<CQuorvi3View::PrintedPage> CQuorvi3View::PlanPrintedPages(CPrintInfo& info)
+{
+    std::vector<PrintedPage> pages;
+    StartPrintedSet(info);
+    for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
+         ++info.m_nCurPage) {
+        OnPrepareDC(nullptr, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        pages.push_back({m_print, m_nCopiesLeft});
+        // What drawing the page does to the counters (OnDraw and the sheet walk).
+        m_print.label = 0;
+        const std::vector<int> choices = m_pDoc->GetPrintedLabelChoices(IsPrintedPageFront());
+        for (const int chosen : choices) {
+            ++m_print.label;
+            if (m_pDoc->GetPrintSettings().GetNumberAdvances() &&
+                (chosen || m_pDoc->GetPrintSettings().GetCountSkippedLabels()))
+                ++m_print.number;
+        }
+        ++m_pDoc->m_nPrintedSheets;
+        ++m_print.page;
+    }
+    return pages;
+}
+
+int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
+{
+    info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
+    const std::vector<PrintedPage> plan = PlanPrintedPages(info);
+    const int total = int(plan.size());
+    const QString target = info.m_pPrinter->outputFileName();
+    const auto failWith = [&info](const QString& why) {
+        info.m_strError = why;
+        if (!info.m_bDirect)
+            AfxMessageBox(42190u, MB_OK);
+        return 0;
+    };
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return failWith(ResString(42190));
+
+    // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
+    // worker drawing through bands holds some 20 MiB of label bitmaps and picture data, one
+    // drawing directly some 9 MiB: their number is held to about 64 MiB beyond what the loop on
+    // one thread needs.
+    const bool direct =
+        CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
+    const int workers =
+        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 7 : 3));
+    const int runLength = std::max(1, total / (workers * 3));
+    std::vector<PageRun> runs;
+    for (int first = 0; first < total; first += runLength) {
+        PageRun run;
+        run.first = first;
+        run.end = std::min(total, first + runLength);
+        run.printer = RunPrinter(*info.m_pPrinter,
+                                 folder.filePath(QStringLiteral("run%1.pdf").arg(runs.size())));
+        if (!SameDevice(*run.printer, *info.m_pPrinter))
+            return failWith(ResString(42190));
+        runs.push_back(std::move(run));
+    }
+
+    // Each worker draws a copy of the document through a view of its own; both are made here,
+    // on the thread that owns widgets, and only drawn on by the worker.
+    struct Worker {
+        std::unique_ptr<CQuorvi3Doc> doc;
+        std::unique_ptr<CQuorvi3View> view;
+        std::thread thread;
+    };
+    std::vector<Worker> pool(std::size_t(std::min<int>(workers, int(runs.size()))));
+    for (Worker& worker : pool) {
+        worker.doc = m_pDoc->CopyForPrinting();
+        worker.view = std::make_unique<CQuorvi3View>(worker.doc.get());
+        worker.view->TakePrintStateOf(*this);
+    }
+    JobState state;
+    const std::string docName = cp932::FromQString(name);
+    const auto work = [&](CQuorvi3View* view) {
+        struct Leave {
+            JobState& state;
+            ~Leave()
+            {
+                --state.workersLeft;
+                state.Notify();
+            }
+        } leave{state};
+        for (;;) {
+            const int index = state.nextRun.fetch_add(1);
+            if (index >= int(runs.size()) || state.stop)
+                break;
+            const PageRun& run = runs[std::size_t(index)];
+            CDC dc;
+            bool ok = dc.AttachPrinter(run.printer.get()) && dc.StartDoc(docName.c_str()) >= 0;
+            for (int page = run.first; ok && page < run.end && !state.stop; ++page) {
+                QString why;
+                ok = view->PrintPlannedPage(&dc, plan[std::size_t(page)], &why);
+                if (ok) {
+                    ++state.pagesDone;
+                    state.Notify();
+                } else if (!why.isEmpty()) {
+                    std::lock_guard<std::mutex> lock(state.mutex);
+                    if (state.why.isEmpty())
+                        state.why = why;
+                }
+            }
+            if (!ok || state.stop) {
+                dc.AbortDoc();
+                if (!ok) {
+                    state.failed = true;
+                    state.stop = true;
+                }
+                state.Notify();
+                break;
+            }
+            if (dc.EndDoc() < 0) {
+                state.failed = true;
+                state.stop = true;
+                state.Notify();
+                break;
+            }
+        }
+    };
+    state.workersLeft = int(pool.size());
+    for (Worker& worker : pool)
+        worker.thread = std::thread(work, worker.view.get());
+
+    // This thread reports the progress and passes a cancel on to the workers, which stop after
+    // the page they are drawing.
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(state.mutex);
+            state.changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        if (state.workersLeft == 0)
+            break;
+        if (info.m_progress && !state.stop && !info.m_progress(state.pagesDone, total)) {
+            info.m_bCancelled = 1;
+            state.stop = true;
+        }
+    }
+    for (Worker& worker : pool)
+        worker.thread.join();
+    pool.clear();
+
+    if (info.m_bCancelled)
+        return 0;
+    if (state.failed) {
+        if (state.why.isEmpty())
+            return failWith(ResString(42190));
+        // A reason of its own (a code that cannot be drawn) is shown as it stands.
+        info.m_strError = state.why;
+        if (!info.m_bDirect)
+            AfxMessageBox(state.why, MB_OK);
+        return 0;
+    }
+    QStringList files;
+    for (const PageRun& run : runs)
+        files << run.printer->outputFileName();
+    runs.clear();
+    QString why;
+    if (!JoinPdfFiles(files, target, &why))
+        return failWith(ResString(42190) + QStringLiteral("\n") + why);
+    info.m_nPagesPrinted = total;
+    return 1;
+}

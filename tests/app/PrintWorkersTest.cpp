@@ -1,0 +1,285 @@
+// Printing a job into a PDF on several threads: the pages come out as the loop on one thread
+// prints them (records, sides, copies, numbering, translucent and banded drawing), a cancel
+// stops every worker at once, and a job that fails or is cancelled leaves no PDF behind.
+#include "CMainFrame.h"
+#include "CPrintInfo.h"
+#include "CQuorvi3App.h"
+#include "CViewCanvasSite.h"
+#include "CWaitDialog.h"
+#include "SheetTestSupport.h"
+
+#include "TestFolders.h"
+#include "graphics/CUserException.h"
+#include "model/CPersonDataList.h"
+#include "model/CPersonRecord.h"
+#include "model/CTxBlockEffectFrame.h"
+#include "model/PartAttributes.h"
+#include "platform/Profile.h"
+#include "res/StringTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace sheettest;
+
+namespace {
+
+// A mark that shows what the printing view tells the label: the record as a bar of its length,
+// the running number as a second bar, the side by its colour. It can break the job off at a
+// given running number.
+class CRecordMark : public CTxFigParts {
+public:
+    explicit CRecordMark(int failAt = -1) : m_failAt(failAt) { SetRect(DRect{-180, -80, 180, 80}); }
+    CTxParts* Clone(int) override { return new CRecordMark(*this); }
+    void Draw(CDC* dc, CTxEditSite* site) override
+    {
+        if (!dc->IsPrinting())
+            return;
+        CQuorvi3View* view = static_cast<CViewCanvasSite*>(site)->GetCanvasView();
+        const int number = view->GetDrawCounters(1).number;
+        if (number == m_failAt)
+            throw CUserException();
+        const int record =
+            view->GetRecordIndexForLabel(view->GetSheetNumber(1), view->GetDrawCounters(1).label);
+        const COLORREF colour = view->IsFrontSide() ? RGB(200, 40, 40) : RGB(40, 40, 200);
+        const RECT bar{-170, -70, -170 + 10 * (record + 1), -10};
+        dc->FillSolidRect(&bar, colour);
+        const RECT count{-170, 10, -170 + 5 * (number + 1), 70};
+        dc->FillSolidRect(&count, RGB(20, 140, 60));
+    }
+
+private:
+    int m_failAt;
+};
+
+// A 2 x 5 sheet of two-sided labels merging card records: a background, a translucent figure
+// and the mark on both sides.
+struct MergedJob {
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CQuorvi3Doc doc;
+    CPersonDataList store;
+    std::unique_ptr<CQuorvi3View> view;
+
+    MergedJob(int records, int direct, int failAt = -1)
+    {
+        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
+        SetFixedPaper(doc, 1000, 1200, {Block(5, 2, 400, 200, 100, 50, 20)}, 1);
+        for (int i = 0; i < records; ++i)
+            store.Add(new CPersonRecord);
+        store.SetSelected(-1, TRUE);
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
+                                 .SetUseCardData(1)
+                                 .SetPersonPerLabel(1)
+                                 .SetLabelsPerPerson(1)
+                                 .SetMarkedOnly(0)
+                                 .SetGroupLabels(0)
+                                 .SetPrintSides(2)
+                                 .SetNumberAdvances(1));
+        for (CTxPage* page : {doc.GetFrontPages()[0], doc.GetBackPages()[0]}) {
+            SolidBackground(page, DRect{-200, -100, 200, 100}, RGB(250, 240, 200));
+            CTxFigParts* band = Figure(page, CTxFigParts::kEllipse, DRect{-150, -90, 190, 90},
+                                       RGB(30, 90, 220), kBlack);
+            BlockEffectStyle effect;
+            effect.transparency = 50;
+            band->SetAttribute(kAttrBlockEffect, &effect, 0);
+            page->AddParts(new CRecordMark(failAt));
+        }
+        view = std::make_unique<CQuorvi3View>(&doc);
+        view->SetRecordStore(&store);
+        view->OnInitialUpdate();
+        view->SetPaperCheck(0);
+    }
+
+    QString Pdf(const QString& name) const { return dir.filePath(name + QStringLiteral(".pdf")); }
+
+    // Prints on the given threads into the named PDF; the job's result.
+    int Print(int threads, const QString& name, CPrintInfo& info, int copies = 1)
+    {
+        CQuorvi3View::SetPrintThreads(threads);
+        view->SetPrintCopies(copies, copies);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Pdf(name));
+        printer.setResolution(96);
+        printer.setPageSize(
+            QPageSize(QSizeF(100, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.setFullPage(true);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        info.m_pPrinter = &printer;
+        const int ok = view->DoPrint(info);
+        CQuorvi3View::SetPrintThreads(0);
+        info.m_pPrinter = nullptr;
+        info.m_pDC = nullptr;
+        info.m_ownDC.reset();
+        return ok;
+    }
+};
+
+// Every page of a PDF rasterised at dpi, in order.
+std::vector<QImage> Pages(const QString& pdf, int dpi)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
+    std::vector<QImage> pages;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return pages;
+    const QFileInfo info(stem);
+    const QStringList files =
+        QDir(info.path())
+            .entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        pages.push_back(
+            QImage(info.path() + QLatin1Char('/') + file).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+} // namespace
+
+TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    // 25 records on both sides of 10 labels, twice: 12 pages, numbers running over the copies.
+    for (const int direct : {0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "bitmap");
+        MergedJob job(25, direct);
+        job.doc.SetPrintSettings(CPrintSettings(job.doc.GetPrintSettings()).SetNumberOverCopies(1));
+        CPrintInfo one, many;
+        ASSERT_EQ(job.Print(1, QStringLiteral("one"), one, 2), 1) << one.m_strError.toStdString();
+        ASSERT_EQ(job.Print(4, QStringLiteral("many"), many, 2), 1)
+            << many.m_strError.toStdString();
+        EXPECT_EQ(one.m_nPagesPrinted, 12);
+        EXPECT_EQ(many.m_nPagesPrinted, 12);
+        const std::vector<QImage> a = Pages(job.Pdf(QStringLiteral("one")), 48);
+        const std::vector<QImage> b = Pages(job.Pdf(QStringLiteral("many")), 48);
+        ASSERT_EQ(a.size(), 12u);
+        ASSERT_EQ(b.size(), a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
+        // The pages differ from one another (records, sides and numbers reach the drawing).
+        EXPECT_FALSE(a[0] == a[2]);
+        EXPECT_FALSE(a[0] == a[1]);
+        EXPECT_FALSE(a[0] == a[6]);
+        EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
+    }
+}
+
+TEST(PrintWorkers, FailedPageEndsTheJobAndLeavesNoFile)
+{
+    // The label numbered 43 is on the fifth page: the job fails, the PDF is not there, and a
+    // PDF the same name had before is kept as it was.
+    MergedJob job(25, 0, 43);
+    QFile old(job.Pdf(QStringLiteral("job")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    CPrintInfo info;
+    EXPECT_EQ(job.Print(4, QStringLiteral("job"), info), 0);
+    EXPECT_EQ(info.m_strError, ResString(42190));
+    EXPECT_FALSE(info.m_bCancelled);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
+{
+    // 300 records: 60 pages. The job is cancelled at its first report of progress.
+    MergedJob job(300, 0);
+    CPrintInfo info;
+    int reports = 0, total = 0;
+    QElapsedTimer sinceCancel;
+    info.m_progress = [&](int, int all) {
+        ++reports;
+        total = all;
+        sinceCancel.start();
+        return false;
+    };
+    EXPECT_EQ(job.Print(4, QStringLiteral("job"), info), 0);
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(total, 60);
+    EXPECT_TRUE(info.m_bCancelled);
+    EXPECT_TRUE(info.m_strError.isEmpty());
+    EXPECT_FALSE(QFile::exists(job.Pdf(QStringLiteral("job"))));
+}
+
+TEST(PrintWorkers, WaitDialogShowsTheSheetsAndItsCancelEndsTheJob)
+{
+    // Printed from the window: the wait dialog counts the sheets, and a click on its cancel
+    // button ends the job with no file written.
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 0);
+    CQuorvi3App app;
+    for (int i = 0; i < 300; ++i)
+        app.m_persons.Add(new CPersonRecord);
+    app.m_persons.SetSelected(-1, TRUE);
+    auto doc = std::make_unique<CQuorvi3Doc>();
+    SetFixedPaper(*doc, 1000, 1200, {Block(5, 2, 400, 200, 100, 50, 20)}, 1);
+    doc->SetPrintSettings(CPrintSettings(doc->GetPrintSettings())
+                              .SetUseCardData(1)
+                              .SetPersonPerLabel(1)
+                              .SetMarkedOnly(0)
+                              .SetGroupLabels(0));
+    Figure(doc->GetFrontPages()[0], CTxFigParts::kEllipse, DRect{-150, -90, 190, 90},
+           RGB(30, 90, 220), kBlack);
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    QPrinter& printer = *app.GetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(96);
+    auto frame = std::make_unique<CMainFrame>(doc.get());
+    frame->resize(1024, 700);
+    frame->show();
+    CQuorvi3View* view = frame->GetCanvasView();
+    view->OnInitialUpdate();
+    view->SetPaperCheck(0);
+    CQuorvi3View::SetPrintThreads(4);
+
+    QString shown;
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wait = frame->findChild<CWaitDialog*>();
+        if (!wait || clicked || wait->ShownText().isEmpty())
+            return;
+        shown = wait->ShownText();
+        auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("cancel"));
+        ASSERT_NE(cancel, nullptr);
+        const QPointF at(cancel->rect().center());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, cancel->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(cancel, &e);
+        }
+        clicked = true;
+    });
+    poll.start(5);
+    EXPECT_EQ(view->OnFilePrint(), 0);
+    poll.stop();
+    CQuorvi3View::SetPrintThreads(0);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("印刷しています"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" / 30 枚"))) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(frame->findChild<CWaitDialog*>(), nullptr);
+    frame.reset();
+}
