@@ -225,7 +225,10 @@ void WriteSeeds(const QString& folder)
     image.setPixel(1, 1, qRgb(0, 0, 255));
     WriteSeed(folder, "jpg", 5, Encoded(image, "JPG"));
     WriteSeed(folder, "png", 6, Encoded(image, "PNG"));
-    WriteSeed(folder, "gif", 7, Encoded(image, "GIF"));
+    // Qt writes no GIF: one white pixel.
+    static const char gif[] = "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0"
+                              "\x02\x02\x44\x01\0;";
+    WriteSeed(folder, "gif", 7, QByteArray(gif, sizeof gif - 1));
     WriteSeed(folder, "idx", 8,
               QByteArray(1, '\0') +
                   ReadAll(source + QStringLiteral("/tests/data/postal/ZIPCODE.IDX")));
