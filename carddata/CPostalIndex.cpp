@@ -254,19 +254,22 @@ void CPostalIndex::FindCode(const std::string& key, PostalDictBlock& block) cons
     const std::uint32_t code = std::uint32_t(std::stoul(digits));
     const std::string formatted = FormatCode(code, false);
     auto byCode = [](const Town& t, std::uint32_t v) { return (t.code & ~kWildcard) < v; };
-    // A town of the first five digits comes before the towns of the whole code.
+    auto bizByCode = [](const Business& b, std::uint32_t v) { return b.code < v; };
+    const auto firstBiz = std::lower_bound(m_business.begin(), m_business.end(), code, bizByCode);
+    const bool business = firstBiz != m_business.end() && firstBiz->code == code;
+    // A town of the first five digits comes before the towns of the whole code. A business
+    // with its own code inside such a range (an office in a large building) is found by its
+    // code: the building's range does not make it a second town.
     const std::uint32_t five = code / 100 * 100;
     for (auto it = std::lower_bound(m_towns.begin(), m_towns.end(), five, byCode);
-         it != m_towns.end() && (it->code & ~kWildcard) == five; ++it)
+         !business && it != m_towns.end() && (it->code & ~kWildcard) == five; ++it)
         if (it->code & kWildcard)
             AddTown(block, it->city, Str(it->name), formatted);
     for (auto it = std::lower_bound(m_towns.begin(), m_towns.end(), code, byCode);
          it != m_towns.end() && (it->code & ~kWildcard) == code; ++it)
         if (!(it->code & kWildcard))
             AddTown(block, it->city, Str(it->name), formatted);
-    auto bizByCode = [](const Business& b, std::uint32_t v) { return b.code < v; };
-    for (auto it = std::lower_bound(m_business.begin(), m_business.end(), code, bizByCode);
-         it != m_business.end() && it->code == code; ++it) {
+    for (auto it = firstBiz; it != m_business.end() && it->code == code; ++it) {
         AddTown(block, it->city, Str(it->town), formatted);
         block.businesses.push_back({formatted, Str(it->name), Str(it->text), Str(it->address)});
     }

@@ -9,8 +9,11 @@
 #include "CViewArtText.h"
 
 #include "platform/CDC.h"
+#include "platform/CImeHelper.h"
 #include "text/CTxArtTextParts.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -31,6 +34,8 @@ CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
     AddPage(m_3d);
     AddPage(m_effect);
     DistributeToPages();
+    m_ime = std::make_unique<CImeHelper>(this, 1, 1);
+    m_text->TextEdit()->installEventFilter(this);
     connect(TabControl(), &QTabWidget::currentChanged, this, [this](int page) {
         const int left = m_activePage;
         m_activePage = page;
@@ -52,6 +57,17 @@ bool CArtSheet::OnKillActive(int page)
 }
 
 CArtSheet::~CArtSheet() = default;
+
+bool CArtSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_ime && m_text && watched == m_text->TextEdit()) {
+        if (event->type() == QEvent::FocusIn)
+            m_ime->SetConversionMode(2, 1, m_text->TextEdit(), 0);
+        else if (event->type() == QEvent::FocusOut)
+            m_ime->RestoreState();
+    }
+    return CTxPropertySheet::eventFilter(watched, event);
+}
 
 void CArtSheet::SetDefaults()
 {

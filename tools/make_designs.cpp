@@ -22,6 +22,7 @@
 #include "model/CTxImageParts.h"
 #include "model/CTxLineParts.h"
 #include "model/CTxPage.h"
+#include "model/CTxWmfParts.h"
 #include "model/PartAttributes.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
@@ -133,31 +134,21 @@ CTxLineParts* Line(CTxPage* page, DPoint a, DPoint b, double width, COLORREF col
     return line;
 }
 
-// A picture of the sample catalogue (ILLUST/...), centred on centre, side units high.
-void Illust(CTxPage* page, const char* file, DPoint centre, double side, double angle = 0)
+// A picture of the sample catalogue (ILLUST/..., metafiles), centred on centre, side units
+// high. The pictures have no background of their own: what lies under them shows around them.
+void Illust(CTxPage* page, const char* file, DPoint centre, double side)
 {
-    auto* image = new CTxImageParts;
-    const QString path = QDir(g_data).filePath(QString::fromUtf8(file));
-    if (!image->LoadFile(path)) {
+    auto* picture = new CTxWmfParts;
+    if (!picture->LoadFile(QDir(g_data).filePath(QString::fromUtf8(file)))) {
         std::fprintf(stderr, "cannot read %s\n", file);
-        delete image;
+        delete picture;
         return;
     }
-    image->SetPath(
-        cp932::FromQString(QString::fromUtf8(file).replace(QLatin1Char('/'), QLatin1Char('\\'))));
-    // The catalogue's pictures stand on white: the white is see-through.
-    PictureStyle style = image->GetPictureStyle();
-    style.transparentSwitch = 1;
-    style.transparent[0] = RGB(255, 255, 255);
-    style.tolerance = 6;
-    image->SetAttribute(kAttrPictureStyle, &style, 0);
-    const CDIB* dib = image->GetDIB();
-    const double w = dib && dib->GetHeight() ? side * dib->GetWidth() / dib->GetHeight() : side;
-    image->SetRect(
+    const DPoint size = picture->GetPictureSize();
+    const double w = size.y > 0 ? side * size.x / size.y : side;
+    picture->SetRect(
         DRect{centre.x - w / 2, centre.y - side / 2, centre.x + w / 2, centre.y + side / 2});
-    if (angle != 0)
-        image->SetAngle(angle);
-    page->AddParts(image);
+    page->AddParts(picture);
 }
 
 // A decorative frame of the frame catalogue over the whole label, turned to the label.
@@ -300,8 +291,8 @@ std::vector<Design> Designs()
     d.push_back(
         {"sora", 0, 0, [](CTxPage* p, const DRect& r) {
              Background(p, r, Gradient(Rgb(255, 255, 255), Rgb(200, 228, 250), 90));
-             Illust(p, "ILLUST/nature/sky/cloud.png", {330, -170}, 150);
-             Illust(p, "ILLUST/nature/sky/sun.png", {390, -215}, 80);
+             Illust(p, "ILLUST/nature/sky/cloud.wmf", {330, -170}, 150);
+             Illust(p, "ILLUST/nature/sky/sun.wmf", {390, -215}, 80);
              Line(p, {-400, -20}, {400, -20}, 4, Rgb(70, 130, 200));
              Field(p, {-400, -150, 250, -40}, kPersonalNames, 0, kName,
                    {200, Rgb(20, 50, 100), "ＭＳ 明朝", 0, 0, 1});
@@ -319,9 +310,9 @@ std::vector<Design> Designs()
     d.push_back({"hana", 0, 0, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Solid(Rgb(255, 248, 240)));
                      Shape(p, CTxFigParts::kRect, {-455, -275, -300, 275}, Rgb(250, 215, 220));
-                     Illust(p, "ILLUST/nature/flowers/tulip.png", {-378, -150}, 130);
-                     Illust(p, "ILLUST/nature/flowers/flower.png", {-378, 20}, 110);
-                     Illust(p, "ILLUST/nature/flowers/leaf.png", {-378, 170}, 90);
+                     Illust(p, "ILLUST/nature/flowers/tulip.wmf", {-378, -150}, 130);
+                     Illust(p, "ILLUST/nature/flowers/flower.wmf", {-378, 20}, 110);
+                     Illust(p, "ILLUST/nature/flowers/leaf.wmf", {-378, 170}, 90);
                      Field(p, {-250, -190, 420, -70}, kPersonalNames, 0, kName,
                            {220, Rgb(150, 40, 80), "ＭＳ 明朝", 1});
                      Field(p, {-250, -60, 420, -15}, kPersonalNames, 1, kReading,
@@ -337,8 +328,8 @@ std::vector<Design> Designs()
                  }});
     d.push_back({"hoshi", 0, 0, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Gradient(Rgb(20, 30, 70), Rgb(60, 70, 140), 0));
-                     Illust(p, "ILLUST/nature/sky/starry.png", {320, -150}, 180);
-                     Illust(p, "ILLUST/nature/sky/moon.png", {-360, -180}, 90);
+                     Illust(p, "ILLUST/nature/sky/starry.wmf", {320, -150}, 180);
+                     Illust(p, "ILLUST/nature/sky/moon.wmf", {-360, -180}, 90);
                      Field(p, {-300, -200, 200, -90}, kPersonalNames, 0, kName,
                            {200, Rgb(255, 240, 180), "ＭＳ ゴシック", 0, 0, 1});
                      Field(p, {-300, -85, 200, -40}, 2, 0, kEnglish,
@@ -355,7 +346,7 @@ std::vector<Design> Designs()
     // ---- Personal, portrait -------------------------------------------------------------------
     d.push_back({"tategaki", 0, 1, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Solid(Rgb(252, 250, 242)));
-                     DecorativeFrame(p, "FRAME/frames/double.bmp", {550, 910}, Rgb(120, 90, 50));
+                     DecorativeFrame(p, "FRAME/frames/double.png", {550, 910}, Rgb(120, 90, 50));
                      Field(p, {40, -330, 170, 250}, kPersonalNames, 0, kName,
                            {240, Rgb(30, 30, 30), "ＭＳ 明朝", 1, 1});
                      Field(p, {170, -330, 215, 100}, kPersonalNames, 1, kReading,
@@ -366,12 +357,12 @@ std::vector<Design> Designs()
                      Field(p, {-160, -330, -100, 250}, kPersonal, kPTel, "〇三ー一二三四ー五六七八",
                            {70, Rgb(60, 60, 60), "ＭＳ 明朝", 0, 1});
                      Seal(p, "山田", {105, 330}, 110, Rgb(200, 30, 30), 1);
-                     Illust(p, "ILLUST/nature/flowers/clover.png", {-170, 340}, 80);
+                     Illust(p, "ILLUST/nature/flowers/clover.wmf", {-170, 340}, 80);
                  }});
     d.push_back({"midori", 0, 1, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Gradient(Rgb(235, 248, 225), Rgb(255, 255, 255), 90));
                      Shape(p, CTxFigParts::kEllipse, {-150, -420, 150, -120}, Rgb(200, 235, 190));
-                     Illust(p, "ILLUST/nature/flowers/sunflower.png", {0, -270}, 210);
+                     Illust(p, "ILLUST/nature/flowers/sunflower.wmf", {0, -270}, 210);
                      Field(p, {-230, -100, 230, 0}, kPersonalNames, 0, kName,
                            {200, Rgb(40, 90, 40), "ＭＳ ゴシック", 1, 0, 1});
                      Field(p, {-230, 5, 230, 45}, kPersonalNames, 1, kReading,
@@ -389,9 +380,9 @@ std::vector<Design> Designs()
                      PictureBackground(p, r, "FRAME/bkg/pattern/dots.png");
                      Shape(p, CTxFigParts::kRect, {-235, -300, 235, 380}, Rgb(255, 255, 255),
                            Rgb(240, 150, 60), 6);
-                     Illust(p, "ILLUST/shapes/star.png", {-170, -370}, 110, 15);
-                     Illust(p, "ILLUST/shapes/heart.png", {170, -370}, 100, -15);
-                     Illust(p, "ILLUST/marks/note.png", {0, -380}, 90);
+                     Illust(p, "ILLUST/shapes/star.wmf", {-170, -370}, 110);
+                     Illust(p, "ILLUST/shapes/heart.wmf", {170, -370}, 100);
+                     Illust(p, "ILLUST/marks/note.wmf", {0, -380}, 90);
                      Field(p, {-210, -270, 210, -150}, kPersonalNames, 0, kName,
                            {200, Rgb(230, 100, 30), "ＭＳ ゴシック", 1, 0, 1});
                      Field(p, {-210, -145, 210, -105}, 2, 0, kEnglish,
@@ -408,7 +399,7 @@ std::vector<Design> Designs()
                      Background(p, r, Solid(Rgb(255, 255, 255)));
                      Shape(p, CTxFigParts::kRect, {-455, -275, 455, -215}, Rgb(30, 60, 120));
                      Shape(p, CTxFigParts::kRect, {-455, 250, 455, 275}, Rgb(30, 60, 120));
-                     Illust(p, "ILLUST/shapes/hexagon.png", {-380, -130}, 90);
+                     Illust(p, "ILLUST/shapes/hexagon.wmf", {-380, -130}, 90);
                      Field(p, {-320, -170, 300, -95}, kCompany, kCName, "株式会社サンプル商事",
                            {100, Rgb(30, 60, 120), "ＭＳ ゴシック", 0, 0, 1});
                      Field(p, {-400, -60, 200, -20}, kCompany, kCSection, "営業部",
@@ -429,7 +420,7 @@ std::vector<Design> Designs()
     d.push_back({"modern", 1, 0, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Gradient(Rgb(245, 245, 245), Rgb(220, 225, 230), 0));
                      Shape(p, CTxFigParts::kRect, {-455, -275, -250, 275}, Rgb(40, 40, 45));
-                     Illust(p, "ILLUST/shapes/diamond.png", {-352, -160}, 110);
+                     Illust(p, "ILLUST/shapes/diamond.wmf", {-352, -160}, 110);
                      Field(p, {-405, -20, -300, 250}, kCompany, kCName, "サンプル商事",
                            {110, Rgb(240, 240, 240), "ＭＳ ゴシック", 1, 1, 1});
                      Field(p, {-200, -210, 420, -110}, kPersonalNames, 0, kName,
@@ -450,8 +441,8 @@ std::vector<Design> Designs()
                  }});
     d.push_back({"wakaba", 1, 0, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Solid(Rgb(250, 253, 245)));
-                     DecorativeFrame(p, "FRAME/frames/rounded.bmp", {910, 550}, Rgb(80, 150, 70));
-                     Illust(p, "ILLUST/nature/flowers/leaf.png", {-340, -150}, 100);
+                     DecorativeFrame(p, "FRAME/frames/rounded.png", {910, 550}, Rgb(80, 150, 70));
+                     Illust(p, "ILLUST/nature/flowers/leaf.wmf", {-340, -150}, 100);
                      Field(p, {-270, -200, 380, -120}, kCompany, kCName, "株式会社みどり園芸",
                            {100, Rgb(50, 110, 50), "ＭＳ 明朝", 0, 0, 1});
                      Field(p, {-270, -110, 380, -70}, kCompany, kCSection, "造園事業部",
@@ -472,7 +463,7 @@ std::vector<Design> Designs()
     d.push_back({"tate_business", 1, 1, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Solid(Rgb(255, 255, 255)));
                      Shape(p, CTxFigParts::kRect, {-275, -455, 275, -330}, Rgb(30, 60, 120));
-                     Illust(p, "ILLUST/shapes/circle.png", {-200, -392}, 80);
+                     Illust(p, "ILLUST/shapes/circle.wmf", {-200, -392}, 80);
                      Field(p, {-140, -420, 260, -365}, kCompany, kCName, "株式会社サンプル商事",
                            {90, Rgb(255, 255, 255), "ＭＳ ゴシック", 0, 0, 1});
                      Field(p, {-230, -290, 230, -250}, kCompany, kCSection, "営業部",
@@ -494,7 +485,7 @@ std::vector<Design> Designs()
                  }});
     d.push_back({"wafu", 1, 1, [](CTxPage* p, const DRect& r) {
                      Background(p, r, Solid(Rgb(250, 246, 236)));
-                     DecorativeFrame(p, "FRAME/frames/simple.bmp", {550, 910}, Rgb(140, 40, 40));
+                     DecorativeFrame(p, "FRAME/frames/simple.png", {550, 910}, Rgb(140, 40, 40));
                      Field(p, {130, -380, 200, 300}, kCompany, kCName, "有限会社山田屋",
                            {110, Rgb(140, 40, 40), "ＭＳ 明朝", 0, 1, 1});
                      Field(p, {60, -380, 110, 100}, kCompany, kCPosition, "店主",
@@ -511,7 +502,7 @@ std::vector<Design> Designs()
     d.push_back({"aozora", 1, 1, [](CTxPage* p, const DRect& r) {
                      PictureBackground(p, r, "FRAME/bkg/gradient/skyblue.png");
                      Shape(p, CTxFigParts::kRect, {-240, -140, 240, 420}, Rgb(255, 255, 255));
-                     Illust(p, "ILLUST/nature/sky/rainbow.png", {0, -300}, 200);
+                     Illust(p, "ILLUST/nature/sky/rainbow.wmf", {0, -300}, 200);
                      Field(p, {-230, -410, 230, -340}, kCompany, kCName, "あおぞら旅行社",
                            {100, Rgb(20, 80, 150), "ＭＳ ゴシック", 1, 0, 1});
                      Field(p, {-220, -120, 220, -20}, kPersonalNames, 0, kName,

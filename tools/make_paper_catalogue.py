@@ -159,6 +159,23 @@ def catalogue():
                    SIZE_A4, A4)
              .grid(910, 550, 2, 4, left=140, top=110)
              .grid(455, 300, 4, 1, left=140, top=2400))
+    # Labels placed one by one, each with its own size, on the business-card tab (the paper
+    # dialog offers the card papers): two discs, and cards with address and round labels.
+    cd_x = (2100 - 1170) / 2
+    P.append(Paper("名刺", GENERIC, "CD/DVDラベル A4 2面 (内径41mm)", "CD/DVDラベル", "片面",
+                   2, SIZE_A4, A4)
+             .free(CD, 1170, 1170, cd_x, 210, 410)
+             .free(CD, 1170, 1170, cd_x, 1590, 410))
+    P.append(Paper("名刺", GENERIC, "A4 フリー 名刺4面 + 宛名2面 + 丸2面", "名刺・ラベル", "片面",
+                   2, SIZE_A4, A4)
+             .free(RECT, 910, 550, 140, 110)
+             .free(RECT, 910, 550, 1050, 110)
+             .free(RECT, 910, 550, 140, 660)
+             .free(RECT, 910, 550, 1050, 660)
+             .free(RECT, 1820, 500, 140, 1400, decos=[(RECT, 50, 50, 600, 450)])
+             .free(RECT, 1820, 500, 140, 2000)
+             .free(ELLIPSE, 400, 400, 300, 2540)
+             .free(ELLIPSE, 400, 400, 1400, 2540))
 
     # ---- postcards and calendars: the whole sheet is one label ----
     P.append(Paper("ハガキ", GENERIC, "官製ハガキ (郵便ハガキ)", "ハガキ", "両面", 0,
@@ -240,11 +257,6 @@ def catalogue():
                  .grid(w, h, cols, rows, hgap=40, vgap=30, decos=[(LINE, 0, h / 2, w, h / 2)]))
 
     # ---- CD / DVD labels: outer diameter 117 mm, centre hole (calibre) 41 or 22 mm ----
-    cd_x = (2100 - 1170) / 2
-    P.append(Paper("CD/DVD", GENERIC, "CD/DVDラベル A4 2面 (内径41mm)", "CD/DVDラベル", "片面",
-                   2, SIZE_A4, A4)
-             .free(CD, 1170, 1170, cd_x, 210, 410)
-             .free(CD, 1170, 1170, cd_x, 1590, 410))
     P.append(Paper("CD/DVD", GENERIC, "CD/DVDラベル A4 2面 (内径22mm ワイド)", "CD/DVDラベル",
                    "片面", 1, SIZE_A4, A4)
              .grid(1170, 1170, 1, 2, vgap=210, shape=CD, calibre=220))
@@ -286,17 +298,6 @@ def catalogue():
                                 ("ハガキ", SIZE_POSTCARD, POSTCARD)]:
         P.append(Paper("定型", GENERIC, product, "普通紙", "両面", 0, code, size))
 
-    # ---- free layouts ----
-    P.append(Paper("フリー", GENERIC, "A4 フリー 名刺4面 + 宛名2面 + 丸2面", "ラベル", "片面",
-                   2, SIZE_A4, A4)
-             .free(RECT, 910, 550, 140, 110)
-             .free(RECT, 910, 550, 1050, 110)
-             .free(RECT, 910, 550, 140, 660)
-             .free(RECT, 910, 550, 1050, 660)
-             .free(RECT, 1820, 500, 140, 1400, decos=[(RECT, 50, 50, 600, 450)])
-             .free(RECT, 1820, 500, 140, 2000)
-             .free(ELLIPSE, 400, 400, 300, 2540)
-             .free(ELLIPSE, 400, 400, 1400, 2540))
     return P
 
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Draws the sample catalogue of the program: clip-art, backgrounds and decorative frames.
 
-Every picture is drawn here from simple shapes (nothing is copied from anywhere). Clip-art and
-backgrounds are written as PNG files, the frames as 1-bit Windows bitmaps (black frame lines on
-the near-white 0xFEFEFE that the frames draw transparent, so that they can be recoloured).
+Every picture is drawn here from simple shapes (nothing is copied from anywhere), at print
+resolution:
+  - clip-art as Windows metafiles (placeable WMF): filled polygons without a background, so a
+    picture on a coloured card shows only its shapes and prints sharp at any size;
+  - backgrounds as PNG files of 1092 x 660 pixels (305 dots per inch on a 91 x 55 mm card),
+    with a palette of at most 256 colours where the picture allows it;
+  - decorative frames as 1-bit PNG files of the same size (black frame lines on the near-white
+    0xFEFEFE that the frames draw transparent, so that they can be recoloured).
 The album lists for the packer are written beside them.
 
     tools/make_sample_catalogue.py OUTPUT-FOLDER
@@ -20,111 +25,167 @@ import zlib
 # ---- Files ------------------------------------------------------------------------------------
 
 
-def write_png(path, width, height, rows):
-    """rows: list of bytes objects of width * 3 RGB bytes."""
-    raw = b"".join(b"\x00" + r for r in rows)
+def _png_chunk(kind, data):
+    c = struct.pack(">I", len(data)) + kind + data
+    return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
+def _write_png(path, width, height, depth, colour_type, raw_rows, palette=None):
+    raw = b"".join(b"\x00" + r for r in raw_rows)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
+    png += _png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0,
+                                          0))
+    if palette is not None:
+        png += _png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+    png += _png_chunk(b"IDAT", zlib.compress(raw, 9))
+    png += _png_chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 
 
-def write_bmp1(path, width, height, bits):
-    """bits(x, y) -> 1 for a frame line (palette entry 0, black), 0 for the paper."""
-    stride = ((width + 31) // 32) * 4
-    body = bytearray()
-    for y in range(height - 1, -1, -1):
-        row = bytearray(stride)
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b) tuples. Written with a palette when it has at most 256
+    colours, else as 24-bit RGB."""
+    colours = {}
+    for row in pixels:
+        for p in row:
+            if p not in colours:
+                colours[p] = len(colours)
+                if len(colours) > 256:
+                    break
+        if len(colours) > 256:
+            break
+    if len(colours) <= 256:
+        rows = [bytes(colours[p] for p in row) for row in pixels]
+        _write_png(path, width, height, 8, 3, rows, list(colours))
+    else:
+        rows = [bytes(c for p in row for c in p) for row in pixels]
+        _write_png(path, width, height, 8, 2, rows)
+
+
+def write_png1(path, width, height, bits):
+    """bits(x, y) -> 1 for a frame line (palette entry 0, black), 0 for the near-white paper
+    (entry 1)."""
+    rows = []
+    for y in range(height):
+        row = bytearray((width + 7) // 8)
         for x in range(width):
-            if not bits(x, y):  # index 1: the near-white paper
+            if not bits(x, y):
                 row[x >> 3] |= 0x80 >> (x & 7)
-        body += row
-    palette = struct.pack("<4B", 0, 0, 0, 0) + struct.pack("<4B", 0xFE, 0xFE, 0xFE, 0)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 1, 0, len(body), 2835, 2835, 2, 0)
-    offset = 14 + len(info) + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
-    with open(path, "wb") as f:
-        f.write(header + info + palette + bytes(body))
+        rows.append(bytes(row))
+    _write_png(path, width, height, 1, 3, rows, [(0, 0, 0), (0xFE, 0xFE, 0xFE)])
 
 
-# ---- Drawing ----------------------------------------------------------------------------------
+class Metafile:
+    """A placeable Windows metafile of filled polygons without outlines, drawn in a square of
+    UNITS x UNITS logical units that is SIZE_INCH inches wide."""
+
+    UNITS = 4000
+    SIZE_INCH = 160 / 96.0  # the size the clip-art had as 160-pixel pictures at 96 dpi
+
+    def __init__(self):
+        self.records = []
+        self.layers = []  # (colour, polygons)
+
+    def fill(self, polygons, colour):
+        self.layers.append((tuple(int(round(c)) for c in colour), polygons))
+
+    def _record(self, function, *words):
+        self.records.append(struct.pack("<IH", 3 + len(words), function) +
+                            b"".join(struct.pack("<H", w & 0xFFFF) for w in words))
+
+    def data(self):
+        n = self.UNITS
+        self.records = []
+        self._record(0x0103, 8)           # map mode: anisotropic
+        self._record(0x020B, 0, 0)        # window origin (y, x)
+        self._record(0x020C, n, n)        # window extent (y, x)
+        self._record(0x0106, 2)           # polygon fill mode: winding
+        self._record(0x02FA, 5, 0, 0, 0, 0)  # pen: PS_NULL, in slot 0
+        self._record(0x012D, 0)
+        # Brushes take the lowest free slot: 1 and 2 by turns, the previous one deleted once
+        # the new one is selected.
+        for i, (colour, polygons) in enumerate(self.layers):
+            r, g, b = colour
+            slot = 1 + i % 2
+            self._record(0x02FC, 0, (g << 8) | r, b, 0)  # solid brush, COLORREF 0x00bbggrr
+            self._record(0x012D, slot)
+            if i:
+                self._record(0x01F0, 3 - slot)
+            for poly in polygons:
+                pts = [(int(round(u * n)), int(round(v * n))) for u, v in poly]
+                self._record(0x0324, len(pts), *[c for p in pts for c in p])
+        self.records.append(struct.pack("<IH", 3, 0))
+        body = b"".join(self.records)
+        words = (18 + len(body)) // 2
+        biggest = max(len(r) for r in self.records) // 2
+        header = struct.pack("<HHHIHIH", 1, 9, 0x0300, words, 3, biggest, 0)
+        inch = int(round(n / self.SIZE_INCH))
+        place = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, n, n, inch, 0)
+        checksum = 0
+        for (w,) in struct.iter_unpack("<H", place[:20]):
+            checksum ^= w
+        return place + struct.pack("<H", checksum) + header + body
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(self.data())
 
 
 class Canvas:
-    """An RGB picture drawn with coverage tests at 2 x 2 samples per pixel."""
+    """An RGB picture shaded pixel by pixel."""
 
-    def __init__(self, width, height, colour=(255, 255, 255)):
+    def __init__(self, width, height):
         self.w, self.h = width, height
-        self.px = [[list(colour) for _ in range(width)] for _ in range(height)]
-
-    def fill(self, inside, colour, box=None):
-        """inside(u, v) with u, v in 0..1 of the picture; box limits the pixels tried."""
-        x0, y0, x1, y1 = box or (0, 0, 1, 1)
-        for y in range(max(0, int(y0 * self.h) - 1), min(self.h, int(y1 * self.h) + 2)):
-            for x in range(max(0, int(x0 * self.w) - 1), min(self.w, int(x1 * self.w) + 2)):
-                hits = 0
-                for sy in (0.25, 0.75):
-                    for sx in (0.25, 0.75):
-                        if inside((x + sx) / self.w, (y + sy) / self.h):
-                            hits += 1
-                if hits:
-                    p = self.px[y][x]
-                    a = hits / 4.0
-                    for i in range(3):
-                        p[i] = p[i] * (1 - a) + colour[i] * a
+        self.px = None
 
     def shade(self, colour_at):
-        for y in range(self.h):
-            for x in range(self.w):
-                self.px[y][x] = list(colour_at(x / (self.w - 1), y / (self.h - 1)))
-
-    def rows(self):
-        return [bytes(int(max(0, min(255, round(c)))) for p in row for c in p) for row in self.px]
+        self.px = [[tuple(int(max(0, min(255, round(c))))
+                          for c in colour_at(x / (self.w - 1), y / (self.h - 1)))
+                    for x in range(self.w)] for y in range(self.h)]
 
     def save(self, path):
-        write_png(path, self.w, self.h, self.rows())
+        write_png(path, self.w, self.h, self.px)
 
 
-def circle(cx, cy, r):
-    return lambda u, v: (u - cx) ** 2 + (v - cy) ** 2 <= r * r
+# ---- Shapes -----------------------------------------------------------------------------------
+# Every shape is a list of polygons (lists of (u, v) points, u and v 0..1 across the picture);
+# overlapping polygons of one fill make their union.
 
-
-def ring(cx, cy, r0, r1):
-    return lambda u, v: r0 * r0 <= (u - cx) ** 2 + (v - cy) ** 2 <= r1 * r1
+STEPS = 144  # points of a whole circle
 
 
 def ellipse(cx, cy, rx, ry, angle=0.0):
     c, s = math.cos(angle), math.sin(angle)
+    pts = []
+    for i in range(STEPS):
+        t = 2 * math.pi * i / STEPS
+        a, b = rx * math.cos(t), ry * math.sin(t)
+        pts.append((cx + a * c - b * s, cy + a * s + b * c))
+    return [pts]
 
-    def inside(u, v):
-        du, dv = u - cx, v - cy
-        a, b = du * c + dv * s, -du * s + dv * c
-        return (a / rx) ** 2 + (b / ry) ** 2 <= 1
 
-    return inside
+def circle(cx, cy, r):
+    return ellipse(cx, cy, r, r)
+
+
+def arc(cx, cy, r, a0, a1, steps):
+    return [(cx + r * math.cos(a0 + (a1 - a0) * i / steps),
+             cy + r * math.sin(a0 + (a1 - a0) * i / steps)) for i in range(steps + 1)]
+
+
+def upper_ring(cx, cy, r0, r1):
+    """The half of a ring above its centre."""
+    return [arc(cx, cy, r1, math.pi, 2 * math.pi, STEPS // 2) +
+            arc(cx, cy, r0, 2 * math.pi, math.pi, STEPS // 2)]
 
 
 def polygon(points):
-    def inside(u, v):
-        n, hit = len(points), False
-        for i in range(n):
-            (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
-            if (y1 > v) != (y2 > v) and u < (x2 - x1) * (v - y1) / (y2 - y1) + x1:
-                hit = not hit
-        return hit
-
-    return inside
+    return [list(points)]
 
 
 def rect(x0, y0, x1, y1):
-    return lambda u, v: x0 <= u <= x1 and y0 <= v <= y1
+    return [[(x0, y0), (x1, y0), (x1, y1), (x0, y1)]]
 
 
 def star_points(cx, cy, r0, r1, n, turn=-math.pi / 2):
@@ -141,55 +202,86 @@ def regular(cx, cy, r, n, turn=-math.pi / 2):
             for i in range(n)]
 
 
-def any_of(*tests):
-    return lambda u, v: any(t(u, v) for t in tests)
+def any_of(*shapes):
+    return [p for s in shapes for p in s]
 
 
-def minus(a, b):
-    return lambda u, v: a(u, v) and not b(u, v)
+def crescent(cx, cy, r, hx, hy, hr):
+    """The disc (cx, cy, r) without the disc (hx, hy, hr), which cuts its edge."""
+    d = math.hypot(hx - cx, hy - cy)
+    a = (r * r - hr * hr + d * d) / (2 * d)
+    toward = math.atan2(hy - cy, hx - cx)
+    half = math.acos(a / r)  # half the angle of the cut arc, seen from (cx, cy)
+    outer = arc(cx, cy, r, toward + half, toward + 2 * math.pi - half, STEPS)
+    # The cut follows the other circle between the two crossing points, on the side facing
+    # (cx, cy).
+    p0, p1 = outer[-1], outer[0]
+    b0 = math.atan2(p0[1] - hy, p0[0] - hx)
+    b1 = math.atan2(p1[1] - hy, p1[0] - hx)
+    back = math.atan2(cy - hy, cx - hx)
+    # go from b0 to b1 through the direction back
+    def norm(t):
+        while t < back - math.pi:
+            t += 2 * math.pi
+        while t > back + math.pi:
+            t -= 2 * math.pi
+        return t
+    inner = arc(hx, hy, hr, norm(b0), norm(b1), STEPS // 2)
+    return [outer + inner[1:-1]]
 
 
 def heart(cx, cy, s):
-    def inside(u, v):
-        x, y = (u - cx) / s, -(v - cy) / s + 0.25
-        return (x * x + y * y - 1) ** 3 - x * x * y ** 3 <= 0
+    """The heart (x^2 + y^2 - 1)^3 <= x^2 y^3, found along rays from its inner point."""
+    def f(x, y):
+        return (x * x + y * y - 1) ** 3 - x * x * y ** 3
 
-    return inside
+    pts = []
+    for i in range(STEPS):
+        t = 2 * math.pi * i / STEPS
+        dx, dy = math.cos(t), math.sin(t)
+        lo, hi = 0.0, 2.0
+        for _ in range(40):
+            mid = (lo + hi) / 2
+            if f(mid * dx, mid * dy) <= 0:
+                lo = mid
+            else:
+                hi = mid
+        x, y = lo * dx, lo * dy
+        pts.append((cx + x * s, cy - (y - 0.25) * s))
+    return [pts]
 
 
 def thick_line(x0, y0, x1, y1, w):
-    def inside(u, v):
-        dx, dy = x1 - x0, y1 - y0
-        t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
-        return (u - x0 - t * dx) ** 2 + (v - y0 - t * dy) ** 2 <= (w / 2) ** 2
-
-    return inside
+    """A stroke of width w with round ends."""
+    a = math.atan2(y1 - y0, x1 - x0)
+    r = w / 2
+    return [arc(x1, y1, r, a - math.pi / 2, a + math.pi / 2, 16) +
+            arc(x0, y0, r, a + math.pi / 2, a + 3 * math.pi / 2, 16)]
 
 
 # ---- Clip-art ---------------------------------------------------------------------------------
 
-ART = 160
 RED, PINK, ORANGE, YELLOW = (220, 40, 50), (240, 120, 170), (245, 140, 30), (250, 205, 40)
 GREEN, DARKGREEN, BLUE, SKY = (60, 170, 70), (30, 110, 50), (40, 90, 200), (110, 180, 240)
 PURPLE, BROWN, GREY, BLACK = (140, 70, 180), (130, 80, 40), (150, 150, 160), (30, 30, 30)
 
 
 def art(draw):
-    c = Canvas(ART, ART)
+    c = Metafile()
     draw(c)
     return c
 
 
 def shapes():
     return {
-        "star.png": art(lambda c: c.fill(polygon(star_points(0.5, 0.53, 0.19, 0.45, 5)), YELLOW)),
-        "heart.png": art(lambda c: c.fill(heart(0.5, 0.5, 0.36), RED)),
-        "circle.png": art(lambda c: (c.fill(circle(0.5, 0.5, 0.42), BLUE),
+        "star.wmf": art(lambda c: c.fill(polygon(star_points(0.5, 0.53, 0.19, 0.45, 5)), YELLOW)),
+        "heart.wmf": art(lambda c: c.fill(heart(0.5, 0.5, 0.36), RED)),
+        "circle.wmf": art(lambda c: (c.fill(circle(0.5, 0.5, 0.42), BLUE),
                                      c.fill(circle(0.5, 0.5, 0.3), SKY))),
-        "diamond.png": art(lambda c: c.fill(polygon([(0.5, 0.06), (0.86, 0.5), (0.5, 0.94),
+        "diamond.wmf": art(lambda c: c.fill(polygon([(0.5, 0.06), (0.86, 0.5), (0.5, 0.94),
                                                      (0.14, 0.5)]), GREEN)),
-        "triangle.png": art(lambda c: c.fill(polygon(regular(0.5, 0.58, 0.46, 3)), ORANGE)),
-        "hexagon.png": art(lambda c: c.fill(polygon(regular(0.5, 0.5, 0.44, 6, 0)), PURPLE)),
+        "triangle.wmf": art(lambda c: c.fill(polygon(regular(0.5, 0.58, 0.46, 3)), ORANGE)),
+        "hexagon.wmf": art(lambda c: c.fill(polygon(regular(0.5, 0.5, 0.44, 6, 0)), PURPLE)),
     }
 
 
@@ -224,11 +316,11 @@ def flowers():
         c.fill(circle(0.5, 0.4, 0.17), BROWN)
 
     return {
-        "flower.png": art(lambda c: flower(c, 0.5, 0.5, 0.42, PINK, YELLOW)),
-        "tulip.png": art(tulip),
-        "leaf.png": art(leaf),
-        "clover.png": art(clover),
-        "sunflower.png": art(sunflower),
+        "flower.wmf": art(lambda c: flower(c, 0.5, 0.5, 0.42, PINK, YELLOW)),
+        "tulip.wmf": art(tulip),
+        "leaf.wmf": art(leaf),
+        "clover.wmf": art(clover),
+        "sunflower.wmf": art(sunflower),
     }
 
 
@@ -250,18 +342,18 @@ def sky():
         colours = [RED, ORANGE, YELLOW, GREEN, BLUE, PURPLE]
         for i, col in enumerate(colours):
             r1 = 0.45 - i * 0.05
-            c.fill(lambda u, v, r1=r1: v <= 0.75 and ring(0.5, 0.75, r1 - 0.05, r1)(u, v), col)
+            c.fill(upper_ring(0.5, 0.75, r1 - 0.05, r1), col)
 
     return {
-        "sun.png": art(sun),
-        "moon.png": art(lambda c: c.fill(minus(circle(0.5, 0.5, 0.38), circle(0.65, 0.4, 0.32)),
+        "sun.wmf": art(sun),
+        "moon.wmf": art(lambda c: c.fill(crescent(0.5, 0.5, 0.38, 0.65, 0.4, 0.32),
                                          YELLOW)),
-        "cloud.png": art(cloud),
-        "rainbow.png": art(rainbow),
-        "drop.png": art(lambda c: c.fill(any_of(circle(0.5, 0.62, 0.25),
+        "cloud.wmf": art(cloud),
+        "rainbow.wmf": art(rainbow),
+        "drop.wmf": art(lambda c: c.fill(any_of(circle(0.5, 0.62, 0.25),
                                                 polygon([(0.5, 0.08), (0.73, 0.52), (0.27, 0.52)])),
                                          SKY)),
-        "starry.png": art(lambda c: [c.fill(polygon(star_points(x, y, r * 0.4, r, 5)), col)
+        "starry.wmf": art(lambda c: [c.fill(polygon(star_points(x, y, r * 0.4, r, 5)), col)
                                      for x, y, r, col in ((0.3, 0.3, 0.18, YELLOW),
                                                           (0.7, 0.45, 0.12, ORANGE),
                                                           (0.4, 0.72, 0.1, YELLOW))]),
@@ -292,28 +384,34 @@ def marks():
         c.fill(polygon([(0.53, 0.15), (0.75, 0.3), (0.75, 0.4), (0.53, 0.27)]), BLACK)
 
     return {
-        "arrow.png": art(lambda c: c.fill(polygon([(0.1, 0.4), (0.55, 0.4), (0.55, 0.2), (0.9, 0.5),
+        "arrow.wmf": art(lambda c: c.fill(polygon([(0.1, 0.4), (0.55, 0.4), (0.55, 0.2), (0.9, 0.5),
                                                    (0.55, 0.8), (0.55, 0.6), (0.1, 0.6)]), BLUE)),
-        "check.png": art(lambda c: c.fill(any_of(thick_line(0.15, 0.5, 0.4, 0.78, 0.12),
+        "check.wmf": art(lambda c: c.fill(any_of(thick_line(0.15, 0.5, 0.4, 0.78, 0.12),
                                                  thick_line(0.4, 0.78, 0.85, 0.22, 0.12)), GREEN)),
-        "envelope.png": art(envelope),
-        "house.png": art(house),
-        "bubble.png": art(bubble),
-        "note.png": art(note),
+        "envelope.wmf": art(envelope),
+        "house.wmf": art(house),
+        "bubble.wmf": art(bubble),
+        "note.wmf": art(note),
     }
 
 
 # ---- Backgrounds ------------------------------------------------------------------------------
 
+# Backgrounds and frames are drawn in the units of a 364 x 220 picture (the proportions of a
+# 91 x 55 mm card) and sampled SCALE times finer.
 BW, BH = 364, 220
+SCALE = 3
+PW, PH = BW * SCALE, BH * SCALE  # 1092 x 660 pixels: 305 dots per inch on the card
 
 
 def mix(a, b, t):
+    """a to b; t is rounded to 256 steps, so that a gradient keeps to a palette."""
+    t = round(max(0.0, min(1.0, t)) * 255) / 255
     return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
 
 
 def background(colour_at):
-    c = Canvas(BW, BH)
+    c = Canvas(PW, PH)
     c.shade(colour_at)
     return c
 
@@ -344,34 +442,36 @@ def gradients():
 # ---- Frames -----------------------------------------------------------------------------------
 
 
+# A frame is a test of a point (x, y) of the 364 x 220 picture, 0 <= x <= BW, 0 <= y <= BH.
+
+
+def edge_distance(x, y):
+    return min(x, y, BW - x, BH - y)
+
+
 def frame_simple(x, y):
-    return x < 8 or y < 8 or x >= BW - 8 or y >= BH - 8
+    return edge_distance(x, y) < 8
 
 
 def frame_double(x, y):
-    d = min(x, y, BW - 1 - x, BH - 1 - y)
+    d = edge_distance(x, y)
     return d < 4 or 9 <= d < 11
 
 
 def frame_rounded(x, y):
     r = 28
-    cx = min(max(x, r), BW - 1 - r)
-    cy = min(max(y, r), BH - 1 - r)
-    dist = math.hypot(x - cx, y - cy)
-    outside = dist > r and (x < r or x > BW - 1 - r) and (y < r or y > BH - 1 - r)
-    if outside:
-        return False
-    d = min(x, y, BW - 1 - x, BH - 1 - y)
-    if (x < r or x > BW - 1 - r) and (y < r or y > BH - 1 - r):
-        return r - 7 <= dist <= r
-    return d < 7
+    cx = min(max(x, r), BW - r)
+    cy = min(max(y, r), BH - r)
+    if cx != x and cy != y:  # in a corner: the ring of the rounding
+        return r - 7 <= math.hypot(x - cx, y - cy) <= r
+    return edge_distance(x, y) < 7
 
 
 def frame_dotted(x, y):
-    d = min(x, y, BW - 1 - x, BH - 1 - y)
+    d = edge_distance(x, y)
     if d >= 14:
         return False
-    along = x if min(y, BH - 1 - y) == d else y
+    along = x if min(y, BH - y) == d else y
     return ((along % 16) - 8) ** 2 + (d - 7) ** 2 <= 25
 
 
@@ -380,24 +480,29 @@ def frame_corners(x, y):
         return (a < 60 and b < 6) or (b < 60 and a < 6) or (10 <= a < 40 and 10 <= b < 13) or \
             (10 <= b < 40 and 10 <= a < 13)
 
-    return corner(x, y) or corner(BW - 1 - x, y) or corner(x, BH - 1 - y) or \
-        corner(BW - 1 - x, BH - 1 - y)
+    return corner(x, y) or corner(BW - x, y) or corner(x, BH - y) or corner(BW - x, BH - y)
 
 
 def frame_wave(x, y):
     edge = 9 + 4 * math.sin(x / 7.0)
     side = 9 + 4 * math.sin(y / 7.0)
-    return y < edge or BH - 1 - y < edge or x < side or BW - 1 - x < side
+    return y < edge or BH - y < edge or x < side or BW - x < side
 
 
 FRAMES = {
-    "simple.bmp": frame_simple,
-    "double.bmp": frame_double,
-    "rounded.bmp": frame_rounded,
-    "dotted.bmp": frame_dotted,
-    "corners.bmp": frame_corners,
-    "wave.bmp": frame_wave,
+    "simple.png": frame_simple,
+    "double.png": frame_double,
+    "rounded.png": frame_rounded,
+    "dotted.png": frame_dotted,
+    "corners.png": frame_corners,
+    "wave.png": frame_wave,
 }
+
+
+def fine(frame):
+    """A frame sampled at the centres of the pixels of the finer picture."""
+    return lambda x, y: frame((x + 0.5) / SCALE, (y + 0.5) / SCALE)
+
 
 # ---- The catalogue ----------------------------------------------------------------------------
 
@@ -424,7 +529,7 @@ def main():
     frames = os.path.join(frame, "frames")
     os.makedirs(frames, exist_ok=True)
     for name, bits in FRAMES.items():
-        write_bmp1(os.path.join(frames, name), BW, BH, bits)
+        write_png1(os.path.join(frames, name), PW, PH, fine(bits))
     with open(os.path.join(out, "illust-albums.txt"), "w", encoding="utf-8") as f:
         f.write("図形,,shapes\n自然,花,nature\\flowers\n自然,空,nature\\sky\n記号,,marks\n")
     with open(os.path.join(out, "bkg-albums.txt"), "w", encoding="utf-8") as f:

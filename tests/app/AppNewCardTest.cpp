@@ -1,7 +1,10 @@
 // The new-card flow: the pattern from the chooser, the paper from the profile or the paper
 // dialog, the offer to make card records, and the cancel paths of the start-up and of the new
-// command.
+// command; a free-layout paper of the paper dialog printed label by label.
 #include "AppTestSupport.h"
+#include "MouseClick.h"
+#include "PdfPrintSupport.h"
+#include "SheetTestSupport.h"
 
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
@@ -11,9 +14,12 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "print/CPaperSelectDialog.h"
+#include "res/CommandIds.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <quorvi_paths.h>
 
 #include <gtest/gtest.h>
@@ -339,4 +345,129 @@ TEST_F(AppNewCard, PaperChosenLastIsOfferedAtTheNextStart)
     EXPECT_EQ(app.RunStartChooser(), 0);
     EXPECT_EQ(Utf(offeredMaker), Utf(maker));
     EXPECT_EQ(Utf(offeredProduct), Utf(product));
+}
+
+namespace {
+
+// Clicks the entry of a list box whose text starts with the text.
+bool ClickEntry(QListWidget* list, const QString& start)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(start)) {
+            list->scrollToItem(list->item(i));
+            ClickWidget(list->viewport(), list->visualItemRect(list->item(i)).center());
+            return list->currentRow() == i;
+        }
+    return false;
+}
+
+} // namespace
+
+// The free-layout papers are on the business-card tab of the paper dialog; a card made on one
+// prints every label in its place and in its shape.
+TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
+{
+    using namespace sheettest;
+    NotSelectForm(0);
+    for (const char* product : {"CD/DVDラベル A4 2面", "A4 フリー 名刺4面 + 宛名2面 + 丸2面"}) {
+        SCOPED_TRACE(product);
+        ScriptedApp app;
+        app.modalAnswers = {
+            ChooseSpot(4), [&](QDialog& d) {
+                auto* dlg = dynamic_cast<CPaperSelectDialog*>(&d);
+                EXPECT_NE(dlg, nullptr);
+                if (!dlg)
+                    return int(QDialog::Rejected);
+                dlg->resize(1024, 700);
+                dlg->show();
+                QTabBar* tab = dlg->GroupTab();
+                QCoreApplication::processEvents();
+                EXPECT_GT(tab->height(), 10) << "the group tabs are shown";
+                ClickWidget(tab, tab->tabRect(0).center());
+                EXPECT_EQ(tab->tabText(tab->currentIndex()), "名刺ラベル");
+                EXPECT_TRUE(ClickEntry(dlg->MakerList(), QStringLiteral("汎用")));
+                EXPECT_TRUE(ClickEntry(dlg->ProductList(), QString::fromUtf8(product)));
+                // Labels placed one by one have a design each.
+                EXPECT_FALSE(dlg->Radio(CPaperSelectDialog::IDC_SAME_DESIGN)->isEnabled());
+                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+                    dlg->grab().save(QString::fromLocal8Bit(keep) +
+                                     QStringLiteral("/paper_dialog_%1.png").arg(product[0] == 'C'));
+                QPushButton* ok = dlg->Button(IDOK);
+                ClickWidget(ok, ok->rect().center());
+                return dlg->result();
+            }};
+        ASSERT_EQ(app.RunStartChooser(), 1);
+        CQuorvi3Doc& doc = *app.GetDocument();
+        const CPaperInfo& paper = doc.GetPaper();
+        ASSERT_EQ(paper.m_nLayoutKind, kPaperLayoutFree);
+        EXPECT_TRUE(Utf(paper.m_strProductName).startsWith(QString::fromUtf8(product)));
+        const int labels = paper.GetLabelCount();
+        ASSERT_GE(labels, 2);
+        ASSERT_EQ(int(doc.GetFrontPages().size()), labels);
+
+        // Every label a colour of its own, over the whole label.
+        std::vector<COLORREF> colours;
+        for (int i = 0; i < labels; ++i) {
+            DRect r;
+            ASSERT_TRUE(paper.GetLabelRect(i, r));
+            const double w = r.right - r.left, h = r.bottom - r.top;
+            colours.push_back(RGB(40 + 20 * i, 200 - 20 * i, 120));
+            SolidBackground(doc.GetFrontPages()[std::size_t(i)],
+                            DRect{-w / 2, -h / 2, w / 2, h / 2}, colours.back());
+        }
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+        CQuorvi3View view(&doc);
+        view.OnInitialUpdate();
+        view.SetPaperCheck(0);
+        if (const char* keep = std::getenv("PRINT_PNG_DIR")) { // the sheet on the canvas
+            view.resize(1024, 700);
+            view.SetSheetMode(1);
+            view.SetZoomPreset(ID_ZOOM_25);
+            view.RenderBackBuffer();
+            view.GetBackBuffer().Image().save(
+                QString::fromLocal8Bit(keep) +
+                QStringLiteral("/free_layout_canvas_%1.png").arg(labels));
+            view.SetSheetMode(0);
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        CPrintInfo info;
+        ASSERT_EQ(pdfprint::PrintToPdf(view, doc, pdf, 300, info), 1)
+            << info.m_strError.toStdString();
+        const int dpi = 127; // 2 sheet units (1/10 mm) a pixel
+        const QImage printed = pdfprint::Rasterise(pdf, dpi, dir.filePath(QStringLiteral("page")));
+        ASSERT_FALSE(printed.isNull());
+        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+            printed.save(QString::fromLocal8Bit(keep) +
+                         QStringLiteral("/free_layout_%1.png").arg(paper.GetLabelCount()));
+        auto near = [&](double x, double y, COLORREF c) {
+            const QRgb got = printed.pixel(int(x / 2), int(y / 2));
+            return std::abs(qRed(got) - int(GetRValue(c))) <= 12 &&
+                std::abs(qGreen(got) - int(GetGValue(c))) <= 12 &&
+                std::abs(qBlue(got) - int(GetBValue(c))) <= 12;
+        };
+        auto onALabel = [&](double x, double y) {
+            for (int i = 0; i < labels; ++i) {
+                DRect r;
+                paper.GetLabelRect(i, r);
+                if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < labels; ++i) {
+            SCOPED_TRACE(i);
+            DRect r;
+            int shape = 0;
+            paper.GetLabelRect(i, r, &shape);
+            const double cx = (r.left + r.right) / 2, h = r.bottom - r.top;
+            // Inside the label (between a disc's hole and its edge), its colour ...
+            EXPECT_TRUE(near(cx, r.top + 0.2 * h, colours[std::size_t(i)]));
+            // ... a disc's hole and the paper just outside its bounds stay white.
+            if (shape == kPaperShapeCD)
+                EXPECT_TRUE(near(cx, r.top + h / 2, kWhite));
+            if (!onALabel(r.left - 6, r.top - 6))
+                EXPECT_TRUE(near(r.left - 6, r.top - 6, kWhite));
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // The card-record command of the main frame: the editor opens on a copy of the records, a
-// person typed there with a completed address is kept and saved after OK, nothing after cancel.
+// person typed there with a completed address is kept and saved after OK, nothing after cancel;
+// a business's own postal code completes its address and its name.
 #include "AppTestSupport.h"
+#include "MouseClick.h"
 #include "print/CPrintSettings.h"
 
 #include "app/CMainFrame.h"
@@ -13,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,57 @@ TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
     // Photo cards have no records.
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPhotoCard(1));
     EXPECT_FALSE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
+}
+
+// Real business codes of the shipped dictionary: a newspaper's regional office, a city hall, a
+// company in a high-rise whose floors have a code range of their own.
+TEST(CardRecordCommand, BusinessCodeCompletesTheCompanyRecord)
+{
+    ScopedTestFolders folders;
+    CPostalDictionary dict;
+    ASSERT_EQ(dict.Open(QStringLiteral(QUORVI_DATA_DIR)), 1);
+    ScriptedApp app;
+    CQuorvi3Doc doc;
+    CMainFrame frame(&doc);
+    const struct {
+        const char* postal;
+        const char* address;
+        const char* company;
+    } cases[] = {
+        {"060-8621", "北海道札幌市中央区北一条西６丁目１－２アーバンネット札幌ビル２Ｆ",
+         "株式会社　日本経済新聞社　札幌支社"},
+        {"5308201", "大阪府大阪市北区中之島１－３－２０", "大阪市役所"},
+        {"100-6080", "東京都千代田区霞が関３丁目２－５霞ヶ関ビル１６、２０～２５階",
+         "伊藤忠テクノソリューションズ　株式会社"},
+    };
+    app.modalAnswers.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<D&>(d);
+        dlg.resize(1024, 700);
+        dlg.show();
+        ClickWidget(dlg.Control(D::IDC_COMPANY));
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(dlg.Control(D::IDC_COMPANY))->isChecked());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.postal);
+            Type(dlg, D::IDC_COMPANY1, "");
+            Type(dlg, D::IDC_ADDRESS1, "");
+            Type(dlg, D::IDC_POSTAL, c.postal);
+            ClickWidget(dlg.Control(D::IDC_ADDRESS_SEARCH));
+            auto text = [&](int id) {
+                return qobject_cast<QLineEdit*>(dlg.Control(id))->text().toStdString();
+            };
+            EXPECT_EQ(text(D::IDC_ADDRESS1), c.address);
+            EXPECT_EQ(text(D::IDC_COMPANY1), c.company);
+            EXPECT_EQ(text(D::IDC_POSTAL).size(), 8u);
+        }
+        Type(dlg, D::IDC_NAME, "山田太郎");
+        ClickWidget(dlg.Control(D::IDC_OK));
+        return dlg.result();
+    });
+    frame.OnCommand(ID_CARD_RECORDS);
+    ASSERT_EQ(app.m_persons.GetCount(), 1);
+    const CPersonRecord* r = app.m_persons.GetRecord(0);
+    EXPECT_EQ(cp932::ToUtf8(r->fields[1][0][0]), "伊藤忠テクノソリューションズ　株式会社");
+    EXPECT_EQ(r->fields[1][0][5], "100-6080");
 }
 
 } // namespace

@@ -61,6 +61,8 @@ TEST_F(PostalDictionaryTest, CompletesFromCodeOrAddress)
          "東京都千代田区丸の内丸の内ビルディング", ""},
         {"business code", "100-8798", "", 1, "100-8798", "東京都千代田区霞が関１丁目３－２",
          "ポスト商事株式会社"},
+        {"business code inside a building's range", "100-6301", "", 1, "100-6301",
+         "東京都千代田区丸の内２丁目４－１丸の内ビルディング３Ｆ", "ビル商事株式会社"},
         {"unknown code", "999-9999", "", 0, "999-9999", "", ""},
         {"code of letters", "abc-defg", "", 0, "abc-defg", "", ""},
         {"many dashes cut at the key size", "1--0--0--0--0--0--5", "", 0, "1--0--0--0--0--0--5", "",

@@ -16,8 +16,9 @@ execute_process(
   COMMAND ${PYTHON} ${TOOL} --master ${MASTER} --business ${MASTER}/business.json
           --out ${OUT}.z
   RESULT_VARIABLE rc)
-file(READ ${OUT}.z head LIMIT 4)
-if(NOT rc EQUAL 0 OR NOT head STREQUAL "QZIX")
+# (Read as hexadecimal: a text read may take more than the four bytes asked for.)
+file(READ ${OUT}.z head LIMIT 4 HEX)
+if(NOT rc EQUAL 0 OR NOT head STREQUAL "515a4958")
   message(FATAL_ERROR "compressed index not written")
 endif()
 # A business in a city the master does not know is refused, and nothing is written.

@@ -1,6 +1,8 @@
 #include "CatalogueTestSupport.h"
 
 #include "catalog/CataloguePackage.h"
+#include "graphics/CWMF.h"
+#include "platform/ImageLoaders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -212,4 +214,41 @@ TEST(CataloguePackage, SampleCataloguePackagesHoldEveryPicture)
                            QStringLiteral("FRMVIEW.MV1"), false, frames);
     for (const auto& f : frames)
         EXPECT_EQ(ReadInfoHeader(f->Thumbnail().Data()).biBitCount, 1);
+}
+
+// The sample pictures print sharp on a 91 x 55 mm card: backgrounds and frames have at least
+// 300 dots per inch there (frames 1 bit, so that they can be recoloured), and the clip-art is
+// drawn as metafiles, whose shapes have no background of their own.
+TEST(CataloguePackage, SamplePicturesHavePrintResolution)
+{
+    for (const char* folder : {"FRAME/bkg/pattern", "FRAME/bkg/gradient", "FRAME/frames"}) {
+        const QDir dir(cattest::DataDir() + QStringLiteral("/") + QLatin1String(folder));
+        const QStringList files = dir.entryList({QStringLiteral("*.png")}, QDir::Files);
+        EXPECT_EQ(files.size(), 4 + 2 * QByteArray(folder).endsWith("frames"));
+        for (const QString& name : files) {
+            SCOPED_TRACE(name.toStdString());
+            CGlobalMem dib;
+            ASSERT_EQ(LoadPNG(dir.filePath(name), dib), 0);
+            const BITMAPINFOHEADER h = ReadInfoHeader(dib.Data());
+            EXPECT_GE(h.biWidth, 91 * 300 / 25.4);
+            EXPECT_GE(h.biHeight, 55 * 300 / 25.4);
+            if (QByteArray(folder).endsWith("frames"))
+                EXPECT_EQ(h.biBitCount, 1);
+        }
+    }
+    const QDir illust(cattest::DataDir() + QStringLiteral("/ILLUST"));
+    int metafiles = 0;
+    for (const QString& album : {QStringLiteral("shapes"), QStringLiteral("nature/flowers"),
+                                 QStringLiteral("nature/sky"), QStringLiteral("marks")}) {
+        const QDir dir(illust.filePath(album));
+        EXPECT_TRUE(dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.bmp")}, QDir::Files)
+                        .isEmpty());
+        for (const QString& name : dir.entryList({QStringLiteral("*.wmf")}, QDir::Files)) {
+            CWMF wmf;
+            EXPECT_EQ(wmf.Load(dir.filePath(name)), 0) << name.toStdString();
+            EXPECT_GT(wmf.GetWidth(), 0);
+            ++metafiles;
+        }
+    }
+    EXPECT_EQ(metafiles, 23);
 }
