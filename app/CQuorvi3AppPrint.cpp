@@ -42,9 +42,16 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
     if (!m_doc)
         m_doc = std::make_unique<CQuorvi3Doc>();
     m_pDoc = m_doc.get();
-    if (!m_doc->OnOpenDocument(source.absoluteFilePath()))
-        return Report(QStringLiteral("印刷する文書を読み込めません: %1").arg(path),
-                      kExitPrintDocument);
+    // Why the document was refused: the message the window would show (the document reports
+    // it through the message box, which has no one to show it to here).
+    const std::size_t shownBefore = CMessageBoxScript::History().size();
+    if (!m_doc->OnOpenDocument(source.absoluteFilePath())) {
+        QString text = QStringLiteral("印刷する文書を読み込めません: %1").arg(path);
+        const auto& shown = CMessageBoxScript::History();
+        if (shown.size() > shownBefore)
+            text += QLatin1Char('\n') + shown.back().text;
+        return Report(text, kExitPrintDocument);
+    }
     CQuorvi3View view(m_doc.get());
     view.OnInitialUpdate();
 

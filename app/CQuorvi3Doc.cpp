@@ -74,9 +74,6 @@ bool UnpackSelection(const char* reserved, std::size_t size, int labels,
 constexpr int kThumbnailNone = 0;
 constexpr int kThumbnailRaw = 1;
 constexpr int kThumbnailCompressed = 2;
-// Most labels a stored sheet may have.
-constexpr std::uint64_t kMaxLabels = 10000;
-
 // The class library's messages of the open and save commands.
 constexpr UINT kMsgFailedToOpen = 61697;
 constexpr UINT kMsgFailedToSave = 61698;
@@ -308,17 +305,10 @@ void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& ba
         fonts.Serialize(ar);
     }
 
-    // 6: paper and its three values (taken only with the rest of the file).
+    // 6: paper and its three values (taken only with the rest of the file). A sheet of more
+    // labels than any label stock has is a damaged file (the paper's own reading says so).
     CPaperInfo paper;
     paper.Serialize(ar);
-    // A sheet of more labels than any label stock has is a damaged file (the print selection
-    // holds one entry per label).
-    std::uint64_t labels = 0;
-    for (const CPaperFixedBlock& block : paper.m_Front.m_Blocks)
-        labels += std::uint64_t(block.m_HorzPos.size()) * block.m_VertPos.size();
-    labels = std::max<std::uint64_t>(labels, paper.m_Front.m_Labels.size());
-    if (labels > kMaxLabels)
-        ar.ThrowError(CArchiveException::genericError);
     int asDefined = 1, pagePerBlock = 1, labelReverse = 0;
     ar >> asDefined >> pagePerBlock;
     if (version >= 0x1000)

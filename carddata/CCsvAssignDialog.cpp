@@ -261,6 +261,11 @@ void CCsvAssignDialog::OnOk()
         return;
     }
     m_mode = m_replaceMode->isChecked() ? 1 : 0;
-    SaveAssignPreset(CProgramFolder::UserFilePath(QString::fromLatin1(kPresetFileName)), m_assign);
+    // The import goes ahead with this assignment even when it cannot be kept for the next one.
+    const QString preset = CProgramFolder::UserFilePath(QString::fromLatin1(kPresetFileName));
+    QString why;
+    if (!SaveAssignPreset(preset, m_assign, &why))
+        ShowMessageBox(QStringLiteral("割り付けを保存できませんでした\n%1\n%2").arg(preset, why),
+                       MB_OK | MB_ICONEXCLAMATION);
     accept();
 }

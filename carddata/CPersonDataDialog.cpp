@@ -5,12 +5,13 @@
 #include "CFindStringDialog.h"
 #include "CPersonSortDialog.h"
 #include "CPostalDictionary.h"
+#include "CardPictureLoader.h"
 #include "CardRecordTransfer.h"
 #include "PersonRecordSearch.h"
 #include "XlsConverter.h"
-#include "CardPictureLoader.h"
 #include "graphics/CDIB.h"
 #include "graphics/CWMF.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
@@ -37,7 +38,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -997,8 +997,7 @@ void CPersonDataDialog::OnExport()
     const QString path = ChooseExportFile(DefaultFolder());
     if (path.isEmpty())
         return;
-    if (!ExportCsv(path))
-        AfxMessageBox("保存ができませんでした", MB_OK);
+    ExportCsv(path);
 }
 
 int CPersonDataDialog::ExportCsv(const QString& path)
@@ -1008,14 +1007,12 @@ int CPersonDataDialog::ExportCsv(const QString& path)
         AfxMessageBox("保存するデータが入力されていません", MB_OK);
         return 1;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    CAtomicFile file(path);
+    if (file.Open() && file.Write(text.data(), qint64(text.size())) && file.Commit())
+        return 1;
+    ShowMessageBox(QStringLiteral("保存ができませんでした\n%1\n%2").arg(path, file.ErrorString()),
+                   MB_OK);
+    return 0;
 }
 
 void CPersonDataDialog::OnSearch()

@@ -6,6 +6,7 @@
 #include "graphics/CArchiveException.h"
 #include "graphics/CDIB.h"
 #include "graphics/CWMF.h"
+#include "graphics/StoredNumbers.h"
 #include "model/CTxEditSite.h"
 #include "model/PartAttributes.h"
 #include "platform/Cp932.h"
@@ -346,11 +347,19 @@ void CTxFrameParts::Serialize(CArchive& ar)
     if (m_nGroup < 0 || m_nGroup > 6 || kind < 0 || kind > kQr || m_nField < -1 ||
         m_nField > kPhoneBookField)
         refuse();
-    if (!std::isfinite(m_dUnitsPerInch) || m_dUnitsPerInch <= 0.0)
+    // Units per inch of the canvas that laid the frame out: 254 (tenths of a millimetre) in
+    // every document; anything not a plausible resolution is taken for that.
+    if (!std::isfinite(m_dUnitsPerInch) || m_dUnitsPerInch < 1.0 || m_dUnitsPerInch > 100000.0)
         m_dUnitsPerInch = 254.0;
     ar >> m_textBox.left >> m_textBox.top >> m_textBox.right >> m_textBox.bottom;
     for (double& v : m_rotatedBox)
         ar >> v;
+    for (double v : {m_textBox.left, m_textBox.top, m_textBox.right, m_textBox.bottom})
+        if (!IsStoredCoordinate(v))
+            refuse();
+    for (double v : m_rotatedBox)
+        if (!IsStoredCoordinate(v))
+            refuse();
     ar.ReadExact(&m_style, sizeof m_style);
     m_style.Sanitize();
     ar >> m_strSeparator;
@@ -368,6 +377,12 @@ void CTxFrameParts::Serialize(CArchive& ar)
         }
     }
     ar >> m_dReserved1 >> m_dTextSize >> m_dReserved2 >> m_dAlignOffset;
+    // The text size in tenths of a point, as the style's font size keeps it.
+    if (!std::isfinite(m_dTextSize))
+        m_dTextSize = 140.0;
+    m_dTextSize = std::clamp(m_dTextSize, 0.0, 32767.0);
+    if (!IsStoredCoordinate(m_dAlignOffset))
+        m_dAlignOffset = 0.0;
     ar >> m_bPictureFile;
     if (m_bPictureFile != 0 && m_bPictureFile != 1)
         refuse();
@@ -590,7 +605,7 @@ int CTxFrameParts::SetAttribute(int id, const void* in, std::intptr_t extra)
     case kAttrCharSize: {
         const int v = *static_cast<const int*>(in);
         m_dTextSize = v;
-        m_style.fontSize = std::int16_t(std::trunc(v * 2.8346456692913384));
+        m_style.fontSize = TruncToInt16(v * 2.8346456692913384);
         return 1;
     }
     case kAttrStyleBits: {

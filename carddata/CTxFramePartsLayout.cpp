@@ -9,6 +9,7 @@
 #include "platform/CFont.h"
 
 #include "graphics/SjisString.h"
+#include "graphics/StoredNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,11 +264,11 @@ void CTxFrameParts::FitMeasured(int n, const std::function<double(double, double
                 if (E0 <= along) {
                     // Narrower spacing alone makes the text fit.
                     const double spacing = E > E0 ? std::trunc((along - E0) * s / (E - E0)) : 0.0;
-                    m_style.charSpacing = std::int16_t(std::max(0.0, spacing));
+                    m_style.charSpacing = TruncToInt16(std::max(0.0, spacing));
                     m_layout.charSpacing = m_style.charSpacing;
                     // The size the spacing was worked out at (fit to frame, or forced).
                     if (forced || mode == FrameTextStyle::kFitFrame)
-                        m_style.fontSize = std::int16_t(std::max(1.0, std::trunc(h * 720.0 / upi)));
+                        m_style.fontSize = TruncToInt16(std::max(1.0, h * 720.0 / upi));
                     m_style.widthPercent = 100.0;
                     return;
                 }
@@ -283,7 +284,7 @@ void CTxFrameParts::FitMeasured(int n, const std::function<double(double, double
         fitted = true;
     }
     if (!(mode == FrameTextStyle::kSetSize && !forced))
-        m_style.fontSize = std::int16_t(std::max(1.0, std::trunc(h * 720.0 / upi)));
+        m_style.fontSize = TruncToInt16(std::max(1.0, h * 720.0 / upi));
     m_style.widthPercent = Trunc1(w);
     if (fitted) {
         h = m_style.fontSize * upi / 720.0;
@@ -303,13 +304,13 @@ void CTxFrameParts::FitMeasured(int n, const std::function<double(double, double
             if (widened && E > along)
                 s -= 1.0;
             s = std::max(s, 0.0);
-            m_style.charSpacing = std::int16_t(s);
+            m_style.charSpacing = TruncToInt16(s);
             m_layout.charSpacing = s;
         } else {
             E = longest(h, 100.0, s);
             if (E > along)
                 h = h * along / E;
-            m_style.fontSize = std::int16_t(std::max(1.0, std::trunc(h * 720.0 / upi)));
+            m_style.fontSize = TruncToInt16(std::max(1.0, h * 720.0 / upi));
             m_style.widthPercent = 100.0;
         }
     }

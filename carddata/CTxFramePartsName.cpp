@@ -7,6 +7,7 @@
 
 #include "graphics/CTxFDC.h"
 #include "graphics/SjisString.h"
+#include "graphics/StoredNumbers.h"
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
 #include "platform/CFont.h"
@@ -159,7 +160,7 @@ double CTxFrameParts::FitName(CDC* dc, const std::string& family, const std::str
     };
     const auto writeSize = [&](double h, double w, bool forced) {
         if (!(mode == FrameTextStyle::kSetSize && !forced))
-            m_style.fontSize = std::int16_t(std::clamp(std::trunc(h * 720.0 / upi), 1.0, 32767.0));
+            m_style.fontSize = TruncToInt16(std::max(1.0, h * 720.0 / upi));
         m_style.widthPercent = Trunc1(w);
     };
 

@@ -3,10 +3,10 @@
 #include "KindLabels.h"
 #include "graphics/CsvLine.h"
 #include "graphics/SjisString.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 
@@ -463,7 +463,7 @@ int LoadAssignPreset(const QString& path, FieldAssignment& assign)
     return 1;
 }
 
-bool SaveAssignPreset(const QString& path, const FieldAssignment& assign)
+bool SaveAssignPreset(const QString& path, const FieldAssignment& assign, QString* error)
 {
     bool any = false;
     for (int a : assign)
@@ -484,12 +484,13 @@ bool SaveAssignPreset(const QString& path, const FieldAssignment& assign)
         }
     if (!replaced)
         lines.push_back(line);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const std::string& l : lines) {
-        file.write(l.data(), qint64(l.size()));
-        file.write("\r\n", 2);
-    }
-    return file.commit();
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    CAtomicFile file(path);
+    if (file.Open() && file.Write(text.data(), qint64(text.size())) && file.Commit())
+        return true;
+    if (error)
+        *error = file.ErrorString();
+    return false;
 }

@@ -67,8 +67,9 @@ void FillRecordFromLine(CPersonRecord& record, const std::string& line, char sep
 bool BuildExportText(const CPersonDataList& list, std::string& out);
 
 // Presets (ZKQXCSVD.DEF). LoadAssignPreset: 1 applied, 0 the file has no preset, -1 the file
-// cannot be read. SavePreset: false when nothing is assigned or the file cannot be written.
+// cannot be read. SavePreset: false when nothing is assigned or the file cannot be written (the
+// old file is kept then, and error, when given, says why).
 extern const char* const kPresetFileName;
 extern const char* const kPresetName; // UTF-8
 int LoadAssignPreset(const QString& path, FieldAssignment& assign);
-bool SaveAssignPreset(const QString& path, const FieldAssignment& assign);
+bool SaveAssignPreset(const QString& path, const FieldAssignment& assign, QString* error = nullptr);

@@ -1,11 +1,11 @@
 #include "XlsConverter.h"
 
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <freexl.h>
 #include <string>
 
@@ -67,12 +67,9 @@ int ConvertXlsToCsv(const QString& source, const QString& dest)
         AfxMessageBox(42193u, MB_OK);
         return 0;
     }
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
-        freexl_close(handle);
-        return 0;
-    }
-    for (unsigned r = 0; r < rows && r < kMaxRows; ++r) {
+    CAtomicFile out(dest);
+    bool written = out.Open();
+    for (unsigned r = 0; written && r < rows && r < kMaxRows; ++r) {
         std::string line;
         for (unsigned short c = 0; c < columns; ++c) {
             if (c)
@@ -80,8 +77,14 @@ int ConvertXlsToCsv(const QString& source, const QString& dest)
             AppendField(line, CellText(handle, r, c));
         }
         line += "\r\n";
-        out.write(line.data(), qint64(line.size()));
+        written = out.Write(line.data(), qint64(line.size()));
     }
     freexl_close(handle);
-    return out.commit() ? 1 : 0;
+    if (written && out.Commit())
+        return 1;
+    out.Cancel();
+    ShowMessageBox(
+        QStringLiteral("表計算ファイルを読み込めませんでした\n%1").arg(out.ErrorString()),
+        MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }

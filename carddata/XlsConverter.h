@@ -5,5 +5,6 @@
 
 #include <QString>
 
-// Nonzero when dest was written; 0 (after telling the user) when source cannot be read.
+// Nonzero when dest was written; 0 (after telling the user) when source cannot be read or dest
+// cannot be written.
 int ConvertXlsToCsv(const QString& source, const QString& dest);

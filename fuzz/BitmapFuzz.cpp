@@ -1,7 +1,11 @@
 // The bitmap readers on arbitrary bytes: a .BMP file, a packed bitmap handed to SetBits, and
 // the raw and compressed stored forms. The first byte chooses the reader. Every input must end
-// in a loader result or one of the archive's errors; a bitmap that loads is read pixel by pixel
-// and copied, so that a block smaller than its header says shows up as an overrun.
+// in a loader result or one of the archive's errors; a bitmap that loads has its first and last
+// rows and columns read and is copied whole, so that a block smaller than its header says shows
+// up as an overrun (reading every pixel of a picture of many megapixels would take longer than
+// loading it).
+#include "FuzzSupport.h"
+
 #include "graphics/CArchive.h"
 #include "graphics/CDIB.h"
 #include "graphics/CException.h"
@@ -16,10 +20,7 @@ namespace {
 
 void Touch(const CDIB& dib)
 {
-    volatile COLORREF sink = 0;
-    for (LONG y = 0; y < dib.GetHeight(); ++y)
-        for (LONG x = 0; x < dib.GetWidth(); ++x)
-            sink = sink + dib.GetPixelColor(x, y);
+    fuzzsupport::TouchEdges(dib);
     CDIB copy;
     copy.Copy(dib);
 }

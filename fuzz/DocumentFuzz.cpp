@@ -1,23 +1,47 @@
 // Loading a card document from arbitrary bytes: every input must end either in a loaded
 // document or in one of the archive's errors, never in a crash, a hang or an absurd
-// allocation; afterwards the document must be whole (even page lists, no dangling page) and
-// able to answer its label queries and to write itself again.
+// allocation; afterwards the document must be whole (even page lists, no dangling page), able
+// to answer its label queries, to draw its label and its sheet on the screen and on a printer
+// page (a memory DC), and to write itself again.
 //
-// With the environment variable QUORVI_DOC_SEEDS set to a folder, the first run writes a few
-// seed documents there (the corpus in fuzz/corpus/document was made so) and exits.
+// With the environment variable QUORVI_DOC_SEEDS set to a folder, the first run writes seed
+// documents there (one per paper kind, one holding a part of every kind) and exits; the
+// corpus in fuzz/corpus/document was made so, with the ready-made designs of data/Template
+// added.
 #include "app/CQuorvi3Doc.h"
 
+#include "app/CSheetRenderer.h"
+#include "carddata/CTxBarcodeParts.h"
+#include "carddata/CTxCustomerBarParts.h"
+#include "carddata/CTxFrameParts.h"
+#include "carddata/CTxNumberingParts.h"
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
 #include "graphics/StorableClasses.h"
+#include "graphics/StoredNumbers.h"
+#include "model/CTxBackGround.h"
+#include "model/CTxBezierParts.h"
+#include "model/CTxFigParts.h"
+#include "model/CTxGroupParts.h"
+#include "model/CTxImageParts.h"
+#include "model/CTxLineParts.h"
 #include "model/CTxPage.h"
+#include "model/CTxPolyParts.h"
 #include "model/CTxRectParts.h"
+#include "model/CTxWmfParts.h"
+#include "platform/CDC.h"
+#include "platform/ImageLoaders.h"
+#include "text/CTxArtTextParts.h"
+#include "text/CTxStampParts.h"
+#include "text/CTxTextParts.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +72,80 @@ CPaperInfo SeedPaper(int kind)
     return p;
 }
 
+void AddPointsTo(CTxParts* part, std::initializer_list<DPoint> points)
+{
+    for (const DPoint& p : points)
+        part->AddPoint(p.x, p.y);
+}
+
+// A card face holding a part of every kind, a group of two among them, and a background.
+void FillEveryKind(CQuorvi3Doc& doc)
+{
+    CTxPage* page = doc.m_frontPages[0];
+    auto rect = [&](CTxRectParts* part, DRect r) {
+        part->SetRect(r);
+        page->AddParts(part);
+        return part;
+    };
+    rect(new CTxFigParts, DRect{-400, -250, -200, -100});
+    auto* frame = new CTxFrameParts(DRect{-150, -250, 300, -150});
+    frame->m_strOwnText = "Frame";
+    page->AddParts(frame);
+    auto* barcode = new CTxBarcodeParts;
+    barcode->m_strData = "4901234567894";
+    rect(barcode, DRect{-400, -80, -100, 40});
+    rect(new CTxCustomerBarParts, DRect{-80, -80, 300, -20});
+    rect(new CTxNumberingParts, DRect{-80, 0, 100, 60});
+    rect(new CTxTextParts, DRect{120, 0, 400, 80});
+    rect(new CTxArtTextParts, DRect{-400, 60, -150, 160});
+    rect(new CTxStampParts, DRect{-120, 80, 0, 200});
+    auto* picture = new CTxImageParts;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setPixel(0, 0, qRgb(0, 0, 255));
+    CGlobalMem dib = PackedDibFromImage(image);
+    picture->AttachDIB(dib);
+    picture->SetRect(DRect{20, 100, 120, 200});
+    page->AddParts(picture);
+    rect(new CTxWmfParts, DRect{140, 100, 240, 200});
+    auto* line = new CTxLineParts;
+    AddPointsTo(line, {{-450, 240}, {450, 240}});
+    page->AddParts(line);
+    auto* poly = new CTxPolyParts;
+    AddPointsTo(poly, {{260, 100}, {400, 120}, {330, 220}, {260, 100}});
+    page->AddParts(poly);
+    auto* curve = new CTxBezierParts;
+    AddPointsTo(curve, {{-450, -270}, {-300, -200}, {-200, -260}, {-100, -200}});
+    page->AddParts(curve);
+    page->Select(line, 0);
+    page->Select(poly, 0);
+    auto* group = new CTxGroupParts;
+    if (CTxParts* front = group->GroupSelection(page)) {
+        auto& list = page->GetPartsList();
+        list.insert(std::next(std::find(list.begin(), list.end(), front)), group);
+        group->SetPage(page);
+    } else {
+        delete group;
+    }
+    auto* background = new CTxBackGround;
+    background->SetArea(DRect{-455, -275, 455, 275});
+    background->GetPaintStyle().fillKind = 1;
+    background->GetPaintStyle().color = RGB(250, 240, 200);
+    page->SetBackGround(background);
+}
+
+void WriteDocument(CQuorvi3Doc& doc, const QString& path)
+{
+    QByteArray out;
+    CArchive ar(&out, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(out);
+}
+
 void WriteSeeds(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -61,15 +159,38 @@ void WriteSeeds(const QString& folder)
             part->SetRect(DRect{-100, -50, 100, 50});
             doc.m_frontPages[0]->AddParts(part);
             doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetHeader("header"));
-            QByteArray out;
-            CArchive ar(&out, CArchive::store);
-            ar.m_pDocument = &doc;
-            doc.Serialize(ar);
-            ar.Close();
-            QFile f(QStringLiteral("%1/seed-%2-%3.3zk").arg(folder).arg(kind).arg(perBlock));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(out);
+            WriteDocument(doc,
+                          QStringLiteral("%1/seed-%2-%3.3zk").arg(folder).arg(kind).arg(perBlock));
         }
+    CQuorvi3Doc doc;
+    doc.m_paper.Copy(SeedPaper(kPaperLayoutFixed));
+    doc.RebuildPages(FALSE);
+    FillEveryKind(doc);
+    WriteDocument(doc, QStringLiteral("%1/every-part-kind.3zk").arg(folder));
+}
+
+// The label (screen) and the sheet (screen and printer page) into a small image, whatever
+// size the paper claims.
+void DrawEverything(CQuorvi3Doc& doc)
+{
+    const double W = std::max(1.0, doc.m_paper.m_dWidth), H = std::max(1.0, doc.m_paper.m_dHeight);
+    for (int pass = 0; pass < 3; ++pass) {
+        QImage image(96, 96, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image, pass == 2 ? 300 : 96);
+        dc.m_bPrinting = pass == 2;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(TruncToInt(W), TruncToInt(H));
+        dc.SetViewportExt(image.width(), image.height());
+        dc.SetWindowOrg(TruncToInt(-W / 2), TruncToInt(-H / 2));
+        CSheetRenderOptions options;
+        options.sheet = pass == 0 ? 0 : 1;
+        options.currentPage = doc.m_frontPages[0];
+        options.frameLineStyle = 1;
+        options.printAuxLines = 1;
+        CSheetRenderer(doc, options).Draw(&dc);
+    }
 }
 
 void Check(bool ok)
@@ -128,6 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)doc.HitTestLabel(&p);
     doc.CopyPageToLabels(doc.m_frontPages[0], 0, 0, 0, nullptr);
     doc.FitBackgrounds();
+    if (loaded)
+        DrawEverything(doc);
 
     // And it writes itself again.
     if (loaded) {

@@ -4,13 +4,16 @@
 //   2 paper definition twin (VLB)     6 Photo CD image
 //   3 list text (DAI)                 7 font-name table
 //   8 catalogue package (MV1)         9 thumbnail cache (alb)
-//  10 catalogue index (idx)
+//  10 catalogue index (idx)          11 paper text with long position lists
+
 // Every input must end in a result or a refusal, never in a crash, a hang or an absurd
 // allocation; what was read must answer its queries and write itself again.
 //
 // QUORVI_READER=N fuzzes reader N alone (the first byte is then skipped but not used).
 // QUORVI_READER_SEEDS=FOLDER writes seed inputs there (fuzz/corpus/readers was made so) and
 // exits.
+#include "FuzzSupport.h"
+
 #include "catalog/CatalogueIndex.h"
 #include "catalog/CataloguePackage.h"
 #include "catalog/ThumbCache.h"
@@ -24,6 +27,7 @@
 #include "model/CPersonDataList.h"
 #include "model/CPhotoPaperList.h"
 #include "model/CRollPaperList.h"
+#include "model/PaperLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WinDib.h"
@@ -48,25 +52,14 @@
 
 namespace {
 
+using namespace fuzzsupport;
+
 QTemporaryDir* g_dir = nullptr;
 int g_forcedMode = -1;
 
 QString Program(const QString& name)
 {
     return QDir(CProgramFolder::ProgramDir()).filePath(name);
-}
-
-void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-}
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
 }
 
 void StampLike(const QString& path, const QString& model)
@@ -120,6 +113,42 @@ void PaperText(const std::uint8_t* data, std::size_t size)
     ExercisePapers(list);
     if (!list.empty())
         Check(CPaperDefFile::WriteText(g_dir->filePath(QStringLiteral("USER.VLI")), list));
+}
+
+// A fixed sheet whose column and row lists are built from the first four bytes (up to 65535
+// each, so that the label limit is met and passed); the rest of the input is the record's own
+// lines. Every sheet read must be within the limit, and must store and read back whole.
+void PaperPositions(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return;
+    const int columns = data[0] | data[1] << 8, rows = data[2] | data[3] << 8;
+    std::string text = "ID = 5.0\r\n\r\n";
+    text.append(reinterpret_cast<const char*>(data + 4), size - 4);
+    text += "\r\nFixedHorzPos = ";
+    for (int i = 0; i < columns; ++i)
+        text += (i ? "," : "") + std::to_string(i * 3 % 2100);
+    text += "\r\nFixedVertPos = ";
+    for (int i = 0; i < rows; ++i)
+        text += (i ? "," : "") + std::to_string(i * 7 % 2970);
+    text += "\r\n\r\nEND\r\n";
+    const QString path = Program(QStringLiteral("LONG.VLI"));
+    WriteFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    CPaperInfoList list;
+    std::vector<std::string> refused;
+    CPaperDefFile::ReadText(path, list, nullptr, 0x500, 0x502, &refused);
+    for (const auto& paper : list) {
+        Check(!HasTooManyLabels(*paper) && HasUsableNumbers(*paper));
+        QByteArray bytes;
+        CArchive out(&bytes, CArchive::store);
+        paper->Serialize(out);
+        out.Close();
+        CArchive in(bytes.constData(), std::size_t(bytes.size()));
+        CPaperInfo back;
+        back.Serialize(in);
+        Check(back.GetLabelCount() == paper->GetLabelCount());
+    }
+    ExercisePapers(list);
 }
 
 void PaperTwin(const std::uint8_t* data, std::size_t size)
@@ -315,19 +344,6 @@ void CatalogueIndex(const std::uint8_t* data, std::size_t size)
     }
 }
 
-void WriteSeed(const QString& folder, const char* name, int mode, const QByteArray& bytes)
-{
-    QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray(1, char(mode)) + bytes);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const char kPaperText[] = ";====;\r\n"
                           "ID = 5.0\r\n"
                           "\r\n"
@@ -446,6 +462,13 @@ void WriteSeeds(const QString& folder)
     WriteSeed(folder, "alb", 9, catalogue::ThumbCacheBytes({item.get()}));
     WriteSeed(folder, "idx", 10,
               catalogue::IndexText({{"g", "", "f"}, {"h", "s", "t\\u"}, {"h", "v,w", ""}}));
+
+    // Long position lists: 100 x 100 labels (the limit) and 101 x 100 (one row too many).
+    const QByteArray record("GroupName = G\r\nCompanyName = C\r\nProductName = P\r\n"
+                            "SheetSurfaces = S\r\nSheetType = 2,1,2,0\r\n"
+                            "SheetSize = 2100,2970\r\nFixed = 0,10,10");
+    WriteSeed(folder, "long100", 11, QByteArray("\x64\0\x64\0", 4) + record);
+    WriteSeed(folder, "long101", 11, QByteArray("\x65\0\x64\0", 4) + record);
 }
 
 } // namespace
@@ -454,11 +477,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists()
-        ? QStringLiteral("/dev/shm/quorvi-fuzz-XXXXXX")
-        : QDir::tempPath() + QStringLiteral("/quorvi-fuzz-XXXXXX");
-    static QTemporaryDir dir(base); // removed again when the fuzzer exits normally
-    g_dir = &dir;
+    g_dir = ScratchDir("quorvi-fuzz");
     QDir().mkpath(g_dir->filePath(QStringLiteral("program")));
     QDir().mkpath(g_dir->filePath(QStringLiteral("user")));
     CProgramFolder::SetProgramDir(g_dir->filePath(QStringLiteral("program")));
@@ -468,8 +487,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (text.open(QIODevice::WriteOnly))
         text.write("ID = 5.0\r\nEND\r\n");
     text.close();
-    if (const char* mode = std::getenv("QUORVI_READER"))
-        g_forcedMode = std::atoi(mode) % 11;
+    g_forcedMode = ForcedMode("QUORVI_READER", 12);
     if (const char* seeds = std::getenv("QUORVI_READER_SEEDS")) {
         WriteSeeds(QString::fromLocal8Bit(seeds));
         std::exit(0);
@@ -484,7 +502,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMessageBoxScript::Clear();
     const std::uint8_t* rest = data + 1;
     const std::size_t n = size - 1;
-    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 11) {
+    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 12) {
     case 0: CardRecords(rest, n); break;
     case 1: PaperText(rest, n); break;
     case 2: PaperTwin(rest, n); break;
@@ -495,7 +513,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 7: FontTable(rest, n); break;
     case 8: CataloguePackage(rest, n); break;
     case 9: ThumbnailCache(rest, n); break;
-    default: CatalogueIndex(rest, n); break;
+    case 10: CatalogueIndex(rest, n); break;
+    default: PaperPositions(rest, n); break;
     }
     return 0;
 }

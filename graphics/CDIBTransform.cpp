@@ -171,7 +171,8 @@ std::array<BYTE, 256> ToneTable(int contrast, int brightness, double gamma, int 
 {
     contrast = std::clamp(contrast, -100, 100);
     brightness = std::clamp(brightness, -100, 100);
-    gamma = std::clamp(gamma, 0.01, 5.0);
+    gamma = std::isfinite(gamma) ? std::clamp(gamma, 0.01, 5.0) : 1.0;
+    lightTone = std::clamp(lightTone, -32, 32); // every tone is 0 or 255 well before
     std::array<int, 256> c{};
     const int k = std::abs(contrast);
     const int lo = MulDiv(m, k, 100);

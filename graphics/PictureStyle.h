@@ -36,6 +36,12 @@ struct PictureStyle {
     std::int32_t reserved2 = 0;
     std::int32_t reserved3 = 0;
 };
+// Brings the numbers of a record read from a file into the ranges the drawing code computes
+// with (its raw block may hold anything): a light-tone level beyond the levels that already
+// saturate every tone, a gamma or rotation that is no number, die-cut sizes and shifts far beyond
+// any picture. Values inside those ranges, and so every tone, stay as they were.
+void ClampStoredPictureStyle(PictureStyle& s);
+
 static_assert(sizeof(PictureStyle) == 112);
 static_assert(offsetof(PictureStyle, transparent) == 16);
 static_assert(offsetof(PictureStyle, dieCutShape) == 36);

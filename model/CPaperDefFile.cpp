@@ -1,9 +1,11 @@
 #include "CPaperDefFile.h"
 
 #include "DefinitionText.h"
+#include "PaperLimits.h"
 #include "graphics/CArchive.h"
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
 
@@ -167,7 +169,7 @@ int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WOR
 }
 
 int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion,
-                            WORD minVersion, WORD maxVersion)
+                            WORD minVersion, WORD maxVersion, std::vector<std::string>* pRefused)
 {
     if (pVersion)
         *pVersion = 0;
@@ -200,6 +202,8 @@ int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD*
         const int more = paper.ParseDefinition(lines, pos, nullptr, &keep);
         if (!more)
             break;
+        if (!keep && pRefused && HasTooManyLabels(paper))
+            pRefused->push_back(RecordName(paper));
         if (keep) {
             auto copy = std::make_unique<CPaperInfo>(paper);
             copy->m_wVersion = 0x502;
@@ -208,6 +212,29 @@ int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD*
         }
     }
     return added;
+}
+
+std::string CPaperDefFile::RecordName(const CPaperInfo& paper)
+{
+    if (paper.m_strCompanyName.empty())
+        return paper.m_strProductName;
+    return paper.m_strCompanyName + ' ' + paper.m_strProductName;
+}
+
+void CPaperDefFile::ReportRefused(const QString& textName, const std::vector<std::string>& refused)
+{
+    if (refused.empty())
+        return;
+    QString text = QStringLiteral("用紙定義ファイル %1 の次の用紙は、ラベルが1面%2枚を超えるため"
+                                  "読み込みませんでした。")
+                       .arg(QFileInfo(textName).fileName())
+                       .arg(kMaxPaperLabels);
+    constexpr std::size_t shown = 10;
+    for (std::size_t i = 0; i < refused.size() && i < shown; ++i)
+        text += QStringLiteral("\n") + cp932::ToQString(refused[i]);
+    if (refused.size() > shown)
+        text += QStringLiteral("\n…");
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list)
@@ -239,7 +266,10 @@ int CPaperDefFile::LoadDefinitions(const QString& textName, CPaperInfoList& list
     if (file.Load(textName, list, replace))
         return 1;
     CPaperInfoList records;
-    if (ReadText(textName, records) == 0)
+    std::vector<std::string> refused;
+    const int read = ReadText(textName, records, nullptr, 0x500, 0x502, &refused);
+    ReportRefused(textName, refused);
+    if (read == 0)
         return 0;
     file.Save(textName, records, 0x502);
     for (auto& paper : records)

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class CPaperDefFile {
 public:
@@ -33,9 +34,16 @@ public:
     // Reads the records of a text file (a path, or a program file name found through the user
     // and program folders) and appends them to list in file order. The version line must give a
     // version from minVersion to maxVersion, else nothing is read. Answers the number of records
-    // appended; *pVersion gets the version of the ID line (0 when there is none).
+    // appended; *pVersion gets the version of the ID line (0 when there is none). A record of
+    // more than kMaxPaperLabels labels is left out; pRefused, when given, gets its name.
     static int ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion = nullptr,
-                        WORD minVersion = 0x500, WORD maxVersion = 0x502);
+                        WORD minVersion = 0x500, WORD maxVersion = 0x502,
+                        std::vector<std::string>* pRefused = nullptr);
+    // Tells the user which records of a file were left out for too many labels (nothing when
+    // refused is empty).
+    static void ReportRefused(const QString& textName, const std::vector<std::string>& refused);
+    // The name ReportRefused shows for a record: maker and product (CP932).
+    static std::string RecordName(const CPaperInfo& paper);
     // Writes a text file in the form of the user-sheet file (banner comments, "ID = 5.0", each
     // record followed by a blank line, "END"), CP932 with CR LF, atomically. False on failure.
     static bool WriteText(const QString& path, const CPaperInfoList& list);
@@ -43,7 +51,7 @@ public:
     // The paper dialogs' way of reading a definition file: the twin when it can be used, else
     // the text (versions 5.0 to 5.2), after which the twin is written from what the text gave
     // (with the version word 0x502). Text records are always appended. Answers 1 when the twin
-    // was read or a text record was read.
+    // was read or a text record was read. Records of too many labels are reported.
     static int LoadDefinitions(const QString& textName, CPaperInfoList& list, int replace);
 
     // Where the text of a name is read from (empty when missing), and where its twin lives.

@@ -1,6 +1,8 @@
 // The paper definition record: copying, units, label geometry and the stored form.
 #include "CPaperInfo.h"
 
+#include "PaperLimits.h"
+
 #include "graphics/CArchive.h"
 #include "platform/Cp932.h"
 
@@ -593,6 +595,9 @@ void CPaperInfo::Serialize(CArchive& ar)
         }
     }
     m_wVersion = 0x502;
+    // A sheet of too many labels or of numbers beyond any sheet is a damaged record.
+    if (HasTooManyLabels(*this) || !HasUsableNumbers(*this))
+        ar.ThrowError(CArchiveException::genericError);
 }
 
 int FindStandardPaper(const CPaperInfo& paper, const CPaperInfoList& list)

@@ -2,6 +2,7 @@
 #include "CPaperInfo.h"
 
 #include "DefinitionText.h"
+#include "PaperLimits.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -51,7 +52,7 @@ double ToDouble(std::string_view s)
 
 std::string Fixed3(double v)
 {
-    char buf[64];
+    char buf[400]; // room for the largest double in fixed notation
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
     return std::string(buf, r.ptr);
 }
@@ -252,7 +253,7 @@ int CPaperInfo::ParseDefinition(const std::vector<std::string>& lines, std::size
     bool metLine = false;
     auto done = [&](int r) {
         if (pKeep)
-            *pKeep = keep;
+            *pKeep = keep && !HasTooManyLabels(*this) && HasUsableNumbers(*this) ? keep : 0;
         return r;
     };
 

@@ -185,6 +185,7 @@ void CTxBackGround::Serialize(CArchive& ar)
         ar >> m_path;
     if (version >= 0x2000) {
         ar.ReadExact(&m_pictureStyle, UINT(sizeof(PictureStyle)));
+        ClampStoredPictureStyle(m_pictureStyle);
         std::int32_t fit = kCover;
         ar >> fit;
         m_nFitMode = fit;

@@ -356,6 +356,7 @@ void CTxImageParts::ReadPictureStyle(CArchive& ar, UINT schema, PictureStyle& s)
 {
     if (schema >= 4) {
         ar.ReadExact(&s, UINT(sizeof(PictureStyle)));
+        ClampStoredPictureStyle(s);
         return;
     }
     std::uint32_t w[22] = {};
@@ -399,6 +400,7 @@ void CTxImageParts::ReadPictureStyle(CArchive& ar, UINT schema, PictureStyle& s)
         s.colorizeSwitch = std::int32_t(Word(w, next));
         s.colorizeColor = Word(w, next + 1);
     }
+    ClampStoredPictureStyle(s);
 }
 
 void CTxImageParts::Serialize(CArchive& ar)

@@ -6,6 +6,7 @@
 #include "CTxPage.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/StoredNumbers.h"
 #include "platform/CDC.h"
 
 #include <QPolygon>
@@ -82,6 +83,9 @@ void CTxParts::Serialize(CArchive& ar)
     for (DWORD i = 0; i < count; ++i) {
         DPoint p;
         ReadPoint(ar, p);
+        // Everything a part draws is computed from its points: one beyond any card is damage.
+        if (!IsStoredCoordinate(p.x) || !IsStoredCoordinate(p.y))
+            ar.ThrowError(CArchiveException::genericError);
         m_points.push_back(p);
     }
     ar >> m_bLock;

@@ -8,6 +8,7 @@
 #include "platform/CDC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 QUORVI_IMPLEMENT_SERIAL(CTxRectParts, CTxParts, CTxParts::kSchema)
@@ -61,6 +62,8 @@ void CTxRectParts::Serialize(CArchive& ar)
         return;
     }
     ar >> m_dAngle >> m_wFlags;
+    if (!std::isfinite(m_dAngle))
+        ar.ThrowError(CArchiveException::genericError);
     UpdateDisplayPoints();
 }
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +39,47 @@ int SyncFolder(const QString& file)
 
 } // namespace
 
+QString CAtomicFile::ErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return QStringLiteral("ディスクの空きが足りません。");
+    case EACCES:
+    case EPERM: return QStringLiteral("ファイルを使う権限がありません。");
+    case EROFS: return QStringLiteral("書き込みのできない場所です。");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("保存先のフォルダが見つかりません。");
+    case EISDIR: return QStringLiteral("同じ名前のフォルダがあります。");
+    case EIO: return QStringLiteral("ファイルの読み書き中に入出力エラーが起きました。");
+    default: return QStringLiteral("ファイルを書き込めませんでした。");
+    }
+}
+
+// Qt keeps only an English sentence of a failed call; errno, where the call left one, names the
+// cause, and where it did not the target's folder does (missing, read-only, full).
+int CAtomicFile::LastError(int err) const
+{
+    if (err != 0 && err != EINVAL && err != EAGAIN && err != EINTR)
+        return err;
+    const QFileInfo info(m_path);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return ENOENT;
+    if (info.isDir())
+        return EISDIR;
+    struct statvfs vfs { };
+    if (::statvfs(dir.constData(), &vfs) == 0) {
+        if (vfs.f_flag & ST_RDONLY)
+            return EROFS;
+        if (vfs.f_bavail == 0)
+            return ENOSPC;
+    }
+    if (::access(dir.constData(), W_OK) != 0)
+        return EACCES;
+    return EIO;
+}
+
 CAtomicFile::CAtomicFile(const QString& path) : m_path(path), m_file(path)
 { }
 
@@ -53,20 +94,13 @@ void CAtomicFile::SetFailureHook(FailureHook hook)
     Hook() = std::move(hook);
 }
 
-void CAtomicFile::NoteFileError(int err)
-{
-    m_error = m_file.errorString();
-    m_nErrno = err;
-}
-
 bool CAtomicFile::Open()
 {
-    m_error.clear();
-    m_nErrno = 0;
+    m_nError = 0;
     m_finished = false;
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
-        NoteFileError(errno);
+        m_nError = LastError(errno);
         return false;
     }
     return true;
@@ -82,7 +116,7 @@ bool CAtomicFile::Write(const void* data, qint64 size)
         errno = 0;
         const qint64 w = m_file.write(p + done, size - done);
         if (w <= 0) {
-            NoteFileError(errno);
+            m_nError = LastError(errno);
             return false;
         }
         done += w;
@@ -90,10 +124,9 @@ bool CAtomicFile::Write(const void* data, qint64 size)
     return true;
 }
 
-bool CAtomicFile::Fail(const QString& why, int err)
+bool CAtomicFile::Fail(int err)
 {
-    m_error = why;
-    m_nErrno = err;
+    m_nError = LastError(err);
     if (m_file.isOpen())
         m_file.cancelWriting();
     m_finished = true;
@@ -102,29 +135,30 @@ bool CAtomicFile::Fail(const QString& why, int err)
 
 bool CAtomicFile::Commit()
 {
-    if (m_finished || !m_file.isOpen())
-        return Fail(m_error.isEmpty() ? QStringLiteral("file not open") : m_error, m_nErrno);
+    if (m_finished || !m_file.isOpen()) {
+        const int err = m_nError;
+        return Fail(err ? err : EBADF);
+    }
     // A short write leaves an error behind; buffered bytes that do not fit show up in flush().
     // Either is found here, before the temporary file can take the target's place.
     if (m_file.error() != QFileDevice::NoError)
-        return Fail(m_file.errorString(), m_nErrno);
+        return Fail(m_nError);
     errno = 0;
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return Fail(m_file.errorString(), errno);
+        return Fail(errno);
     if (Hook() && Hook()(m_path))
-        return Fail(QString::fromLocal8Bit(std::strerror(ENOSPC)), ENOSPC);
+        return Fail(ENOSPC);
     if (const int err = SyncDescriptor(m_file.handle()))
-        return Fail(QString::fromLocal8Bit(std::strerror(err)), err);
+        return Fail(err);
     errno = 0;
     if (!m_file.commit()) {
         m_finished = true;
-        NoteFileError(errno);
+        m_nError = LastError(errno);
         return false;
     }
     m_finished = true;
     if (const int err = SyncFolder(m_path)) {
-        m_error = QString::fromLocal8Bit(std::strerror(err));
-        m_nErrno = err;
+        m_nError = err;
         return false;
     }
     return true;
@@ -132,9 +166,9 @@ bool CAtomicFile::Commit()
 
 QString CAtomicFile::ErrorString() const
 {
-    if (!m_error.isEmpty() || m_file.error() == QFileDevice::NoError)
-        return m_error;
-    return m_file.errorString();
+    if (m_nError != 0)
+        return ErrorText(m_nError);
+    return m_file.error() == QFileDevice::NoError ? QString() : ErrorText(LastError(0));
 }
 
 void CAtomicFile::Cancel()

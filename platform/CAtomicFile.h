@@ -2,7 +2,8 @@
 // beside the target; Commit() pushes them out of every buffer, checks for errors, syncs the
 // file to the disk, renames it over the target and syncs the folder. Anything that fails on
 // the way (a full disk above all) leaves the old target as it was and makes Commit() answer
-// false. Every file the program saves goes through this class.
+// false, and ErrorString() says why in words a user can read. Every file the program saves goes
+// through this class.
 #pragma once
 
 #include <QSaveFile>
@@ -27,10 +28,13 @@ public:
     void Cancel();
 
     QString FileName() const { return m_path; }
-    // Why the last step failed (empty while nothing did).
+    // Why the last step failed, as a sentence of the program's messages ("ディスクの空きが
+    // 足りません。" and the like); empty while nothing did.
     QString ErrorString() const;
+    // The sentence for a system error number of a failed write (errno).
+    static QString ErrorText(int err);
     // The system error number (errno) of the failed step; 0 when none is known.
-    int ErrorNumber() const { return m_nErrno; }
+    int ErrorNumber() const { return m_nError; }
 
     // For tests: when the hook answers true for a target, the save fails as on a full disk
     // after all its data were written, just before they would replace the target.
@@ -38,13 +42,12 @@ public:
     static void SetFailureHook(FailureHook hook);
 
 private:
-    bool Fail(const QString& why, int err);
-    // Notes the failure of a step of the file itself, with the errno it left.
-    void NoteFileError(int err);
+    bool Fail(int err);
+    // The error number of a write or open that just failed.
+    int LastError(int err) const;
 
     QString m_path;
     QSaveFile m_file;
-    QString m_error;
-    int m_nErrno = 0;
+    int m_nError = 0;
     bool m_finished = false;
 };

@@ -465,7 +465,7 @@ QImage CGuideLineDialog::RenderPreview(QSize size) const
     CPen outline(PS_SOLID, 0, RGB(0, 0, 0));
     CGdiObject* old = dc.SelectObject(&outline);
     const int w = int(m_dWidth), h = int(m_dHeight);
-    CPaperInfo::DrawLabelShape(&dc, DRect(-w / 2.0, -h / 2.0, w - w / 2.0, h - h / 2.0),
+    CPaperInfo::DrawLabelShape(&dc, DRect{-w / 2.0, -h / 2.0, w - w / 2.0, h - h / 2.0},
                                m_nOutlineKind, nullptr);
     dc.OffsetWindowOrg(w / 2, h / 2);
     for (std::size_t i = 0; i < m_guides.size(); ++i) {

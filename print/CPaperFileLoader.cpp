@@ -2,6 +2,7 @@
 
 #include "model/CPaperDefFile.h"
 #include "model/DefinitionText.h"
+#include "model/PaperLimits.h"
 
 QString CPaperFileLoader::ProgressText(int records)
 {
@@ -42,10 +43,13 @@ int CPaperFileLoader::ReadText(const QString& textName, CPaperInfoList& out, WOR
 
     int added = 0;
     CPaperInfo paper;
+    std::vector<std::string> refused;
     for (;;) {
         int keep = 0;
         if (!paper.ParseDefinition(lines, pos, nullptr, &keep))
             break;
+        if (!keep && HasTooManyLabels(paper))
+            refused.push_back(CPaperDefFile::RecordName(paper));
         if (!keep)
             continue;
         auto copy = std::make_unique<CPaperInfo>();
@@ -55,6 +59,7 @@ int CPaperFileLoader::ReadText(const QString& textName, CPaperInfoList& out, WOR
         if (++added % 100 == 0 && progress)
             progress(ProgressText(added));
     }
+    CPaperDefFile::ReportRefused(textName, refused);
     return added;
 }
 

@@ -25,7 +25,8 @@ public:
     // Reads the records of a text file in file order into out. versionWord follows the rules
     // (it keeps the value of the last "ID" line read). Answers the number of records read: 0
     // when the file is missing, has no version line or a version the rules refuse.
-    // progress, when given, receives the progress text every hundred records.
+    // progress, when given, receives the progress text every hundred records. Records of too
+    // many labels are left out, and the user is told which.
     static int ReadText(const QString& textName, CPaperInfoList& out, WORD& versionWord,
                         const Rules& rules,
                         const std::function<void(const QString&)>& progress = {});

@@ -2,7 +2,9 @@
 
 #include "CGuideLineDialog.h"
 #include "CPaperPreviewFrame.h"
+
 #include "CSpinArrows.h"
+#include "model/PaperLimits.h"
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
@@ -10,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -650,6 +653,10 @@ void CUserSheetEditDialog::OnAddLabel()
 {
     if (m_paper.m_nLayoutKind != kPaperLayoutFree)
         return;
+    if (m_paper.m_Front.m_Labels.size() >= std::size_t(kMaxPaperLabels)) {
+        QApplication::beep();
+        return;
+    }
     m_paper.m_Front.m_Labels.emplace_back();
     m_nCurrent = int(m_paper.m_Front.m_Labels.size()) - 1;
     ResetFields(0, 1, 1, 0);

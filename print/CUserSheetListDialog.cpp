@@ -92,9 +92,11 @@ int CUserSheetListDialog::LoadPaperFile(const QString& name, int clear)
         return 0;
     WORD version = 0;
     CPaperInfoList read;
-    CPaperDefFile::ReadText(name, read, &version, 0x500, 0x500);
+    std::vector<std::string> refused;
+    CPaperDefFile::ReadText(name, read, &version, 0x500, 0x500, &refused);
     if (version != 0x500)
         return 0;
+    CPaperDefFile::ReportRefused(name, refused);
     for (auto& p : read)
         m_papers.push_back(std::move(p));
     if (m_list->isVisible())

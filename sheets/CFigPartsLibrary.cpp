@@ -6,7 +6,6 @@
 #include "model/CTxPolyParts.h"
 
 #include <QFile>
-#include <cstdlib>
 #include <memory>
 
 bool CFigPartsLibrary::IsUsable(const Entry& e)
@@ -14,8 +13,10 @@ bool CFigPartsLibrary::IsUsable(const Entry& e)
     const int n = int(e.points.size());
     if (n < 2 || n > kMaxPoints)
         return false;
+    // Compared without std::abs, which has no answer for INT_MIN.
+    auto inside = [](LONG v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
     for (const POINT& p : e.points)
-        if (std::abs(p.x) > kMaxCoordinate || std::abs(p.y) > kMaxCoordinate)
+        if (!inside(p.x) || !inside(p.y))
             return false;
     if (e.type == 1)
         return e.closed ? (n >= 7 && (n - 4) % 3 == 0) : (n >= 4 && (n - 1) % 3 == 0);

@@ -8,6 +8,7 @@
 #include "graphics/CFileException.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxFigParts.h"
+#include "model/PaperLimits.h"
 #include "platform/CAtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/WinGdi.h"
@@ -431,26 +432,35 @@ TEST_F(DocFile, OldCardDataBlockWithDamagedCountsIsAnError)
 TEST_F(DocFile, SheetWithAbsurdLabelCountIsRefused)
 {
     // 200 x 100 labels: more than any label stock; the print selection would be sized by it.
-    std::vector<double> columns(200), rows(100);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i] = double(i);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = double(i);
-    CQuorvi3Doc source;
-    source.m_paper.Copy(FixedPaper(columns, rows, 1, 1));
-    source.m_bPagePerBlock = 1;
-    source.RebuildPages(FALSE);
-    const QByteArray bytes = Store(source);
+    // A sheet at the limit that every paper reader keeps (100 x 100) reads back.
+    for (const std::size_t columnCount : {std::size_t(100), std::size_t(200)}) {
+        SCOPED_TRACE(columnCount);
+        std::vector<double> columns(columnCount), rows(100);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i] = double(i);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = double(i);
+        CQuorvi3Doc source;
+        source.m_paper.Copy(FixedPaper(columns, rows, 1, 1));
+        source.m_bPagePerBlock = 1;
+        source.RebuildPages(FALSE);
+        const QByteArray bytes = Store(source);
 
-    CQuorvi3Doc d;
-    try {
-        Load(d, bytes);
-        ADD_FAILURE() << "not refused";
-    } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.m_cause, CArchiveException::genericError);
+        CQuorvi3Doc d;
+        if (columnCount * rows.size() <= std::size_t(kMaxPaperLabels)) {
+            ASSERT_NO_THROW(Load(d, bytes));
+            EXPECT_EQ(d.m_paper.GetLabelCount(), kMaxPaperLabels);
+            continue;
+        }
+        try {
+            Load(d, bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::genericError);
+        }
+        EXPECT_EQ(d.GetPageCount(), 1);
+        EXPECT_EQ(d.m_printSelection.size(), 1u);
     }
-    EXPECT_EQ(d.GetPageCount(), 1);
-    EXPECT_EQ(d.m_printSelection.size(), 1u);
 }
 
 TEST_F(DocFile, FailedOpenLeavesTheOpenDocumentAsItWas)

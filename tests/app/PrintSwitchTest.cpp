@@ -118,6 +118,7 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         QStringList args;
         int code;
         const char* says;
+        const char* why = ""; // the message the window shows
     };
     const Case cases[] = {
         {"missing document",
@@ -127,7 +128,8 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         {"damaged document",
          {QStringLiteral("/pt"), damaged, pdf},
          CQuorvi3App::kExitPrintDocument,
-         "damaged.3zk"},
+         "damaged.3zk",
+         "このファイルはカルセトニアの名刺ファイルではありません。"},
         {"folder that does not exist",
          {QStringLiteral("/pt"), card, folders.Path(QStringLiteral("no/such/dir/x.pdf"))},
          CQuorvi3App::kExitPrintTarget,
@@ -148,6 +150,7 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         EXPECT_EQ(out.started, 0);
         EXPECT_EQ(out.exitCode, c.code);
         EXPECT_NE(out.err.find(c.says), std::string::npos) << out.err;
+        EXPECT_NE(out.err.find(c.why), std::string::npos) << out.err;
         EXPECT_FALSE(out.window);
         // Nothing written: the old file stays as it was, no partial file beside it.
         QFile kept(pdf);

@@ -401,7 +401,9 @@ TEST_F(EditorImportTest, ExportWritesTheFileOrSaysWhy)
     m_editor.exportPath = m_folders.Path("no/such/folder/out.csv");
     Button(CPersonDataDialog::IDC_EXPORT)->click();
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-    EXPECT_EQ(CMessageBoxScript::History()[0].text, "保存ができませんでした");
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("保存ができませんでした\n%1\n保存先のフォルダが見つかりません。")
+                  .arg(m_editor.exportPath));
 
     CMessageBoxScript::Clear();
     m_editor.m_list.RemoveAll();

@@ -11,6 +11,7 @@
 #include "graphics/StorableClasses.h"
 #include "model/ModelClasses.h"
 #include "model/PartAttributes.h"
+#include "platform/CDC.h"
 #include "platform/Cp932.h"
 
 #include <QByteArray>
@@ -21,7 +22,9 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -487,4 +490,45 @@ TEST(FrameParts, OnePictureTableForFramesAndRecords)
     bad.close();
     EXPECT_EQ(frame.LoadImageFile(cp932::FromUtf8(bad.fileName().toStdString()), nullptr, 0), 0);
     EXPECT_EQ(frame.m_pScreenDib, nullptr);
+}
+
+// Stored doubles no frame has (one changed byte): a resolution or text size beyond any is taken
+// back into range, a text box beyond any card is damage; the frame then lays out and draws.
+TEST(FrameParts, StoredNumbersBeyondAnyFrame)
+{
+    const auto patched = [](double marker, double value) {
+        auto f = Frame(0, CTxFrameParts::kText, -1);
+        f->m_strOwnText = "abc";
+        f->m_dUnitsPerInch = 254.0;
+        f->m_dTextSize = 140.0;
+        f->m_textBox = DRect{100, 100, 600, 300};
+        if (marker == 254.0)
+            f->m_dUnitsPerInch = 254.125;
+        else if (marker == 140.0)
+            f->m_dTextSize = 140.125;
+        else
+            f->m_textBox.right = 600.125;
+        QByteArray bytes = Store(*f);
+        const double was = marker + 0.125;
+        const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&was), 8));
+        EXPECT_GE(at, 0);
+        std::memcpy(bytes.data() + at, &value, 8);
+        return bytes;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double upi : {1e300, -5.0, nan}) {
+        auto f = Load(patched(254.0, upi));
+        EXPECT_EQ(f->m_dUnitsPerInch, 254.0) << upi;
+    }
+    for (const auto& [size, kept] : {std::pair{1e300, 32767.0}, {-1e300, 0.0}, {nan, 140.0}}) {
+        auto f = Load(patched(140.0, size));
+        EXPECT_EQ(f->m_dTextSize, kept) << size;
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        f->Draw(&dc, nullptr);
+    }
+    for (double right : {1e300, -3e9, nan})
+        EXPECT_THROW(Load(patched(600.0, right)), CArchiveException) << right;
 }

@@ -1,6 +1,7 @@
 #include "ArchiveTestUtil.h"
 
 #include "graphics/Geometry.h"
+#include "graphics/StoredNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,32 @@ TEST(GeometryTest, StoredForms)
         EXPECT_EQ(p, (DPoint{1.0, -2.0}));
         EXPECT_EQ(r, (DRect{0.5, 1.0, 2.0, 4.0}));
     });
+}
+
+TEST(GeometryTest, CheckedIntegerConversions)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        int asInt;
+        int asInt16;
+    } cases[] = {
+        {0.0, 0, 0},
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {40000.5, 40000, 32767},
+        {-40000.0, -40000, -32768},
+        {1e300, 1 << 30, 32767},
+        {-1e300, -(1 << 30), -32768},
+        {inf, 1 << 30, 32767},
+        {nan, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TruncToInt(c.v), c.asInt) << c.v;
+        EXPECT_EQ(TruncToInt16(c.v), c.asInt16) << c.v;
+    }
+    EXPECT_TRUE(IsStoredCoordinate(-kMaxStoredCoordinate));
+    EXPECT_FALSE(IsStoredCoordinate(1.0000001e6));
+    EXPECT_FALSE(IsStoredCoordinate(nan));
 }

@@ -23,7 +23,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 
 using partstest::Bytes;
 
@@ -384,6 +386,54 @@ TEST_F(ImagePartsTest, StoresAndLoadsTheNewestForm)
     EXPECT_EQ(back->GetDIB()->GetWidth(), 3);
     EXPECT_NE(back->GetAdjustedCopy(), nullptr); // display copies rebuilt
     EXPECT_EQ(partstest::StoreObject(back), bytes);
+}
+
+// Numbers of a stored picture style that the tone table cannot compute with are brought into
+// range on reading; the tones they give stay those of the extreme levels.
+TEST_F(ImagePartsTest, StoredToneNumbersAreCheckedOnReading)
+{
+    struct Case {
+        std::int32_t lightTone;
+        double gamma;
+        std::int32_t keptLevel;
+        int grey; // of the adjusted copy of a grey 0x80 picture; -1 for none made
+    };
+    const Case cases[] = {
+        {INT_MAX, 1.0, 32, 255},
+        {INT_MIN, 1.0, -32, 0},
+        {3, 1.0, 3, 64 + 48 + 112},
+        {0, std::numeric_limits<double>::quiet_NaN(), 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lightTone);
+        auto part = PartWith(3, 2, 30, 20, 0xFF808080);
+        PictureStyle style = part->GetPictureStyle();
+        style.lightTone = 1;
+        style.colorizeColor = RGB(0xAB, 0xCD, 0xEF);
+        part->SetAttribute(kAttrPictureStyle, &style, 0);
+        QByteArray bytes = partstest::StoreObject(part.get());
+        const qsizetype at =
+            bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&style), sizeof style));
+        ASSERT_GE(at, 0);
+        style.lightTone = c.lightTone;
+        style.gamma = c.gamma;
+        bytes.replace(at, sizeof style,
+                      QByteArray(reinterpret_cast<const char*>(&style), sizeof style));
+
+        Doc doc;
+        auto loaded = partstest::LoadObject(bytes, &doc);
+        auto* back = dynamic_cast<CTxImageParts*>(loaded.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetPictureStyle().lightTone, c.keptLevel);
+        EXPECT_EQ(back->GetPictureStyle().gamma, 1.0);
+        const CDIB* adjusted = back->GetAdjustedCopy();
+        if (c.grey < 0) {
+            EXPECT_EQ(adjusted, nullptr);
+            continue;
+        }
+        ASSERT_NE(adjusted, nullptr);
+        EXPECT_EQ(adjusted->GetPixelColor(2, 1), RGB(BYTE(c.grey), BYTE(c.grey), BYTE(c.grey)));
+    }
 }
 
 TEST_F(ImagePartsTest, ReadsTheOlderStoredForms)

@@ -3,7 +3,10 @@
 #include "PaperTestUtil.h"
 
 #include "TestFolders.h"
+#include "graphics/CArchive.h"
 #include "model/CPaperDefFile.h"
+#include "model/PaperLimits.h"
+#include "platform/MessageBox.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -211,4 +214,73 @@ TEST_F(PaperDefFileTest, UserSheetFileWrittenAndReadBack)
     EXPECT_EQ(CPaperDefFile::ReadText(QStringLiteral("NEW.VLI"), none, &version), 0);
     EXPECT_EQ(version, 0x600);
     EXPECT_TRUE(none.empty());
+}
+
+namespace {
+
+// A fixed sheet of columns x rows labels in the text form.
+std::string GridRecord(const char* product, int columns, int rows)
+{
+    std::string text = "GroupName = ユーザー\nCompanyName = 丙社\nProductName = ";
+    text += product;
+    text += "\nSheetSurfaces = 片面\nSheetType = 2,1,2,0\nSheetSize = 2100,2970\n"
+            "Fixed = 0,10,10\nFixedHorzPos = ";
+    for (int i = 0; i < columns; ++i)
+        text += (i ? "," : "") + std::to_string(i % 2000);
+    text += "\nFixedVertPos = ";
+    for (int i = 0; i < rows; ++i)
+        text += (i ? "," : "") + std::to_string(i % 2900);
+    return text + "\n\n";
+}
+
+} // namespace
+
+// One label limit for every reader of a sheet: the text (with a message naming what was left
+// out), the twin and the document's binary form. A sheet at the limit is read everywhere.
+TEST_F(PaperDefFileTest, SheetsOfTooManyLabelsAreLeftOut)
+{
+    const std::string text = "ID = 5.0\n\n" + GridRecord("大", 31623, 31623) +
+        GridRecord("満杯", 100, 100) + GridRecord("一枚多い", 101, 100) + "END\n";
+    WriteCp932File(program + "/QUORVI3.VLI", text.c_str());
+    CMessageBoxScript::Clear();
+
+    CPaperInfoList list;
+    std::vector<std::string> refused;
+    ASSERT_EQ(CPaperDefFile::ReadText(QStringLiteral("QUORVI3.VLI"), list, nullptr, 0x500, 0x502,
+                                      &refused),
+              1);
+    EXPECT_EQ(list[0]->GetLabelCount(), kMaxPaperLabels);
+    EXPECT_EQ(refused, (std::vector<std::string>{Sj("丙社 大"), Sj("丙社 一枚多い")}));
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+
+    // The paper dialogs' road tells the user, and the twin holds only what was kept.
+    CPaperInfoList read;
+    ASSERT_EQ(CPaperDefFile::LoadDefinitions(QStringLiteral("QUORVI3.VLI"), read, 0), 1);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("用紙定義ファイル QUORVI3.VLI の次の用紙は、ラベルが1面10000枚を超える"
+                             "ため読み込みませんでした。\n丙社 大\n丙社 一枚多い"));
+    CMessageBoxScript::Clear();
+    CPaperInfoList twin;
+    EXPECT_EQ(CPaperDefFile().Load(QStringLiteral("QUORVI3.VLI"), twin, 0), 1);
+    EXPECT_EQ(twin.size(), 1u);
+
+    // The binary form: a sheet over the limit (front or back) is a damaged record.
+    for (int back = 0; back < 2; ++back) {
+        CPaperInfo over;
+        over.Copy(*list[0]);
+        (back ? over.m_Back : over.m_Front).m_Blocks[0].m_HorzPos.push_back(1900);
+        EXPECT_TRUE(HasTooManyLabels(over));
+        QByteArray bytes;
+        {
+            CArchive out(&bytes, CArchive::store);
+            over.Serialize(out);
+            out.Close();
+        }
+        CArchive in(bytes.constData(), std::size_t(bytes.size()));
+        CPaperInfo again;
+        EXPECT_THROW(again.Serialize(in), CArchiveException) << back;
+    }
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
 }

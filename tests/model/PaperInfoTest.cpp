@@ -1,11 +1,15 @@
 // The paper definition record: label geometry, turning, mirrored backs, units and the stored
 // form.
 #include "PaperTestUtil.h"
+#include "model/PaperLimits.h"
 
 #include "graphics/CArchive.h"
 
 #include <QByteArray>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 using namespace papertest;
 
@@ -401,4 +405,64 @@ TEST(PaperInfo, ExtraBackElementsAreDiscardedAndTruncationRaises)
 
     for (int cut : {1, 20, int(bytes.size()) - 1})
         EXPECT_THROW(LoadFrom(bytes.left(cut)), CArchiveException) << cut;
+}
+
+// A number that no sheet has (one changed byte of a stored double) makes the record damaged in
+// the binary form and leaves it out of the text form; the largest real sizes stay.
+TEST(PaperInfo, NumbersBeyondAnySheetAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(CPaperInfo&)> change;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"as made", [](CPaperInfo&) {}, true},
+        {"sheet 100 m wide", [](CPaperInfo& p) { p.m_dWidth = 1e6; }, true},
+        {"sheet width 1e300", [](CPaperInfo& p) { p.m_dWidth = 1e300; }, false},
+        {"sheet height NaN", [&](CPaperInfo& p) { p.m_dHeight = nan; }, false},
+        {"column -3e9", [](CPaperInfo& p) { p.m_Front.m_Blocks[0].m_HorzPos[1] = -3e9; }, false},
+        {"label height inf",
+         [](CPaperInfo& p) {
+             p.m_Front.m_Blocks[0].m_dHeight = std::numeric_limits<double>::infinity();
+         },
+         false},
+        {"back row 1e10", [](CPaperInfo& p) { p.m_Back.m_Blocks[0].m_VertPos[0] = 1e10; }, false},
+        {"decoration 1e9",
+         [](CPaperInfo& p) {
+             p.m_Front.m_Blocks[0].m_Decos.push_back({2, 0, 0, 1e9, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPaperInfo p = FixedSheet({100, 1100}, {50, 600}, 900, 500);
+        p.MakeMirroredBack(1);
+        c.change(p);
+        EXPECT_EQ(HasUsableNumbers(p), c.usable);
+        const QByteArray bytes = Store(p);
+        if (c.usable)
+            EXPECT_NO_THROW(LoadFrom(bytes));
+        else
+            EXPECT_THROW(LoadFrom(bytes), CArchiveException);
+    }
+
+    // The text form: a sheet size beyond any sheet leaves the record out.
+    for (const auto& [size, kept] : {std::pair{"2100", 1}, {"1e300", 0}, {"-3e9", 0}}) {
+        std::vector<std::string> lines;
+        CPaperInfo sheet = FixedSheet({100}, {50}, 900, 500);
+        sheet.m_strGroupName = sheet.m_strCompanyName = sheet.m_strProductName = "x";
+        sheet.m_strSheetSurfaces = "y";
+        sheet.WriteDefinition(lines);
+        for (std::string& line : lines)
+            if (line.rfind("SheetSize", 0) == 0)
+                line = std::string("SheetSize = ") + size + ",2970";
+        lines.push_back("");
+        std::size_t pos = 0;
+        int keep = -1;
+        CPaperInfo read;
+        read.ParseDefinition(lines, pos, nullptr, &keep);
+        EXPECT_EQ(keep, kept) << size;
+    }
 }

@@ -7,6 +7,7 @@
 #include "graphics/CRuntimeClass.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace partstest;
 
@@ -177,4 +178,34 @@ TEST_F(PartRecord, CopiesLeaveTheGroupAndKeepThePage)
     member.SetPage(nullptr);
     EXPECT_EQ(member.GetOutermostGroup(), &outer);
     EXPECT_EQ(member.GetPage(), &page);
+}
+
+// A point or angle that no card has (one changed byte of a stored double) is a damaged record:
+// everything the part draws and prints is computed from them.
+TEST_F(PartRecord, NumbersBeyondAnyCardAreDamage)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x, angle;
+        bool loads;
+    };
+    const Case cases[] = {
+        {100, 0, true},
+        {-1e6, 30, true},
+        {1e300, 0, false},
+        {-3e9, 0, false},
+        {nan, 0, false},
+        {100, nan, false},
+        {100, std::numeric_limits<double>::infinity(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Bytes b;
+        b.NewObject("CTxRectParts", 5).Dword(2).Point(0, 0).Point(c.x, 50).Int(0).Int(0);
+        b.Int(0).Int(0).Word(0).Double(c.angle).Word(0);
+        if (c.loads)
+            EXPECT_NO_THROW(LoadObject(b.Data()));
+        else
+            EXPECT_THROW(LoadObject(b.Data()), CArchiveException);
+    }
 }

@@ -2,6 +2,7 @@
 // one, and a really full disk) that keep the old file and are reported, and no temporary file
 // left behind either way.
 #include "platform/CAtomicFile.h"
+#include "FileBytes.h"
 #include "FullFileSystem.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QStringList FilesIn(const QString& folder)
 {
@@ -79,7 +67,9 @@ TEST(AtomicFile, ReplacesTheTargetWhole)
     // A folder that does not exist: no file can be opened.
     CAtomicFile missing(dir.filePath(QStringLiteral("no/such/b.dat")));
     EXPECT_FALSE(missing.Open());
-    EXPECT_FALSE(missing.ErrorString().isEmpty());
+    EXPECT_EQ(missing.ErrorString(), QStringLiteral("保存先のフォルダが見つかりません。"));
+    EXPECT_FALSE(missing.Commit());
+    EXPECT_EQ(missing.ErrorString(), QStringLiteral("保存先のフォルダが見つかりません。"));
 }
 
 TEST(AtomicFile, InjectedFailureKeepsTheOldFile)
@@ -95,7 +85,7 @@ TEST(AtomicFile, InjectedFailureKeepsTheOldFile)
         SCOPED_TRACE(size);
         QString error;
         EXPECT_FALSE(Save(path, QByteArray(size, 'x'), &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, QStringLiteral("ディスクの空きが足りません。"));
         EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
     }
     // Other files are not touched by the hook.
@@ -119,7 +109,7 @@ TEST(AtomicFile, FullDiskKeepsTheOldFile)
         SCOPED_TRACE(size);
         QString error;
         EXPECT_FALSE(Save(path, QByteArray(size, 'n'), &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, QStringLiteral("ディスクの空きが足りません。"));
         EXPECT_EQ(ReadAll(path), old);
     }
     EXPECT_EQ(FilesIn(disk.Path(QString())),

@@ -267,13 +267,13 @@ TEST(UserSheetDrag, MoveAndResizeRules)
         double dx, dy;
         DRect to;
     } cases[] = {
-        {DRect(0, 0, 50, 50), 0, -10, -10, DRect(0, 0, 50, 50)},       // top-left up and left
-        {DRect(0, 0, 50, 50), 0, 60, 0, DRect(47, 0, 50, 50)},         // stops with a width of 3
-        {DRect(150, 10, 200, 60), -1, 30, 0, DRect(160, 10, 210, 60)}, // stops at the right
-        {DRect(10, 10, 60, 60), -1, -20, -30, DRect(0, 0, 50, 50)},
-        {DRect(10, 10, 60, 60), 4, 200, 300, DRect(10, 10, 210, 297)},
-        {DRect(10, 10, 60, 60), 5, 0, -70, DRect(10, 10, 60, 13)},
-        {DRect(10, 10, 60, 60), 3, 5, 99, DRect(10, 10, 65, 60)}, // a middle: one direction
+        {DRect{0, 0, 50, 50}, 0, -10, -10, DRect{0, 0, 50, 50}},       // top-left up and left
+        {DRect{0, 0, 50, 50}, 0, 60, 0, DRect{47, 0, 50, 50}},         // stops with a width of 3
+        {DRect{150, 10, 200, 60}, -1, 30, 0, DRect{160, 10, 210, 60}}, // stops at the right
+        {DRect{10, 10, 60, 60}, -1, -20, -30, DRect{0, 0, 50, 50}},
+        {DRect{10, 10, 60, 60}, 4, 200, 300, DRect{10, 10, 210, 297}},
+        {DRect{10, 10, 60, 60}, 5, 0, -70, DRect{10, 10, 60, 13}},
+        {DRect{10, 10, 60, 60}, 3, 5, 99, DRect{10, 10, 65, 60}}, // a middle: one direction
     };
     for (const Case& c : cases) {
         const DRect r = Ed::DragRect(c.from, c.handle, c.dx, c.dy, W, H);

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QTabWidget>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +69,17 @@ TEST(FigPartsLibrary, ReadsTheFormatAndRefusesDamagedFiles)
     for (const Entry& e : {Make(1, 1, 8), Make(1, 0, 6), Make(1, 1, 4), Make(0, 0, 1)}) {
         EXPECT_FALSE(CFigPartsLibrary::ReadBytes(CFigPartsLibrary::Write({e}), read))
             << e.type << "/" << e.closed << "/" << e.points.size();
+    }
+    // Coordinates far outside the box, the most negative int among them.
+    const std::pair<POINT, bool> corners[] = {
+        {{4096, -4096}, true}, {{-4096, 4096}, true}, {{4097, 0}, false},    {{0, -4097}, false},
+        {{INT_MIN, 0}, false}, {{0, INT_MIN}, false}, {{INT_MAX, 0}, false},
+    };
+    for (const auto& [corner, usable] : corners) {
+        Entry e = Make(0, 0, 3);
+        e.points[1] = corner;
+        EXPECT_EQ(CFigPartsLibrary::ReadBytes(CFigPartsLibrary::Write({e}), read), usable)
+            << corner.x << "," << corner.y;
     }
 }
 
