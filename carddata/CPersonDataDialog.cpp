@@ -5,10 +5,10 @@
 #include "CFindStringDialog.h"
 #include "CPersonSortDialog.h"
 #include "CPostalDictionary.h"
+#include "CardPictureLoader.h"
 #include "CardRecordTransfer.h"
 #include "PersonRecordSearch.h"
 #include "XlsConverter.h"
-#include "CardPictureLoader.h"
 #include "graphics/CDIB.h"
 #include "graphics/CWMF.h"
 #include "platform/Cp932.h"
@@ -906,9 +906,9 @@ QString CPersonDataDialog::ChooseImportFile(const QString& folder)
 {
     return QFileDialog::getOpenFileName(
         this, QStringLiteral("データ読み込み"), folder,
-        QStringLiteral("データファイル(*.CSV,*.TXT,*.XLS) (*.csv *.txt *.xls *.CSV *.TXT *.XLS);;"
-                       "テキストファイル(*.CSV,*.TXT) (*.csv *.txt *.CSV *.TXT);;"
-                       "Excelファイル(*.XLS) (*.xls *.XLS)"));
+        QStringLiteral("データファイル (*.csv *.txt *.xls *.CSV *.TXT *.XLS);;"
+                       "テキストファイル (*.csv *.txt *.CSV *.TXT);;"
+                       "Excelファイル (*.xls *.XLS)"));
 }
 
 QString CPersonDataDialog::ChooseExportFile(const QString& folder)

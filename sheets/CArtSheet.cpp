@@ -7,6 +7,7 @@
 #include "CArtTextPage.h"
 #include "CBlockEffectPage.h"
 #include "CViewArtText.h"
+#include "TextPageSupport.h"
 
 #include "platform/CDC.h"
 #include "text/CTxArtTextParts.h"
@@ -30,6 +31,12 @@ CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
     AddPage(m_outline);
     AddPage(m_3d);
     AddPage(m_effect);
+    // The block-effect page switches them itself.
+    for (CTxPropertyPage* page :
+         {static_cast<CTxPropertyPage*>(m_text), static_cast<CTxPropertyPage*>(m_shape),
+          static_cast<CTxPropertyPage*>(m_deco), static_cast<CTxPropertyPage*>(m_outline),
+          static_cast<CTxPropertyPage*>(m_3d)})
+        textpage::SwitchAcceleratorsInFields(page);
     DistributeToPages();
     connect(TabControl(), &QTabWidget::currentChanged, this, [this](int page) {
         const int left = m_activePage;
