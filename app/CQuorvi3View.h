@@ -35,6 +35,8 @@ class CDC;
 class CDIB;
 class CPositionPage;
 struct CPrintInfo;
+class QImage;
+class QMimeData;
 class QPrinter;
 class QDialog;
 class QMenu;
@@ -362,6 +364,9 @@ public:
     void CutParts();
     // Pastes copied parts; answers the number of parts pasted.
     int PasteParts();
+    // Pastes what another program copied (see InsertPastedPicture); 102 when nothing can be
+    // made of it. Answers the number of parts pasted.
+    int PasteForeignData(const QMimeData* mime);
     void DeleteSelection();
     // The copied form of parts (their count and stored records) and its reading back; reading
     // answers the parts for the page (not yet listed there) or raises the archive's error.
@@ -431,6 +436,12 @@ public:
     // A file dropped on the window: a picture is inserted, a design file loaded into the label;
     // -1 for other files (documents, which the application opens).
     int OpenDroppedFile(const QString& path);
+    // Whether the path names a picture file the program reads (by its extension).
+    static bool IsPictureFile(const QString& path);
+    // What other programs put on the clipboard, in label mode: a picture becomes an image part,
+    // plain text a text frame, each centred on the label and selected. 1 when a part went in.
+    int InsertPastedPicture(const QImage& picture);
+    int InsertPastedText(const QString& text);
     // The scanner: fills a packed DIB the caller owns; 0 when nothing was scanned. Until one is
     // set the scan command is off and InsertScannedImage answers 0.
     using ScanAcquirer = std::function<int(QWidget* parent, CGlobalMem& dib)>;
@@ -545,6 +556,9 @@ private:
     // Update hint 3 (the selection changed) to the document's views.
     void AnnounceSelection(CTxParts* part);
     int InsertCentred(CTxParts* part);
+    // A new image part of the packed bitmap (taken over), at its natural size, centred and
+    // selected; 0 when the bitmap cannot be used.
+    int InsertDib(CGlobalMem& dib);
     // Loads the image part's file (a metafile into a new metafile part) and inserts what loaded;
     // null when nothing did.
     CTxParts* LoadAndInsertImage(CTxImageParts* image);

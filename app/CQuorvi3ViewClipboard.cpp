@@ -1,7 +1,9 @@
 // Cut, copy, paste and delete of the view. Copied parts travel as their stored records (a count
 // and the parts as a document stores them) under the program's own clipboard type; pasting reads
 // them back through the page's part reader, so a damaged payload is refused the way a damaged
-// file is. A copied single picture is offered as an image as well.
+// file is. A copied single picture is offered as an image as well. What other programs copy is
+// pasted in label mode as a new part: a picture (image data or a picture file) as an image part,
+// plain text as a text frame.
 #include "CQuorvi3View.h"
 
 #include "CQuorvi3Doc.h"
@@ -21,6 +23,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QUrl>
 #include <QtEndian>
 
 #include <exception>
@@ -60,11 +63,73 @@ bool AnySelectedLocked(CTxPage* page)
     return false;
 }
 
-bool ClipboardHasParts()
+const QMimeData* ClipboardData()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+bool ClipboardHasParts()
+{
+    const QMimeData* mime = ClipboardData();
     return mime && mime->hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
+}
+
+// What another program put on the clipboard that can become a part: image data first (a copied
+// picture usually comes with its address or name as text too), then a picture file, then text.
+enum class ForeignData { None, Picture, PictureFile, Text };
+
+// Picture types as other programs offer them (the desktop's clipboard also offers them as Qt's
+// own image type).
+constexpr const char* kPictureTypes[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
+
+bool HasPicture(const QMimeData* mime)
+{
+    if (mime->hasImage())
+        return true;
+    for (const char* type : kPictureTypes)
+        if (mime->hasFormat(QString::fromLatin1(type)))
+            return true;
+    return false;
+}
+
+QImage PictureOf(const QMimeData* mime)
+{
+    if (mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        if (!image.isNull())
+            return image;
+    }
+    for (const char* type : kPictureTypes) {
+        const QString name = QString::fromLatin1(type);
+        if (mime->hasFormat(name)) {
+            const QImage image = QImage::fromData(mime->data(name));
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return QImage();
+}
+
+ForeignData ForeignKind(const QMimeData* mime, QString* file = nullptr)
+{
+    if (!mime)
+        return ForeignData::None;
+    if (HasPicture(mime))
+        return ForeignData::Picture;
+    if (mime->hasUrls()) {
+        // Copied files: the first picture among them; other files give nothing to paste.
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile() && CQuorvi3View::IsPictureFile(url.toLocalFile())) {
+                if (file)
+                    *file = url.toLocalFile();
+                return ForeignData::PictureFile;
+            }
+        return ForeignData::None;
+    }
+    if (mime->hasText() && !mime->text().trimmed().isEmpty())
+        return ForeignData::Text;
+    return ForeignData::None;
 }
 
 } // namespace
@@ -178,14 +243,10 @@ int CQuorvi3View::PasteParts()
 {
     if (!m_pCurrentPage || !m_pDoc)
         return 0;
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* mime = ClipboardData();
     const QString type = QString::fromLatin1(kPartsMimeType);
-    if (!mime || !mime->hasFormat(type)) {
-        // Other programs' data would become an embedded object, which this system cannot make.
-        AfxMessageBox(102u, MB_OK);
-        return 0;
-    }
+    if (!mime || !mime->hasFormat(type))
+        return PasteForeignData(mime);
     // The payload is read completely before the page is touched: a damaged one changes nothing.
     std::vector<CTxParts*> parts;
     try {
@@ -222,6 +283,24 @@ int CQuorvi3View::PasteParts()
     return int(parts.size());
 }
 
+int CQuorvi3View::PasteForeignData(const QMimeData* mime)
+{
+    QString file;
+    const ForeignData kind = m_bSheetMode ? ForeignData::None : ForeignKind(mime, &file);
+    int pasted = 0;
+    switch (kind) {
+    case ForeignData::Picture:
+        pasted = InsertPastedPicture(PictureOf(mime));
+        break;
+    case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself
+    case ForeignData::Text: pasted = InsertPastedText(mime->text()); break;
+    case ForeignData::None: break;
+    }
+    if (!pasted)
+        AfxMessageBox(102u, MB_OK); // ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました。
+    return pasted;
+}
+
 bool CQuorvi3View::OnClipboardCommand(UINT id)
 {
     switch (id) {
@@ -246,7 +325,11 @@ bool CQuorvi3View::UpdateClipboardCommand(UINT id, bool* enabled) const
             (m_bSheetMode ? page->GetPartsCount() > 0 || page->GetBackGround()
                           : page->GetSelectedCount() > 0);
         break;
-    case ID_EDIT_PASTE: on = free && ClipboardHasParts(); break;
+    case ID_EDIT_PASTE:
+        on = free &&
+            (ClipboardHasParts() ||
+             (!m_bSheetMode && ForeignKind(ClipboardData()) != ForeignData::None));
+        break;
     default: return false;
     }
     if (enabled)

@@ -20,6 +20,7 @@
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
 #include "platform/GlobalMem.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
@@ -30,6 +31,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -318,6 +320,19 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
     return 1;
 }
 
+int CQuorvi3View::InsertDib(CGlobalMem& dib)
+{
+    auto image = std::make_unique<CTxImageParts>();
+    if (dib.IsNull() || !image->AttachDIB(dib))
+        return 0; // the block goes with dib
+    BeginInsert();
+    const DPoint limit = GetInsertLimit();
+    image->SetNaturalSize(&limit, m_pSite.get());
+    CentreOnOrigin(image.get());
+    EndInsert(image.release(), 1, 1);
+    return 1;
+}
+
 int CQuorvi3View::InsertScannedImage()
 {
     if (!m_pCurrentPage)
@@ -325,14 +340,39 @@ int CQuorvi3View::InsertScannedImage()
     CGlobalMem dib;
     if (!Acquirer() || !Acquirer()(this, dib) || dib.IsNull())
         return 0;
-    auto image = std::make_unique<CTxImageParts>();
-    if (!image->AttachDIB(dib))
-        return 0; // the block goes with dib
-    BeginInsert();
-    const DPoint limit = GetInsertLimit();
-    image->SetNaturalSize(&limit, m_pSite.get());
-    CentreOnOrigin(image.get());
-    EndInsert(image.release(), 1, 1);
+    return InsertDib(dib);
+}
+
+int CQuorvi3View::InsertPastedPicture(const QImage& picture)
+{
+    if (m_bSheetMode || !m_pCurrentPage || picture.isNull())
+        return 0;
+    CGlobalMem dib;
+    {
+        CWaitCursor wait;
+        dib = PackedDibFromImage(picture);
+    }
+    return InsertDib(dib);
+}
+
+int CQuorvi3View::InsertPastedText(const QString& text)
+{
+    if (m_bSheetMode || !m_pCurrentPage || text.trimmed().isEmpty())
+        return 0;
+    // A text frame as the text panel makes one, sized to its text.
+    auto frame = std::make_unique<CTxFrameParts>(DRect{0, 0, 10, 10});
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    frame->m_strOwnText = cp932::FromQString(lines);
+    const DPoint size = frame->GetContentSize(GetScreenDC());
+    frame->SetRect(
+        DRect{0, 0, std::ceil(std::max(size.x, 10.0)), std::ceil(std::max(size.y, 10.0))});
+    frame->UpdateDisplayPoints();
+    if (!InsertCentred(frame.get()))
+        return 0;
+    frame.release(); // the page owns it
     return 1;
 }
 
@@ -393,6 +433,11 @@ int CQuorvi3View::ReplaceImage(CTxParts* part, const QString& path)
     if (m_pDoc)
         m_pDoc->SetModifiedFlag(TRUE);
     return 1;
+}
+
+bool CQuorvi3View::IsPictureFile(const QString& path)
+{
+    return IsPicturePath(path);
 }
 
 int CQuorvi3View::OpenDroppedFile(const QString& path)

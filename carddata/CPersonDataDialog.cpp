@@ -11,6 +11,7 @@
 #include "XlsConverter.h"
 #include "graphics/CDIB.h"
 #include "graphics/CWMF.h"
+#include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
@@ -20,6 +21,7 @@
 #include "res/StringTable.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -164,6 +166,7 @@ CPersonDataDialog::CPersonDataDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("名刺データ"));
     BuildControls();
+    m_ime = std::make_unique<CImeHelper>(this, 1, 1);
 }
 
 CPersonDataDialog::~CPersonDataDialog() = default;
@@ -1064,6 +1067,22 @@ bool CPersonDataDialog::eventFilter(QObject* watched, QEvent* event)
         if (!m_table->indexAt(me->position().toPoint()).isValid())
             OnListClickEmpty();
         return false;
+    }
+    if (m_ime && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The names always take Japanese; the addresses and the company block only in the
+        // Japanese view. Leaving any of them gives the user's input state back.
+        static constexpr int kNames[] = {IDC_NAME, IDC_READING};
+        static constexpr int kOthers[] = {IDC_ADDRESS1, IDC_ADDRESS2, IDC_COMPANY1, IDC_COMPANY2,
+                                          IDC_SECTION1, IDC_SECTION2, IDC_POSITION};
+        auto among = [&](const auto& ids) {
+            return std::any_of(std::begin(ids), std::end(ids),
+                               [&](int id) { return Control(id) == watched; });
+        };
+        const bool name = among(kNames), other = among(kOthers);
+        if (event->type() == QEvent::FocusIn && (name || (other && m_language == 0)))
+            m_ime->SetConversionMode(2, 1, static_cast<QWidget*>(watched), 0);
+        else if (event->type() == QEvent::FocusOut && (name || other))
+            m_ime->RestoreState();
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(event);

@@ -14,8 +14,10 @@
 #include <QDialog>
 #include <QImage>
 #include <map>
+#include <memory>
 #include <string>
 
+class CImeHelper;
 class CPostalDictionary;
 class QButtonGroup;
 class QComboBox;
@@ -198,4 +200,7 @@ private:
     QPushButton* m_okButton = nullptr;
     QPushButton* m_previewButton = nullptr;
     QImage m_preview;
+    // Switches the input method to Japanese for the name, address and company fields while
+    // they have the focus; its end gives the user's input state back.
+    std::unique_ptr<CImeHelper> m_ime;
 };

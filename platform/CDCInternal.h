@@ -222,6 +222,7 @@ struct DcData {
         QFont font;
         double ascent = 0, descent = 0, leading = 0, em = 0;
         bool vertical = false;
+        bool syntheticBold = false; // bold asked of a face without a bold form
     } fontCache;
 
     QImage* TargetImage() const

@@ -6,6 +6,7 @@
 
 #include "Cp932.h"
 #include "FaceNames.h"
+#include "SyntheticBold.h"
 #include "VerticalText.h"
 
 #include <QFontMetricsF>
@@ -31,6 +32,7 @@ struct PreparedFont {
     QFont font;
     double ascent = 0, descent = 0, leading = 0, em = 0;
     bool vertical = false;
+    bool syntheticBold = false;
 };
 
 std::vector<PreparedFont>& PreparedFonts()
@@ -82,6 +84,7 @@ const DcData::FontCache& PrepareFont(DcData* d)
         c.leading = f->leading;
         c.em = f->em;
         c.vertical = f->vertical;
+        c.syntheticBold = f->syntheticBold;
         return c;
     }
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -125,6 +128,7 @@ const DcData::FontCache& PrepareFont(DcData* d)
     c.leading = m.leading();
     c.em = pixels;
     c.vertical = IsVerticalFace(face);
+    c.syntheticBold = syntheticbold::Wanted(font);
     PreparedFont kept;
     kept.log = lf;
     kept.sx = sx;
@@ -137,6 +141,7 @@ const DcData::FontCache& PrepareFont(DcData* d)
     kept.leading = c.leading;
     kept.em = c.em;
     kept.vertical = c.vertical;
+    kept.syntheticBold = c.syntheticBold;
     KeepPrepared(std::move(kept));
     return c;
 }
@@ -178,9 +183,16 @@ TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
     const auto& fc = PrepareFont(d);
     TextRun run;
     run.text = text;
-    const QFontMetricsF m(fc.font);
+    QFontMetricsF m(fc.font);
     const double sx = ScaleX(d->s);
-    const double extra = d->s.charExtra * sx;
+    double extra = d->s.charExtra * sx;
+    if (fc.syntheticBold && !fc.vertical) {
+        // The regular face's advances, each widened as the outlines are.
+        QFont regular = fc.font;
+        regular.setWeight(QFont::Normal);
+        m = QFontMetricsF(regular);
+        extra += syntheticbold::Widening(fc.font);
+    }
     run.advances.resize(std::size_t(text.size()));
     for (int i = 0; i < text.size(); ++i) {
         double a;
@@ -258,10 +270,14 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
             return true;
         }
         QPainterPath glyphs;
-        double pos = ox;
-        for (int i = 0; i < run.text.size(); ++i) {
-            AddGlyph(&glyphs, fc, QPointF(pos, oy), run.text[i]);
-            pos += run.advances[std::size_t(i)];
+        if (fc.syntheticBold) {
+            glyphs = syntheticbold::RunOutline(fc.font, run.text, run.advances, ox, oy);
+        } else {
+            double pos = ox;
+            for (int i = 0; i < run.text.size(); ++i) {
+                AddGlyph(&glyphs, fc, QPointF(pos, oy), run.text[i]);
+                pos += run.advances[std::size_t(i)];
+            }
         }
         d->path.addPath(frame.map(glyphs));
         return true;
@@ -307,10 +323,22 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     glyphs.setFillRule(Qt::WindingFill);
     // Vertical faces: upright full-width characters with the font's vertical forms and
     // half-width ones turned along the column, always as outlines.
+    // Bold without a bold face: emboldened outlines, as measured.
+    QPainterPath lines;
+    const bool ownOutlines = fc.vertical || fc.syntheticBold;
     if (fc.vertical)
         glyphs = verticaltext::RunOutlineFor(fc.font, run.text, run.advances, ox, oy, fc.ascent,
                                              fc.descent);
-    for (int i = 0; !fc.vertical && i < run.text.size(); ++i) {
+    else if (fc.syntheticBold) {
+        glyphs = syntheticbold::RunOutline(fc.font, run.text, run.advances, ox, oy);
+        // The lines Qt would draw with its own text.
+        const double w = std::max(1.0, m.lineWidth());
+        if (fc.font.underline())
+            lines.addRect(QRectF(ox, oy + m.underlinePos(), run.width, w));
+        if (fc.font.strikeOut())
+            lines.addRect(QRectF(ox, oy - m.strikeOutPos(), run.width, w));
+    }
+    for (int i = 0; !ownOutlines && i < run.text.size(); ++i) {
         const QChar ch = run.text[i];
         const double adv = run.advances[std::size_t(i)];
         if (!ch.isSpace()) {
@@ -329,6 +357,8 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         painter->setRenderHint(QPainter::Antialiasing,
                                !d->Mono() && !(fc.font.styleStrategy() & QFont::NoAntialias));
         painter->fillPath(glyphs.intersected(window), QColor::fromRgb(d->Color(s.textColor)));
+        if (!lines.isEmpty())
+            painter->fillPath(lines, QColor::fromRgb(d->Color(s.textColor)));
     }
     if (d->kind == Target::Printer)
         painter->restore();

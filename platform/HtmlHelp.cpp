@@ -1,9 +1,9 @@
 #include "HtmlHelp.h"
 
+#include "CHelpWindow.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -51,10 +51,10 @@ bool HtmlHelp(const QString& helpFile, UINT cmd, DWORD data)
     }
     auto open = [](const QString& page) {
         const QUrl url = QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath());
-        return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+        return Opener() ? Opener()(url) : CHelpWindow::ShowPage(url);
     };
-    // A page that cannot be shown falls back to the contents; when no browser shows either,
-    // the user is told so.
+    // A page that cannot be shown falls back to the contents; when neither can be shown, the
+    // user is told so.
     const QString page = HtmlHelpPage(helpFile, cmd, data);
     if (open(page) || (page != helpFile && open(helpFile)))
         return true;

@@ -10,8 +10,11 @@
 #include "TextPageSupport.h"
 
 #include "platform/CDC.h"
+#include "platform/CImeHelper.h"
 #include "text/CTxArtTextParts.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -38,6 +41,8 @@ CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
           static_cast<CTxPropertyPage*>(m_3d)})
         textpage::SwitchAcceleratorsInFields(page);
     DistributeToPages();
+    m_ime = std::make_unique<CImeHelper>(this, 1, 1);
+    m_text->TextEdit()->installEventFilter(this);
     connect(TabControl(), &QTabWidget::currentChanged, this, [this](int page) {
         const int left = m_activePage;
         m_activePage = page;
@@ -59,6 +64,17 @@ bool CArtSheet::OnKillActive(int page)
 }
 
 CArtSheet::~CArtSheet() = default;
+
+bool CArtSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_ime && m_text && watched == m_text->TextEdit()) {
+        if (event->type() == QEvent::FocusIn)
+            m_ime->SetConversionMode(2, 1, m_text->TextEdit(), 0);
+        else if (event->type() == QEvent::FocusOut)
+            m_ime->RestoreState();
+    }
+    return CTxPropertySheet::eventFilter(watched, event);
+}
 
 void CArtSheet::SetDefaults()
 {

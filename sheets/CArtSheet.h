@@ -9,7 +9,10 @@
 
 #include "text/ArtTextSettings.h"
 
+#include <memory>
+
 class CArt3DPage;
+class CImeHelper;
 class CArtDecoPage;
 class CArtOtlPage;
 class CArtShapePage;
@@ -54,8 +57,12 @@ public:
     void OnSelectionChanged(CTxParts* part) override;
     void ApplyToSelection(int code) override;
 
+    CImeHelper* Ime() const { return m_ime.get(); }
+
 protected:
     bool Accepts(CTxParts* part) const override;
+    // The text box asks for Japanese input while it has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CViewArtText* m_panel = nullptr;
@@ -68,4 +75,7 @@ private:
     ArtTextSettings m_settings;
     CTxArtTextParts* m_part = nullptr;
     int m_activePage = 0;
+    // The input-method guard of the sheet: made and ended with it, so that its end gives back
+    // any input state it saved.
+    std::unique_ptr<CImeHelper> m_ime;
 };

@@ -101,22 +101,84 @@ void CHenkei::UpdateLayout(CDC& dc, const ArtTextSettings& settings)
     MeasureEnvelope(dc);
 }
 
+void CHenkei::ScalePoints(double sx, double sy)
+{
+    for (int i = 0; i < 4; ++i) {
+        m_edgeA[i] = {m_edgeA[i].x * sx, m_edgeA[i].y * sy};
+        m_edgeB[i] = {m_edgeB[i].x * sx, m_edgeB[i].y * sy};
+    }
+}
+
+bool CHenkei::TextCrossesEdges() const
+{
+    return (m_settings.uprightChars == 0) != (m_settings.horizontal != 0);
+}
+
+void CHenkei::ScaleEdge(DPoint edge[4], double sx, double sy, double bend)
+{
+    const DPoint p0 = edge[0], p3 = edge[3];
+    for (int i = 0; i < 4; ++i) {
+        const double f = i / 3.0;
+        const DPoint chord{p0.x + f * (p3.x - p0.x), p0.y + f * (p3.y - p0.y)};
+        edge[i] = {chord.x * sx + (edge[i].x - chord.x) * bend,
+                   chord.y * sy + (edge[i].y - chord.y) * bend};
+    }
+}
+
 void CHenkei::LoadPreset(double presetW, double presetH, double boxW, double boxH)
 {
     const EnvelopePreset* p = GetPreset(m_settings.shapeIndex);
     if (!p || presetW == 0.0 || presetH == 0.0)
         return;
     for (int i = 0; i < 4; ++i) {
-        m_edgeA[i] = {p->edgeA[2 * i] * boxW / presetW, p->edgeA[2 * i + 1] * boxH / presetH};
-        m_edgeB[i] = {p->edgeB[2 * i] * boxW / presetW, p->edgeB[2 * i + 1] * boxH / presetH};
+        m_edgeA[i] = {double(p->edgeA[2 * i]), double(p->edgeA[2 * i + 1])};
+        m_edgeB[i] = {double(p->edgeB[2 * i]), double(p->edgeB[2 * i + 1])};
     }
+    double sx = boxW / presetW, sy = boxH / presetH;
+    if (!TextCrossesEdges()) {
+        ScalePoints(sx, sy);
+        return;
+    }
+    // The text runs from edge A to edge B: the edges' bends are drawn to the text's thickness
+    // across, and the straight chords between their ends take the rest of the box along. Edges
+    // whose chords do not part along (a lens) keep the plain scaling.
+    const bool horizontal = m_settings.horizontal != 0;
+    const double bend = horizontal ? sy : sx;
+    const double span = ChordSpanAlong();
+    if (span < 1.0) {
+        ScalePoints(sx, sy);
+        return;
+    }
+    const double room = std::max(0.0, (horizontal ? presetW : presetH) - span) * bend;
+    (horizontal ? sx : sy) = std::max(0.0, (horizontal ? boxW : boxH) - room) / span;
+    ScaleEdge(m_edgeA, sx, sy, bend);
+    ScaleEdge(m_edgeB, sx, sy, bend);
+}
+
+double CHenkei::ChordSpanAlong() const
+{
+    const bool horizontal = m_settings.horizontal != 0;
+    const auto along = [&](const DPoint& q) { return horizontal ? q.x : q.y; };
+    const double ends[4] = {along(m_edgeA[0]), along(m_edgeA[3]), along(m_edgeB[0]),
+                            along(m_edgeB[3])};
+    return *std::max_element(ends, ends + 4) - *std::min_element(ends, ends + 4);
 }
 
 void CHenkei::ScaleEnvelope(CDC& dc, double sx, double sy)
 {
-    for (int i = 0; i < 4; ++i) {
-        m_edgeA[i] = {m_edgeA[i].x * sx, m_edgeA[i].y * sy};
-        m_edgeB[i] = {m_edgeB[i].x * sx, m_edgeB[i].y * sy};
+    const double along = m_settings.horizontal ? m_envelopeSize.x : m_envelopeSize.y;
+    if (!TextCrossesEdges() || ChordSpanAlong() < 0.01 * along) {
+        ScalePoints(sx, sy);
+    } else {
+        // Resizing keeps the bends drawn to the thickness across (see LoadPreset); the chords
+        // take what the new length leaves them, so that the envelope still grows by the factor.
+        const bool horizontal = m_settings.horizontal != 0;
+        const double bend = horizontal ? sy : sx, span = ChordSpanAlong();
+        const double room = std::max(0.0, along - span);
+        double& chord = horizontal ? sx : sy;
+        chord = std::max(0.0, along * chord - room * bend) / span;
+        ScaleEdge(m_edgeA, sx, sy, bend);
+        ScaleEdge(m_edgeB, sx, sy, bend);
     }
     MeasureEnvelope(dc);
 }
@@ -170,8 +232,7 @@ void CHenkei::SubCurve(const DPoint p[4], double t0, double t1, DPoint out[4])
 
 void CHenkei::CellCurves(double s0, double s1, double b0, double b1, DPoint c[4], DPoint d[4]) const
 {
-    const bool alongEdges = (m_settings.uprightChars == 0) == (m_settings.horizontal != 0);
-    if (alongEdges) {
+    if (!TextCrossesEdges()) {
         DPoint a[4], b[4];
         SubCurve(m_edgeA, s0, s1, a);
         SubCurve(m_edgeB, s0, s1, b);

@@ -58,10 +58,17 @@ public:
     // box, otherwise the edges stay.
     void UpdateLayout(CDC& dc, const ArtTextSettings& settings);
     // Edges of the settings' preset scaled by box / preset size. A shapeIndex without a preset
-    // leaves the edges as they are.
+    // leaves the edges as they are. When the text runs from edge A to edge B (a horizontal text
+    // between the side edges of presets 3, 5 and 7, a vertical text between a top and a bottom
+    // edge), each edge's bend away from its straight chord is scaled with the box across the
+    // text, not along it: a long text then lies in a band that bends as much as one character
+    // does, instead of bending every character by a share of the whole text's length.
     void LoadPreset(double presetW, double presetH, double boxW, double boxH);
-    // Multiplies every control x by sx and y by sy, then measures.
+    // Multiplies every control x by sx and y by sy (the bends of edges the text runs between
+    // by the factor across, as in LoadPreset), then measures.
     void ScaleEnvelope(CDC& dc, double sx, double sy);
+    // True when the text runs from edge A to edge B rather than along them.
+    bool TextCrossesEdges() const;
     // envelopeSize, envelopeOffset, textSize (and the extrusion when set) from the edges.
     void MeasureEnvelope(CDC& dc);
     // Draws with the envelope box's top-left at (x, y), turned by angle degrees about centre and
@@ -97,6 +104,14 @@ public:
                                  DPoint& maximum);
     static DPoint FixedToPoint(const POINTFX& p);
     static POINTFX FixedMidpoint(const POINTFX& a, const POINTFX& b);
+
+    // Distance along the text between the outermost end points of the two edges.
+    double ChordSpanAlong() const;
+    // Scales every control point by (sx, sy).
+    void ScalePoints(double sx, double sy);
+    // Scales the chord between an edge's end points by (sx, sy) and the points' offsets from
+    // it by bend in both directions.
+    static void ScaleEdge(DPoint edge[4], double sx, double sy, double bend);
 
     // ---- State ----------------------------------------------------------------------------------
     ArtTextSettings m_settings;

@@ -161,6 +161,12 @@ public:
     double AvailableLength(int along);
     int BreakLine(int line);
     int CheckKinsoku(int line, UINT previousCode, UINT currentCode, int bytesThrough);
+    // Length of the first bytes of a line with every gap squeezed (letter spacing ignored).
+    double SqueezedLength(int line, int bytes) const;
+    // Bytes a line keeps when it was squeezed through its first keep bytes (the squeezed
+    // character starting at squeezedStart): more when closing marks follow and fit squeezed,
+    // fewer when they do not (the last character that may begin a line goes down with them).
+    int SqueezeKeep(int line, int keep, int squeezedStart);
     void JustifyLine(int line, int bytes, int* count, double* extent, int* next);
     double PositionLine(int line);
     int CountLineChars(int line) const;

@@ -179,30 +179,65 @@ double CTxTextParts::AvailableLength(int along)
 
 // ---- One line ---------------------------------------------------------------------------------
 
+double CTxTextParts::SqueezedLength(int line, int bytes) const
+{
+    // Each gap closes by a quarter of the two advances, at most half the previous one.
+    const TextEditBuffer& b = *m_pBuffer;
+    const int first = b.lines[std::size_t(line)].first, end = first + bytes;
+    double t = 0.0, q = 0.0;
+    for (int k = first; k < end;) {
+        UINT code = 0;
+        const int n = CharAt(k, end, &code);
+        const double m = b.advances[std::size_t(k)];
+        if (k > first)
+            t = std::max(t - (m + q) / 4, t - q / 2);
+        t += m;
+        q = m;
+        k += n;
+    }
+    return t;
+}
+
+int CTxTextParts::SqueezeKeep(int line, int keep, int squeezedStart)
+{
+    // Closing marks right after the squeezed one may not begin the next line either: they are
+    // squeezed in as well, or, when they do not fit, the last character before them that may
+    // begin a line goes down with them.
+    const TextEditBuffer& b = *m_pBuffer;
+    const TextLineRecord& rec = b.lines[std::size_t(line)];
+    const int first = rec.first, end = rec.first + rec.count;
+    int run = keep;
+    UINT code = 0;
+    while (first + run < end) {
+        const int n = CharAt(first + run, end, &code);
+        if (!IsKinsokuLineStart(code))
+            break;
+        run += n;
+    }
+    if (run > keep) {
+        if (SqueezedLength(line, run) <= AvailableLength(1))
+            return run;
+        // The last character before the squeezed one that may begin a line, unless it is the
+        // line's first.
+        int head = -1;
+        for (int k = first; k < squeezedStart;) {
+            const int n = CharAt(k, squeezedStart, &code);
+            if (!IsKinsokuLineStart(code))
+                head = k;
+            k += n;
+        }
+        if (head > first)
+            return head - first;
+    }
+    return keep;
+}
+
 int CTxTextParts::CheckKinsoku(int line, UINT previousCode, UINT currentCode, int bytesThrough)
 {
     TextEditBuffer& b = *m_pBuffer;
     const TextLineRecord& rec = b.lines[std::size_t(line)];
-    if (IsKinsokuLineStart(currentCode)) {
-        // The line through the current character squeezed: each gap closes by a quarter of the
-        // two advances, at most half the previous one.
-        const double A = AvailableLength(1);
-        double t = 0.0, q = 0.0;
-        const int end = rec.first + bytesThrough;
-        bool first = true;
-        for (int k = rec.first; k < end;) {
-            UINT code = 0;
-            const int bytes = CharAt(k, end, &code);
-            const double m = b.advances[std::size_t(k)];
-            if (!first)
-                t = std::max(t - (m + q) / 4, t - q / 2);
-            t += m;
-            q = m;
-            first = false;
-            k += bytes;
-        }
-        return t <= A ? 1 : 0;
-    }
+    if (IsKinsokuLineStart(currentCode))
+        return SqueezedLength(line, bytesThrough) <= AvailableLength(1) ? 1 : 0;
     // The previous character moves down with the current one, unless it begins the line.
     if (IsKinsokuLineEnd(previousCode)) {
         int k = rec.first, prevStart = -1;
@@ -321,8 +356,16 @@ int CTxTextParts::BreakLine(int line)
                     keep = k - first;
                     extent = pos0;
                 } else if (r == 1) {
-                    keep = k + bytes - first;
+                    keep = SqueezeKeep(line, k + bytes - first, k);
                     JustifyLine(line, keep, nullptr, &extent, nullptr);
+                    // A paragraph's line feed stays with its squeezed last character rather
+                    // than making an empty line of its own.
+                    UINT rest = 0;
+                    if (keep < rec.count && keep + CharAt(first + keep, end, &rest) == rec.count &&
+                        rest == 0x0A) {
+                        b.positions[std::size_t(first + keep)] = extent;
+                        keep = rec.count;
+                    }
                     if (keep == rec.count) {
                         if (line == b.l - 1)
                             b.positions[std::size_t(end)] = extent;

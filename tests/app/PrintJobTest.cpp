@@ -1,22 +1,26 @@
 // The print loop of the canvas view on a PDF printer: which sheet, side and card records each
 // printed page shows (records per label, sides, copies, ranges), the paper check, a job that
-// breaks off, and the printed PDF against the canvas.
+// breaks off, the printed PDF against the canvas, and bold text of a face without a bold form.
 #include "CMainFrame.h"
 #include "CPrintInfo.h"
 #include "CQuorvi3App.h"
 #include "SheetTestSupport.h"
 
 #include "CSheetRenderer.h"
+#include "ImageInk.h"
 #include "TestFolders.h"
 #include "graphics/CUserException.h"
+#include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
 #include "model/CTxBlockEffectFrame.h"
+#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "text/CTxTextParts.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -554,4 +559,89 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     for (const char* footer : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"})
         EXPECT_TRUE(printed.contains(QString::fromLatin1(footer))) << footer;
     frame.reset();
+}
+
+// Bold text in a face without a bold form (IPA Gothic), horizontal and vertical, saved and opened
+// again, shows heavier strokes than the same text regular in every output: the label view, the
+// sheet view, the printed bitmap bands and the PDF printed directly (vector outlines). The ink
+// of the text is what a render has beyond that of the same card without it.
+TEST(PrintJob, BoldTextOfAFaceWithoutBoldShowsInEveryOutput)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    RegisterStorableClasses();
+    // Ink of the label view, the sheet view, the bitmap print and the direct print, of the card
+    // without text, with the regular and with the bold text.
+    int inks[3][4] = {};
+    for (int horizontal : {1, 0})
+        for (int kind : {0, 1, 2}) {
+            SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+            ScopedTestFolders folders;
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("bold.3zk"));
+            {
+                CQuorvi3Doc doc;
+                SetFixedPaper(doc, 1000, 600, {Block(1, 1, 800, 400, 100, 100)});
+                auto* part = new CTxTextParts;
+                part->Header().direction = WORD(horizontal);
+                TextStyleRecord st;
+                const std::string face = cp932::FromUtf8("ＭＳ ゴシック");
+                std::memcpy(st.face, face.data(), face.size());
+                st.unit = 0;
+                st.size = 240;
+                st.fillKind = 1;
+                st.styleBits = kind == 2 ? TextStyleRecord::kBold : 0;
+                const std::string text = cp932::FromUtf8("名刺印刷");
+                ASSERT_TRUE(part->SetText(text, std::vector<BYTE>(text.size(), 0), {st}));
+                part->SetBox(DRect{-350, -100, 350, 100});
+                part->Expand();
+                part->ComputeAdvances(static_cast<CDC*>(nullptr));
+                part->Relayout(0);
+                part->FitAcross(1);
+                part->Compact();
+                if (kind)
+                    doc.GetFrontPages()[0]->AddParts(part);
+                else
+                    delete part;
+                doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+                ASSERT_TRUE(doc.OnSaveDocument(path));
+            }
+            CQuorvi3Doc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            CQuorvi3View view(&doc);
+            view.OnInitialUpdate();
+            view.SetPaperCheck(0);
+            for (int sheet : {0, 1}) {
+                view.SetSheetMode(sheet);
+                SheetImage canvas(sheet ? 1000 : 800, sheet ? 600 : 400, 0.5);
+                CSheetRenderOptions options = view.GetSheetRenderOptions(&canvas.dc);
+                CSheetRenderer(doc, options).DrawSheet(&canvas.dc);
+                inks[kind][sheet] = DarkPixels(canvas.image);
+                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+                    canvas.image.save(QString::fromLocal8Bit(keep) +
+                                      QStringLiteral("/bold%1_view%2.png").arg(kind).arg(sheet));
+            }
+            for (int direct : {0, 1}) {
+                CProfile::WriteProfileInt("Config", "PrintDirect", direct);
+                const QString pdf = dir.filePath(QStringLiteral("print%1.pdf").arg(direct));
+                CPrintInfo info;
+                ASSERT_EQ(PrintToPdf(view, doc, pdf, 127, info), 1)
+                    << info.m_strError.toStdString();
+                const QImage printed =
+                    Rasterise(pdf, 127, dir.filePath(QStringLiteral("page%1").arg(direct)));
+                ASSERT_FALSE(printed.isNull());
+                inks[kind][2 + direct] = DarkPixels(printed);
+                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
+                    printed.save(QString::fromLocal8Bit(keep) +
+                                 QStringLiteral("/bold%1_print%2.png").arg(kind).arg(direct));
+            }
+            if (kind < 2)
+                continue;
+            const char* ways[4] = {"label view", "sheet view", "bitmap print", "direct print"};
+            for (int i = 0; i < 4; ++i) {
+                const int regular = inks[1][i] - inks[0][i], heavy = inks[2][i] - inks[0][i];
+                EXPECT_GT(regular, 500) << ways[i];
+                EXPECT_GT(heavy, regular * 3 / 2) << ways[i] << ": " << regular << " regular";
+            }
+        }
 }

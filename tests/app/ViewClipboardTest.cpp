@@ -1,17 +1,25 @@
-// Cut, copy, paste and delete of parts through the main frame's edit commands and the clipboard.
+// Cut, copy, paste and delete of parts through the main frame's edit commands and the clipboard,
+// and pasting what other programs copied.
 #include "FrameTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include "app/CViewCanvasSite.h"
 #include "graphics/StorableClasses.h"
+#include "carddata/CTxFrameParts.h"
+#include "graphics/CDIB.h"
 #include "model/CTxImageParts.h"
+#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
+#include <QUrl>
+#include <functional>
 
 using namespace sheettest;
 
@@ -254,4 +262,124 @@ TEST_F(ViewClipboard, PasteAfterARefusedFileReadsCurrentRecords)
     const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data(
         QString::fromLatin1(CQuorvi3View::kPartsMimeType));
     EXPECT_EQ(CQuorvi3View::StoreParts({pasted}, &Doc()), copied);
+}
+
+TEST_F(ViewClipboard, WhatOtherProgramsCopyPastesWithCtrlVAsANewCentredPart)
+{
+    Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    Frame().activateWindow();
+    View().setFocus();
+    ProcessEvents();
+
+    QImage red(10, 6, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, format);
+        return bytes;
+    };
+    const QString pictureFile = m_folders.Path(QStringLiteral("logo.png"));
+    ASSERT_TRUE(red.save(pictureFile));
+    const QString textFile = m_folders.Path(QStringLiteral("notes.txt"));
+    QFile(textFile).open(QIODevice::WriteOnly);
+
+    auto typed = [](const char* type, const QByteArray& data) {
+        return [type, data] {
+            auto* mime = new QMimeData;
+            mime->setData(QString::fromLatin1(type), data);
+            return mime;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<QMimeData*()> make;
+        bool picture;
+    } pasteable[] = {
+        {"png", typed("image/png", encoded("PNG")), true},
+        {"bmp", typed("image/bmp", encoded("BMP")), true},
+        {"jpeg", typed("image/jpeg", encoded("JPEG")), true},
+        {"image data",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setImageData(red);
+             return mime;
+         },
+         true},
+        {"copied picture file",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setUrls({QUrl::fromLocalFile(pictureFile)});
+             mime->setText(pictureFile);
+             return mime;
+         },
+         true},
+        {"text",
+         [] {
+             auto* mime = new QMimeData;
+             mime->setText(QStringLiteral("山田 太郎\n営業部"));
+             return mime;
+         },
+         false},
+    };
+    for (const auto& c : pasteable) {
+        QGuiApplication::clipboard()->setMimeData(c.make());
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE)) << c.what;
+        Frame().UpdateCommandUI(); // as the frame's update timer does
+        const int before = m_page->GetPartsCount();
+        QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(m_page->GetPartsCount(), before + 1) << c.what;
+        ASSERT_EQ(m_page->GetSelectedCount(), 1) << c.what;
+        CTxParts* pasted = m_page->GetSelection().front();
+        const DRect box = pasted->GetPointsBox();
+        EXPECT_NEAR((box.left + box.right) / 2, 0.0, 1.0) << c.what;
+        EXPECT_NEAR((box.top + box.bottom) / 2, 0.0, 1.0) << c.what;
+        if (c.picture) {
+            auto* image = dynamic_cast<CTxImageParts*>(pasted);
+            ASSERT_NE(image, nullptr) << c.what;
+            ASSERT_NE(image->GetDIB(), nullptr) << c.what;
+            EXPECT_EQ(image->GetDIB()->GetWidth(), 10) << c.what;
+            EXPECT_EQ(image->GetDIB()->GetHeight(), 6) << c.what;
+        } else {
+            auto* frame = dynamic_cast<CTxFrameParts*>(pasted);
+            ASSERT_NE(frame, nullptr) << c.what;
+            EXPECT_EQ(frame->ShownText(), cp932::FromQString(QStringLiteral("山田 太郎\r\n営業部")));
+            EXPECT_GT(box.right - box.left, 50.0);
+        }
+    }
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    // Each paste is one undo step.
+    const int pastedCount = m_page->GetPartsCount();
+    Frame().OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(View().GetCurrentPage()->GetPartsCount(), pastedCount - 1);
+
+    // Nothing to make a part of: a copied file that is no picture, blank text; and in sheet
+    // mode only the program's own parts paste.
+    const std::function<QMimeData*()> nothing[] = {
+        [&] {
+            auto* mime = new QMimeData;
+            mime->setUrls({QUrl::fromLocalFile(textFile)});
+            mime->setText(textFile);
+            return mime;
+        },
+        [] {
+            auto* mime = new QMimeData;
+            mime->setText(QStringLiteral("  \n "));
+            return mime;
+        },
+    };
+    for (const auto& make : nothing) {
+        QGuiApplication::clipboard()->setMimeData(make());
+        EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    }
+    QGuiApplication::clipboard()->setMimeData(pasteable[5].make());
+    ResetFrame();
+    m_doc = std::make_unique<CQuorvi3Doc>();
+    SetFixedPaper(Doc(), 2100, 2970, {Block(2, 2, 910, 550, 100, 100, 10)});
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    Frame().OnCommand(ID_SHEET_MODE);
+    ASSERT_TRUE(View().IsSheetMode());
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 }

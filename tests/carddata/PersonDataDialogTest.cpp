@@ -1,6 +1,7 @@
 // The card-record editor driven through its controls: every field in and out, the record
 // operations (with the cases that used to write a typed person over another record), the kind
-// labels, the keyboard, the photo, the address search and how the dialog looks.
+// labels, the keyboard, the input method, the photo, the address search and how the dialog looks.
+#include "FakeImeBackend.h"
 #include "TestFolders.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -543,3 +545,52 @@ TEST_F(PersonDataDialogTest, EveryTextFitsItsControl)
 }
 
 } // namespace
+
+// The names, and in the Japanese view the addresses and the company block, switch the input
+// method to full-width hiragana while they have the focus; leaving them gives the state back.
+TEST(PersonDataDialogIme, JapaneseFieldsSwitchTheInputMethodWhileFocused)
+{
+    ScopedTestFolders folders;
+    FakeIme ime;
+    CImeHelper::SetBackend(&ime);
+    {
+        D dlg;
+        QWidget* name = dlg.Control(D::IDC_NAME);
+        QWidget* address = dlg.Control(D::IDC_ADDRESS1);
+        QWidget* tel = dlg.Control(D::IDC_TEL);
+        const FakeIme::State user{0, IME_CMODE_ROMAN, 0}; // closed, Latin
+        for (QWidget* w : {static_cast<QWidget*>(&dlg), name, address, tel})
+            ime.contexts[w] = user;
+        const DWORD hiragana = IME_CMODE_ROMAN | IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+
+        // The name field has the focus when the dialog opens.
+        QTest::mouseClick(name, Qt::LeftButton);
+        ASSERT_TRUE(name->hasFocus());
+        EXPECT_EQ(ime.contexts[name].open, 1);
+        EXPECT_EQ(ime.contexts[name].conversion, hiragana);
+        // The user's state goes back through the dialog when the field is left.
+        ime.contexts[&dlg] = FakeIme::State{1, 0, 0};
+        QTest::mouseClick(tel, Qt::LeftButton);
+        ASSERT_TRUE(tel->hasFocus());
+        EXPECT_EQ(ime.contexts[&dlg].open, user.open);
+        EXPECT_EQ(ime.contexts[&dlg].conversion, user.conversion);
+        EXPECT_EQ(ime.contexts[tel].conversion, user.conversion); // a Latin field
+
+        QTest::mouseClick(address, Qt::LeftButton);
+        EXPECT_EQ(ime.contexts[address].conversion, hiragana);
+        QTest::mouseClick(tel, Qt::LeftButton);
+
+        // In the English view the address takes Latin input as typed.
+        ime.contexts[address] = user;
+        qobject_cast<QRadioButton*>(dlg.Control(D::IDC_ENGLISH))->click();
+        QTest::mouseClick(address, Qt::LeftButton);
+        ASSERT_TRUE(address->hasFocus());
+        EXPECT_EQ(ime.contexts[address].open, user.open);
+        EXPECT_EQ(ime.contexts[address].conversion, user.conversion);
+    }
+    CImeHelper::SetBackend(nullptr);
+    EXPECT_EQ(ime.outstanding, 0);
+}

@@ -1,15 +1,19 @@
 // Device context: fonts through the face-name table, text output, extents and metrics, printer
 // device capabilities.
 #include "DcTestSupport.h"
+#include "ImageInk.h"
 
 #include "Cp932.h"
 #include "FaceNames.h"
+#include "GlyphMetrics.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -263,4 +267,75 @@ TEST(CDCPrinterTest, PdfPrinterAt600Dpi)
     dc.EndPage();
     EXPECT_GT(dc.EndDoc(), 0);
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("out.pdf"))).size(), 500);
+}
+
+// Bold in a face without a bold form (IPA Gothic) is made from emboldened outlines with widened
+// advances, alike on a bitmap and in a PDF's vector drawing: the strokes come out heavier than
+// the regular ones and the text as much wider as the glyph metrics say.
+TEST(CDCTextTest, BoldWithoutABoldFaceIsSynthesisedOnBitmapsAndInPdf)
+{
+    const std::string text = cp932::FromUtf8("名刺印刷");
+    const auto draw = [&](CDC& dc, LONG weight) {
+        CFont font;
+        LOGFONT lf = Font("IPAGothic", -48);
+        lf.lfWeight = weight;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        const SIZE extent = dc.GetTextExtent(text);
+        dc.TextOut(10, 10, text);
+        GLYPHMETRICS gm;
+        const DWORD got = GetGlyphMetrics(dc, 0x96BC, &gm); // 名
+        dc.SelectObject(old);
+        EXPECT_NE(got, GDI_ERROR);
+        return std::make_pair(extent.cx, int(gm.gmCellIncX));
+    };
+    // Bitmaps (the canvas and bitmap printing draw into images).
+    MemoryDc regular(240, 80), bold(240, 80);
+    const auto [regularWidth, regularCell] = draw(regular.dc, FW_NORMAL);
+    const auto [boldWidth, boldCell] = draw(bold.dc, FW_BOLD);
+    EXPECT_EQ(regularWidth, 4 * 48);
+    EXPECT_EQ(boldWidth, 4 * 50); // a 24th of the em wider each
+    EXPECT_EQ(boldCell, 50);
+    EXPECT_EQ(regularCell, 48);
+    const int regularInk = DarkPixels(regular.Image()), boldInk = DarkPixels(bold.Image());
+    EXPECT_GT(boldInk, regularInk * 3 / 2) << regularInk << " " << boldInk;
+
+    // The PDF, drawn as vector outlines and rasterised again.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QTemporaryDir dir;
+    int pdfInk[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const QString file = dir.filePath(QStringLiteral("bold%1.pdf").arg(i));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setResolution(96);
+        printer.setPageSize(QPageSize(QSizeF(240, 80), QPageSize::Point));
+        printer.setFullPage(true);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPrinter(&printer));
+        ASSERT_GT(dc.StartDoc("bold"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        draw(dc, i ? FW_BOLD : FW_NORMAL);
+        dc.EndPage();
+        ASSERT_GT(dc.EndDoc(), 0);
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), file,
+                           dir.filePath(QStringLiteral("p%1").arg(i))});
+        const QImage page(dir.filePath(QStringLiteral("p%1.png").arg(i)));
+        ASSERT_FALSE(page.isNull());
+        pdfInk[i] = DarkPixels(page);
+        if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
+            page.save(QString::fromUtf8(keep) + QStringLiteral("/bold_pdf%1.png").arg(i));
+            (i ? bold : regular)
+                .Image()
+                .save(QString::fromUtf8(keep) + QStringLiteral("/bold_bitmap%1.png").arg(i));
+        }
+    }
+    EXPECT_GT(pdfInk[1], pdfInk[0] * 3 / 2) << pdfInk[0] << " " << pdfInk[1];
+    EXPECT_NEAR(pdfInk[0], regularInk, regularInk / 10);
+    EXPECT_NEAR(pdfInk[1], boldInk, boldInk / 10);
 }

@@ -2,6 +2,7 @@
 // every control's change reaches the edited art text as one undo step (the snapshot holds the
 // values before it); the shape grid shows the engine's drawing of every shape; 挿入 inserts a
 // new art text from the working values.
+#include "FakeImeBackend.h"
 #include "PanelSiteFake.h"
 
 #include "sheets/CArt3DPage.h"
@@ -36,6 +37,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -602,4 +604,36 @@ TEST(ArtSheet, LeavingAPageWithABadValueKeepsTheUserOnIt)
     page->OffRadio()->click();
     depthText->setText(QStringLiteral("5.0"));
     EXPECT_TRUE(page->CanLeave());
+}
+
+// The text box asks for full-width hiragana while it has the focus; leaving it gives the user's
+// input state back through the sheet.
+TEST(ArtSheetIme, TheTextBoxSwitchesTheInputMethodWhileFocused)
+{
+    FakeIme ime;
+    CImeHelper::SetBackend(&ime);
+    {
+        CArtSheet sheet;
+        sheet.resize(420, 520);
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QWidget* text = sheet.TextPage()->TextEdit();
+        QWidget* size = sheet.TextPage()->SizeCombo();
+        const FakeIme::State user{0, IME_CMODE_ROMAN, 0};
+        ime.contexts[&sheet] = FakeIme::State{1, 0, 0};
+        ime.contexts[text] = user;
+
+        QTest::mouseClick(text, Qt::LeftButton);
+        ASSERT_TRUE(text->hasFocus());
+        EXPECT_EQ(ime.contexts[text].open, 1);
+        EXPECT_EQ(ime.contexts[text].conversion,
+                  IME_CMODE_ROMAN | IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE);
+        QTest::mouseClick(size, Qt::LeftButton);
+        EXPECT_FALSE(text->hasFocus());
+        EXPECT_EQ(ime.contexts[&sheet].open, user.open);
+        EXPECT_EQ(ime.contexts[&sheet].conversion, user.conversion);
+    }
+    CImeHelper::SetBackend(nullptr);
+    EXPECT_EQ(ime.outstanding, 0);
 }

@@ -3,6 +3,7 @@
 // extruded gradient, turned and mirrored) compared with reference pictures in tests/data.
 // QUORVI_WRITE_REFERENCES=1 writes the pictures anew.
 #include "text/CArtTextRenderer.h"
+#include "ArtTestSupport.h"
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
 #include "platform/CPen.h"
@@ -16,28 +17,7 @@
 
 namespace {
 
-// Tolerant comparison: a pixel differs when a channel is off by more than 40; at most 2 % of
-// the pixels may differ (glyph edges fall differently between font versions).
-void CompareWithReference(const QImage& rendered, const char* name)
-{
-    const QString path = QDir(QStringLiteral(QUORVI_TEST_DATA)).filePath(QString::fromLatin1(name));
-    if (qEnvironmentVariableIntValue("QUORVI_WRITE_REFERENCES") == 1) {
-        ASSERT_TRUE(rendered.save(path));
-        return;
-    }
-    QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), rendered.size());
-    int differing = 0;
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x) {
-            const QRgb a = rendered.pixel(x, y), b = reference.pixel(x, y);
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 40;
-        }
-    EXPECT_LE(differing, rendered.width() * rendered.height() / 50) << name;
-}
+using arttest::CompareWithReference;
 
 ArtTextSettings Sample()
 {

@@ -78,6 +78,73 @@ TEST(CHenkei, PresetLayoutScaleAndReplace)
     EXPECT_NE(CHenkei::GetPreset(30), nullptr);
 }
 
+// A text that runs from one edge to the other (a horizontal text between the side edges of
+// presets 3, 5 and 7, a vertical text between a top and a bottom edge) bends by its thickness
+// across, not by its length: a long text would otherwise bend every character into a ">".
+TEST(CHenkei, EdgesTheTextRunsBetweenBendByItsThickness)
+{
+    Canvas canvas(10, 10);
+    struct Case {
+        int shape;
+        int upright;
+        int horizontal;
+        int cx, cy;
+    };
+    const Case cases[] = {{3, 1, 1, 400, 50},
+                          {5, 1, 1, 400, 50},
+                          {7, 1, 1, 400, 50},
+                          {13, 0, 0, 50, 400},
+                          {8, 0, 0, 50, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.shape);
+        ArtTextSettings s = WithExtent(c.shape, c.cx, c.cy);
+        s.uprightChars = BYTE(c.upright);
+        s.horizontal = BYTE(c.horizontal);
+        CHenkei h;
+        h.ResetLayout(canvas.dc, s, 254.0);
+        const bool across = c.horizontal != 0;
+        const double thickness = across ? c.cy : c.cx, length = across ? c.cx : c.cy;
+        // The bend of each edge off its chord, along the text.
+        const auto bend = [&](const DPoint e[4]) {
+            double most = 0;
+            for (double t = 0; t <= 1.0; t += 0.05) {
+                const DPoint p = At(e, t);
+                const double chord =
+                    across ? e[0].x + t * (e[3].x - e[0].x) : e[0].y + t * (e[3].y - e[0].y);
+                most = std::max(most, std::abs((across ? p.x : p.y) - chord));
+            }
+            return most;
+        };
+        EXPECT_GT(bend(h.m_edgeB), 0.05 * thickness);
+        EXPECT_LT(bend(h.m_edgeB), 0.4 * thickness);
+        // The chords keep the text's length between the edges.
+        const double gap =
+            across ? h.m_edgeB[0].x - h.m_edgeA[0].x : h.m_edgeB[0].y - h.m_edgeA[0].y;
+        EXPECT_NEAR(gap, length, 0.2 * length);
+
+        // Resizing along keeps the bend; resizing across scales it.
+        const double before = bend(h.m_edgeB);
+        const DPoint box0 = h.m_envelopeSize;
+        h.ScaleEnvelope(canvas.dc, across ? 2.0 : 1.0, across ? 1.0 : 2.0);
+        EXPECT_NEAR(bend(h.m_edgeB), before, 1e-6);
+        EXPECT_NEAR(h.m_envelopeSize.x, box0.x * (across ? 2 : 1), 0.01 * box0.x);
+        EXPECT_NEAR(h.m_envelopeSize.y, box0.y * (across ? 1 : 2), 0.01 * box0.y);
+        h.ScaleEnvelope(canvas.dc, across ? 1.0 : 3.0, across ? 3.0 : 1.0);
+        EXPECT_NEAR(bend(h.m_edgeB), 3 * before, 1e-6);
+
+        // Choosing the preset again fits it into the current box.
+        const DPoint box = h.m_envelopeSize;
+        h.m_settings.shapeIndex = 0;
+        h.UpdateLayout(canvas.dc, h.m_settings);
+        CHenkei again;
+        again.CopyFrom(h);
+        again.m_settings = h.m_settings;
+        again.UpdateLayout(canvas.dc, s);
+        EXPECT_NEAR(again.m_envelopeSize.x, h.m_envelopeSize.x, 0.1 * box.x);
+        EXPECT_NEAR(again.m_envelopeSize.y, h.m_envelopeSize.y, 0.1 * box.y);
+    }
+}
+
 // The cell of the whole span and band is the whole envelope: for every preset, either pairing of
 // the edges, the four corners of the unit square land on the ends of the two edges, and the
 // middle of the cell on the middle between the edges' middles.
@@ -239,41 +306,63 @@ TEST(CHenkei, ExtrudedTextWithTooManyContoursIsNotDrawn)
     }
 }
 
-// Renders of an arch, a wave and a left-right envelope with upright characters, and the arch
-// extruded.
+namespace {
+
+struct RenderCase {
+    int shape;
+    int upright;
+    int extrude;
+    double angle;
+    const char* file;
+    int horizontal = 1;
+};
+
+// Renders of an arch, a wave and a left-right envelope with upright characters, the arch
+// extruded, a vertical text in a bulging envelope and a slant turned.
+const RenderCase kRenderCases[] = {
+    {8, 0, 0, 0.0, "henkei_bulge.png"},   {13, 0, 0, 0.0, "henkei_vertical.png", 0},
+    {6, 0, 0, 0.0, "henkei_wave.png"},    {3, 1, 0, 0.0, "henkei_sides.png"},
+    {2, 0, 1, 0.0, "henkei_arch_3d.png"}, {0, 0, 0, 20.0, "henkei_slant_turned.png"},
+};
+
+QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
+{
+    Canvas canvas(260, 280);
+    ArtTextSettings s =
+        CaseSettings(canvas.dc, c.shape, c.extrude, c.horizontal, 0x00802000, fault, leftOut);
+    s.engineMode = 1;
+    s.uprightChars = BYTE(c.upright);
+    s.rotateX = c.extrude ? 20.0 : 0.0;
+    CHenkei h;
+    h.ResetLayout(canvas.dc, s, 96.0);
+    if (fault == Fault::Unshaped) {
+        const double l = -h.m_envelopeOffset.x, t = -h.m_envelopeOffset.y;
+        const double w = h.m_envelopeSize.x, ht = h.m_envelopeSize.y;
+        for (int i = 0; i < 4; ++i) {
+            h.m_edgeA[i] = {l + w * i / 3, t};
+            h.m_edgeB[i] = {l + w * i / 3, t + ht};
+        }
+        h.MeasureEnvelope(canvas.dc);
+    }
+    const DPoint size = h.m_textSize;
+    const DPoint centre{10 + size.x / 2, 10 + size.y / 2};
+    EXPECT_EQ(h.Draw(canvas.dc, 10, 10, c.angle, fault == Fault::Mirrored ? 1 : 0, centre, 0), 1)
+        << c.file;
+    return canvas.image;
+}
+
+} // namespace
+
 TEST(CHenkei, RendersMatchTheirReferences)
 {
-    struct Case {
-        int shape;
-        int upright;
-        int extrude;
-        double angle;
-        const char* file;
-        int horizontal = 1;
-    };
-    const Case cases[] = {
-        {8, 0, 0, 0.0, "henkei_bulge.png"},   {13, 0, 0, 0.0, "henkei_vertical.png", 0},
-        {6, 0, 0, 0.0, "henkei_wave.png"},    {3, 1, 0, 0.0, "henkei_sides.png"},
-        {2, 0, 1, 0.0, "henkei_arch_3d.png"}, {0, 0, 0, 20.0, "henkei_slant_turned.png"},
-    };
-    for (const Case& c : cases) {
-        Canvas canvas(260, 280);
-        ArtTextSettings s = Sample("Art名刺", 300);
-        s.engineMode = 1;
-        s.shapeIndex = WORD(c.shape);
-        s.uprightChars = BYTE(c.upright);
-        s.extrude = DWORD(c.extrude);
-        s.depthMm = 30.0;
-        s.rotateX = c.extrude ? 20.0 : 0.0;
-        s.fillColor = 0x00802000;
-        s.horizontal = BYTE(c.horizontal);
-        CArtShared(96.0).GetGlyphMetrics(canvas.dc, s);
-        CHenkei h;
-        h.ResetLayout(canvas.dc, s, 96.0);
-        const DPoint size = h.m_textSize;
-        const DPoint centre{10 + size.x / 2, 10 + size.y / 2};
-        EXPECT_EQ(h.Draw(canvas.dc, 10, 10, c.angle, 0, centre, 0), 1) << c.file;
-        EXPECT_GT(CountNonWhite(canvas.image), 500) << c.file;
-        CompareWithReference(canvas.image, c.file);
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectRenderMatches([&](Fault f, int i) { return Render(c, f, i); }, c.file);
+}
+
+// The comparison sees a wrong shape: each reference rejects a render with any one character
+// left out, one without its shape and a mirrored one.
+TEST(CHenkei, ReferencesRejectWrongRenders)
+{
+    for (const RenderCase& c : kRenderCases)
+        ExpectWrongRendersRejected([&](Fault f, int i) { return Render(c, f, i); }, c.file, 5);
 }

@@ -205,36 +205,50 @@ TEST(CTypeAlign, StoredBlockByCurveForm)
     }
 }
 
+namespace {
+
+struct RenderCase {
+    int shape;
+    int extrude;
+    double angle;
+    WORD flags;
+    const char* file;
+    int horizontal = 1;
+};
+
+const RenderCase kRenderCases[] = {
+    {0, 0, 0.0, 0, "curve_arc_over.png"},  {5, 0, 0.0, 0, "curve_arch_vertical.png", 0},
+    {2, 0, 0.0, 0, "curve_circle.png"},    {6, 0, 0.0, 0, "curve_wave.png"},
+    {8, 1, 0.0, 0, "curve_rising_3d.png"}, {1, 0, 30.0, 1, "curve_arc_under_turned.png"},
+};
+
+QImage Render(const RenderCase& c, Fault fault = Fault::None, int leftOut = 0)
+{
+    Canvas canvas(260, 260);
+    const int shape = fault == Fault::Unshaped ? 4 : c.shape; // 4: a straight base line
+    const ArtTextSettings s =
+        CaseSettings(canvas.dc, shape, c.extrude, c.horizontal, 0x00206000, fault, leftOut);
+    CTypeAlign e;
+    e.ResetLayout(canvas.dc, s, 96.0);
+    const DPoint size = e.m_textSize;
+    const DPoint centre{10 + size.x / 2, 10 + size.y / 2};
+    const WORD flags = fault == Fault::Mirrored ? WORD(c.flags ^ 1) : c.flags;
+    EXPECT_EQ(e.Draw(canvas.dc, 10, 10, c.angle, flags, centre, 0), 1) << c.file;
+    return canvas.image;
+}
+
+} // namespace
+
 TEST(CTypeAlign, RendersMatchTheirReferences)
 {
-    struct Case {
-        int shape;
-        int extrude;
-        double angle;
-        WORD flags;
-        const char* file;
-        int horizontal = 1;
-    };
-    const Case cases[] = {
-        {0, 0, 0.0, 0, "curve_arc_over.png"},  {5, 0, 0.0, 0, "curve_arch_vertical.png", 0},
-        {2, 0, 0.0, 0, "curve_circle.png"},    {6, 0, 0.0, 0, "curve_wave.png"},
-        {8, 1, 0.0, 0, "curve_rising_3d.png"}, {1, 0, 30.0, 1, "curve_arc_under_turned.png"},
-    };
-    for (const Case& c : cases) {
-        Canvas canvas(260, 260);
-        ArtTextSettings s = Sample("Art名刺", 300);
-        s.shapeIndex = WORD(c.shape);
-        s.extrude = DWORD(c.extrude);
-        s.depthMm = 30.0;
-        s.fillColor = 0x00206000;
-        s.horizontal = BYTE(c.horizontal);
-        CArtShared(96.0).GetGlyphMetrics(canvas.dc, s);
-        CTypeAlign e;
-        e.ResetLayout(canvas.dc, s, 96.0);
-        const DPoint size = e.m_textSize;
-        const DPoint centre{10 + size.x / 2, 10 + size.y / 2};
-        EXPECT_EQ(e.Draw(canvas.dc, 10, 10, c.angle, c.flags, centre, 0), 1) << c.file;
-        EXPECT_GT(CountNonWhite(canvas.image), 500) << c.file;
-        CompareWithReference(canvas.image, c.file);
-    }
+    for (const RenderCase& c : kRenderCases)
+        ExpectRenderMatches([&](Fault f, int i) { return Render(c, f, i); }, c.file);
+}
+
+// The comparison sees a wrong shape: each reference rejects a render with any one character
+// left out, one without its shape and a mirrored one.
+TEST(CTypeAlign, ReferencesRejectWrongRenders)
+{
+    for (const RenderCase& c : kRenderCases)
+        ExpectWrongRendersRejected([&](Fault f, int i) { return Render(c, f, i); }, c.file, 5);
 }

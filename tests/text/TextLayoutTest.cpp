@@ -66,6 +66,18 @@ TEST(TextLayout, LineBreaksFollowTheJapaneseRules)
         {"small kana is a line-start character", "あいうえおっ", 50, {"あいうえおっ"}},
         {"character wider than the box stands alone", "あい", 5, {"あ", "い"}},
         {"paragraphs end lines", "あい\nう", 50, {"あい\n", "う"}},
+        {"comma after a squeezed long-vowel mark is squeezed in too",
+         "あいうえおー、か",
+         50,
+         {"あいうえおー、", "か"}},
+        {"comma that cannot follow the squeezed mark takes a character down with it",
+         "あいー、う",
+         22,
+         {"あ", "いー、", "う"}},
+        {"squeezed last character of a paragraph keeps its line feed",
+         "あいうえお。\nか",
+         50,
+         {"あいうえお。\n", "か"}},
     };
     for (const Case& c : cases) {
         CTxTextParts part;
