@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -337,17 +338,19 @@ void CPaperSearchDialog::OnInitDialog()
             AddUnique(m_group, g);
     if (m_pPapers) {
         // A long list takes a while: a wait window that grows a dot every hundred papers.
-        CWaitDialog waitWindow(this);
-        waitWindow.setObjectName(QStringLiteral("searchWait"));
-        waitWindow.m_strText = QStringLiteral("検索情報を整理中です.");
-        waitWindow.UpdateData();
+        std::unique_ptr<CWaitDialog> waitWindow;
+        if (m_pPapers->size() > 100) {
+            waitWindow = std::make_unique<CWaitDialog>(this);
+            waitWindow->m_strText = QStringLiteral("検索情報を整理中です.");
+            waitWindow->UpdateData();
+        }
         int n = 0;
         for (const CPaperInfo* p : *m_pPapers) {
             AddUnique(m_maker, p->m_strCompanyName);
             AddUnique(m_product, p->m_strProductName);
-            if (++n % 100 == 0) {
-                waitWindow.m_strText += QStringLiteral(" .");
-                waitWindow.UpdateData();
+            if (++n % 100 == 0 && waitWindow) {
+                waitWindow->m_strText += QStringLiteral(" .");
+                waitWindow->UpdateData();
             }
         }
     }
