@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CKeyboardIndicators.h"
 #include "CPanelSite.h"
 #include "CPrintPanelSite.h"
 #include "CQuorvi3App.h"
@@ -64,7 +65,7 @@ namespace fp = framepictures;
 namespace {
 
 // What the catalogue panels and dropped catalogue pictures reach of the document.
-CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc)
+CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
 {
     CatalogueTarget t;
     if (!doc)
@@ -73,7 +74,7 @@ CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc)
     t.getBackGround = [doc] { return doc->GetBackGround(); };
     t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
     t.saveUndo = [doc] { doc->SaveUndo(); };
-    t.labelRect = [doc] { return doc->GetLabelRect(); };
+    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); }; // the card, not the sheet
     return t;
 }
 
@@ -563,8 +564,7 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     // Pane 0 is the message area of the status bar itself; panes 1 and 2 are sized by the
-    // blanks of their strings. The keyboard lock indicators are not shown: their state
-    // cannot be read portably.
+    // blanks of their strings; the keyboard lock indicators follow them.
     for (int pane = 1; pane <= 2; ++pane) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("pane%1").arg(pane));
@@ -575,6 +575,7 @@ void CMainFrame::CreateStatusBar()
         bar->addPermanentWidget(label);
         m_paneText[pane] = label;
     }
+    CKeyboardIndicators::AddTo(bar);
 }
 
 void CMainFrame::ApplyAccelerators()
@@ -623,7 +624,7 @@ void CMainFrame::ShowPanel(EPanel kind)
         break;
     case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc, GetCanvasView())); break;
     case EPanel::BackGround:
-        panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc));
+        panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc, GetCanvasView()));
         message = WM_PANEL_FILL_CATALOGUE;
         break;
     case EPanel::Text: {
@@ -635,7 +636,7 @@ void CMainFrame::ShowPanel(EPanel kind)
     }
     case EPanel::ArtText: panel = new CViewArtText; break;
     case EPanel::Image: {
-        auto* image = new CImageCataloguePanel(CatalogueTargetOf(m_pDoc));
+        auto* image = new CImageCataloguePanel(CatalogueTargetOf(m_pDoc, GetCanvasView()));
         image->SetTwainHandler([this] { OnCommand(ID_PANEL_TWAIN); });
         panel = image;
         message = WM_PANEL_FILL_CATALOGUE;
@@ -1471,7 +1472,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
     const QString picture = QString::fromLatin1(catalogue::PictureMimeType());
     if (event->mimeData()->hasFormat(picture)) {
         event->acceptProposedAction();
-        catalogue::InsertPictureFile(CatalogueTargetOf(m_pDoc),
+        catalogue::InsertPictureFile(CatalogueTargetOf(m_pDoc, GetCanvasView()),
                                      QString::fromUtf8(event->mimeData()->data(picture)));
         return;
     }

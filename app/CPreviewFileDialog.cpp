@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,6 +115,22 @@ private:
     CPreviewFileDialog* m_pDialog;
 };
 
+// The file list with its sizes in the units a Japanese desktop shows (バイト, KB, MB, GB).
+class CFileSizeProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() == 1 && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+                files && !files->isDir(source))
+                return CPreviewFileDialog::SizeText(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
 
 // ---- Photo CD options -----------------------------------------------------------------------
@@ -153,23 +171,31 @@ int GetPhotoCDOptions(int* resolution, int* colour)
 
 // ---- The dialog ---------------------------------------------------------------------------------
 
+QString CPreviewFileDialog::SizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 バイト").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double size = bytes / 1024.0;
+    int unit = 0;
+    while (size >= 1024.0 && unit < 3) {
+        size /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(size, 0, 'f', 1).arg(QLatin1String(units[unit]));
+}
+
 QStringList CPreviewFileDialog::BuildPictureFilter(bool gif)
 {
     QStringList entries;
     entries << QStringLiteral("全てのイメージ (*.BMP *.WMF *.EMF *.JPG *.PNG *.TIF *.GIF *.PCD)")
-            << QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.BMP) (*.BMP)")
-            << QStringLiteral("ﾒﾀﾌｧｲﾙ (*.WMF;*.EMF) (*.WMF *.EMF)")
-            << QStringLiteral("JPEG (*.JPG) (*.JPG)") << QStringLiteral("PNG (*.PNG) (*.PNG)")
-            << QStringLiteral("TIFF (*.TIF) (*.TIF)");
+            << QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.BMP)") << QStringLiteral("ﾒﾀﾌｧｲﾙ (*.WMF *.EMF)")
+            << QStringLiteral("JPEG (*.JPG)") << QStringLiteral("PNG (*.PNG)")
+            << QStringLiteral("TIFF (*.TIF)");
     if (gif)
-        entries << QStringLiteral("GIF (*.GIF) (*.GIF)");
-    entries << QStringLiteral("Photo CD (*.PCD) (*.PCD)");
-    // Names on this system come in either case: every pattern also in lower case.
-    for (QString& entry : entries) {
-        const int open = entry.lastIndexOf(QLatin1Char('('));
-        const QString patterns = entry.mid(open + 1, entry.size() - open - 2);
-        entry.insert(entry.size() - 1, QLatin1Char(' ') + patterns.toLower());
-    }
+        entries << QStringLiteral("GIF (*.GIF)");
+    entries << QStringLiteral("Photo CD (*.PCD)");
+    // The dialog matches the patterns without regard to case (names here come in either).
     return entries;
 }
 
@@ -193,6 +219,7 @@ CPreviewFileDialog::CPreviewFileDialog(bool open, int mode, const QString& defau
         m_strFilter = filter;
         setNameFilters(filter.split(QStringLiteral(";;")));
     }
+    setProxyModel(new CFileSizeProxy(this));
     if (!fileName.isEmpty())
         selectFile(fileName);
 
@@ -454,8 +481,7 @@ QString CPreviewFileDialog::GetPictureFile(QWidget* parent)
 QString CPreviewFileDialog::GetDesignFile(QWidget* parent)
 {
     CPreviewFileDialog dialog(true, kDocuments, QString(), QString(),
-                              QStringLiteral("デザインファイル (*.DSF) (*.DSF *.dsf)"), false,
-                              parent);
+                              QStringLiteral("デザインファイル (*.DSF)"), false, parent);
     dialog.setWindowTitle(QStringLiteral("デザインファイルの選択"));
     dialog.setDirectory(DesignDialogStartFolder());
     const QString path = Chosen(dialog, Run(dialog));

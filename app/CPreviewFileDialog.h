@@ -58,6 +58,8 @@ public:
     static int ReadDocumentPreview(const QString& path, CDIB& dib);
     // The picture of w x h fitted into the pane keeping its proportions, centred.
     static QRect FitPicture(const QRect& pane, int w, int h);
+    // A file's size as the list shows it: "512 バイト", "1.5 KB", "2.0 MB".
+    static QString SizeText(qint64 bytes);
     // Paints the preview pane into rect (the pane's own rectangle).
     void PaintPreview(QPainter& painter, const QRect& rect);
     // The pane as it shows now (tests and the pane widget).

@@ -35,6 +35,7 @@
 #include "res/ShellPictures.h"
 #include "res/StringTable.h"
 #include "sheets/Palette.h"
+#include "text/CArtShared.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -157,6 +158,9 @@ CQuorvi3App::~CQuorvi3App()
     delete m_pMainFrame.data();
     m_pDoc = nullptr;
     m_doc.reset();
+    // The art texts measure with the screen fonts held here: they must not keep them.
+    if (CArtShared::GetFontList() == &m_screenFonts)
+        CArtShared::SetFontList(nullptr);
     if (g_app == this)
         g_app = nullptr;
 }

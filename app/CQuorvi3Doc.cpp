@@ -590,8 +590,7 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
         } else {
             // The save dialog shows the thumbnails of the documents already there.
             CPreviewFileDialog dialog(false, CPreviewFileDialog::kDocuments, QStringLiteral("3zk"),
-                                      QString(),
-                                      QStringLiteral("カルセトニア３形式(*.3zk) (*.3zk *.3ZK)"),
+                                      QString(), QStringLiteral("カルセトニア３形式 (*.3zk)"),
                                       false, QuorviApp() ? QuorviApp()->GetMainWindow() : nullptr);
             dialog.setDirectory(folder);
             if (!proposed.isEmpty())

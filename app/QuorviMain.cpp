@@ -1,6 +1,7 @@
 #include "QuorviMain.h"
 
 #include "graphics/StorableClasses.h"
+#include "platform/LabelMnemonics.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -42,5 +43,6 @@ void InitApplicationNames()
     QCoreApplication::setOrganizationName(QStringLiteral("TOVAN SYSTEMS"));
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     LoadToolkitTranslations();
+    InstallLabelMnemonics();
     RegisterStorableClasses();
 }

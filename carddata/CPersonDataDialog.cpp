@@ -909,9 +909,9 @@ QString CPersonDataDialog::ChooseImportFile(const QString& folder)
 {
     return QFileDialog::getOpenFileName(
         this, QStringLiteral("データ読み込み"), folder,
-        QStringLiteral("データファイル(*.CSV,*.TXT,*.XLS) (*.csv *.txt *.xls *.CSV *.TXT *.XLS);;"
-                       "テキストファイル(*.CSV,*.TXT) (*.csv *.txt *.CSV *.TXT);;"
-                       "Excelファイル(*.XLS) (*.xls *.XLS)"));
+        QStringLiteral("データファイル (*.csv *.txt *.xls *.CSV *.TXT *.XLS);;"
+                       "テキストファイル (*.csv *.txt *.CSV *.TXT);;"
+                       "Excelファイル (*.xls *.XLS)"));
 }
 
 QString CPersonDataDialog::ChooseExportFile(const QString& folder)

@@ -3,7 +3,6 @@
 #include "CPhotoCDDialog.h"
 #include "CViewerFilePage.h"
 #include "CViewerThumbPage.h"
-#include "CataloguePanelBody.h"
 
 #include "platform/MessageBox.h"
 #include "sheets/CBackGroundSheet.h"
@@ -61,7 +60,7 @@ CBackGroundCataloguePanel::CBackGroundCataloguePanel(const CatalogueTarget& targ
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser, 1);
     layout->addWidget(m_pSheet, 0, Qt::AlignLeft);
-    catalogue::PlaceInPanelBody(this, body);
+    HostStretched(body);
 }
 
 void CBackGroundCataloguePanel::OnPanelMessage(UINT message)

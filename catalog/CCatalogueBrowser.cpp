@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,11 +20,15 @@ CCatalogueBrowser::CCatalogueBrowser(EKind kind, const CatalogueTarget& target, 
     setObjectName(QStringLiteral("CCatalogueBrowser"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    m_pButtonRow = new QHBoxLayout;
+    m_pButtonRow->setSpacing(8);
+    m_pButtonRow->addStretch(1);
+    layout->addLayout(m_pButtonRow);
     if (kind == kIllustration) {
         m_pInsert = new QPushButton(QStringLiteral("挿入"));
         m_pInsert->setObjectName(QStringLiteral("insert"));
         m_pInsert->setFixedSize(72, 20 + 4);
-        layout->addWidget(m_pInsert, 0, Qt::AlignLeft);
+        AddToButtonRow(m_pInsert);
         connect(m_pInsert, &QPushButton::clicked, this, [this] { OnInsert(); });
     }
     m_pTabs = new QTabWidget;
@@ -53,6 +58,13 @@ CCatalogueBrowser::CCatalogueBrowser(EKind kind, const CatalogueTarget& target, 
 }
 
 CCatalogueBrowser::~CCatalogueBrowser() = default;
+
+void CCatalogueBrowser::AddToButtonRow(QWidget* button)
+{
+    button->setParent(this);
+    m_pButtonRow->insertWidget(m_pButtonRow->count() - 1, button);
+    button->show();
+}
 
 void CCatalogueBrowser::OnPanelMessage(UINT message)
 {

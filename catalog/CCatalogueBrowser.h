@@ -40,6 +40,8 @@ public:
     CViewerFilePage* FilePage() const { return m_pFile; }
     QTabWidget* Tabs() const { return m_pTabs; }
     QPushButton* InsertButton() const { return m_pInsert; }
+    // Puts a button of the panel in the row of 挿入, after the buttons already there.
+    void AddToButtonRow(QWidget* button);
 
 private:
     EKind m_kind;
@@ -48,4 +50,5 @@ private:
     CViewerThumbPage* m_pThumb = nullptr;
     CViewerFilePage* m_pFile = nullptr;
     QPushButton* m_pInsert = nullptr;
+    class QHBoxLayout* m_pButtonRow = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "CImageCataloguePanel.h"
 
-#include "CataloguePanelBody.h"
-
 #include "sheets/CDibSheet.h"
 
 #include <QVBoxLayout>
@@ -16,7 +14,10 @@ CImageCataloguePanel::CImageCataloguePanel(const CatalogueTarget& target, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser, 1);
     layout->addWidget(m_pSheet, 0, Qt::AlignLeft);
-    catalogue::PlaceInPanelBody(this, body);
+    HostStretched(body);
+    // The scanner's button beside 挿入, of its size.
+    TwainButton()->setFixedSize(m_pBrowser->InsertButton()->size());
+    m_pBrowser->AddToButtonRow(TwainButton());
 }
 
 void CImageCataloguePanel::OnPanelMessage(UINT message)

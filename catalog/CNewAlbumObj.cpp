@@ -30,7 +30,7 @@ void CNewAlbumObj::Free()
     m_nBitCount = 0;
 }
 
-int CNewAlbumObj::LoadImageFile(const QString& path)
+int CNewAlbumObj::LoadImageFile(const QString& path, int pcdResolution)
 {
     Free();
     const QString ext = path.right(4).toUpper();
@@ -51,7 +51,7 @@ int CNewAlbumObj::LoadImageFile(const QString& path)
         result = LoadGIF(path, block);
     } else if (ext == QLatin1String(".PCD")) {
         CPCD pcd;
-        result = pcd.Load(path, 1, 11, block);
+        result = pcd.Load(path, pcdResolution, 11, block);
     } else {
         CDIB bmp;
         result = bmp.LoadBMP(path) == 0 ? LOAD_OK : LOAD_BADFORMAT;

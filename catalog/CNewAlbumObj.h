@@ -19,8 +19,10 @@ public:
     // 0 loaded, 1 no memory, 2 not a usable DIB, 3 the file cannot be read or decoded. The
     // kind follows the last four characters of the path (any case): .WMF/.EMF metafiles are
     // rendered at screen resolution, .JPG .PNG .TIF .GIF through the picture loaders, .PCD at
-    // its smallest resolution, anything else as a Windows bitmap.
-    int LoadImageFile(const QString& path);
+    // pcdResolution, anything else as a Windows bitmap.
+    // pcdResolution: the size a Photo CD image is read at (1 128 x 192 for thumbnails, 3 512 x
+    // 768 for a preview).
+    int LoadImageFile(const QString& path, int pcdResolution = 1);
     // Shrinks the thumbnail (nearest neighbour, same depth) to fit boxWidth x boxHeight (0:
     // boxWidth); never enlarges. 0 done or nothing to do, 1 no memory, 2 no picture.
     int MakeThumbnail(int boxWidth, int boxHeight = 0);

@@ -1,12 +1,13 @@
-// The question whether a design file that exists already is overwritten, with a box to apply
-// the answer to all further files. The caller sets the label ("保存" or "取り込み") and the file
-// name, runs it, and reads m_nAnswer (0 overwrite, nonzero skip) and m_bForAll.
+// "上書き方法": asked while user designs are copied, when a design of the same name is already
+// at the destination. The caller sets the operation word ("保存" or "取り込み") and the file
+// name, runs it, and reads m_nAnswer (0 上書きする, 1 キャンセルする: the file is left) and
+// m_bForAll (1 when "以降すべて" closed it: the same answer for the rest of the copy).
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
-class QCheckBox;
+class QButtonGroup;
 class QLabel;
 
 class COverwriteDialog : public QDialog {
@@ -21,14 +22,14 @@ public:
     int m_nAnswer = 0;
     int m_bForAll = 0;
 
-    // The buttons' actions, also for tests.
-    void Overwrite();
-    void Skip();
+    // OK and "以降すべて(&A)": the chosen radio is the answer; all: for the rest as well.
+    void Close(bool all);
+    QLabel* Text() const { return m_text; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* m_text = nullptr;
-    QCheckBox* m_forAll = nullptr;
+    QButtonGroup* m_choice = nullptr;
 };

@@ -1,11 +1,9 @@
 #include "CPhotoPanel.h"
 
-#include "CataloguePanelBody.h"
-
 CPhotoPanel::CPhotoPanel(const PhotoTarget& target, QWidget* parent)
     : CViewPhoto(parent), m_pSheet(new CPhotoSheet(target))
 {
-    catalogue::PlaceInPanelBody(this, m_pSheet);
+    HostStretched(m_pSheet, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void CPhotoPanel::OnInitialUpdate()

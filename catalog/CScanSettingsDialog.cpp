@@ -59,7 +59,8 @@ void CScanSettingsDialog::showEvent(QShowEvent* event)
     m_resolution->setEnabled(!m_resolutions.empty());
 
     m_mode->clear();
-    m_mode->addItems(m_modes);
+    for (const QString& mode : m_modes)
+        m_mode->addItem(ModeText(mode), mode);
     m_mode->setCurrentIndex(int(m_modes.indexOf(m_strMode)));
     m_mode->setEnabled(!m_modes.isEmpty());
 
@@ -75,12 +76,33 @@ void CScanSettingsDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+QString CScanSettingsDialog::ModeText(const QString& mode)
+{
+    // The scanner's own names for its usual modes (SANE's standard names and their common
+    // spellings); any other mode is shown as the scanner names it.
+    static const struct {
+        const char* sane;
+        const char* text;
+    } kNames[] = {{"Color", "カラー"},
+                  {"Colour", "カラー"},
+                  {"Gray", "グレースケール"},
+                  {"Grey", "グレースケール"},
+                  {"Grayscale", "グレースケール"},
+                  {"Lineart", "白黒"},
+                  {"Binary", "白黒"},
+                  {"Halftone", "白黒 (ハーフトーン)"}};
+    for (const auto& n : kNames)
+        if (mode.compare(QLatin1String(n.sane), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(n.text);
+    return mode;
+}
+
 void CScanSettingsDialog::accept()
 {
     if (m_resolution->currentIndex() >= 0)
         m_dResolution = m_resolution->currentData().toDouble();
     if (m_mode->currentIndex() >= 0)
-        m_strMode = m_mode->currentText();
+        m_strMode = m_mode->currentData().toString();
     if (!m_limits.isEmpty()) {
         const double l = m_edge[0]->value(), t = m_edge[1]->value();
         const double r = m_edge[2]->value(), b = m_edge[3]->value();

@@ -27,6 +27,8 @@ public:
     QRectF m_area;   // chosen area in mm (left, top, right, bottom as a rectangle)
 
     void accept() override;
+    // The name shown for a scanner's colour mode (m_modes and m_strMode keep the device's own).
+    static QString ModeText(const QString& mode);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,7 +19,10 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDrag>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +37,25 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+
+namespace {
+
+// Gives the focus that its widget receives to another widget, while that one is shown.
+class CFocusForward : public QObject {
+public:
+    CFocusForward(QObject* parent, QWidget* to) : QObject(parent), m_to(to) { }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && m_to->isVisible() && m_to->isEnabled())
+            m_to->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget* m_to;
+};
+
+} // namespace
 
 CViewerPage::CViewerPage(int mode, QWidget* parent) : QWidget(parent), m_nBrowseMode(-1)
 {
@@ -86,6 +108,11 @@ void CViewerPage::BuildControls()
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
     m_pScroll = new QScrollBar(Qt::Vertical);
+    m_pScroll->setObjectName(QStringLiteral("thumbScroll"));
+    // The folder tree hands the keyboard focus on to the thumbnails' scroll bar, so that the
+    // arrow keys and the wheel scroll the pictures of the folder just chosen.
+    m_pScroll->setFocusPolicy(Qt::StrongFocus);
+    m_pTree->installEventFilter(new CFocusForward(m_pTree, m_pScroll));
     m_pArea = new CThumbnailArea(m_pScroll);
     m_pArea->setObjectName(QStringLiteral("thumbnails"));
     m_pArea->SetItems(&m_items);
@@ -102,13 +129,18 @@ void CViewerPage::BuildControls()
 
     auto* row = new QHBoxLayout;
     m_pSizes = new QButtonGroup(this);
-    static const char* const labels[4] = {"小", "中", "大", "特大"};
+    // Thumbnail sizes in two rows, so that the box fits a narrow panel.
+    auto* sizeBox = new QGroupBox(QStringLiteral("サイズ"));
+    auto* sizeGrid = new QGridLayout(sizeBox);
+    sizeGrid->setContentsMargins(6, 2, 6, 2);
+    static const char* const labels[4] = {"60ドット", "90ドット", "120ドット", "180ドット"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(QString::fromUtf8(labels[i]));
         radio->setObjectName(QStringLiteral("size%1").arg(i));
         m_pSizes->addButton(radio, i);
-        row->addWidget(radio);
+        sizeGrid->addWidget(radio, i / 2, i % 2);
     }
+    row->addWidget(sizeBox);
     row->addStretch(1);
     m_pPreview = new QPushButton(QStringLiteral("プレビュー"));
     m_pPreview->setObjectName(QStringLiteral("preview"));
@@ -518,7 +550,7 @@ void CViewerPage::OnTreeCurrentChanged(QTreeWidgetItem* item)
             const QString text =
                 QStringLiteral("%1 にｱｸｾｽできません。 \n\nﾃﾞﾊﾞｲｽの準備ができていません。")
                     .arg(drive.root);
-            if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONSTOP) != IDOK)
+            if (ShowCaptionedMessageBox(text, drive.root, MB_RETRYCANCEL | MB_ICONSTOP) != IDRETRY)
                 break;
             if (IsSameDisc(path)) {
                 ready = true;
@@ -698,7 +730,7 @@ int CViewerPage::LoadPreview(const QString& path, bool updateCaption)
     m_previewImage = QImage();
     CWaitCursor wait;
     CNewAlbumObj picture;
-    if (picture.LoadImageFile(path) != 0) {
+    if (picture.LoadImageFile(path, 3) != 0) { // a Photo CD image at 512 x 768
         if (m_bPreview)
             m_pArea->SetPreview(true, m_previewImage);
         return 0;

@@ -34,9 +34,8 @@ QStringList Subfolders(const QString& path)
 
 bool CViewerPage::HasSubfolders(const QString& path)
 {
-    QDir dir(path);
-    dir.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-    return !dir.isEmpty();
+    // isEmpty takes its own filter (all entries by default), not the directory's.
+    return !QDir(path).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 bool CViewerPage::PathExists(const QString& path)

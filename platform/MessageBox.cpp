@@ -48,12 +48,14 @@ QMessageBox::Icon IconOf(UINT type)
     }
 }
 
-int RunBox(const QString& text, UINT type)
+int RunBox(const QString& text, const QString& caption, UINT type)
 {
-    QMessageBox box(IconOf(type), QStringLiteral("カルセトニア３"), text);
+    QMessageBox box(IconOf(type), caption.isEmpty() ? QStringLiteral("カルセトニア３") : caption,
+                    text);
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_RETRYCANCEL: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     case MB_YESNOCANCEL:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
@@ -63,19 +65,30 @@ int RunBox(const QString& text, UINT type)
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
     default: return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
     }
+}
+
+int Show(const QString& text, const QString& caption, UINT type, UINT id)
+{
+    int answer = CMessageBoxScript::TakeAnswer();
+    if (answer == 0)
+        answer = CanShow() ? RunBox(text, caption, type) : HeadlessAnswer(type);
+    CMessageBoxScript::Record({text, type, id, answer, caption});
+    return answer;
 }
 
 } // namespace
 
 int ShowMessageBox(const QString& text, UINT type, UINT id)
 {
-    int answer = CMessageBoxScript::TakeAnswer();
-    if (answer == 0)
-        answer = CanShow() ? RunBox(text, type) : HeadlessAnswer(type);
-    CMessageBoxScript::Record({text, type, id, answer});
-    return answer;
+    return Show(text, QString(), type, id);
+}
+
+int ShowCaptionedMessageBox(const QString& text, const QString& caption, UINT type)
+{
+    return Show(text, caption, type, 0);
 }
 
 int AfxMessageBox(const std::string& cp932Text, UINT type)

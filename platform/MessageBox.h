@@ -1,4 +1,4 @@
-// Message boxes on QMessageBox with OK, OK/Cancel, Yes/No and Yes/No/Cancel buttons.
+// Message boxes on QMessageBox with OK, OK/Cancel, Yes/No, Yes/No/Cancel and Retry/Cancel buttons.
 //
 // Every box is recorded, and an answer can be scripted beforehand, so that tests and headless
 // runs never block: with no scripted answer on a platform without a screen (offscreen,
@@ -12,8 +12,14 @@
 #include <string>
 #include <vector>
 
+// Retry and Cancel buttons, and the answer of Retry.
+constexpr UINT MB_RETRYCANCEL = 0x0005;
+constexpr int IDRETRY = 4;
+
 // Shows text; id is the string id it came from, 0 for a literal text.
 int ShowMessageBox(const QString& text, UINT type, UINT id = 0);
+// The same with a caption of its own in place of the program's name.
+int ShowCaptionedMessageBox(const QString& text, const QString& caption, UINT type);
 
 int AfxMessageBox(const std::string& cp932Text, UINT type = MB_OK);
 int AfxMessageBox(const QString& text, UINT type = MB_OK);
@@ -26,6 +32,7 @@ public:
         UINT type = 0;
         UINT id = 0;
         int answer = 0;
+        QString caption; // empty: the program's name
     };
 
     // The next boxes answer these, in order.

@@ -4,7 +4,7 @@
 #include "CSpinArrows.h"
 
 #include "platform/CDC.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -157,9 +156,7 @@ CGuideLineDialog::CGuideLineDialog(QWidget* parent) : QDialog(parent)
     connect(m_shape, &QComboBox::currentIndexChanged, this, &CGuideLineDialog::OnShapeChanged);
     connect(m_ok, &QPushButton::clicked, this, &CGuideLineDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CGuideLineDialog::reject);
-    auto help = [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + IDD); };
-    connect(m_help, &QPushButton::clicked, this, help);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, help);
+    AttachDialogHelp(this, m_help, IDD);
 }
 
 CGuideLineDialog::~CGuideLineDialog() = default;

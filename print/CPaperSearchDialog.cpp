@@ -1,6 +1,8 @@
 #include "CPaperSearchDialog.h"
 
+#include "platform/CWaitDialog.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
 
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -268,6 +271,10 @@ CPaperSearchDialog::CPaperSearchDialog(QWidget* parent) : QDialog(parent)
     QPushButton* cancel =
         buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QString::number(IDCANCEL));
+    QPushButton* help = buttons->addButton(QStringLiteral("ﾍﾙﾌﾟ"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("help"));
+    help->setAutoDefault(false);
+    AttachDialogHelp(this, help, IDD);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPaperSearchDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPaperSearchDialog::reject);
 
@@ -330,9 +337,21 @@ void CPaperSearchDialog::OnInitDialog()
         for (const std::string& g : *m_pGroups)
             AddUnique(m_group, g);
     if (m_pPapers) {
+        // A long list takes a while: a wait window that grows a dot every hundred papers.
+        std::unique_ptr<CWaitDialog> waitWindow;
+        if (m_pPapers->size() > 100) {
+            waitWindow = std::make_unique<CWaitDialog>(this);
+            waitWindow->m_strText = QStringLiteral("検索情報を整理中です.");
+            waitWindow->UpdateData();
+        }
+        int n = 0;
         for (const CPaperInfo* p : *m_pPapers) {
             AddUnique(m_maker, p->m_strCompanyName);
             AddUnique(m_product, p->m_strProductName);
+            if (++n % 100 == 0 && waitWindow) {
+                waitWindow->m_strText += QStringLiteral(" .");
+                waitWindow->UpdateData();
+            }
         }
     }
     LoadToControls();

@@ -8,7 +8,7 @@
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -227,9 +226,7 @@ CUserSheetEditDialog::CUserSheetEditDialog(QWidget* parent) : QDialog(parent)
     m_help = button(0, QStringLiteral("ヘルプ"));
     connect(m_ok, &QPushButton::clicked, this, &CUserSheetEditDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CUserSheetEditDialog::reject);
-    auto help = [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + IDD); };
-    connect(m_help, &QPushButton::clicked, this, help);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, help);
+    AttachDialogHelp(this, m_help, IDD);
     connect(m_product, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (isVisible())
             m_paper.m_strProductName = cp932::FromQString(t);

@@ -5,6 +5,7 @@
 #include "model/CPaperDefFile.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WaitCursor.h"
@@ -41,6 +42,9 @@ CUserSheetListDialog::CUserSheetListDialog(QWidget* parent) : QDialog(parent)
     m_ok = makeButton(IDOK, "保存して終了(&O)");
     m_ok->setDefault(true);
     m_cancel = makeButton(IDCANCEL, "キャンセル");
+    auto* help = makeButton(0, "ヘルプ");
+    help->setObjectName(QStringLiteral("help"));
+    AttachDialogHelp(this, help, IDD);
     m_runEditor = [](QDialog& d) { return d.exec(); };
 
     auto* heading = new QLabel(QStringLiteral("用紙名(&S)"), this);
@@ -55,6 +59,7 @@ CUserSheetListDialog::CUserSheetListDialog(QWidget* parent) : QDialog(parent)
     side->addStretch();
     side->addWidget(m_ok);
     side->addWidget(m_cancel);
+    side->addWidget(help);
     auto* all = new QHBoxLayout(this);
     all->addLayout(left, 2);
     all->addWidget(m_preview, 2);

@@ -50,12 +50,7 @@ CArtOtlPage::CArtOtlPage(CArtSheet* sheet)
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (m_loading || index < 0 || index == m_sheet->Settings().outlineWidthPt)
             return;
-        if (index == 6) {
-            // 任意指定: the width box takes over with the current width.
-            Enable();
-            m_width->setEnabled(true);
-            return;
-        }
+        // 任意指定 (6) starts the width box at six points, which the box then changes.
         m_sheet->Settings().outlineWidthPt = WORD(index);
         LoadValues();
         Apply();

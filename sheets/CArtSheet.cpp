@@ -7,6 +7,7 @@
 #include "CArtTextPage.h"
 #include "CBlockEffectPage.h"
 #include "CViewArtText.h"
+#include "TextPageSupport.h"
 
 #include "platform/CDC.h"
 #include "platform/CImeHelper.h"
@@ -33,6 +34,12 @@ CArtSheet::CArtSheet(CViewArtText* panel, QWidget* parent)
     AddPage(m_outline);
     AddPage(m_3d);
     AddPage(m_effect);
+    // The block-effect page switches them itself.
+    for (CTxPropertyPage* page :
+         {static_cast<CTxPropertyPage*>(m_text), static_cast<CTxPropertyPage*>(m_shape),
+          static_cast<CTxPropertyPage*>(m_deco), static_cast<CTxPropertyPage*>(m_outline),
+          static_cast<CTxPropertyPage*>(m_3d)})
+        textpage::SwitchAcceleratorsInFields(page);
     DistributeToPages();
     m_ime = std::make_unique<CImeHelper>(this, 1, 1);
     m_text->TextEdit()->installEventFilter(this);

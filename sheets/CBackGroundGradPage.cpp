@@ -42,7 +42,7 @@ CBackGroundGradPage::CBackGroundGradPage(QWidget* parent)
     m_grid->SetGradient(&m_g);
     auto* sampleLabel = new QLabel(QStringLiteral("カラーサンプル"), this);
     sampleLabel->setGeometry(6, 118, 120, 18);
-    m_samples = new CColorSampleStrip(this);
+    m_samples = new CColorSampleStrip(this, 6); // twelve patterns, two rows of six
     m_samples->setObjectName(QStringLiteral("colorSamples"));
     m_samples->setGeometry(6, 136, 276, 52);
     m_samples->SetGradient(&m_g);

@@ -6,9 +6,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
-CColorSampleStrip::CColorSampleStrip(QWidget* parent) : QWidget(parent)
+CColorSampleStrip::CColorSampleStrip(QWidget* parent, int columns)
+    : QWidget(parent), m_nColumns(std::clamp(columns, 1, kMaxButtons / 2))
 {
-    for (int i = 0; i < kButtons; ++i) {
+    for (int i = 0; i < ButtonCount(); ++i) {
         m_buttons[i] = new CPaintButton(this);
         m_buttons[i]->SetMargin(2);
         m_buttons[i]->setObjectName(QStringLiteral("sample%1").arg(i));
@@ -23,17 +24,17 @@ CColorSampleStrip::CColorSampleStrip(QWidget* parent) : QWidget(parent)
 void CColorSampleStrip::resizeEvent(QResizeEvent*)
 {
     const int bar = 14;
-    const int w = (width() - bar - 2) / 4;
+    const int w = (width() - bar - 2) / m_nColumns;
     const int h = height() / 2;
-    for (int i = 0; i < kButtons; ++i)
-        m_buttons[i]->setGeometry((i % 4) * w, (i / 4) * h, w - 2, h - 2);
+    for (int i = 0; i < ButtonCount(); ++i)
+        m_buttons[i]->setGeometry((i % m_nColumns) * w, (i / m_nColumns) * h, w - 2, h - 2);
     m_bar->setGeometry(width() - bar, 0, bar, height());
 }
 
 int CColorSampleStrip::ScrollMaximum() const
 {
     const int n = int(m_samples.size());
-    return n > kButtons ? (n - 5) / 4 : 0;
+    return n > ButtonCount() ? (n - m_nColumns - 1) / m_nColumns : 0;
 }
 
 void CColorSampleStrip::Rebuild()
@@ -44,14 +45,14 @@ void CColorSampleStrip::Rebuild()
             m_samples.push_back(gradstyles::SampleGradient(*m_g, s));
     const QSignalBlocker b(m_bar);
     m_bar->setRange(0, ScrollMaximum());
-    m_bar->setVisible(int(m_samples.size()) > kButtons);
-    m_first = std::min(m_first, std::max(0, int(m_samples.size()) - kButtons));
+    m_bar->setVisible(int(m_samples.size()) > ButtonCount());
+    m_first = std::min(m_first, std::max(0, int(m_samples.size()) - ButtonCount()));
     RefreshButtons();
 }
 
 void CColorSampleStrip::RefreshButtons()
 {
-    for (int i = 0; i < kButtons; ++i) {
+    for (int i = 0; i < ButtonCount(); ++i) {
         const int index = m_first + i;
         if (index >= int(m_samples.size())) {
             m_buttons[i]->hide();
@@ -70,8 +71,8 @@ void CColorSampleStrip::ScrollTo(int row)
         const QSignalBlocker b(m_bar);
         m_bar->setValue(row);
     }
-    if (row * 4 != m_first) {
-        m_first = row * 4;
+    if (row * m_nColumns != m_first) {
+        m_first = row * m_nColumns;
         RefreshButtons();
     }
 }
@@ -79,11 +80,11 @@ void CColorSampleStrip::ScrollTo(int row)
 void CColorSampleStrip::FindCurrentSample()
 {
     m_selected = m_g ? gradstyles::FindSample(m_samples, *m_g) : -1;
-    if (m_selected >= 0 && (m_selected < m_first || m_selected >= m_first + kButtons)) {
-        const int row = m_selected / 4;
+    if (m_selected >= 0 && (m_selected < m_first || m_selected >= m_first + ButtonCount())) {
+        const int row = m_selected / m_nColumns;
         const QSignalBlocker b(m_bar);
         m_bar->setValue(row);
-        m_first = std::min(row * 4, std::max(0, int(m_samples.size()) - kButtons));
+        m_first = std::min(row * m_nColumns, std::max(0, int(m_samples.size()) - ButtonCount()));
     }
     RefreshButtons();
 }
@@ -100,7 +101,7 @@ void CColorSampleStrip::ClearSelection()
 bool CColorSampleStrip::ClickButton(int i)
 {
     const int index = m_first + i;
-    if (!m_g || i < 0 || i >= kButtons || index >= int(m_samples.size()))
+    if (!m_g || i < 0 || i >= ButtonCount() || index >= int(m_samples.size()))
         return false;
     m_selected = index;
     const PaintStyle& s = m_samples[size_t(index)];

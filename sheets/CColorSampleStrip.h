@@ -1,6 +1,7 @@
-// The colour samples of a gradient page: eight sample buttons (two rows of four) over the
-// sample list built from the page's gradient with the stops of each colour scheme, scrolled by
-// rows. A click gives the page's gradient the sample's stops.
+// The colour samples of a gradient page: two rows of sample buttons (four a row on the
+// gradient pages of the parts, six on the background's) over the sample list built from the
+// page's gradient with the stops of each colour scheme, scrolled by rows. A click gives the
+// page's gradient the sample's stops.
 #pragma once
 
 #include "graphics/PaintStyle.h"
@@ -14,9 +15,11 @@ class QScrollBar;
 class CColorSampleStrip : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kButtons = 8;
+    static constexpr int kMaxButtons = 12;
 
-    explicit CColorSampleStrip(QWidget* parent = nullptr);
+    // columns: buttons a row (4 or 6).
+    explicit CColorSampleStrip(QWidget* parent = nullptr, int columns = 4);
+    int ButtonCount() const { return 2 * m_nColumns; }
 
     void SetGradient(PaintStyle* g) { m_g = g; }
     // Rebuilds the list from the gradient and refreshes the buttons (scroll range too).
@@ -26,7 +29,7 @@ public:
     void ClearSelection();
     // Scrolls to a row (clamped).
     void ScrollTo(int row);
-    // A click on button i (0..7); true when a sample was taken.
+    // A click on button i (0..ButtonCount() - 1); true when a sample was taken.
     bool ClickButton(int i);
 
     int SelectedSample() const { return m_selected; }
@@ -47,7 +50,8 @@ private:
 
     PaintStyle* m_g = nullptr;
     std::vector<PaintStyle> m_samples;
-    CPaintButton* m_buttons[kButtons] = {};
+    int m_nColumns = 4;
+    CPaintButton* m_buttons[kMaxButtons] = {};
     QScrollBar* m_bar = nullptr;
     int m_selected = -1;
     int m_first = 0;

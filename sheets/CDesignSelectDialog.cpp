@@ -1,9 +1,12 @@
 #include "CDesignSelectDialog.h"
 
 #include "graphics/CArchive.h"
+#include "model/CTxBackGround.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -96,13 +99,28 @@ QString CDesignSelectDialog::GetDesignFolder(int kind, int category, int orienta
     const QString orient = QString::fromUtf8(kOrientationNames[orientation]);
     if (category == kUser)
         return Below(Below(CProgramFolder::UserDir(), QStringLiteral("TempUser")), orient);
-    // Designs that come with the program; there is no installation disc to look on.
     static const char* const kinds[] = {"写真ｼｰﾙ",  "名刺",   "OAﾗﾍﾞﾙ", "名前ﾗﾍﾞﾙ", "ｶﾚﾝﾀﾞｰ",
                                         "宛名ﾗﾍﾞﾙ", "AVﾗﾍﾞﾙ", "CDﾗﾍﾞﾙ", "ｲﾝﾃﾞｯｸｽ",  "ｼｽﾃﾑ手帳"};
-    QString folder = Below(CProgramFolder::ProgramDir(), QStringLiteral("Template"));
+    QString folder = TemplateRoot();
     folder = Below(folder, QString::fromUtf8(kinds[std::clamp(kind, 0, 9)]));
     folder = Below(folder, QString::fromUtf8(kCategoryNames[category]));
     return Below(folder, orient);
+}
+
+QString CDesignSelectDialog::TemplateRoot()
+{
+    const QString own = Below(CProgramFolder::ProgramDir(), QStringLiteral("Template"));
+    if (QFileInfo(own).isDir())
+        return own;
+    // The designs on the program's disc, wherever an optical disc is mounted.
+    for (;;) {
+        for (const QString& root : CTxBackGround::CdRomRoots())
+            if (const QString onDisc = CProgramFolder::ResolveIn(root, QStringLiteral("Template"));
+                !onDisc.isEmpty() && QFileInfo(onDisc).isDir())
+                return onDisc;
+        if (AfxMessageBox(ResString(42209) + ResString(42154), MB_YESNO) != IDYES)
+            return own;
+    }
 }
 
 std::unique_ptr<CDesignSelectDialog::Entry> CDesignSelectDialog::ReadDesignFile(const QString& path)

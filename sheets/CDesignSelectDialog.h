@@ -41,6 +41,10 @@ public:
     void SetApplyHandler(ApplyHandler handler) { m_apply = std::move(handler); }
 
     // The folder of the paper kind (1 business cards), category and orientation.
+    // The folder of the designs that come with the program: the program folder's Template, else
+    // the Template folder of a mounted disc; with neither the user is asked to insert the disc
+    // (No: the program folder's, missing, Template).
+    static QString TemplateRoot();
     static QString GetDesignFolder(int kind, int category, int orientation);
     // Reads the thumbnail of a design file; null for a file that is not a design with one.
     static std::unique_ptr<Entry> ReadDesignFile(const QString& path);

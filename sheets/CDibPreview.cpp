@@ -51,6 +51,10 @@ void CDibPreview::paintEvent(QPaintEvent*)
 {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(Qt::white);
+    if (m_bHatched) {
+        QPainter hatch(&image);
+        hatch.fillRect(image.rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
+    }
     CDIB* dib = m_picture ? m_picture() : nullptr;
     const QRect r = PictureRect();
     if (dib && r.isValid()) {

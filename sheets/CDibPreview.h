@@ -23,6 +23,9 @@ public:
     {
         m_overlay = std::move(overlay);
     }
+    // The area behind the picture: white, or a black diagonal cross-hatch on white (so that
+    // what shows through a picture can be told from its white).
+    void SetHatched(bool hatched) { m_bHatched = hatched; }
     // The fitted picture rectangle for a picture of w x h in an area.
     static QRect FitPicture(const QRect& area, int w, int h);
     QRect PictureRect() const;
@@ -40,4 +43,5 @@ private:
     std::function<CDIB*()> m_picture;
     std::function<PictureStyle()> m_style;
     std::function<void(QPainter&, const QRect&)> m_overlay;
+    bool m_bHatched = false;
 };

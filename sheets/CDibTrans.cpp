@@ -90,6 +90,7 @@ CDibTrans::CDibTrans(QWidget* parent) : CTxPropertyPage(QStringLiteral("透明")
     m_tolerance->setGeometry(70, 46, 56, 22);
     m_preview = new CDibPreview(this);
     m_preview->setGeometry(8, 132, 278, 120);
+    m_preview->SetHatched(true);
     m_preview->SetPicture([this]() -> CDIB* {
         auto* sheet = qobject_cast<CDibSheet*>(Owner());
         return sheet ? sheet->PreviewDIB() : nullptr;

@@ -6,6 +6,7 @@
 #include "CFigPaintPage.h"
 #include "CFigPartsPage.h"
 #include "CFigShapePage.h"
+#include "TextPageSupport.h"
 
 #include "model/CTxBezierParts.h"
 #include "model/CTxFigParts.h"
@@ -26,7 +27,11 @@ CFigureSheet::CFigureSheet(QWidget* parent) : CTxPropertySheet(parent)
     AddPage(m_parts);
     AddPage(m_paint);
     AddPage(m_shape);
-    AddPage(new CBlockEffectPage);
+    AddPage(new CBlockEffectPage); // switches the accelerators itself
+    for (CTxPropertyPage* page :
+         {static_cast<CTxPropertyPage*>(m_line), static_cast<CTxPropertyPage*>(m_parts),
+          static_cast<CTxPropertyPage*>(m_paint), static_cast<CTxPropertyPage*>(m_shape)})
+        textpage::SwitchAcceleratorsInFields(page);
 }
 
 CFigureSheet::Records CFigureSheet::Defaults()

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -243,6 +245,15 @@ void CFrameInsertDialog::FillItemList()
     m_loading = true;
     m_items->clear();
     m_items->addItems(ItemList(m_category, m_language));
+    // An entry wider than the list (the phone-book ones) goes on two lines, before its "(".
+    const int room = m_items->width() - 2 * m_items->frameWidth() - 8 -
+        m_items->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_items);
+    for (int i = 0; i < m_items->count(); ++i) {
+        QListWidgetItem* item = m_items->item(i);
+        const qsizetype open = item->text().indexOf(QLatin1Char('('));
+        if (open > 0 && m_items->fontMetrics().horizontalAdvance(item->text()) > room)
+            item->setText(item->text().insert(open, QLatin1Char('\n')));
+    }
     if (m_listIndex >= m_items->count())
         m_listIndex = -1;
     m_items->setCurrentRow(m_listIndex);

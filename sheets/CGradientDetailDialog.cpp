@@ -3,6 +3,9 @@
 #include "CGradientBarDialog.h"
 #include "GradientStyles.h"
 
+#include "platform/DialogHelp.h"
+#include "print/CSpinArrows.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,9 +94,12 @@ CGradientDetailDialog::CGradientDetailDialog(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    buttons->setGeometry(344, 250, 204, 32);
+    QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("detailHelp"));
+    buttons->setGeometry(264, 250, 284, 32);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AttachDialogHelp(this, help, kDialogId);
 }
 
 std::vector<int> CGradientDetailDialog::RowsOfKind(int kind)
@@ -169,6 +176,7 @@ void CGradientDetailDialog::SetGradient(const PaintStyle& g)
         delete r.label;
         delete r.slider;
         delete r.edit;
+        delete r.spin;
     }
     m_rows.clear();
     delete m_sharp;
@@ -189,10 +197,21 @@ void CGradientDetailDialog::SetGradient(const PaintStyle& g)
         r.slider->setTickPosition(QSlider::TicksBelow);
         r.slider->setGeometry(65, y, w - 65 - 55, 22);
         r.slider->setObjectName(QStringLiteral("paramSlider%1").arg(i));
-        r.edit = new QLineEdit(m_rowArea);
-        r.edit->setGeometry(w - 50, y, 50, 22);
-        r.edit->setObjectName(QStringLiteral("paramEdit%1").arg(i));
         const int id = r.id;
+        r.edit = new QLineEdit(m_rowArea);
+        r.spin = new CSpinArrows(m_rowArea);
+        r.edit->setGeometry(w - 50, y, 50 - r.spin->width(), 22);
+        r.edit->setObjectName(QStringLiteral("paramEdit%1").arg(i));
+        r.spin->setGeometry(w - r.spin->width(), y, r.spin->width(), 22);
+        r.spin->setObjectName(QStringLiteral("paramSpin%1").arg(i));
+        r.spin->SetRangeAndPos(lo, hi, Shown(r.id, g));
+        r.spin->SetStepHandler([this, id, lo, hi](int steps) {
+            if (!m_init)
+                return;
+            Store(id, m_g, std::clamp(Shown(id, m_g) + steps, lo, hi));
+            ShowValues();
+            m_preview->update();
+        });
         QSlider* slider = r.slider;
         connect(slider, &QSlider::valueChanged, this, [this, id](int v) {
             if (!m_init)
@@ -208,16 +227,18 @@ void CGradientDetailDialog::SetGradient(const PaintStyle& g)
             const int v = t.toInt(&ok);
             if (ok && v >= lo && v <= hi)
                 Store(id, m_g, v);
-            // The edit keeps what is typed; sliders follow the stored value.
+            // The edit keeps what is typed; sliders and arrows follow the stored value.
             for (Row& row : m_rows) {
                 const QSignalBlocker b(row.slider);
                 row.slider->setValue(Shown(row.id, m_g));
+                row.spin->SetPos(Shown(row.id, m_g));
             }
             m_preview->update();
         });
         r.label->show();
         r.slider->show();
         r.edit->show();
+        r.spin->show();
         m_rows.push_back(r);
     }
     if (HasSharpBox(g.gradKind)) {
@@ -244,6 +265,7 @@ void CGradientDetailDialog::ShowValues()
         const int v = Shown(r.id, m_g);
         r.slider->setValue(v);
         r.edit->setText(QString::number(v));
+        r.spin->SetPos(v);
     }
 }
 

@@ -1,14 +1,16 @@
-// "グラデーション詳細設定": the parameters of a gradient's kind as rows of label, slider and edit
-// box, a check box for sharp colour borders on the kinds that have them, the colour-stop bar and
+// "グラデーション詳細設定": the parameters of a gradient's kind as rows of label, slider, edit
+// box and spin arrows, a check box for sharp colour borders on the kinds that have them, the colour-stop bar and
 // a preview. The caller fills the gradient, runs the dialog and reads the gradient after OK.
 #pragma once
 
 #include "graphics/PaintStyle.h"
+#include "platform/WinTypes.h"
 
 #include <QDialog>
 #include <vector>
 
 class CGradientBarDialog;
+class CSpinArrows;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,8 @@ public:
         kStep = 80
     };
 
+    static constexpr UINT kDialogId = 611; // the help page's id
+
     explicit CGradientDetailDialog(QWidget* parent = nullptr);
 
     // The gradient to edit; builds the rows of its kind.
@@ -50,6 +54,7 @@ public:
     QLabel* RowLabel(int row) const { return m_rows[size_t(row)].label; }
     QSlider* RowSlider(int row) const { return m_rows[size_t(row)].slider; }
     QLineEdit* RowEdit(int row) const { return m_rows[size_t(row)].edit; }
+    CSpinArrows* RowSpin(int row) const { return m_rows[size_t(row)].spin; }
     QCheckBox* SharpBox() const { return m_sharp; }
     CGradientBarDialog* BarDialog() const { return m_bar; }
     QWidget* Preview() const { return m_preview; }
@@ -61,6 +66,7 @@ private:
         QLabel* label = nullptr;
         QSlider* slider = nullptr;
         QLineEdit* edit = nullptr;
+        CSpinArrows* spin = nullptr; // the arrows beside the edit box
     };
     void ShowValues();
 

@@ -76,6 +76,21 @@ void CSidePanelView::HostWidget(QWidget* widget)
     m_form->setFixedSize(ScrollSize());
 }
 
+void CSidePanelView::HostStretched(QWidget* content, Qt::Alignment align)
+{
+    m_stretched = content;
+    delete m_form->layout();
+    delete m_title;
+    delete m_body;
+    m_title = nullptr;
+    m_body = nullptr;
+    auto* layout = new QVBoxLayout(m_form);
+    layout->setContentsMargins(kLeft, SheetTop(), kLeft, kTop);
+    layout->addWidget(content, 1, align);
+    // The scroll area keeps the form at least at its layout's minimum size and scrolls below it.
+    setWidgetResizable(true);
+}
+
 CBitmapButtonEx* CSidePanelView::AddButton(const QString& text, int arrow, const QString& name)
 {
     auto* button = new CBitmapButtonEx(m_form);
@@ -95,6 +110,8 @@ int CSidePanelView::SheetTop() const
 
 QSize CSidePanelView::ScrollSize() const
 {
+    if (m_stretched)
+        return m_form->minimumSizeHint();
     if (m_hosted)
         return QSize(m_hosted->width() + kLeft, m_hosted->height() + kTop);
     if (!m_sheet)
@@ -109,6 +126,8 @@ void CSidePanelView::LayoutForm()
         b->setGeometry(x, kTop, kButtonWidth, kButtonHeight);
         x += kButtonWidth + kButtonSpacing;
     }
+    if (m_stretched)
+        m_form->layout()->setContentsMargins(kLeft, SheetTop(), kLeft, kTop);
     if (!m_sheet)
         return;
     m_sheet->move(kLeft, SheetTop());

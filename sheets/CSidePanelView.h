@@ -67,6 +67,10 @@ protected:
     void SetSheet(CTxPropertySheet* sheet);
     // Hosts a panel dialog (a panel without a sheet) at (left, top) in place of the placeholder.
     void HostWidget(QWidget* widget);
+    // Hosts content that takes the panel's whole width and height (a catalogue over its sheet)
+    // in place of the placeholder: it grows with the window and, when the window is smaller
+    // than the content's minimum size, the panel scrolls.
+    void HostStretched(QWidget* content, Qt::Alignment align = {});
     // Adds a button to the row at the top (arrow: 0 none, 1 left).
     CBitmapButtonEx* AddButton(const QString& text, int arrow, const QString& name);
     // Top of the sheet: below the button row, or as a derived panel sets it.
@@ -84,6 +88,7 @@ private:
     QFrame* m_body = nullptr;
     CTxPropertySheet* m_sheet = nullptr;
     QWidget* m_hosted = nullptr;
+    QWidget* m_stretched = nullptr;
     ISheetSite* m_site = nullptr;
     std::vector<CBitmapButtonEx*> m_buttons;
     int m_sheetTop = -1;

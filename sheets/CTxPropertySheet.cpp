@@ -2,6 +2,7 @@
 
 #include "CTxPropertyPage.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -9,6 +10,10 @@ CTxPropertySheet::CTxPropertySheet(QWidget* parent) : QWidget(parent)
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sheetTabs"));
+    // Every tab stays in sight: a row of tabs wider than the pages shortens its titles (the
+    // whole title is the tab's tip) rather than hiding tabs behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideRight);
     m_tabs->move(0, 0);
     FitTabControl();
 }
@@ -19,14 +24,26 @@ void CTxPropertySheet::AddPage(CTxPropertyPage* page)
 {
     page->m_owner = this;
     m_pages.push_back(page);
-    m_tabs->addTab(page, page->Title());
+    const int index = m_tabs->addTab(page, page->Title());
+    m_tabs->setTabToolTip(index, page->Title());
     FitTabControl();
 }
 
 void CTxPropertySheet::FitTabControl()
 {
+    // The pages decide the width (measured as a row of tabs with arrows would be, which does
+    // not widen the sheet); the tabs then share it.
+    m_tabs->setUsesScrollButtons(true);
     const QSize hint = m_tabs->sizeHint().expandedTo(m_tabs->minimumSizeHint());
+    m_tabs->setUsesScrollButtons(false);
     const QSize size(std::max(kTabWidth, hint.width()), std::max(kTabHeight, hint.height()));
+    // A row that does not fit even with shortened titles is set in a smaller type.
+    QTabBar* bar = m_tabs->tabBar();
+    QFont font = m_tabs->font();
+    while (bar->minimumSizeHint().width() > size.width() && font.pointSizeF() > 6.5) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        bar->setFont(font);
+    }
     m_tabs->setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
 }

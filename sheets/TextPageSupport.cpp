@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -39,6 +40,18 @@ namespace textpage {
 void SwitchAcceleratorsWithFocus(CTxPropertyPage* page, QWidget* edit)
 {
     edit->installEventFilter(new AcceleratorSwitch(page, edit));
+}
+
+void SwitchAcceleratorsInFields(CTxPropertyPage* page)
+{
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        auto* combo = qobject_cast<QComboBox*>(w);
+        const bool field = qobject_cast<QAbstractSpinBox*>(w) || (combo && combo->isEditable()) ||
+            (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+             !qobject_cast<QComboBox*>(w->parentWidget()));
+        if (field)
+            SwitchAcceleratorsWithFocus(page, w);
+    }
 }
 
 void ShowCheck(QCheckBox* box, const QVariant& value)

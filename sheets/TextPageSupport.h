@@ -33,5 +33,8 @@ QVariant TakeTenths(const QDoubleSpinBox* box);
 // While an edit of the page has the focus the typing accelerators are on (off again when it
 // loses the focus).
 void SwitchAcceleratorsWithFocus(CTxPropertyPage* page, QWidget* edit);
+// The same for every field of the page a user types into (edit boxes, number boxes and
+// editable lists).
+void SwitchAcceleratorsInFields(CTxPropertyPage* page);
 
 } // namespace textpage

@@ -1,6 +1,7 @@
 // The file dialog's preview: the picture filter, fitting, the thumbnail read from document heads
 // of every version (and from damaged and foreign files), the pane, the Photo CD options.
 #include "TestFolders.h"
+#include "WindowInput.h"
 
 #include "app/CPreviewFileDialog.h"
 #include "graphics/CArchive.h"
@@ -9,7 +10,9 @@
 #include "platform/PhotoCdLibrary.h"
 #include "platform/Profile.h"
 
+#include <QAbstractProxyModel>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -76,8 +79,26 @@ TEST_F(PreviewDialog, PictureFilterListsGifInTheFirstEntryEvenWithoutItsOwn)
     EXPECT_FALSE(without.join(QString()).contains(QStringLiteral("GIF (*.GIF)")));
     EXPECT_TRUE(with.at(6).startsWith(QStringLiteral("GIF")));
     EXPECT_TRUE(with.last().startsWith(QStringLiteral("Photo CD")));
-    // Both cases of the extensions are listed.
-    EXPECT_TRUE(with.at(4).contains(QStringLiteral("*.png")));
+    // Each entry names its patterns once.
+    EXPECT_EQ(with.at(4), QStringLiteral("PNG (*.PNG)"));
+}
+
+TEST_F(PreviewDialog, FileSizesAreShownInJapaneseUnits)
+{
+    EXPECT_EQ(CPreviewFileDialog::SizeText(512), QStringLiteral("512 バイト"));
+    EXPECT_EQ(CPreviewFileDialog::SizeText(1536), QStringLiteral("1.5 KB"));
+    EXPECT_EQ(CPreviewFileDialog::SizeText(3 * 1024 * 1024), QStringLiteral("3.0 MB"));
+    // The dialog's list shows them so.
+    const QString path = Write(QStringLiteral("size.bin"), QByteArray(2048, 'x'));
+    CPreviewFileDialog dialog(true, 1, QString(), QString(), QStringLiteral("全て (*)"), false);
+    dialog.setDirectory(QFileInfo(path).path());
+    auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const auto shown = [&] {
+        return dialog.proxyModel()->mapFromSource(files->index(path, 1)).data().toString();
+    };
+    windowinput::WaitFor([&] { return shown() == QStringLiteral("2.0 KB"); });
+    EXPECT_EQ(shown(), QStringLiteral("2.0 KB"));
 }
 
 TEST_F(PreviewDialog, PicturesAreFittedKeepingTheirProportions)

@@ -3,10 +3,12 @@
 #include "SaneTestConfig.h"
 #include "TestFolders.h"
 
+#include "catalog/CScanSettingsDialog.h"
 #include "catalog/CScanSourceDialog.h"
 #include "catalog/CTwainClient.h"
 #include "platform/MessageBox.h"
 
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,4 +67,28 @@ TEST_F(ScannerSource, NoScannerIsAnAccessError)
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History().back().text, QStringLiteral("TWAINアクセスエラー"));
     twain.CloseAll();
+}
+
+TEST(ScanSettings, ColourModesAreNamedInJapaneseAndChosenByTheDevicesName)
+{
+    CScanSettingsDialog dialog;
+    dialog.m_modes = {QStringLiteral("Color"), QStringLiteral("Gray"), QStringLiteral("Lineart"),
+                      QStringLiteral("Infrared")};
+    dialog.m_strMode = QStringLiteral("Gray");
+    dialog.show();
+    QComboBox* combo = nullptr; // the colour modes' box (the other lists resolutions)
+    for (QComboBox* c : dialog.findChildren<QComboBox*>())
+        if (c->count() == 4)
+            combo = c;
+    ASSERT_NE(combo, nullptr);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown << combo->itemText(i);
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("カラー"), QStringLiteral("グレースケール"),
+                           QStringLiteral("白黒"), QStringLiteral("Infrared")}));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("グレースケール"));
+    combo->setCurrentIndex(2);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_strMode, QStringLiteral("Lineart"));
 }

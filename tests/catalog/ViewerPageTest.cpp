@@ -1,4 +1,6 @@
 #include "CatalogueTestSupport.h"
+#include "PhotoCdFixture.h"
+#include "WindowInput.h"
 
 #include "catalog/CDriveList.h"
 #include "catalog/CThumbnailArea.h"
@@ -6,10 +8,14 @@
 #include "catalog/CViewerThumbPage.h"
 #include "catalog/ThumbCache.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -268,4 +274,87 @@ TEST_F(ViewerPages, FolderTreeExpandsToTheSavedFolder)
     EXPECT_EQ(page.GetItemPath(page.Tree()->currentItem()), deep);
     EXPECT_EQ(page.Items().size(), 1u);
     EXPECT_EQ(page.Tree()->topLevelItem(0)->text(0), QStringLiteral("/"));
+}
+
+TEST_F(ViewerPages, OnlyFoldersWithSubfoldersGetAnExpandMark)
+{
+    const QString top = m_folders.Path(QStringLiteral("marks"));
+    QDir().mkpath(top + QStringLiteral("/files"));
+    QDir().mkpath(top + QStringLiteral("/nested/inner"));
+    QDir().mkpath(top + QStringLiteral("/empty"));
+    cattest::WritePicture(top + QStringLiteral("/files/x.png"), 10, 10);
+    CProfile::WriteProfileString(QStringLiteral("ViewerDialog"), QStringLiteral("illust_FolderF"),
+                                 cp932::FromQString(top));
+    CViewerFilePage page;
+    page.SetBackgroundMode(0);
+    page.Initialise();
+    QTreeWidgetItem* marks = page.Tree()->currentItem();
+    ASSERT_NE(marks, nullptr);
+    page.Tree()->expandItem(marks);
+    struct Case {
+        const char* name;
+        bool mark;
+    } cases[] = {{"files", false}, {"nested", true}, {"empty", false}};
+    for (const Case& c : cases) {
+        QTreeWidgetItem* item = FindItem(page.Tree(), QString::fromLatin1(c.name));
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->childCount() > 0, c.mark) << c.name;
+    }
+}
+
+TEST_F(ViewerPages, APhotoCdPreviewIsReadLargerThanItsThumbnail)
+{
+    const QString path = m_folders.Path(QStringLiteral("IMG0001.PCD"));
+    ASSERT_TRUE(PhotoCdFixture().Write(path));
+    CViewerFilePage page;
+    ASSERT_EQ(page.LoadPreview(path, true), 1);
+    EXPECT_EQ(page.PreviewImage().size(), QSize(768, 512));
+    EXPECT_TRUE(page.CaptionText().contains(QStringLiteral("768x512ドット")));
+}
+
+TEST_F(ViewerPages, TheFolderTreeHandsTheFocusToTheThumbnailScrollBar)
+{
+    CViewerThumbPage page;
+    page.SetBackgroundMode(0);
+    page.SetCatalogFolders(m_root, QString(), QStringLiteral("illust.idx"));
+    page.resize(220, 420);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(windowinput::WaitFor([&] { return page.isActiveWindow(); }));
+    page.StartBrowsing();
+    // Large thumbnails in a narrow page: more than the area shows, so the bar is there.
+    page.findChild<QRadioButton*>(QStringLiteral("size3"))->click();
+    auto* scroll = page.findChild<QScrollBar*>(QStringLiteral("thumbScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->isVisible());
+    // From the file list (the focus the page gave the tree at the start went on already).
+    page.findChild<QTreeWidget*>(QStringLiteral("list"))->setFocus(Qt::MouseFocusReason);
+    page.Tree()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), scroll);
+}
+
+TEST_F(ViewerPages, ADiscThatIsNotReadyIsAskedForWithRetryUnderTheDrivesName)
+{
+    const QString root =
+        QStringLiteral("/mnt/quorvi-no-disc-%1/").arg(QCoreApplication::applicationPid());
+    QFile table(m_folders.Path(QStringLiteral("mounts")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("/dev/sr0 " + root.toUtf8() + " iso9660 ro 0 0\n");
+    table.close();
+    CViewerFilePage page;
+    page.Initialise();
+    QTreeWidgetItem* drive = FindItem(page.Tree(), root);
+    ASSERT_NE(drive, nullptr);
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDRETRY); // still no disc: asked again
+    CMessageBoxScript::Push(IDCANCEL);
+    page.Tree()->setCurrentItem(drive);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    const CMessageBoxScript::Shown& asked = CMessageBoxScript::History()[0];
+    EXPECT_EQ(asked.text,
+              QStringLiteral("%1 にｱｸｾｽできません。 \n\nﾃﾞﾊﾞｲｽの準備ができていません。").arg(root));
+    EXPECT_EQ(asked.caption, root);
+    EXPECT_EQ(asked.type & 0xF, MB_RETRYCANCEL);
+    EXPECT_TRUE(page.Items().empty());
+    QFile::remove(m_folders.Path(QStringLiteral("mounts")));
 }

@@ -184,6 +184,13 @@ TEST(ArtSheet, EachControlReachesThePartAsOneUndoStep)
          [](const ArtTextSettings& r) { return r.engineMode == 0 && r.shapeIndex == 4; }, 0},
         {"outline on", [](CArtSheet* s) { s->OutlinePage()->OnRadio()->click(); },
          [](const ArtTextSettings& r) { return r.outlineKind == 1 && r.outlineWidthPt == 0; }, 0},
+        {"outline width of one's own",
+         [](CArtSheet* s) { emit s->OutlinePage()->WidthCombo()->activated(6); },
+         [](const ArtTextSettings& r) { return r.outlineKind == 1 && r.outlineWidthPt == 6; }, 0,
+         [](ArtTextSettings& r) {
+             r.outlineKind = 1;
+             r.outlineWidthPt = 3;
+         }},
         {"gradient", [](CArtSheet* s) { s->DecoPage()->GradientRadio()->click(); },
          [](const ArtTextSettings& r) { return r.fillKind == 3; }, 0},
         {"3D on", [](CArtSheet* s) { s->ExtrudePage()->OnRadio()->click(); },

@@ -7,11 +7,13 @@
 #include "sheets/CBackGroundGradPage.h"
 #include "sheets/CBackGroundSheet.h"
 #include "sheets/CBackGroundStylePage.h"
+#include "sheets/CColorSampleStrip.h"
 #include "sheets/CDibAdjustDialog.h"
 #include "sheets/CDibBright.h"
 #include "sheets/CDibSheet.h"
 #include "sheets/CDibTrans.h"
 #include "sheets/CGradientStyleGrid.h"
+#include "sheets/CPaintButton.h"
 #include "sheets/CTrimmingPreview.h"
 #include "sheets/Palette.h"
 
@@ -549,3 +551,28 @@ TEST_F(BackGroundSheet, PictureAdjustmentDialogChangesThePictureStyleOnOk)
 }
 
 } // namespace
+
+TEST_F(BackGroundSheet, TwelvePatternButtonsInRowsOfSix)
+{
+    Open();
+    ShowPage(sheet->GradPage());
+    CColorSampleStrip* samples = sheet->GradPage()->Samples();
+    ASSERT_EQ(samples->ButtonCount(), 12);
+    const int count = samples->SampleCount();
+    ASSERT_EQ(count, 126);
+    EXPECT_EQ(samples->ScrollMaximum(), (count - 7) / 6);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(samples->Button(i)->isVisible()) << i;
+    // The second row starts at the seventh pattern, beside the first.
+    EXPECT_EQ(samples->Button(6)->geometry().left(), samples->Button(0)->geometry().left());
+    EXPECT_GT(samples->Button(6)->geometry().top(), samples->Button(0)->geometry().top());
+    // A pattern near the end brings the last twelve into view.
+    ASSERT_TRUE([&] {
+        samples->ScrollTo(samples->ScrollMaximum());
+        return samples->ClickButton(11);
+    }());
+    samples->ClearSelection();
+    samples->FindCurrentSample();
+    EXPECT_EQ(samples->SelectedSample(), 125);
+    EXPECT_EQ(samples->FirstShown(), 114);
+}

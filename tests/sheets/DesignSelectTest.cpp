@@ -1,10 +1,13 @@
 // The design selection page: designs listed with their thumbnails from the folder of the
 // chosen category and orientation, damaged files left out, the grid's scrolling, and applying
 // only on a press on a design.
+#include "sheets/CDesignSelectDialog.h"
 #include "sheets/CViewDesign.h"
 
 #include "graphics/CArchive.h"
+#include "model/CTxBackGround.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "res/CommandIds.h"
 
@@ -202,3 +205,32 @@ TEST_F(DesignSelectPage, UserDesignsComeFromTheUserFolderByOrientationOnly)
 }
 
 } // namespace
+
+TEST_F(DesignSelectPage, DesignsAreLookedForOnAMountedDiscAndTheUserIsAskedForIt)
+{
+    QTemporaryDir disc;
+    QStringList roots{disc.path() + QLatin1Char('/')};
+    CTxBackGround::SetCdRomRootsForTest(&roots);
+    CMessageBoxScript::Clear();
+    // No disc holds the designs: the user is asked; No leaves the program's own folder.
+    CMessageBoxScript::Push(IDNO);
+    EXPECT_EQ(CDesignSelectDialog::GetDesignFolder(1, 0, 0),
+              program.path() + QStringLiteral("/Template/名刺/個人/横長"));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(
+        CMessageBoxScript::History()[0].text,
+        QStringLiteral(
+            "デザインデータが見つかりません。\nカルセトニア３のＣＤを正しくセットしてください。"));
+    EXPECT_EQ(CMessageBoxScript::History()[0].type & 0xF, MB_YESNO);
+    // The disc is set: its designs are found without a question.
+    CMessageBoxScript::Clear();
+    QDir().mkpath(disc.path() + QStringLiteral("/Template/名刺/会社/縦長"));
+    EXPECT_EQ(CDesignSelectDialog::GetDesignFolder(1, 1, 1),
+              disc.path() + QStringLiteral("/Template/名刺/会社/縦長"));
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    // The program's own designs come first.
+    Folder("個人", "横長");
+    EXPECT_EQ(CDesignSelectDialog::GetDesignFolder(1, 0, 0),
+              program.path() + QStringLiteral("/Template/名刺/個人/横長"));
+    CTxBackGround::SetCdRomRootsForTest(nullptr);
+}

@@ -473,3 +473,23 @@ TEST(DibDieCutRender, EveryShapeCutsThePictureToItsIconsOutline)
 }
 
 } // namespace
+
+TEST_F(DibSheetTest, TheTransparencyPreviewShowsTheHatchAroundThePicture)
+{
+    sheet->OnSelectionChanged(part.get());
+    CDibPreview* preview = sheet->TransPage()->Preview();
+    preview->resize(278, 120);
+    const QImage shot = preview->grab().toImage();
+    const QRect picture = preview->PictureRect();
+    int black = 0, white = 0;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x) {
+            if (picture.adjusted(-1, -1, 1, 1).contains(x, y))
+                continue;
+            const QColor c = shot.pixelColor(x, y);
+            black += c.lightness() < 40;
+            white += c.lightness() > 215;
+        }
+    EXPECT_GT(black, 200);
+    EXPECT_GT(white, 200);
+}

@@ -1,0 +1,61 @@
+// Input as the window system delivers it: mouse clicks sent to the shown window at a point (the
+// window finds the widget under it, as for a real click), keys sent to a widget, and waiting
+// for a condition while events run.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+
+namespace windowinput {
+
+// A left click at pos (window coordinates) of the shown top-level window.
+inline void ClickInWindow(QWidget* window, const QPoint& pos)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    const QPointF local(pos);
+    const QPointF global(window->mapToGlobal(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+}
+
+// A left click at the centre of w, through its window.
+inline void Click(QWidget* w)
+{
+    QWidget* window = w->window();
+    ClickInWindow(window, w->mapTo(window, w->rect().center()));
+}
+
+// A key pressed and released on w (text: what the key types).
+inline void Key(QWidget* w, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Runs events until done answers true or ms pass; answers done's last answer.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace windowinput
