@@ -33,6 +33,9 @@ protected:
         FrameFixture::SetUp();
         m_dir = QDir(CProgramFolder::ProgramDir()).filePath(QStringLiteral("help"));
         QDir().mkpath(m_dir);
+        // An installed program has its ready-made designs (else the design panel asks for the
+        // disc).
+        QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
         Page("index.html", "目次",
              "<p>はじめに <a href=\"topic_20068.html\">画面の説明</a> を読んでください。A4 "
              "用紙</p>");

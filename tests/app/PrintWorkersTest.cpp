@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
@@ -273,6 +274,15 @@ TEST(PrintWorkers, WaitDialogShowsTheSheetsAndItsCancelEndsTheJob)
         clicked = true;
     });
     poll.start(5);
+    // The PDF printer asks for its file first.
+    app.SetModalHook([&](QDialog& d) {
+        auto* dialog = dynamic_cast<QFileDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
     EXPECT_EQ(view->OnFilePrint(), 0);
     poll.stop();
     CQuorvi3View::SetPrintThreads(0);

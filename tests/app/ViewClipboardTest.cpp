@@ -10,9 +10,11 @@
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -266,6 +268,8 @@ TEST_F(ViewClipboard, PasteAfterARefusedFileReadsCurrentRecords)
 
 TEST_F(ViewClipboard, WhatOtherProgramsCopyPastesWithCtrlVAsANewCentredPart)
 {
+    // An installed program has its ready-made designs (else the design panel asks for the disc).
+    QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
     Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
     Frame().activateWindow();
