@@ -2,7 +2,7 @@
 // dialog, the offer to make card records, and the cancel paths of the start-up and of the new
 // command; a free-layout paper of the paper dialog printed label by label.
 #include "AppTestSupport.h"
-#include "MouseClick.h"
+#include "UserClick.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 
@@ -355,7 +355,7 @@ bool ClickEntry(QListWidget* list, const QString& start)
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().startsWith(start)) {
             list->scrollToItem(list->item(i));
-            ClickWidget(list->viewport(), list->visualItemRect(list->item(i)).center());
+            UserClick(list->viewport(), list->visualItemRect(list->item(i)).center());
             return list->currentRow() == i;
         }
     return false;
@@ -383,7 +383,7 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
                 QTabBar* tab = dlg->GroupTab();
                 QCoreApplication::processEvents();
                 EXPECT_GT(tab->height(), 10) << "the group tabs are shown";
-                ClickWidget(tab, tab->tabRect(0).center());
+                UserClick(tab, tab->tabRect(0).center());
                 EXPECT_EQ(tab->tabText(tab->currentIndex()), "名刺ラベル");
                 EXPECT_TRUE(ClickEntry(dlg->MakerList(), QStringLiteral("汎用")));
                 EXPECT_TRUE(ClickEntry(dlg->ProductList(), QString::fromUtf8(product)));
@@ -393,7 +393,7 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
                     dlg->grab().save(QString::fromLocal8Bit(keep) +
                                      QStringLiteral("/paper_dialog_%1.png").arg(product[0] == 'C'));
                 QPushButton* ok = dlg->Button(IDOK);
-                ClickWidget(ok, ok->rect().center());
+                UserClick(ok, ok->rect().center());
                 return dlg->result();
             }};
         ASSERT_EQ(app.RunStartChooser(), 1);

@@ -2,7 +2,7 @@
 // person typed there with a completed address is kept and saved after OK, nothing after cancel;
 // a business's own postal code completes its address and its name.
 #include "AppTestSupport.h"
-#include "MouseClick.h"
+#include "UserClick.h"
 #include "print/CPrintSettings.h"
 
 #include "app/CMainFrame.h"
@@ -103,14 +103,14 @@ TEST(CardRecordCommand, BusinessCodeCompletesTheCompanyRecord)
         auto& dlg = dynamic_cast<D&>(d);
         dlg.resize(1024, 700);
         dlg.show();
-        ClickWidget(dlg.Control(D::IDC_COMPANY));
+        UserClick(dlg.Control(D::IDC_COMPANY));
         EXPECT_TRUE(qobject_cast<QRadioButton*>(dlg.Control(D::IDC_COMPANY))->isChecked());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.postal);
             Type(dlg, D::IDC_COMPANY1, "");
             Type(dlg, D::IDC_ADDRESS1, "");
             Type(dlg, D::IDC_POSTAL, c.postal);
-            ClickWidget(dlg.Control(D::IDC_ADDRESS_SEARCH));
+            UserClick(dlg.Control(D::IDC_ADDRESS_SEARCH));
             auto text = [&](int id) {
                 return qobject_cast<QLineEdit*>(dlg.Control(id))->text().toStdString();
             };
@@ -119,7 +119,7 @@ TEST(CardRecordCommand, BusinessCodeCompletesTheCompanyRecord)
             EXPECT_EQ(text(D::IDC_POSTAL).size(), 8u);
         }
         Type(dlg, D::IDC_NAME, "山田太郎");
-        ClickWidget(dlg.Control(D::IDC_OK));
+        UserClick(dlg.Control(D::IDC_OK));
         return dlg.result();
     });
     frame.OnCommand(ID_CARD_RECORDS);

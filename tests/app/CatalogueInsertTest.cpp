@@ -1,7 +1,7 @@
 // The catalogue panels of the main frame put pictures and backgrounds on the card; a clip-art
 // picture printed on a coloured card shows no box around it.
 #include "FrameTestSupport.h"
-#include "MouseClick.h"
+#include "UserClick.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 #include "quorvi_paths.h"
@@ -106,7 +106,7 @@ TEST_F(CatalogueInsert, ClipArtOnAColouredCardPrintsWithoutABox)
 
     page->ClickThumbnail(0);
     QPushButton* insert = panel->Browser()->InsertButton();
-    ClickWidget(insert, insert->rect().center());
+    UserClick(insert, insert->rect().center());
     auto* picture = dynamic_cast<CTxWmfParts*>(card->GetPartsList().front());
     ASSERT_NE(picture, nullptr);
     const DRect box = picture->GetRect();
