@@ -6,6 +6,7 @@
 #include "CQuorvi3App.h"
 #include "CViewCanvasSite.h"
 #include "CWaitDialog.h"
+#include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
@@ -18,14 +19,12 @@
 #include "res/StringTable.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -131,26 +130,6 @@ struct MergedJob {
     }
 };
 
-// Every page of a PDF rasterised at dpi, in order.
-std::vector<QImage> Pages(const QString& pdf, int dpi)
-{
-    const QString stem = pdf + QStringLiteral("-page");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
-    std::vector<QImage> pages;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return pages;
-    const QFileInfo info(stem);
-    const QStringList files =
-        QDir(info.path())
-            .entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        pages.push_back(
-            QImage(info.path() + QLatin1Char('/') + file).convertToFormat(QImage::Format_RGB32));
-    return pages;
-}
-
 } // namespace
 
 TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
@@ -168,8 +147,8 @@ TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
             << many.m_strError.toStdString();
         EXPECT_EQ(one.m_nPagesPrinted, 12);
         EXPECT_EQ(many.m_nPagesPrinted, 12);
-        const std::vector<QImage> a = Pages(job.Pdf(QStringLiteral("one")), 48);
-        const std::vector<QImage> b = Pages(job.Pdf(QStringLiteral("many")), 48);
+        const std::vector<QImage> a = pdfprint::RasterisePages(job.Pdf(QStringLiteral("one")), 48);
+        const std::vector<QImage> b = pdfprint::RasterisePages(job.Pdf(QStringLiteral("many")), 48);
         ASSERT_EQ(a.size(), 12u);
         ASSERT_EQ(b.size(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i)
