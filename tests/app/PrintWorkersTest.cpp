@@ -146,7 +146,13 @@ TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
         return false;
     };
     EXPECT_EQ(job.Print(QStringLiteral("job"), info, 1, 4), 0);
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    // Within a second; a page takes several times as long under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+    const int limit = 5000;
+#else
+    const int limit = 1000;
+#endif
+    EXPECT_LT(sinceCancel.elapsed(), limit);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(total, 60);
     EXPECT_TRUE(info.m_bCancelled);
