@@ -194,3 +194,37 @@ TEST_F(PanelReach, TheImagePanelsScanButtonTakesARealClick)
     windowinput::ClickInWindow(&Frame(), twain->mapTo(&Frame(), twain->rect().center()));
     EXPECT_EQ(scans, 1);
 }
+
+TEST_F(PanelReach, ThePrintSidesAreButtonsThatTakeRealClicks)
+{
+    Frame().resize(1024, 700);
+    Frame().show();
+    Frame().ShowPanel(EPanel::Print);
+    ProcessEvents();
+    CSidePanelView* panel = Frame().GetPanelView();
+    ASSERT_NE(panel, nullptr);
+    auto* backFirst = panel->findChild<QAbstractButton*>(QStringLiteral("backFirst"));
+    ASSERT_NE(backFirst, nullptr);
+    auto click = [&](QAbstractButton* b, QPoint at) {
+        ShowPagesOf(b, panel);
+        ProcessEvents();
+        ScrollTo(b, panel);
+        ProcessEvents();
+        windowinput::ClickInWindow(&Frame(), b->mapTo(&Frame(), at));
+        ProcessEvents();
+    };
+    // Each button reaches the document; the order of the sides is offered for both only.
+    const std::pair<const char*, int> sides[] = {
+        {"sidesBoth", 2}, {"sidesBack", 1}, {"sidesFront", 0}, {"sidesBoth", 2}};
+    for (const auto& [name, value] : sides) {
+        auto* button = panel->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        click(button, button->rect().center());
+        EXPECT_TRUE(button->isChecked()) << name;
+        EXPECT_EQ(Doc().GetPrintSettings().GetPrintSides(), value) << name;
+        EXPECT_EQ(backFirst->isEnabled(), value == 2) << name;
+    }
+    const int before = Doc().GetPrintSettings().GetBackFirst();
+    click(backFirst, QPoint(6, backFirst->height() / 2)); // on its box
+    EXPECT_EQ(Doc().GetPrintSettings().GetBackFirst(), before ? 0 : 1);
+}
