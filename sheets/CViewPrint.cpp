@@ -131,7 +131,9 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     for (int kind = 0; kind < 4; ++kind) {
         auto* button = new QRadioButton(QString::fromUtf8(kFrameTexts[kind]));
         button->setObjectName(QString::fromLatin1(kFrameNames[kind]));
-        button->setIcon(QIcon(QPixmap::fromImage(FrameLinePicture(kind))));
+        const QImage picture = FrameLinePicture(kind);
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(picture.size()); // drawn as it is, not squeezed into a small icon
         m_frameKind->addButton(button, kind);
         frameRow->addWidget(button, kind / 2, kind % 2);
     }

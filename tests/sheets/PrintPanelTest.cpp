@@ -651,6 +651,7 @@ TEST(PrintPanel, FrameLineButtonsWithPicturesAndTheGuideLinesKeptOutOfSight)
     auto* dotted = Find<QRadioButton>(&p.panel, "frameDotted");
     ASSERT_TRUE(dotted->isVisible());
     EXPECT_FALSE(dotted->icon().isNull());
+    EXPECT_EQ(dotted->iconSize(), CViewPrint::FrameLinePicture(2).size()); // not squeezed
     UserClick(dotted);
     EXPECT_EQ(p.site.frameKind, 2);
     EXPECT_EQ(p.site.guideLines, 1); // the hidden box keeps the document's value
