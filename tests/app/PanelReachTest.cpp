@@ -1,6 +1,7 @@
 // Every control of every side panel, on every page of it, can be reached by a user in a small
 // main window: scrolled to, it lies wholly in the visible area, and the widget under its centre
-// is the control itself (nothing else covers it). Every tab of a tab row is shown whole.
+// is the control itself (nothing else covers it). Every tab of a tab row is shown whole, its
+// title unshortened.
 #include "FrameTestSupport.h"
 #include "WindowInput.h"
 
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -136,9 +138,15 @@ protected:
             ProcessEvents();
             if (!bar->isVisible())
                 continue;
+            // A title is shortened (elided) when it is wider than its tab less the margins.
+            const int margins = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
             for (int i = 0; i < bar->count(); ++i)
                 if (!bar->rect().contains(bar->tabRect(i)))
                     faults << QStringLiteral("tab \"%1\" of %2 is cut off")
+                                  .arg(bar->tabText(i), Describe(bar->parentWidget()));
+                else if (bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + margins >
+                         bar->tabRect(i).width())
+                    faults << QStringLiteral("tab \"%1\" of %2 shows a shortened title")
                                   .arg(bar->tabText(i), Describe(bar->parentWidget()));
         }
         // Lists show their entries whole.
