@@ -10,6 +10,8 @@
 #include "VerticalText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +31,8 @@ struct FontMeasures {
     bool hasMetrics = false; // the integer metrics below, of the prepared font itself
     int ascent = 0, descent = 0, leading = 0, averageCharWidth = 0, maxWidth = 0;
     bool fixedPitch = false;
+    // The glyphs Qt lays each character out with (fallback faces included), baseline at 0.
+    std::unordered_map<char16_t, QList<QGlyphRun>> glyphs;
 };
 
 } // namespace cdcdetail
@@ -193,6 +197,29 @@ const FontMeasures& IntegerMetrics(const DcData::FontCache& fc)
         m.hasMetrics = true;
     }
     return m;
+}
+
+// The glyph runs of a character in the prepared font, laid out once per font and thread. A
+// printer draws them as it would draw the character's text, without asking Qt's font database
+// (and taking its lock) for every character.
+const QList<QGlyphRun>& GlyphRuns(const DcData::FontCache& fc, QChar ch)
+{
+    const auto [at, added] = fc.measures->glyphs.try_emplace(ch.unicode());
+    if (added) {
+        QTextLayout layout(QString(ch), fc.font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = line.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+        at->second = std::move(runs);
+    }
+    return at->second;
 }
 
 // Text whose em is taller than this (device pixels) is drawn as outlines built at this size and
@@ -362,6 +389,10 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     double pos = ox;
     const QFontMetricsF m(fc.font);
     const bool outlines = DrawsOutlines(fc);
+    // On a printer the character's glyphs come out as its text would; lines under or through
+    // the text are left to Qt's own text drawing.
+    const bool glyphRuns = d->kind == Target::Printer && !fc.font.underline() &&
+        !fc.font.strikeOut() && !fc.font.overline();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
     // Vertical faces: upright full-width characters with the font's vertical forms and
@@ -387,6 +418,9 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         if (!ch.isSpace()) {
             if (outlines)
                 AddGlyph(&glyphs, fc, QPointF(pos, oy), ch);
+            else if (glyphRuns)
+                for (const QGlyphRun& run : GlyphRuns(fc, ch))
+                    painter->drawGlyphRun(QPointF(pos, oy), run);
             else
                 painter->drawText(QPointF(pos, oy), QString(ch));
         }
