@@ -1,7 +1,7 @@
 // The files a user brings in or the program folder holds, beyond the small data files of
 // ReadersFuzz.cpp; the first byte picks the reader:
 //   0 card-record import file (CSV or tab text)    5 JPEG picture
-//   1 spreadsheet (.xls, through freexl)             6 PNG picture
+//   1 spreadsheet (.xls, freexl in a child)          6 PNG picture
 //   2 figure-parts library (Quorvi3.pts)             7 GIF picture
 //   3 thumbnail head of a document or design         8 postal index (ZIPCODE.IDX)
 //   4 field-assignment presets (ZKQXCSVD.DEF)        9 name-alignment table (NAMEALIGN.DAT)
