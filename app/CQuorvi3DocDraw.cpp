@@ -6,6 +6,7 @@
 #include "CQuorvi3App.h"
 #include "CSheetRenderer.h"
 
+#include "carddata/CTxFrameParts.h"
 #include "carddata/CodePartGeometry.h"
 
 #include "graphics/CMaskDib.h"
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,52 @@ public:
 private:
     CDC* m_dc;
     int m_level;
+};
+
+// Fitting a frame's text to its box stores the fitted size, width and spacing in the frame, and
+// the next fit starts from them. Each label of a sheet starts again from the values the frames
+// had before it, so that no card takes the fit of the card drawn before it: a card prints the
+// same whichever cards come before it (on one thread or on several), and printing leaves the
+// document's frames as they were.
+class KeptFrameFits {
+public:
+    explicit KeptFrameFits(CTxPage* page)
+    {
+        if (page)
+            for (CTxParts* part : page->GetPartsList())
+                Keep(part);
+    }
+    ~KeptFrameFits()
+    {
+        for (const Kept& k : m_kept) {
+            k.frame->m_style.fontSize = k.fontSize;
+            k.frame->m_style.widthPercent = k.widthPercent;
+            k.frame->m_style.charSpacing = k.charSpacing;
+        }
+    }
+    KeptFrameFits(const KeptFrameFits&) = delete;
+    KeptFrameFits& operator=(const KeptFrameFits&) = delete;
+
+private:
+    struct Kept {
+        CTxFrameParts* frame;
+        std::int16_t fontSize;
+        double widthPercent;
+        std::int16_t charSpacing;
+    };
+
+    void Keep(CTxParts* part)
+    {
+        if (auto* group = dynamic_cast<CTxGroupParts*>(part)) {
+            for (CTxParts* member : group->GetMembers())
+                Keep(member);
+        } else if (auto* frame = dynamic_cast<CTxFrameParts*>(part)) {
+            const FrameTextStyle& style = frame->m_style;
+            m_kept.push_back({frame, style.fontSize, style.widthPercent, style.charSpacing});
+        }
+    }
+
+    std::vector<Kept> m_kept;
 };
 
 } // namespace
@@ -836,6 +884,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             for (std::size_t n = 0; n < cells.size(); ++n) {
                 const LabelCell& c = cells[n];
                 CTxPage* page = pageOf(c);
+                const KeptFrameFits fits(page);
                 int marker = 0;
                 if (perBlock ? c.index == options.currentLabel
                              : (page && page == options.currentPage))
@@ -900,6 +949,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             DrawHeaderFooter(dc, &options);
         } else {
             CTxPage* page = pages.empty() ? nullptr : pages.front();
+            const KeptFrameFits fits(page);
             const DPoint sheetSize = GetLabelSize();
             if (page && NeedsBitmapPrinting(dc, page)) {
                 LabelCell whole;

@@ -10,11 +10,13 @@
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
+#include "carddata/CTxFrameParts.h"
 #include "graphics/CUserException.h"
 #include "model/CPersonDataList.h"
 #include "model/CPersonRecord.h"
 #include "model/CTxBlockEffectFrame.h"
 #include "model/PartAttributes.h"
+#include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "res/StringTable.h"
 
@@ -112,6 +114,39 @@ TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
         EXPECT_FALSE(a[0] == a[1]);
         EXPECT_FALSE(a[0] == a[6]);
         EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
+    }
+}
+
+TEST(PrintWorkers, FramesFittedToTheirBoxPrintAsOnOneThread)
+{
+    // An address too long for its frame is narrowed to fit on every card. The fit stores the
+    // narrowed spacing in the frame; a card must not start from the spacing the card drawn
+    // before it left there, or the first card of every worker's run prints differently.
+    for (const int direct : {0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "bitmap");
+        MergedJob job(30, direct);
+        auto* frame = new CTxFrameParts(DRect{-190, -60, 190, 60});
+        frame->m_strOwnText = cp932::FromQString(
+            QStringLiteral("〒100-0001 東京都千代田区千代田1-1-1 見本ビル5階 受付"));
+        frame->m_style.sizeMode = FrameTextStyle::kFitFrame;
+        frame->m_style.charSpacing = 40;
+        job.Front()->AddParts(frame);
+        const FrameTextStyle before = frame->m_style;
+        CPrintInfo one, many;
+        ASSERT_EQ(job.Print(QStringLiteral("one"), one, 1, 1), 1) << one.m_strError.toStdString();
+        // Printing leaves the document's frame as it was.
+        EXPECT_EQ(frame->m_style.charSpacing, before.charSpacing);
+        EXPECT_EQ(frame->m_style.fontSize, before.fontSize);
+        EXPECT_EQ(frame->m_style.widthPercent, before.widthPercent);
+        ASSERT_EQ(job.Print(QStringLiteral("many"), many, 1, 3), 1)
+            << many.m_strError.toStdString();
+        const std::vector<QImage> a = pdfprint::RasterisePages(job.Pdf(QStringLiteral("one")), 150);
+        const std::vector<QImage> b =
+            pdfprint::RasterisePages(job.Pdf(QStringLiteral("many")), 150);
+        ASSERT_GE(a.size(), 3u);
+        ASSERT_EQ(b.size(), a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
     }
 }
 
