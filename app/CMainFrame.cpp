@@ -1,108 +1,43 @@
-#include "CMainFrame.h"
+// The main window made: the canvas view and side panel, the menus, toolbars, status bar and
+// accelerator tables, with the command, button and key tables behind them. The panels are in
+// CMainFramePanels.cpp, the commands in CMainFrameCommands.cpp, the update rules and status
+// bar in CMainFrameUpdate.cpp, placement and dropped files in CMainFrameWindow.cpp.
+
+#include "CMainFrameInternal.h"
 
 #include "CKeyboardIndicators.h"
 #include "CPanelSite.h"
-#include "CPrintPanelSite.h"
 #include "CQuorvi3App.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
 #include "FramePictures.h"
 
-#include "carddata/CPersonDataDialog.h"
-#include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CDesignPanel.h"
-#include "catalog/CImageCataloguePanel.h"
-#include "catalog/CPhotoPanel.h"
-#include "model/CTxPage.h"
-#include "platform/HtmlHelp.h"
 #include "platform/Profile.h"
-#include "platform/WaitCursor.h"
 #include "platform/WinGdi.h"
 #include "res/StringTable.h"
-#include "sheets/CEnvSheet.h"
-#include "sheets/CPaletteEditDialog.h"
-#include "sheets/CViewArtText.h"
-#include "sheets/CViewBackGround.h"
 #include "sheets/CViewDesign.h"
-#include "sheets/CViewFigure.h"
-#include "sheets/CViewFrame.h"
-#include "sheets/CViewImage.h"
-#include "sheets/CViewPhoto.h"
-#include "sheets/CViewPrint.h"
-#include "sheets/CViewQrCode.h"
-#include "sheets/CViewSelectPerson.h"
-#include "sheets/CViewSheet.h"
-#include "sheets/CViewStamp.h"
-#include "sheets/CViewText.h"
 #include "sheets/Palette.h"
 #include "text/CArtShared.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWhatsThis>
-
-#include <cstdio>
 
 namespace fp = framepictures;
+using namespace mainframedetail;
 
 namespace {
 
-// What the catalogue panels and dropped catalogue pictures reach of the document.
-CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
-{
-    CatalogueTarget t;
-    if (!doc)
-        return t;
-    t.insertImage = [doc](CTxParts* part) { return doc->InsertImageParts(part); };
-    t.getBackGround = [doc] { return doc->GetBackGround(); };
-    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
-    t.saveUndo = [doc] { doc->SaveUndo(); };
-    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); }; // the card, not the sheet
-    return t;
-}
-
-PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
-{
-    PhotoTarget t;
-    if (!doc)
-        return t;
-    t.getBackGround = [doc] { return doc->GetBackGround(); };
-    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
-    t.getFrameParts = [doc] { return doc->GetFrameImageParts(); };
-    t.insertFrameImage = [doc](CTxParts* image) { return doc->InsertFrameImage(image); };
-    t.deleteParts = [doc](CTxParts* part) { return doc->DeleteParts(part); };
-    t.setFrameImageColor = [doc](CTxParts* image, COLORREF color) {
-        return doc->SetFrameImageColor(image, color);
-    };
-    t.invalidate = [doc] { doc->InvalidateCanvas(); };
-    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); };
-    t.switchAccelerators = [doc](int typing) { doc->SelectAccelTable(typing); };
-    return t;
-}
-
-// Panel toolbar: command, normal, on-state and disabled picture ids (photo-card design button:
-// 370, 371, 372; sheet button on-state 377 in state 1, 355 in state 2).
-struct PanelButtonDef {
-    UINT id;
-    int normal, on, disabled;
-};
 constexpr PanelButtonDef kPanelButtons[] = {
     {ID_PANEL_DESIGN, 260, 354, 286},    {ID_PANEL_BACKGROUND, 261, 353, 287},
     {ID_PANEL_TEXT, 262, 349, 288},      {ID_PANEL_ARTTEXT, 263, 348, 289},
@@ -163,12 +98,6 @@ constexpr UINT kEditBarLayout[] = {ID_EDIT_UNDO,
                                    ID_LAYER_BACKGROUND,
                                    ID_LAYER_FRAMES,
                                    0};
-
-constexpr int kSideOwnImage = 7;     // the side button's own picture
-constexpr int kSideSwitchImage = 21; // the picture of ID_SIDE_SWITCH
-
-// Whether the print panel prints by itself (its print button sends the print command).
-constexpr bool kPrintPanelPrints = true;
 
 // Commands: id, menu text, tooltip, checkable.
 struct CommandDef {
@@ -313,22 +242,40 @@ const AccelDef kAccelerators[] = {
     {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO, false},
 };
 
-bool IsPanelCommand(UINT id)
+} // namespace
+
+namespace mainframedetail {
+
+CatalogueTarget CatalogueTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
 {
-    switch (id) {
-    case ID_PANEL_DESIGN:
-    case ID_PANEL_BACKGROUND:
-    case ID_PANEL_TEXT:
-    case ID_PANEL_ARTTEXT:
-    case ID_PANEL_IMAGE:
-    case ID_PANEL_FIGURE:
-    case ID_PANEL_STAMP:
-    case ID_PANEL_QRCODE:
-    case ID_PANEL_FRAME:
-    case ID_PANEL_SELECT_PERSON:
-    case ID_PANEL_PRINT: return true;
-    default: return false;
-    }
+    CatalogueTarget t;
+    if (!doc)
+        return t;
+    t.insertImage = [doc](CTxParts* part) { return doc->InsertImageParts(part); };
+    t.getBackGround = [doc] { return doc->GetBackGround(); };
+    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
+    t.saveUndo = [doc] { doc->SaveUndo(); };
+    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); }; // the card, not the sheet
+    return t;
+}
+
+PhotoTarget PhotoTargetOf(CQuorvi3Doc* doc, ICanvasView* view)
+{
+    PhotoTarget t;
+    if (!doc)
+        return t;
+    t.getBackGround = [doc] { return doc->GetBackGround(); };
+    t.setBackGround = [doc](CTxParts* background) { return doc->SetBackGround(background); };
+    t.getFrameParts = [doc] { return doc->GetFrameImageParts(); };
+    t.insertFrameImage = [doc](CTxParts* image) { return doc->InsertFrameImage(image); };
+    t.deleteParts = [doc](CTxParts* part) { return doc->DeleteParts(part); };
+    t.setFrameImageColor = [doc](CTxParts* image, COLORREF color) {
+        return doc->SetFrameImageColor(image, color);
+    };
+    t.invalidate = [doc] { doc->InvalidateCanvas(); };
+    t.labelRect = [doc, view] { return doc->GetCurrentLabelRect(view); };
+    t.switchAccelerators = [doc](int typing) { doc->SelectAccelTable(typing); };
+    return t;
 }
 
 const PanelButtonDef* FindPanelButton(UINT id)
@@ -339,7 +286,7 @@ const PanelButtonDef* FindPanelButton(UINT id)
     return nullptr;
 }
 
-} // namespace
+} // namespace mainframedetail
 
 // ---- Construction ------------------------------------------------------------------------------
 
@@ -586,218 +533,6 @@ void CMainFrame::ApplyAccelerators()
     SelectAccelTable(0);
 }
 
-// ---- Panes and panels ---------------------------------------------------------------------------
-
-CQuorvi3View* CMainFrame::GetCanvasView() const
-{
-    return m_wndSplitter ? dynamic_cast<CQuorvi3View*>(m_wndSplitter->widget(0)) : nullptr;
-}
-
-CSidePanelView* CMainFrame::GetPanelView() const
-{
-    return m_wndSplitter && m_wndSplitter->count() > 1
-        ? dynamic_cast<CSidePanelView*>(m_wndSplitter->widget(1))
-        : nullptr;
-}
-
-QAction* CMainFrame::FindAction(UINT id) const
-{
-    auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-int CMainFrame::GetShownPanel() const
-{
-    return m_bPanelsReady ? m_nShownPanel : -1;
-}
-
-void CMainFrame::ShowPanel(EPanel kind)
-{
-    if (!m_wndSplitter)
-        return;
-    CSidePanelView* panel = nullptr;
-    UINT message = 0;
-    switch (kind) {
-    case EPanel::Design:
-        panel = new CDesignPanel(PhotoTargetOf(m_pDoc, GetCanvasView()));
-        message = WM_PANEL_FILL_DESIGNS;
-        break;
-    case EPanel::Photo: panel = new CPhotoPanel(PhotoTargetOf(m_pDoc, GetCanvasView())); break;
-    case EPanel::BackGround:
-        panel = new CBackGroundCataloguePanel(CatalogueTargetOf(m_pDoc, GetCanvasView()));
-        message = WM_PANEL_FILL_CATALOGUE;
-        break;
-    case EPanel::Text: {
-        auto* text = new CViewText;
-        text->SetInsertHandler(
-            [this](CTxParts* p) { return m_pDoc ? m_pDoc->InsertFrameParts(p) : 0; });
-        panel = text;
-        break;
-    }
-    case EPanel::ArtText: panel = new CViewArtText; break;
-    case EPanel::Image: {
-        auto* image = new CImageCataloguePanel(CatalogueTargetOf(m_pDoc, GetCanvasView()));
-        image->SetTwainHandler([this] { OnCommand(ID_PANEL_TWAIN); });
-        panel = image;
-        message = WM_PANEL_FILL_CATALOGUE;
-        break;
-    }
-    case EPanel::Figure: {
-        auto* figure = new CViewFigure;
-        figure->SetToolHandler([this](int tool) {
-            if (m_pDoc)
-                m_pDoc->BeginDrawFigure(tool);
-            if (CQuorvi3View* view = GetCanvasView())
-                view->setFocus();
-        });
-        panel = figure;
-        break;
-    }
-    case EPanel::Stamp: panel = new CViewStamp; break;
-    case EPanel::QrCode: panel = new CViewQrCode; break;
-    case EPanel::Frame: panel = new CViewFrame; break;
-    case EPanel::Sheet: panel = new CViewSheet; break;
-    case EPanel::Print: {
-        auto* print = new CViewPrint;
-        print->AdoptPrintSite(std::make_unique<CPrintPanelSite>(m_pDoc));
-        panel = print;
-        break;
-    }
-    case EPanel::SelectPerson: {
-        auto* persons = new CViewSelectPerson;
-        persons->AdoptPrintSite(std::make_unique<CPrintPanelSite>(m_pDoc));
-        panel = persons;
-        break;
-    }
-    }
-    const QList<int> sizes = m_wndSplitter->sizes();
-    QWidget* old = m_wndSplitter->count() > 1 ? m_wndSplitter->replaceWidget(1, panel) : nullptr;
-    if (!old)
-        m_wndSplitter->addWidget(panel);
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (sizes.size() == 2)
-        m_wndSplitter->setSizes(sizes);
-    m_nShownPanel = int(kind);
-    if (!m_pPanelSite)
-        m_pPanelSite = std::make_unique<CPanelSite>(this);
-    panel->SetSite(m_pPanelSite.get());
-    panel->OnInitialUpdate();
-    panel->show();
-    if (message)
-        QMetaObject::invokeMethod(
-            panel, [panel, message] { panel->OnPanelMessage(message); }, Qt::QueuedConnection);
-    UpdateCommandUI();
-}
-
-CMainFrame::EPanel CMainFrame::PanelOfCommand(UINT id, BOOL photo, bool* ok)
-{
-    *ok = true;
-    switch (id) {
-    case ID_PANEL_DESIGN: return photo ? EPanel::Photo : EPanel::Design;
-    case ID_PANEL_BACKGROUND: return EPanel::BackGround;
-    case ID_PANEL_TEXT: return EPanel::Text;
-    case ID_PANEL_ARTTEXT: return EPanel::ArtText;
-    case ID_PANEL_IMAGE: return EPanel::Image;
-    case ID_PANEL_FIGURE: return EPanel::Figure;
-    case ID_PANEL_STAMP: return EPanel::Stamp;
-    case ID_PANEL_QRCODE: return EPanel::QrCode;
-    case ID_PANEL_FRAME: return EPanel::Frame;
-    case ID_SHEET_MODE: return EPanel::Sheet;
-    case ID_PANEL_PRINT: return EPanel::Print;
-    case ID_PANEL_SELECT_PERSON: return EPanel::SelectPerson;
-    default: *ok = false; return EPanel::Design;
-    }
-}
-
-int CMainFrame::IsPanelShown(UINT id, BOOL photo) const
-{
-    if (!m_bPanelsReady)
-        return 0;
-    CSidePanelView* p = GetPanelView();
-    if (!p)
-        return 0;
-    switch (id) {
-    case ID_PANEL_DESIGN:
-        return photo ? dynamic_cast<CViewPhoto*>(p) != nullptr
-                     : dynamic_cast<CViewDesign*>(p) != nullptr;
-    case ID_PANEL_BACKGROUND: return dynamic_cast<CViewBackGround*>(p) != nullptr;
-    case ID_PANEL_TEXT: return dynamic_cast<CViewText*>(p) != nullptr;
-    case ID_PANEL_ARTTEXT: return dynamic_cast<CViewArtText*>(p) != nullptr;
-    case ID_PANEL_IMAGE: return dynamic_cast<CViewImage*>(p) != nullptr;
-    case ID_PANEL_FIGURE: return dynamic_cast<CViewFigure*>(p) != nullptr;
-    case ID_PANEL_STAMP: return dynamic_cast<CViewStamp*>(p) != nullptr;
-    case ID_PANEL_QRCODE: return dynamic_cast<CViewQrCode*>(p) != nullptr;
-    case ID_PANEL_FRAME: return dynamic_cast<CViewFrame*>(p) != nullptr;
-    case ID_SHEET_MODE: return dynamic_cast<CViewSheet*>(p) != nullptr;
-    case ID_PANEL_PRINT: return dynamic_cast<CViewPrint*>(p) != nullptr;
-    case ID_PANEL_SELECT_PERSON: return dynamic_cast<CViewSelectPerson*>(p) != nullptr;
-    default: return 0;
-    }
-}
-
-void CMainFrame::UpdateToolButtonImage(CCmdUI& ui)
-{
-    const PanelButtonDef* def = FindPanelButton(ui.m_nID);
-    if (!def)
-        return;
-    const bool photo = IsPhotoCard();
-    const bool pressed = IsPanelShown(ui.m_nID, photo) != 0;
-    ui.SetCheck(pressed ? 1 : 0);
-    const bool photoButton = ui.m_nID == ID_PANEL_DESIGN && photo;
-    fp::EState state = !ui.m_bEnabled ? fp::EState::Disabled
-        : pressed                     ? fp::EState::On
-                                      : fp::EState::Normal;
-    int image = state == fp::EState::Disabled ? def->disabled
-        : state == fp::EState::On             ? def->on
-                                              : def->normal;
-    if (photoButton)
-        image = state == fp::EState::Disabled ? 372 : state == fp::EState::On ? 371 : 370;
-    if (m_buttonImage[ui.m_nID] == image)
-        return;
-    m_buttonImage[ui.m_nID] = image;
-    if (QAction* a = FindAction(ui.m_nID)) {
-        QIcon icon(fp::PanelButton(ui.m_nID, state, photoButton));
-        icon.addPixmap(fp::PanelButton(ui.m_nID, fp::EState::Disabled, photoButton),
-                       QIcon::Disabled);
-        a->setIcon(icon);
-    }
-}
-
-int CMainFrame::GetButtonImage(UINT id) const
-{
-    auto it = m_buttonImage.find(id);
-    return it == m_buttonImage.end() ? 0 : it->second;
-}
-
-void CMainFrame::SetSheetButtonImage()
-{
-    const PanelButtonDef* def = FindPanelButton(ID_SHEET_MODE);
-    QAction* a = FindAction(ID_SHEET_MODE);
-    if (!a)
-        return;
-    int image = def->normal;
-    fp::EState state = fp::EState::Normal;
-    if (!a->isEnabled()) {
-        image = def->disabled;
-        state = fp::EState::Disabled;
-    } else if (m_nSheetButtonState == 1) {
-        image = 377;
-        state = fp::EState::On;
-    } else if (m_nSheetButtonState == 2) {
-        image = 355;
-        state = fp::EState::On;
-    }
-    if (m_buttonImage[ID_SHEET_MODE] == image)
-        return;
-    m_buttonImage[ID_SHEET_MODE] = image;
-    QIcon icon(fp::PanelButton(ID_SHEET_MODE, state, false, m_nSheetButtonState));
-    icon.addPixmap(fp::PanelButton(ID_SHEET_MODE, fp::EState::Disabled), QIcon::Disabled);
-    a->setIcon(icon);
-}
-
 void CMainFrame::SelectAccelTable(int n)
 {
     m_nAccelTable = n == 1 ? IDR_PANEL_EDITING : IDR_MAINFRAME;
@@ -808,703 +543,4 @@ void CMainFrame::SelectAccelTable(int n)
                 keys.push_back(QKeySequence(k.key));
         action->setShortcuts(keys);
     }
-}
-
-int CMainFrame::IsPanelEditFocused() const
-{
-    CQuorvi3View* view = GetCanvasView();
-    QWidget* focus = QApplication::focusWidget();
-    if (view && focus && (focus == view || view->isAncestorOf(focus)))
-        return 0;
-    CSidePanelView* p = GetPanelView();
-    if (!p)
-        return 0;
-    // The panels whose edit boxes count: text, background, photo, art text, image, figure,
-    // stamp, QR code and print.
-    if (dynamic_cast<CViewText*>(p) || dynamic_cast<CViewBackGround*>(p) ||
-        dynamic_cast<CViewPhoto*>(p) || dynamic_cast<CViewArtText*>(p) ||
-        dynamic_cast<CViewImage*>(p) || dynamic_cast<CViewFigure*>(p) ||
-        dynamic_cast<CViewStamp*>(p) || dynamic_cast<CViewQrCode*>(p) ||
-        dynamic_cast<CViewPrint*>(p))
-        return p->IsEditFocused();
-    return 0;
-}
-
-void CMainFrame::EndPendingCreation()
-{
-    if (CQuorvi3View* view = GetCanvasView())
-        view->EndCreation();
-}
-
-void CMainFrame::SetSideButtonImage(BOOL flag)
-{
-    m_nSideButtonImage = flag ? kSideOwnImage : kSideSwitchImage;
-    if (QAction* a = FindAction(ID_SIDE_TOGGLE))
-        a->setIcon(QIcon(fp::EditButton(flag ? ID_SIDE_TOGGLE : ID_SIDE_SWITCH)));
-}
-
-// ---- Document state read by the rules ------------------------------------------------------------
-
-bool CMainFrame::IsPhotoCard() const
-{
-    return m_pDoc && m_pDoc->GetPrintSettings().GetPhotoCard();
-}
-
-bool CMainFrame::UsesCardData() const
-{
-    return m_pDoc && m_pDoc->GetPrintSettings().GetUseCardData();
-}
-
-bool CMainFrame::IsSheetMode() const
-{
-    CQuorvi3View* view = GetCanvasView();
-    return view && view->IsSheetMode();
-}
-
-int CMainFrame::CurrentPagePartCount() const
-{
-    CQuorvi3View* view = GetCanvasView();
-    CTxPage* page = view ? view->GetCurrentPage() : nullptr;
-    return page ? page->GetPartsCount() : 0;
-}
-
-// ---- Commands ----------------------------------------------------------------------------------
-
-void CMainFrame::OnCommand(UINT id)
-{
-    // A command its rule turns off does nothing, whichever way it arrives.
-    if (!QueryCommand(id).m_bEnabled)
-        return;
-    if (IsPanelCommand(id)) {
-        OnPanelCommand(id);
-        // Unless the print panel prints by itself, the print command goes on to the print
-        // dialog and prints.
-        if (id == ID_PANEL_PRINT && !kPrintPanelPrints)
-            if (CQuorvi3View* view = GetCanvasView())
-                view->PrintWithDialog();
-    } else {
-        switch (id) {
-        case ID_SHEET_MODE: OnSheetMode(); break;
-        case ID_CARD_RECORDS: OnCardRecords(); break;
-        case ID_DESIGN_REGISTER: OnRegisterDesign(); break;
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS: OnSave(id); break;
-        case ID_TOOL_ENVIRONMENT: OnEnvironment(); break;
-        case ID_TOOL_PALETTE: OnPaletteEdit(); break;
-        case ID_PANEL_TWAIN:
-            if (m_pDoc)
-                m_pDoc->InsertScannedImage();
-            break;
-        case ID_HELP_FINDER:
-        case ID_DEFAULT_HELP:
-        case ID_HELP:
-        case ID_CONTEXT_HELP: OnHelpCommand(id); break;
-        case ID_APP_EXIT: close(); break;
-        case ID_VIEW_REFRESH:
-            if (CQuorvi3View* view = GetCanvasView()) {
-                if (!view->OnCommand(id))
-                    view->InvalidateCanvas(true);
-            }
-            break;
-        case ID_NEXT_PANE:
-        case ID_PREV_PANE: {
-            CQuorvi3View* view = GetCanvasView();
-            QWidget* panel = GetPanelView();
-            QWidget* focus = QApplication::focusWidget();
-            bool inView = view && focus && (focus == view || view->isAncestorOf(focus));
-            if (inView && panel)
-                panel->setFocus();
-            else if (view)
-                view->setFocus();
-            break;
-        }
-        default:
-            if (!RunAppCommand(id))
-                RunViewCommand(id);
-            break;
-        }
-    }
-    UpdateCommandUI();
-}
-
-bool CMainFrame::RunViewCommand(UINT id)
-{
-    CQuorvi3View* view = GetCanvasView();
-    if (!view)
-        return false;
-    CCmdUI ui(id);
-    if (!UpdateByView(ui) || !ui.m_bEnabled)
-        return false;
-    return view->OnCommand(id);
-}
-
-bool CMainFrame::RunAppCommand(UINT id)
-{
-    CQuorvi3App* app = QuorviApp();
-    if (!app || !CQuorvi3App::HandlesCommand(id))
-        return false;
-    app->OnCmdMsg(id);
-    return true;
-}
-
-bool CMainFrame::UpdateByApp(CCmdUI& ui)
-{
-    if (!CQuorvi3App::HandlesCommand(ui.m_nID))
-        return false;
-    CQuorvi3App* app = QuorviApp();
-    if (!app || !app->OnUpdateCmdUI(&ui))
-        ui.Enable(FALSE); // no application to run it
-    return true;
-}
-
-bool CMainFrame::UpdateByView(CCmdUI& ui)
-{
-    CQuorvi3View* view = GetCanvasView();
-    bool enabled = false, checked = false;
-    if (!view || !view->UpdateCommand(ui.m_nID, &enabled, &checked))
-        return false;
-    ui.Enable(enabled);
-    ui.SetCheck(checked ? 1 : 0);
-    return true;
-}
-
-void CMainFrame::OnPanelCommand(UINT id)
-{
-    const BOOL photo = IsPhotoCard();
-    if (IsPanelShown(id, photo))
-        return;
-    CCmdUI ui(id);
-    OnUpdate(ui);
-    if (!ui.m_bEnabled)
-        return;
-    bool ok = false;
-    EPanel panel = PanelOfCommand(id, photo, &ok);
-    if (!ok)
-        return;
-    EndPendingCreation();
-    ShowPanel(panel);
-}
-
-void CMainFrame::OnSheetMode()
-{
-    CQuorvi3View* view = GetCanvasView();
-    if (!view)
-        return;
-    if (!view->IsSheetMode())
-        EndPendingCreation();
-    view->OnCommand(ID_SHEET_MODE);
-    m_nSheetButtonState = !view->IsSheetMode() ? 0 : IsPanelShown(ID_SHEET_MODE, FALSE) ? 1 : 2;
-    SetSheetButtonImage();
-    if (m_pDoc)
-        view->setFocus();
-}
-
-void CMainFrame::OnCardRecords()
-{
-    if (IsPhotoCard())
-        return;
-    CQuorvi3App* app = QuorviApp();
-    if (!app)
-        return;
-    EndPendingCreation();
-    CPersonDataDialog dlg(this);
-    dlg.m_list.Copy(app->m_persons);
-    dlg.m_multiPerson = app->m_bNewPersonPerLabel;
-    if (app->ExecModal(dlg) != QDialog::Accepted)
-        return;
-    app->m_persons.RemoveAll();
-    app->m_persons.Copy(dlg.m_list);
-    if (!app->m_persons.Save())
-        AfxMessageBox(42251u, MB_OK);
-    if (CQuorvi3View* view = GetCanvasView())
-        view->InvalidateCanvas(true);
-    // The panels that list the records are made again.
-    if (IsPanelShown(ID_PANEL_SELECT_PERSON, FALSE))
-        ShowPanel(EPanel::SelectPerson);
-    else if (IsPanelShown(ID_PANEL_PRINT, FALSE))
-        ShowPanel(EPanel::Print);
-}
-
-void CMainFrame::OnRegisterDesign()
-{
-    CCmdUI ui(ID_DESIGN_REGISTER);
-    OnUpdate(ui);
-    if (!ui.m_bEnabled || !m_pDoc)
-        return;
-    EndPendingCreation();
-    m_pDoc->RegisterDesign();
-}
-
-void CMainFrame::OnSave(UINT id)
-{
-    if (!m_pDoc)
-        return;
-    if (CQuorvi3View* view = GetCanvasView())
-        view->setFocus();
-    if (id == ID_FILE_SAVE_AS) {
-        m_pDoc->DoSave(QString());
-        return;
-    }
-    // A path that names no writable file (a file of an older format keeps only its name)
-    // goes through the save dialog.
-    const QString path = m_pDoc->GetPathName();
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || !fi.isWritable())
-        m_pDoc->DoSave(QString());
-    else
-        m_pDoc->DoSave(path);
-}
-
-void CMainFrame::LoadEnvSettings(CEnvSheet& s)
-{
-    const QString c = QStringLiteral("Config");
-    auto i = [&](const char* key, int def) {
-        return CProfile::GetProfileInt(c, QString::fromLatin1(key), def);
-    };
-    s.m_desktopColor = COLORREF(i("DesktopColor", int(RGB(224, 255, 255))));
-    s.m_backtopColor = COLORREF(i("BacktopColor", int(RGB(255, 255, 224))));
-    s.m_gridColor = COLORREF(i("GridColor", int(RGB(192, 192, 192))));
-    s.m_guidelineColor = COLORREF(i("GuidelineColor", int(RGB(0, 130, 0))));
-    s.m_nGuidelineType = i("GuidelineType", 0);
-    s.m_nGridType = i("GridType", 0);
-    s.m_bGridFront = i("GridFront", 1);
-    s.m_nPcdSelect = i("PcdSelect", 0);
-    s.m_nPcdImageSize = i("PcdImageSize", 1);
-    s.m_nPcdColor = i("PcdColor", 0);
-    s.m_nUndo = i("Undo", 4);
-    s.m_bPrintCheck = i("PrintCheck", 1);
-    s.m_bLabelReverse = i("LabelReverse", 0);
-    s.m_bIme = i("Ime", 1);
-    s.m_strDefaultFolder = CProfile::GetProfileString(c, QStringLiteral("DefaultFolder"), "");
-    s.m_bGridSkip = i("GridSkip", 0);
-    s.m_bPrintInvert = i("PrintInvert", 0);
-    s.m_bUseSmallImage = i("UseSmallImage", 0);
-    s.m_bNotSelectForm = i("NotSelectForm", 0);
-    s.m_bPrintBitmap = i("PrintDirect", 0) ? 0 : 1;
-    s.m_nPrintResolution = i("PrintResolution", 0);
-}
-
-void CMainFrame::SaveEnvSettings(const CEnvSheet& s)
-{
-    const QString c = QStringLiteral("Config");
-    auto w = [&](const char* key, int v) {
-        CProfile::WriteProfileInt(c, QString::fromLatin1(key), v);
-    };
-    w("DesktopColor", int(s.m_desktopColor));
-    w("BacktopColor", int(s.m_backtopColor));
-    w("GridColor", int(s.m_gridColor));
-    w("GuidelineColor", int(s.m_guidelineColor));
-    w("GuidelineType", s.m_nGuidelineType);
-    w("GridType", s.m_nGridType);
-    w("GridFront", s.m_bGridFront);
-    w("PcdSelect", s.m_nPcdSelect);
-    w("PcdImageSize", s.m_nPcdImageSize);
-    w("PcdColor", s.m_nPcdColor);
-    w("Undo", s.m_nUndo);
-    w("PrintCheck", s.m_bPrintCheck);
-    w("LabelReverse", s.m_bLabelReverse);
-    w("Ime", s.m_bIme);
-    CProfile::WriteProfileString(c, QStringLiteral("DefaultFolder"), s.m_strDefaultFolder);
-    w("GridSkip", s.m_bGridSkip);
-    w("PrintInvert", s.m_bPrintInvert);
-    w("UseSmallImage", s.m_bUseSmallImage);
-    w("NotSelectForm", s.m_bNotSelectForm);
-    w("PrintDirect", s.m_bPrintBitmap ? 0 : 1);
-    w("PrintResolution", s.m_nPrintResolution);
-}
-
-void CMainFrame::OnEnvironment()
-{
-    CEnvSheet sheet(QStringLiteral("環境設定"), this, 0);
-    LoadEnvSettings(sheet);
-    sheet.LoadControls();
-    CQuorvi3App* app = QuorviApp();
-    const int result = app ? app->ExecModal(sheet) : sheet.exec();
-    if (result != QDialog::Accepted)
-        return;
-    sheet.StoreControls();
-    SaveEnvSettings(sheet);
-    if (CQuorvi3View* view = GetCanvasView()) {
-        view->LoadSettings();
-        view->InvalidateCanvas(true);
-    }
-}
-
-void CMainFrame::OnPaletteEdit()
-{
-    // The editor changes the palette as the user goes; its answer does not matter.
-    CPaletteEditDialog dlg(this);
-    if (CQuorvi3App* app = QuorviApp())
-        app->ExecModal(dlg);
-    else
-        dlg.DoModal();
-}
-
-void CMainFrame::OnHelpCommand(UINT id)
-{
-    switch (id) {
-    case ID_HELP_FINDER:
-    case ID_DEFAULT_HELP: WinHelp(0, HELP_FINDER); break;
-    case ID_HELP: WinHelp(HID_BASE_DIALOG + IDR_MAINFRAME, HELP_CONTEXT); break;
-    case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
-    default: break;
-    }
-}
-
-void CMainFrame::WinHelp(DWORD data, UINT cmd)
-{
-    CWaitCursor wait;
-    if (QWhatsThis::inWhatsThisMode())
-        QWhatsThis::leaveWhatsThisMode();
-    QString path;
-    if (CQuorvi3App* app = QuorviApp())
-        path = app->GetHelpFilePath();
-    if (path.isEmpty())
-        path = DefaultHelpFilePath();
-    HtmlHelp(path, cmd, data);
-}
-
-// ---- Update rules ------------------------------------------------------------------------------
-
-void CMainFrame::OnUpdate(CCmdUI& ui)
-{
-    const UINT id = ui.m_nID;
-    const bool photo = IsPhotoCard();
-    switch (id) {
-    case ID_PANEL_DESIGN:
-        ui.Enable(TRUE);
-        UpdateToolButtonImage(ui);
-        if (m_bRedrawDesignButton) {
-            m_buttonImage[ID_PANEL_DESIGN] = 0; // the picture is set again below
-            UpdateToolButtonImage(ui);
-            if (m_wndPanelBar)
-                if (QWidget* w = m_wndPanelBar->widgetForAction(FindAction(ID_PANEL_DESIGN)))
-                    w->repaint();
-            m_bRedrawDesignButton = 0;
-        }
-        return;
-    case ID_PANEL_BACKGROUND: ui.Enable(!photo); break;
-    case ID_PANEL_TEXT:
-    case ID_PANEL_ARTTEXT:
-    case ID_PANEL_IMAGE:
-    case ID_PANEL_FIGURE:
-    case ID_PANEL_STAMP:
-    case ID_PANEL_QRCODE: ui.Enable(!IsSheetMode()); break;
-    case ID_PANEL_FRAME: ui.Enable(!IsSheetMode() && UsesCardData()); break;
-    case ID_PANEL_SELECT_PERSON: ui.Enable(UsesCardData()); break;
-    case ID_PANEL_PRINT: ui.Enable(TRUE); break;
-    case ID_CARD_RECORDS: ui.Enable(!photo); break;
-    case ID_DESIGN_REGISTER:
-        ui.Enable(kRegisterDesignBuilt && !photo && !IsSheetMode() && CurrentPagePartCount() >= 1);
-        break;
-    case ID_FILE_SAVE_AS: ui.Enable(m_pDoc != nullptr); break;
-    case ID_FILE_SAVE:
-        ui.Enable(m_pDoc && m_pDoc->IsModified() && !m_pDoc->GetPathName().isEmpty());
-        return;
-    case ID_SHEET_MODE: {
-        if (!UpdateByView(ui))
-            ui.Enable(FALSE);
-        const bool sheet = IsSheetMode();
-        ui.SetText(ResString(sheet ? 42108 : 42109));
-        ui.SetCheck(sheet ? 1 : 0);
-        return;
-    }
-    case ID_SIDE_TOGGLE: {
-        CQuorvi3View* view = GetCanvasView();
-        if (!UpdateByView(ui))
-            ui.Enable(FALSE); // until the view switches sides
-        ui.SetText(ResString(view && !view->IsFrontSide() ? 42147 : 42148));
-        return;
-    }
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_EDIT_DELETE:
-        if (!UpdateByView(ui))
-            ui.Enable(FALSE);
-        else if (IsPanelEditFocused())
-            ui.Enable(FALSE);
-        return;
-    case ID_VIEW_REFRESH: ui.Enable(GetCanvasView() != nullptr); return;
-    case ID_TOOL_ENVIRONMENT: ui.Enable(TRUE); return;
-    case ID_PANEL_TWAIN: {
-        // Scanning needs a scanner found at start-up (or by the TWAIN setup command).
-        const CQuorvi3App* app = QuorviApp();
-        ui.Enable(m_pDoc && !IsSheetMode() && app && app->m_bTwainAvailable);
-        return;
-    }
-    case ID_TOOL_PALETTE: ui.Enable(CPaletteEditDialog::IsAvailable()); return;
-    case ID_HELP_FINDER:
-    case ID_HELP:
-    case ID_CONTEXT_HELP:
-    case ID_DEFAULT_HELP:
-    case ID_APP_EXIT:
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE: ui.Enable(TRUE); return;
-    default:
-        if (UpdateByApp(ui))
-            return;
-        if (!UpdateByView(ui))
-            ui.Enable(FALSE); // a command nobody handles yet stays off
-        return;
-    }
-    UpdateToolButtonImage(ui);
-}
-
-CCmdUI CMainFrame::QueryCommand(UINT id)
-{
-    CCmdUI ui(id);
-    OnUpdate(ui);
-    return ui;
-}
-
-void CMainFrame::ApplyState(QAction* action, const CCmdUI& ui)
-{
-    if (action->isEnabled() != ui.m_bEnabled)
-        action->setEnabled(ui.m_bEnabled);
-    if (action->isCheckable() && action->isChecked() != (ui.m_nCheck != 0))
-        action->setChecked(ui.m_nCheck != 0);
-    if (ui.m_bTextSet) {
-        QString text = ui.m_strText.section(QLatin1Char('\t'), 0, 0);
-        if (action->text() != text)
-            action->setText(text);
-    }
-}
-
-void CMainFrame::UpdateCommandUI()
-{
-    for (UINT id : m_commandOrder) {
-        QAction* a = FindAction(id);
-        CCmdUI ui = QueryCommand(id);
-        ApplyState(a, ui);
-    }
-    // The sheet button follows the view's mode once it is enabled.
-    if (CQuorvi3View* view = GetCanvasView()) {
-        int state = !view->IsSheetMode() ? 0 : IsPanelShown(ID_SHEET_MODE, FALSE) ? 1 : 2;
-        m_nSheetButtonState = state;
-    }
-    if (auto* image = dynamic_cast<CViewImage*>(GetPanelView()))
-        image->TwainButton()->setEnabled(QueryCommand(ID_PANEL_TWAIN).m_bEnabled);
-    SetSheetButtonImage();
-    UpdateFrameTitle();
-}
-
-void CMainFrame::UpdateFrameTitle()
-{
-    // "name - program", with the modified mark where the window system shows it.
-    const QString program = QStringLiteral("カルセトニア３");
-    const QString name = m_pDoc ? m_pDoc->GetTitle() : QString();
-    const QString title = name.isEmpty() ? program : name + QStringLiteral("[*] - ") + program;
-    if (windowTitle() != title)
-        setWindowTitle(title);
-    setWindowModified(m_pDoc && m_pDoc->IsModified());
-}
-
-// ---- Status bar ----------------------------------------------------------------------------------
-
-void CMainFrame::SetPaneText(int pane, const QString& text)
-{
-    if (pane == 0)
-        statusBar()->showMessage(text);
-    else if (pane >= 1 && pane <= 2 && m_paneText[pane])
-        m_paneText[pane]->setText(text);
-}
-
-QString CMainFrame::GetPaneText(int pane) const
-{
-    if (pane == 0)
-        return statusBar()->currentMessage();
-    return pane >= 1 && pane <= 2 && m_paneText[pane] ? m_paneText[pane]->text() : QString();
-}
-
-// ---- Placement -----------------------------------------------------------------------------------
-
-WINDOWPLACEMENT CMainFrame::GetWindowPlacement() const
-{
-    WINDOWPLACEMENT wp;
-    wp.flags = 0;
-    wp.showCmd = isMinimized() ? SW_SHOWMINIMIZED
-        : isMaximized()        ? SW_SHOWMAXIMIZED
-                               : SW_SHOWNORMAL;
-    QRect r = isVisible() && (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
-    if (!r.isValid())
-        r = geometry();
-    wp.ptMinPosition = {-1, -1};
-    wp.ptMaxPosition = {-1, -1};
-    wp.rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    return wp;
-}
-
-void CMainFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp)
-{
-    const RECT& r = wp.rcNormalPosition;
-    setGeometry(QRect(r.left, r.top, std::max(0, int(r.right - r.left)),
-                      std::max(0, int(r.bottom - r.top))));
-    if (wp.showCmd == SW_SHOWMAXIMIZED)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-}
-
-QSize CMainFrame::PanelPageSize() const
-{
-    return CSidePanelView::FirstPageSize();
-}
-
-WINDOWPLACEMENT CMainFrame::DefaultPlacement() const
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    // The full-screen client area is the available area; its height less a title bar plus a
-    // menu is the available height again, near enough.
-    const int cx = avail.width();
-    const int cy = avail.height();
-    const int width = MulDiv(cx, 90, 100);
-    const int height = MulDiv(cy, 90, 100);
-    WINDOWPLACEMENT wp;
-    wp.flags = 0;
-    wp.showCmd = SW_SHOWNORMAL;
-    wp.ptMinPosition = {-1, -1};
-    wp.ptMaxPosition = {-1, -1};
-    const int left = avail.left() + (cx - width) / 2;
-    const int top = avail.top() + (cy - height) / 2;
-    wp.rcNormalPosition = {left, top, left + width, top + height};
-    // The side panel's first page must fit: the bottom grows by what the pane lacks.
-    CQuorvi3App* app = QuorviApp();
-    const int marginTop = app ? app->m_nPanelMarginTop : 9;
-    const int marginBottom = app ? app->m_nPanelMarginBottom : 9;
-    int chrome = 0;
-    if (menuWidget())
-        chrome += menuWidget()->sizeHint().height();
-    if (m_wndPanelBar)
-        chrome += m_wndPanelBar->sizeHint().height();
-    if (m_wndEditBar)
-        chrome += m_wndEditBar->sizeHint().height();
-    if (QStatusBar* sb = findChild<QStatusBar*>())
-        chrome += sb->sizeHint().height();
-    const int paneHeight = height - chrome;
-    const int need = marginTop + marginBottom + PanelPageSize().height() - paneHeight;
-    if (need > 0)
-        wp.rcNormalPosition.bottom += need;
-    return wp;
-}
-
-void CMainFrame::ApplyPlacementAtCreation()
-{
-    WINDOWPLACEMENT wp;
-    std::string saved =
-        CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"));
-    if (!ParseWindowPlacement(saved, wp) || wp.showCmd == SW_SHOWMINIMIZED)
-        wp = DefaultPlacement();
-    SetWindowPlacement(wp);
-    m_placement = wp;
-    if (CQuorvi3App* app = QuorviApp())
-        app->m_placement = wp;
-}
-
-void CMainFrame::ApplyPaneWidth()
-{
-    CQuorvi3App* app = QuorviApp();
-    const int marginLeft = app ? app->m_nPanelMarginLeft : 11;
-    const int marginRight = app ? app->m_nPanelMarginRight : 11;
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    int width = geometry().width() - PanelPageSize().width() - marginLeft - marginRight - 3 * frame;
-    std::string saved =
-        CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"));
-    int w = 0, h = 0;
-    if (std::sscanf(saved.c_str(), "%d,%d", &w, &h) == 2)
-        width = w;
-    m_nPendingPaneWidth = std::max(0, width);
-    const int total = std::max(m_wndSplitter->width(), geometry().width());
-    m_wndSplitter->setSizes({m_nPendingPaneWidth, std::max(1, total - m_nPendingPaneWidth)});
-}
-
-void CMainFrame::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_bShownOnce && m_nPendingPaneWidth >= 0) {
-        m_bShownOnce = true;
-        const int total = m_wndSplitter->width() - m_wndSplitter->handleWidth();
-        m_wndSplitter->setSizes({std::min(m_nPendingPaneWidth, std::max(0, total - 1)),
-                                 std::max(1, total - m_nPendingPaneWidth)});
-    }
-}
-
-void CMainFrame::SavePlacement()
-{
-    WINDOWPLACEMENT wp = GetWindowPlacement();
-    wp.flags = 0;
-    if (isMaximized() &&
-        (wp.showCmd == SW_HIDE || wp.showCmd == SW_SHOWMINIMIZED ||
-         wp.showCmd == SW_SHOWMINNOACTIVE))
-        wp.showCmd = SW_SHOWNORMAL;
-    CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"),
-                                 FormatWindowPlacement(wp));
-    const QList<int> sizes = m_wndSplitter->sizes();
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%d,%d", sizes.isEmpty() ? 0 : sizes[0],
-                  m_wndSplitter->height());
-    CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"), buf);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    SavePlacement();
-    if (m_pDoc && !m_pDoc->SaveModified()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-// ---- Dropped files -------------------------------------------------------------------------------
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls() ||
-        event->mimeData()->hasFormat(QString::fromLatin1(catalogue::PictureMimeType())))
-        event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event)
-{
-    // A picture dragged from a catalogue panel goes onto the card.
-    const QString picture = QString::fromLatin1(catalogue::PictureMimeType());
-    if (event->mimeData()->hasFormat(picture)) {
-        event->acceptProposedAction();
-        catalogue::InsertPictureFile(CatalogueTargetOf(m_pDoc, GetCanvasView()),
-                                     QString::fromUtf8(event->mimeData()->data(picture)));
-        return;
-    }
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    activateWindow();
-    OpenDroppedFiles(paths);
-}
-
-void CMainFrame::OpenDroppedFiles(const QStringList& dropped)
-{
-    // Pictures go into the label and designs are loaded into it; documents are opened.
-    QStringList paths;
-    for (const QString& p : dropped) {
-        CQuorvi3View* view = GetCanvasView();
-        if (!view || view->OpenDroppedFile(p) < 0)
-            paths << p;
-    }
-    if (paths.isEmpty()) {
-        UpdateCommandUI();
-        return;
-    }
-    if (m_openFile) {
-        for (const QString& p : paths)
-            m_openFile(p);
-    } else if (CQuorvi3App* app = QuorviApp()) {
-        app->OpenDroppedFiles(paths);
-    }
-    UpdateCommandUI();
 }

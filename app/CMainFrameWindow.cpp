@@ -1,0 +1,218 @@
+// The main frame's window: its placement saved, restored and fitted to the screen, the side
+// panel's width, closing, and files dropped on the window.
+
+#include "CMainFrameInternal.h"
+
+#include "CQuorvi3App.h"
+#include "CQuorvi3Doc.h"
+#include "CQuorvi3View.h"
+
+#include "platform/Profile.h"
+#include "platform/WinGdi.h"
+
+#include "sheets/CSidePanelView.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+using namespace mainframedetail;
+
+// ---- Placement -----------------------------------------------------------------------------------
+
+WINDOWPLACEMENT CMainFrame::GetWindowPlacement() const
+{
+    WINDOWPLACEMENT wp;
+    wp.flags = 0;
+    wp.showCmd = isMinimized() ? SW_SHOWMINIMIZED
+        : isMaximized()        ? SW_SHOWMAXIMIZED
+                               : SW_SHOWNORMAL;
+    QRect r = isVisible() && (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
+    if (!r.isValid())
+        r = geometry();
+    wp.ptMinPosition = {-1, -1};
+    wp.ptMaxPosition = {-1, -1};
+    wp.rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return wp;
+}
+
+void CMainFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp)
+{
+    const RECT& r = wp.rcNormalPosition;
+    setGeometry(QRect(r.left, r.top, std::max(0, int(r.right - r.left)),
+                      std::max(0, int(r.bottom - r.top))));
+    if (wp.showCmd == SW_SHOWMAXIMIZED)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+}
+
+QSize CMainFrame::PanelPageSize() const
+{
+    return CSidePanelView::FirstPageSize();
+}
+
+WINDOWPLACEMENT CMainFrame::DefaultPlacement() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // The full-screen client area is the available area; its height less a title bar plus a
+    // menu is the available height again, near enough.
+    const int cx = avail.width();
+    const int cy = avail.height();
+    const int width = MulDiv(cx, 90, 100);
+    const int height = MulDiv(cy, 90, 100);
+    WINDOWPLACEMENT wp;
+    wp.flags = 0;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.ptMinPosition = {-1, -1};
+    wp.ptMaxPosition = {-1, -1};
+    const int left = avail.left() + (cx - width) / 2;
+    const int top = avail.top() + (cy - height) / 2;
+    wp.rcNormalPosition = {left, top, left + width, top + height};
+    // The side panel's first page must fit: the bottom grows by what the pane lacks.
+    CQuorvi3App* app = QuorviApp();
+    const int marginTop = app ? app->m_nPanelMarginTop : 9;
+    const int marginBottom = app ? app->m_nPanelMarginBottom : 9;
+    int chrome = 0;
+    if (menuWidget())
+        chrome += menuWidget()->sizeHint().height();
+    if (m_wndPanelBar)
+        chrome += m_wndPanelBar->sizeHint().height();
+    if (m_wndEditBar)
+        chrome += m_wndEditBar->sizeHint().height();
+    if (QStatusBar* sb = findChild<QStatusBar*>())
+        chrome += sb->sizeHint().height();
+    const int paneHeight = height - chrome;
+    const int need = marginTop + marginBottom + PanelPageSize().height() - paneHeight;
+    if (need > 0)
+        wp.rcNormalPosition.bottom += need;
+    return wp;
+}
+
+void CMainFrame::ApplyPlacementAtCreation()
+{
+    WINDOWPLACEMENT wp;
+    std::string saved =
+        CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"));
+    if (!ParseWindowPlacement(saved, wp) || wp.showCmd == SW_SHOWMINIMIZED)
+        wp = DefaultPlacement();
+    SetWindowPlacement(wp);
+    m_placement = wp;
+    if (CQuorvi3App* app = QuorviApp())
+        app->m_placement = wp;
+}
+
+void CMainFrame::ApplyPaneWidth()
+{
+    CQuorvi3App* app = QuorviApp();
+    const int marginLeft = app ? app->m_nPanelMarginLeft : 11;
+    const int marginRight = app ? app->m_nPanelMarginRight : 11;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    int width = geometry().width() - PanelPageSize().width() - marginLeft - marginRight - 3 * frame;
+    std::string saved =
+        CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"));
+    int w = 0, h = 0;
+    if (std::sscanf(saved.c_str(), "%d,%d", &w, &h) == 2)
+        width = w;
+    m_nPendingPaneWidth = std::max(0, width);
+    const int total = std::max(m_wndSplitter->width(), geometry().width());
+    m_wndSplitter->setSizes({m_nPendingPaneWidth, std::max(1, total - m_nPendingPaneWidth)});
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_bShownOnce && m_nPendingPaneWidth >= 0) {
+        m_bShownOnce = true;
+        const int total = m_wndSplitter->width() - m_wndSplitter->handleWidth();
+        m_wndSplitter->setSizes({std::min(m_nPendingPaneWidth, std::max(0, total - 1)),
+                                 std::max(1, total - m_nPendingPaneWidth)});
+    }
+}
+
+void CMainFrame::SavePlacement()
+{
+    WINDOWPLACEMENT wp = GetWindowPlacement();
+    wp.flags = 0;
+    if (isMaximized() &&
+        (wp.showCmd == SW_HIDE || wp.showCmd == SW_SHOWMINIMIZED ||
+         wp.showCmd == SW_SHOWMINNOACTIVE))
+        wp.showCmd = SW_SHOWNORMAL;
+    CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"),
+                                 FormatWindowPlacement(wp));
+    const QList<int> sizes = m_wndSplitter->sizes();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%d,%d", sizes.isEmpty() ? 0 : sizes[0],
+                  m_wndSplitter->height());
+    CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"), buf);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    SavePlacement();
+    if (m_pDoc && !m_pDoc->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- Dropped files -------------------------------------------------------------------------------
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() ||
+        event->mimeData()->hasFormat(QString::fromLatin1(catalogue::PictureMimeType())))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    // A picture dragged from a catalogue panel goes onto the card.
+    const QString picture = QString::fromLatin1(catalogue::PictureMimeType());
+    if (event->mimeData()->hasFormat(picture)) {
+        event->acceptProposedAction();
+        catalogue::InsertPictureFile(CatalogueTargetOf(m_pDoc, GetCanvasView()),
+                                     QString::fromUtf8(event->mimeData()->data(picture)));
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    OpenDroppedFiles(paths);
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& dropped)
+{
+    // Pictures go into the label and designs are loaded into it; documents are opened.
+    QStringList paths;
+    for (const QString& p : dropped) {
+        CQuorvi3View* view = GetCanvasView();
+        if (!view || view->OpenDroppedFile(p) < 0)
+            paths << p;
+    }
+    if (paths.isEmpty()) {
+        UpdateCommandUI();
+        return;
+    }
+    if (m_openFile) {
+        for (const QString& p : paths)
+            m_openFile(p);
+    } else if (CQuorvi3App* app = QuorviApp()) {
+        app->OpenDroppedFiles(paths);
+    }
+    UpdateCommandUI();
+}
