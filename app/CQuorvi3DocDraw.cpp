@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,6 +75,49 @@ int PrintResolution()
         ? 2400
         : 400;
 }
+
+// The band bitmaps of the sheet being printed on this thread, reused from label to label: a
+// bitmap is taken again once the printer holds none of its pixels (it keeps the latest band to
+// find a repeat), so that two of them serve the bands of every label of the sheet.
+class BandBitmaps {
+public:
+    BandBitmaps() : m_outer(t_current) { t_current = this; }
+    ~BandBitmaps() { t_current = m_outer; }
+    BandBitmaps(const BandBitmaps&) = delete;
+    BandBitmaps& operator=(const BandBitmaps&) = delete;
+
+    static BandBitmaps* Current() { return t_current; }
+
+    // A bitmap of the size compatible with the screen; its pixels are left as they were.
+    CBitmap* Take(CDC* screen, int width, int height)
+    {
+        for (const auto& bitmap : m_bitmaps) {
+            QImage* image = bitmap->Image();
+            if (image && image->width() == width && image->height() == height &&
+                image->isDetached()) {
+                // A fresh cache key: the printer must not take the new pixels for a picture it
+                // was sent before.
+                image->bits();
+                return bitmap.get();
+            }
+        }
+        if (m_bitmaps.size() >= kKept)
+            m_bitmaps.erase(m_bitmaps.begin());
+        auto made = std::make_unique<CBitmap>();
+        if (!made->CreateCompatibleBitmap(screen, width, height))
+            return nullptr;
+        m_bitmaps.push_back(std::move(made));
+        return m_bitmaps.back().get();
+    }
+
+private:
+    static constexpr std::size_t kKept = 3;
+    static thread_local BandBitmaps* t_current;
+    BandBitmaps* m_outer;
+    std::vector<std::unique_ptr<CBitmap>> m_bitmaps;
+};
+
+thread_local BandBitmaps* BandBitmaps::t_current = nullptr;
 
 // Restores a DC's saved state on every way out (the exception of a failed band included).
 class SavedDC {
@@ -736,11 +781,13 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
         CMaskDib captured;
         {
             CDC mem;
-            CBitmap bitmap;
-            if (!mem.CreateCompatibleDC(screen) ||
-                !bitmap.CreateCompatibleBitmap(screen, plan.width, rows))
+            CBitmap own;
+            BandBitmaps* kept = BandBitmaps::Current();
+            CBitmap* bitmap = kept ? kept->Take(screen, plan.width, rows) : &own;
+            if (!mem.CreateCompatibleDC(screen) || !bitmap ||
+                (!kept && !own.CreateCompatibleBitmap(screen, plan.width, rows)))
                 Abandon();
-            CBitmap* old = mem.SelectObject(&bitmap);
+            CBitmap* old = mem.SelectObject(bitmap);
             const RECT all{0, 0, plan.width, rows};
             mem.FillSolidRect(&all, RGB(255, 255, 255));
             mem.m_bPrinting = dc->m_bPrinting;
@@ -758,9 +805,9 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                          outlineInBitmap ? 0 : 1, options);
             }
             mem.SelectObject(old);
-            if (bits >= 24 && bitmap.Image() && bitmap.Image()->format() == QImage::Format_RGB32)
-                band = *bitmap.Image();
-            else if (!captured.CaptureBitmap(&mem, &bitmap, bits, 0, -1))
+            if (bits >= 24 && bitmap->Image() && bitmap->Image()->format() == QImage::Format_RGB32)
+                band = *bitmap->Image();
+            else if (!captured.CaptureBitmap(&mem, bitmap, bits, 0, -1))
                 Abandon();
         }
         int destTop = 0, destBottom = 0;
@@ -846,6 +893,9 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
         m_print.SetLabelsPerPerson(WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF)));
 
     const CTxPageList& pages = *m_pCurPages;
+    std::optional<BandBitmaps> bands;
+    if (printing)
+        bands.emplace();
     if (!printing && !options.sheet) {
         DrawPage(dc, options.currentPage, 3, site, nullptr, nullptr, 0, 0, 0, &options);
     } else {

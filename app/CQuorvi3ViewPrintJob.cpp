@@ -192,13 +192,13 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         toQueue ? folder.filePath(QStringLiteral("job.pdf")) : info.m_pPrinter->outputFileName();
 
     // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
-    // worker drawing through bands holds some 20 MiB of label bitmaps and picture data, one
-    // drawing directly some 9 MiB: their number is held to about 64 MiB beyond what the loop on
-    // one thread needs.
+    // worker drawing through bands holds some 11 MiB (two band bitmaps reused from label to
+    // label, picture data and its own font files), one drawing directly some 9 MiB: their number
+    // is held to about 64 MiB beyond what the loop on one thread needs.
     const bool direct =
         CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
     const int workers =
-        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 7 : 3));
+        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 7 : 6));
     const int runLength = std::max(1, total / (workers * 3));
     std::vector<PageRun> runs;
     for (int first = 0; first < total; first += runLength) {

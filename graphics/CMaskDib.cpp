@@ -3,7 +3,11 @@
 #include "CDIB.h"
 #include "platform/CBitmap.h"
 #include "platform/CDC.h"
+#include "platform/CRgn.h"
 #include "platform/WinDib.h"
+
+#include <QImage>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -402,6 +406,42 @@ CMemBuffer* CMaskDib::Composite(const CMemBuffer* bg, const CMemBuffer* img, con
         }
     }
     return out;
+}
+
+BOOL CMaskDib::CompositeOnto(CDC* dc, int x, int y, int xSrc, int ySrc, int width, int height) const
+{
+    Dib di, dm;
+    QImage* target = dc && dc->IsPrinting() ? dc->GetImage() : nullptr;
+    if (!target || target->format() != QImage::Format_RGB32 || dc->GetDeviceCaps(BITSPIXEL) < 24 ||
+        !Parse(m_pImage, di) || !Parse(m_pMask, dm) || di.bpp != 24 || dm.bpp != 8 ||
+        dm.width != di.width || dm.height != di.height || di.height <= 0)
+        return 0;
+    QRegion visible(target->rect());
+    CRgn clip;
+    if (dc->GetClipRgn(&clip) == 1)
+        visible = clip.Region().intersected(target->rect());
+    visible = visible.intersected(QRect(x, y, std::max(width, 0), std::max(height, 0)));
+    // Outside the picture a crop would be transparent: those pixels stay as they are.
+    for (const QRect& r : visible) {
+        for (int ty = r.top(); ty <= r.bottom(); ++ty) {
+            const int sy = ySrc + ty - y;
+            if (sy < 0 || sy >= di.height)
+                continue;
+            const BYTE* pi = di.RowFromTop(sy);
+            const BYTE* pm = dm.RowFromTop(sy);
+            auto* row = reinterpret_cast<QRgb*>(target->scanLine(ty));
+            const int first = std::max(r.left(), x - xSrc);
+            const int last = std::min(r.right(), x - xSrc + di.width - 1);
+            for (int tx = first; tx <= last; ++tx) {
+                const BYTE* p = pi + 3 * (xSrc + tx - x);
+                const int m = pm[xSrc + tx - x];
+                const QRgb bg = row[tx];
+                row[tx] = qRgb(Blend(p[2], qRed(bg), m), Blend(p[1], qGreen(bg), m),
+                               Blend(p[0], qBlue(bg), m));
+            }
+        }
+    }
+    return 1;
 }
 
 CMemBuffer* CMaskDib::CompositeZoomed(const CMemBuffer* bg, int zoom, const CMemBuffer* img,

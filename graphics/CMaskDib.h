@@ -45,6 +45,13 @@ public:
     // A new image: img blended through m over bg (or over white); null on failure.
     CMemBuffer* Composite(const CMemBuffer* bg, const CMemBuffer* img = nullptr,
                           const CMemBuffer* m = nullptr);
+    // Composite over the pixels of the image a printing memory DC draws into, done in place: the
+    // picture's pixel (xSrc + i, ySrc + j) (from the top) is blended through the mask over the
+    // device pixel (x + i, y + j), for i < width and j < height, where the DC's clip region lets
+    // it. The same pixels as Composite over a capture of them set back with SetBitsTo, without
+    // the copies. 0 (nothing drawn) when dc is no such DC or this is not a 24-bit picture with
+    // an 8-bit mask.
+    BOOL CompositeOnto(CDC* dc, int x, int y, int xSrc, int ySrc, int width, int height) const;
     // The same with every image and mask pixel enlarged to zoom x zoom pixels; with a
     // background the result has its size.
     CMemBuffer* CompositeZoomed(const CMemBuffer* bg, int zoom, const CMemBuffer* img = nullptr,

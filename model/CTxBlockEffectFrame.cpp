@@ -223,6 +223,10 @@ void Compose(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, POINT origin, in
                                        (wide.bottom - wide.top) / k),
                                  k, wide.left, wide.top, origin);
         }
+    } else if (k == 1 &&
+               rendering.CompositeOnto(dc, origin.x + clip.left, origin.y + clip.top, clip.left,
+                                       clip.top, clip.right - clip.left, clip.bottom - clip.top)) {
+        // Blended in place (a band of a printed label).
     } else if (k == 1) {
         const int cw = clip.right - clip.left, ch = clip.bottom - clip.top;
         CMaskDib crop;

@@ -36,12 +36,15 @@ QRect SpanRect(const QPoint& a, const QPoint& b, bool* flipX, bool* flipY)
 }
 
 // The picture as sent before, when this printer was sent the same pixels lately (the most
-// recent first); otherwise it is remembered. Only pictures of some size are worth it.
+// recent first); otherwise it is remembered. Only pictures of some size are worth it. Of the
+// large ones (a label's band) only the latest is kept: labels alike follow one another, and
+// every worker printing through bands would otherwise hold several of them.
 QImage SharedPrintedImage(DcData* d, QImage picture)
 {
     constexpr qsizetype kMinBytes = 16 * 1024;
     constexpr std::size_t kKept = 16;
     constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+    constexpr qsizetype kLargeBytes = 1024 * 1024;
     if (picture.sizeInBytes() < kMinBytes || picture.sizeInBytes() > kKeptBytes)
         return picture;
     auto& kept = d->printedImages;
@@ -70,11 +73,18 @@ QImage SharedPrintedImage(DcData* d, QImage picture)
     }
     kept.insert(kept.begin(), DcData::PrintedImage{hash, picture});
     qsizetype bytes = 0;
-    std::size_t keep = 0;
-    while (keep < kept.size() && keep < kKept &&
-           bytes + kept[keep].image.sizeInBytes() <= kKeptBytes)
-        bytes += kept[keep++].image.sizeInBytes();
-    kept.resize(keep);
+    bool large = false;
+    for (auto it = kept.begin(); it != kept.end();) {
+        const qsizetype size = it->image.sizeInBytes();
+        if (std::size_t(it - kept.begin()) >= kKept || bytes + size > kKeptBytes ||
+            (size >= kLargeBytes && large)) {
+            it = kept.erase(it);
+            continue;
+        }
+        bytes += size;
+        large = large || size >= kLargeBytes;
+        ++it;
+    }
     return picture;
 }
 

@@ -382,6 +382,20 @@ TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
     }
 }
 
+// Four labels of one design, a translucent rectangle, on a sheet of 100 x 60 mm times scale.
+void TranslucentLabels(CQuorvi3Doc& doc, double scale)
+{
+    SetFixedPaper(doc, 1000 * scale, 600 * scale,
+                  {Block(2, 2, 400 * scale, 250 * scale, 80 * scale, 40 * scale, 40 * scale)}, 1);
+    CTxFigParts* band = Figure(doc.GetFrontPages()[0], CTxFigParts::kRect,
+                               DRect{-150 * scale, -80 * scale, 150 * scale, 80 * scale},
+                               RGB(40, 110, 220), RGB(40, 110, 220));
+    BlockEffectStyle effect;
+    effect.transparency = 60;
+    band->SetAttribute(kAttrBlockEffect, &effect, 0);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+}
+
 // A translucent figure on every label of a sheet, printed directly: each label shows it blended
 // as on the canvas, and the PDF holds its picture once however many labels there are.
 TEST(PrintJob, TranslucentFigureOfEveryLabelIsOnePictureOfThePdf)
@@ -393,13 +407,7 @@ TEST(PrintJob, TranslucentFigureOfEveryLabelIsOnePictureOfThePdf)
     QTemporaryDir dir;
     CQuorvi3Doc doc;
     // Four labels of one design on a 100 x 60 mm sheet.
-    SetFixedPaper(doc, 1000, 600, {Block(2, 2, 400, 250, 80, 40, 40)}, 1);
-    CTxFigParts* band = Figure(doc.GetFrontPages()[0], CTxFigParts::kRect,
-                               DRect{-150, -80, 150, 80}, RGB(40, 110, 220), RGB(40, 110, 220));
-    BlockEffectStyle effect;
-    effect.transparency = 60;
-    band->SetAttribute(kAttrBlockEffect, &effect, 0);
-    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    TranslucentLabels(doc, 1);
     CQuorvi3View view(&doc);
     view.OnInitialUpdate();
     view.SetPaperCheck(0);
@@ -431,6 +439,30 @@ TEST(PrintJob, TranslucentFigureOfEveryLabelIsOnePictureOfThePdf)
             EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 12) << x << "," << y;
             EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 12) << x << "," << y;
         }
+}
+
+// The same translucent label all over a sheet, printed through bands: the band bitmaps are
+// reused from label to label, and the PDF still holds the label's picture once.
+TEST(PrintJob, LabelsAlikePrintedThroughBandsAreOnePictureOfThePdf)
+{
+    ScopedTestFolders folders;
+    CProfile::WriteProfileInt("Config", "PrintDirect", 0);
+    QTemporaryDir dir;
+    CQuorvi3Doc doc;
+    // Labels of 80 x 50 mm: bands of some 2 MiB at 300 dpi.
+    TranslucentLabels(doc, 2);
+    CQuorvi3View view(&doc);
+    view.OnInitialUpdate();
+    view.SetPaperCheck(0);
+    CQuorvi3View::SetPrintThreads(1);
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    CPrintInfo info;
+    const int ok = PrintToPdf(view, doc, pdf, 300, info);
+    CQuorvi3View::SetPrintThreads(0);
+    ASSERT_EQ(ok, 1) << info.m_strError.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
 }
 
 // Pages of a PDF (its page objects).

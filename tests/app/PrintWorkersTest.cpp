@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,43 @@ TEST(PrintWorkers, FramesFittedToTheirBoxPrintAsOnOneThread)
         ASSERT_EQ(b.size(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
+    }
+}
+
+TEST(PrintWorkers, EveryLabelPrintedThroughBandsShowsItsOwnRecord)
+{
+    // Bands are drawn into bitmaps reused from label to label: each label of the first sheet
+    // still shows its own record, a bar 10 units longer for each record (0..9), however many
+    // threads print.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm (poppler-utils) is needed";
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        MarkedJob job(25, 0);
+        CPrintInfo info;
+        ASSERT_EQ(job.Print(QStringLiteral("job"), info, 1, threads), 1)
+            << info.m_strError.toStdString();
+        const QImage first = pdfprint::Rasterise(job.Pdf(QStringLiteral("job")), 96,
+                                                 job.dir.filePath(QStringLiteral("first")));
+        ASSERT_FALSE(first.isNull());
+        const double px = 96.0 / 254.0; // pixels a design unit
+        std::vector<int> bars;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                // The label's centre, and the row through its record bar (40 units above it).
+                const double cx = 100 + column * 420 + 200, cy = 50 + row * 220 + 100;
+                const int y = int((cy - 40) * px);
+                int red = 0;
+                for (int x = int((cx - 200) * px); x < int((cx + 200) * px); ++x) {
+                    const QRgb c = first.pixel(x, y);
+                    red += qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110;
+                }
+                bars.push_back(red);
+            }
+        }
+        std::sort(bars.begin(), bars.end());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(bars[i], 10 * (int(i) + 1) * px, 2.0) << "record " << i;
     }
 }
 

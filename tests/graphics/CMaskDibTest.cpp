@@ -1,6 +1,7 @@
 // Image-plus-mask bitmaps: building, fading, compositing, cropping and capturing.
 #include "CMaskDib.h"
 #include "CDIB.h"
+#include "platform/CRgn.h"
 #include "platform/DcTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,47 @@ TEST(CMaskDib, StretchAndSetBitsToADevice)
     EXPECT_EQ(part.dib.StretchTo(&page.dc, 4, 4, 4, 4, 0, 0, 2, 2, DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_TRUE(page.Is(5, 5, kRed));
     EXPECT_TRUE(page.Is(7, 7, kBlue));
+}
+
+TEST(CMaskDib, CompositeOntoAPrintingDcMatchesCaptureCompositeAndSetBack)
+{
+    // A 12 x 9 picture with a mask of every strength, placed partly off the page and partly
+    // outside the requested rectangle, under a clip region of two rectangles: blended in place
+    // it gives the very pixels of a capture composited and set back.
+    Fixture part(
+        12, 9, [](int x, int y) { return RGB(x * 20, y * 25, 200 - x * 10); },
+        [](int x, int y) { return (x * 37 + y * 61) % 256; });
+    const struct {
+        int x, y, xSrc, ySrc, w, h;
+    } cases[] = {{3, 4, 0, 0, 12, 9}, {-2, 25, 1, 2, 11, 7}, {10, 10, 4, 3, 14, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        MemoryDc slow(30, 30), fast(30, 30);
+        CRgn clip;
+        clip.SetRegion(QRegion(2, 2, 20, 10) + QRegion(5, 14, 24, 16));
+        for (MemoryDc* page : {&slow, &fast}) {
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                    page->dc.SetPixelV(x, y, RGB(x * 8, 255 - y * 8, (x * y) % 256));
+            page->dc.m_bPrinting = TRUE;
+            page->dc.SelectClipRgn(&clip);
+        }
+        // What the blend did before: capture, composite, set the result back.
+        const RECT area{c.x, c.y, c.x + c.w, c.y + c.h};
+        CMaskDib crop, background;
+        ASSERT_TRUE(crop.CropFrom(c.xSrc, c.ySrc, c.w, c.h, part.dib));
+        background.CaptureDC(&slow.dc, area);
+        std::unique_ptr<CMemBuffer> blended(crop.Composite(background.GetImage()));
+        ASSERT_NE(blended, nullptr);
+        crop.SetBitsTo(&slow.dc, c.x, c.y, c.w, c.h, 0, 0, DIB_RGB_COLORS, blended.get());
+
+        EXPECT_TRUE(part.dib.CompositeOnto(&fast.dc, c.x, c.y, c.xSrc, c.ySrc, c.w, c.h));
+        EXPECT_TRUE(fast.Image() == slow.Image());
+    }
+    // Not a printing DC: nothing is drawn.
+    MemoryDc screen(30, 30);
+    EXPECT_FALSE(part.dib.CompositeOnto(&screen.dc, 0, 0, 0, 0, 12, 9));
+    EXPECT_EQ(screen.Count(kWhite), 900);
 }
 
 } // namespace
