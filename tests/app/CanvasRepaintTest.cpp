@@ -72,6 +72,29 @@ TEST_F(CanvasRepaint, MovingPartsOverABackgroundLeavesTheRestOfTheCard)
     }
 }
 
+// Sheet mode marks the chosen label with a thick outline; choosing another label takes the mark
+// off the first one. Over coloured cards the mark used to be painted over in white, leaving a
+// white frame around the label chosen before.
+TEST_F(CanvasRepaint, ChoosingAnotherLabelInSheetModeLeavesNoFrameBehind)
+{
+    SetFixedPaper(doc, 2100, 2970, {Block(5, 2, 910, 550, 140, 110)});
+    doc.m_bPagePerBlock = 0;
+    doc.RebuildPages(FALSE);
+    view->OnInitialUpdate();
+    for (CTxPage* p : doc.GetCurrentPages())
+        SolidBackground(p, DRect{-455, -275, 455, 275}, RGB(40, 60, 140));
+    view->ToggleSheetMode();
+    ASSERT_TRUE(view->IsSheetMode());
+    Refresh();
+    // The label below the first, the right one of the first row, then the first again.
+    for (DPoint at : {DPoint{-455, -550}, DPoint{455, -1100}, DPoint{-455, -1100}}) {
+        Press(at.x, at.y);
+        Release(at.x, at.y);
+        auto [shown, fresh] = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << at.x << " " << at.y;
+    }
+}
+
 TEST_F(CanvasRepaint, ANewTextPartShowsItsHandles)
 {
     auto* frame = new CTxFrameParts(DRect{0, 0, 200, 80});
