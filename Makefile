@@ -36,13 +36,14 @@ asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Qt is not built with ThreadSanitizer: tools/tsan.supp names the few reports inside Qt's own
-# code that it cannot follow (each one commented); our code is never suppressed.
+# Qt is not built with ThreadSanitizer: tools/tsan.supp leaves Qt's own calls into the C library
+# unchecked, as its other accesses are (the file says why); our code is never suppressed. The
+# tests start programs (pdftoppm, lpadmin) from a process with threads: die_after_fork=0.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_app
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tools/tsan.supp" \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -R 'Print'
 
 # The reference job is compared with the peer's batch printer only where glabels is installed.

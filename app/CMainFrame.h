@@ -116,8 +116,11 @@ public:
     void UpdateFrameTitle();
 
     // Status bar panes: 1 the making pattern, 2 the canvas view's and the paper search's texts.
-    void SetPaneText(int pane, const QString& text);
+    // redraw: the pane is painted at once (for a dialog's progress while events do not run).
+    void SetPaneText(int pane, const QString& text, bool redraw = false);
     QString GetPaneText(int pane) const;
+    // What a dialog calls with its progress text for pane 2 (drawn at once; empty clears it).
+    std::function<void(const QString&)> DialogStatusHandler();
 
     // Help: the help page of a context (cmd 1: data is the context id; 3 contents; 4 search;
     // 11 index). Also used by the dialogs (context 0x20000 + dialog id).

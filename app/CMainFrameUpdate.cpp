@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -154,12 +155,26 @@ void CMainFrame::UpdateFrameTitle()
 
 // ---- Status bar ----------------------------------------------------------------------------------
 
-void CMainFrame::SetPaneText(int pane, const QString& text)
+void CMainFrame::SetPaneText(int pane, const QString& text, bool redraw)
 {
-    if (pane == 0)
+    QWidget* shown = nullptr;
+    if (pane == 0) {
         statusBar()->showMessage(text);
-    else if (pane >= 1 && pane <= 2 && m_paneText[pane])
+        shown = statusBar();
+    } else if (pane >= 1 && pane <= 2 && m_paneText[pane]) {
         m_paneText[pane]->setText(text);
+        shown = m_paneText[pane];
+    }
+    if (redraw && shown && shown->isVisible())
+        shown->repaint();
+}
+
+std::function<void(const QString&)> CMainFrame::DialogStatusHandler()
+{
+    return [frame = QPointer<CMainFrame>(this)](const QString& text) {
+        if (frame)
+            frame->SetPaneText(2, text, true);
+    };
 }
 
 QString CMainFrame::GetPaneText(int pane) const

@@ -794,6 +794,8 @@ int CQuorvi3App::SelectPaper(NewPaperBlock& block, int startUp)
     }
     dlg.SetNewCardPattern(m_bNewPagePerBlock, m_bNewPersonPerLabel, m_bNewNoCardData,
                           m_bNewPhotoCard, startUp);
+    if (CMainFrame* frame = GetMainFrame())
+        dlg.SetStatusHandler(frame->DialogStatusHandler());
     if (!dlg.LoadStandardFiles())
         return 0; // message 42037 shown
     if (ExecModal(dlg) != QDialog::Accepted)

@@ -60,7 +60,8 @@ CQuorvi3View::CQuorvi3View(CQuorvi3Doc* doc, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_buffer.SetWidget(viewport());
     m_buffer.SetDpi(logicalDpiX() > 0 ? logicalDpiX() : 96);
-    m_buffer.Resize(viewport()->size());
+    // The back buffer is made at the viewport's size when first drawn into: views that only
+    // print (one per print worker) never need one.
     LoadSettings();
     if (m_pDoc)
         m_pDoc->SetCanvasView(this);

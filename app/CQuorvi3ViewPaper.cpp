@@ -34,6 +34,8 @@ void CQuorvi3View::PaperSetup()
     dlg.SetOpenCard(m_pDoc->GetPaper(), card);
     dlg.m_bPersonsLocked = m_pDoc->GetPrintSettings().GetUseCardData() ? 0 : 1;
     dlg.m_bPhotoCard = m_pDoc->GetPrintSettings().GetPhotoCard();
+    if (CMainFrame* frame = FrameOfView(this))
+        dlg.SetStatusHandler(frame->DialogStatusHandler());
     // QUORVI3.VLI is required (message 42037); the update and user files are optional.
     if (!dlg.LoadStandardFiles())
         return;

@@ -1,7 +1,8 @@
 // Printing on every core: the print loop run ahead without drawing gives the state each page
 // starts from; workers, each with a copy of the document and a view of its own, print runs of
 // consecutive pages into PDF files of their own, and the files are joined in page order into the
-// job's file. The job's printer context is touched by no worker.
+// job's file, or into a file of the job's own that goes to the printer's CUPS queue as a whole.
+// The job's printer context is touched by no worker.
 #include "CQuorvi3View.h"
 
 #include "CPrintInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PdfJoin.h"
 #include "platform/Profile.h"
+#include "print/CPrintJobOptions.h"
 #include "res/StringTable.h"
 
 #include <QPrinter>
@@ -96,10 +98,14 @@ bool CQuorvi3View::UsesPrintWorkers(const CPrintInfo& info) const
     // An adapter's printer context stays with the loop on this thread.
     if (!info.m_pPrinter || !info.m_ownDC || info.m_pDC != info.m_ownDC.get())
         return false;
-    if (info.m_pPrinter->outputFormat() != QPrinter::PdfFormat ||
-        info.m_pPrinter->outputFileName().isEmpty())
-        return false;
-    return GetPrintThreads() > 1;
+    // A PDF file, or a CUPS queue: its job is the joined file, handed over as the printer's own
+    // engine hands over the file it prints.
+    const QPrinter& printer = *info.m_pPrinter;
+    const bool file =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool queue = printer.outputFormat() == QPrinter::NativeFormat &&
+        printer.outputFileName().isEmpty() && !printer.printerName().isEmpty();
+    return (file || queue) && GetPrintThreads() > 1;
 }
 
 void CQuorvi3View::TakePrintStateOf(const CQuorvi3View& view)
@@ -172,7 +178,6 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     const std::vector<PrintedPage> plan = PlanPrintedPages(info);
     const int total = int(plan.size());
-    const QString target = info.m_pPrinter->outputFileName();
     const auto failWith = [&info](const QString& why) {
         info.m_strError = why;
         if (!info.m_bDirect)
@@ -182,6 +187,9 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     QTemporaryDir folder;
     if (!folder.isValid())
         return failWith(ResString(42190));
+    const bool toQueue = info.m_pPrinter->outputFormat() == QPrinter::NativeFormat;
+    const QString target =
+        toQueue ? folder.filePath(QStringLiteral("job.pdf")) : info.m_pPrinter->outputFileName();
 
     // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
     // worker drawing through bands holds some 20 MiB of label bitmaps and picture data, one
@@ -302,7 +310,8 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         files << run.printer->outputFileName();
     runs.clear();
     QString why;
-    if (!JoinPdfFiles(files, target, &why))
+    if (!JoinPdfFiles(files, target, &why) ||
+        (toQueue && !PrintPdfOnQueue(*info.m_pPrinter, target, name, &why)))
         return failWith(ResString(42190) + QStringLiteral("\n") + why);
     info.m_nPagesPrinted = total;
     return 1;

@@ -33,9 +33,15 @@ int CNameAlignTable::ParseLine(const std::string& line, NameAlignEntry& entry)
     CsvSplitLine(fields, line, ',');
     if (fields.size() < 5)
         return 0;
+    // No field of a usable line goes beyond the limit of the whole width, and within it the
+    // sums below cannot overflow.
+    constexpr long kLimit = 100000;
     long v[5];
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         v[i] = std::strtol(TrimBlanks(fields[std::size_t(i)]).c_str(), nullptr, 10);
+        if (v[i] < -kLimit || v[i] > kLimit)
+            return 0;
+    }
     const long f = v[0], g = v[1], fs = v[2], gap = v[3], gs = v[4];
     if ((f == 0 && g == 0) || f < 0 || g < 0 || fs < 0 || gap < 0)
         return 0;
@@ -47,7 +53,7 @@ int CNameAlignTable::ParseLine(const std::string& line, NameAlignEntry& entry)
         total += gap;
     if (g >= 2)
         total += (g - 1) * (long long)gs;
-    if (total < 0 || total > 100000)
+    if (total < 0 || total > kLimit)
         return 0;
     entry = NameAlignEntry{std::int32_t(f), std::int32_t(g), std::int32_t(fs), std::int32_t(gap),
                            std::int32_t(gs)};

@@ -1,6 +1,7 @@
 // Spreadsheet (.xls) to comma-separated text: the first worksheet, one line per row, every
 // cell as its text (numbers in the C locale), written as CP932 with CR LF line ends and
-// quotes round cells holding a comma, a quote or a line break.
+// quotes round cells holding a comma, a quote or a line break. The spreadsheet library reads
+// the workbook in a child process, so that a damaged file can only fail the conversion.
 #pragma once
 
 #include <QString>

@@ -8,6 +8,8 @@
 // documents there (one per paper kind, one holding a part of every kind) and exits; the
 // corpus in fuzz/corpus/document was made so, with the ready-made designs of data/Template
 // added.
+#include "FuzzSupport.h"
+
 #include "app/CQuorvi3Doc.h"
 
 #include "app/CSheetRenderer.h"
@@ -48,6 +50,8 @@
 #include <memory>
 
 namespace {
+
+using namespace fuzzsupport;
 
 CPaperInfo SeedPaper(int kind)
 {
@@ -193,23 +197,13 @@ void DrawEverything(CQuorvi3Doc& doc)
     }
 }
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartApplication(argc, argv);
     RegisterStorableClasses();
-    if (const char* seeds = std::getenv("QUORVI_DOC_SEEDS")) {
-        WriteSeeds(QString::fromLocal8Bit(seeds));
-        std::exit(0);
-    }
+    WriteSeedsIfAsked("QUORVI_DOC_SEEDS", WriteSeeds);
     return 0;
 }
 

@@ -1,20 +1,32 @@
-// What the fuzz targets share: the check that stops a run, files written from an input, seed
-// files, a scratch folder, the mode a target runs, and reading a bitmap at its edges.
+// What the fuzz targets share: the application a target starts, the check that stops a run,
+// files written from an input, seed files, a scratch folder, the switch of a target serving
+// several readers, and reading a bitmap at its edges.
 #pragma once
 
 #include "graphics/CDIB.h"
+#include "platform/MessageBox.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 namespace fuzzsupport {
+
+// An offscreen application for the run (fonts, pictures, drawing).
+inline void StartApplication(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+}
 
 inline void Check(bool ok)
 {
@@ -43,6 +55,16 @@ inline void WriteSeed(const QString& folder, const char* name, int mode, const Q
         f.write(QByteArray(1, char(mode)) + bytes);
 }
 
+// With the environment variable set to a folder, writes the target's seeds there and ends the
+// run.
+inline void WriteSeedsIfAsked(const char* variable, void (*write)(const QString& folder))
+{
+    if (const char* folder = std::getenv(variable)) {
+        write(QString::fromLocal8Bit(folder));
+        std::exit(0);
+    }
+}
+
 // A folder for the files of one run, in memory where /dev/shm exists; removed again when the
 // fuzzer exits normally.
 inline QTemporaryDir* ScratchDir(const char* prefix)
@@ -54,12 +76,35 @@ inline QTemporaryDir* ScratchDir(const char* prefix)
     return &dir;
 }
 
-// The reader an environment variable forces (its number modulo modes), or -1.
-inline int ForcedMode(const char* variable, int modes)
-{
-    const char* value = std::getenv(variable);
-    return value ? std::atoi(value) % modes : -1;
-}
+// A target serving several readers: the first byte of an input picks one (modulo their
+// number) and that reader gets the bytes after it. Force(variable) with variable=N in the
+// environment gives every input to reader N (the first byte is then skipped but not used).
+class ReaderSwitch {
+public:
+    using Reader = void (*)(const std::uint8_t* data, std::size_t size);
+
+    ReaderSwitch(std::initializer_list<Reader> readers) : m_readers(readers) { }
+
+    void Force(const char* variable)
+    {
+        if (const char* value = std::getenv(variable))
+            m_forced = std::atoi(value) % int(m_readers.size());
+    }
+
+    int Run(const std::uint8_t* data, std::size_t size) const
+    {
+        if (size < 1)
+            return 0;
+        CMessageBoxScript::Clear();
+        const int mode = m_forced >= 0 ? m_forced : data[0] % int(m_readers.size());
+        m_readers[std::size_t(mode)](data + 1, size - 1);
+        return 0;
+    }
+
+private:
+    std::vector<Reader> m_readers;
+    int m_forced = -1;
+};
 
 // The first and last rows and columns of a bitmap, so that a block smaller than its header
 // says shows up as an overrun (reading every pixel of a picture of many megapixels would take

@@ -1,7 +1,7 @@
 // The files a user brings in or the program folder holds, beyond the small data files of
 // ReadersFuzz.cpp; the first byte picks the reader:
 //   0 card-record import file (CSV or tab text)    5 JPEG picture
-//   1 spreadsheet (.xls, through freexl)             6 PNG picture
+//   1 spreadsheet (.xls, freexl in a child)          6 PNG picture
 //   2 figure-parts library (Quorvi3.pts)             7 GIF picture
 //   3 thumbnail head of a document or design         8 postal index (ZIPCODE.IDX)
 //   4 field-assignment presets (ZKQXCSVD.DEF)        9 name-alignment table (NAMEALIGN.DAT)
@@ -48,7 +48,6 @@ namespace {
 using namespace fuzzsupport;
 
 QTemporaryDir* g_dir = nullptr;
-int g_forcedMode = -1;
 
 QString Scratch(const char* name)
 {
@@ -236,39 +235,31 @@ void WriteSeeds(const QString& folder)
               ReadAll(source + QStringLiteral("/data/NAMEALIGN.DAT")).left(600));
 }
 
+ReaderSwitch g_readers = {
+    ImportFile,
+    Spreadsheet,
+    FigureLibrary,
+    DocumentHead,
+    Presets,
+    [](const std::uint8_t* data, std::size_t size) { Picture(0, data, size); },
+    [](const std::uint8_t* data, std::size_t size) { Picture(1, data, size); },
+    [](const std::uint8_t* data, std::size_t size) { Picture(2, data, size); },
+    PostalIndex,
+    NameAlignment,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartApplication(argc, argv);
     g_dir = ScratchDir("quorvi-imports");
-    g_forcedMode = ForcedMode("QUORVI_IMPORT", 10);
-    if (const char* seeds = std::getenv("QUORVI_IMPORT_SEEDS")) {
-        WriteSeeds(QString::fromLocal8Bit(seeds));
-        std::exit(0);
-    }
+    g_readers.Force("QUORVI_IMPORT");
+    WriteSeedsIfAsked("QUORVI_IMPORT_SEEDS", WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    CMessageBoxScript::Clear();
-    const std::uint8_t* rest = data + 1;
-    const std::size_t n = size - 1;
-    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 10) {
-    case 0: ImportFile(rest, n); break;
-    case 1: Spreadsheet(rest, n); break;
-    case 2: FigureLibrary(rest, n); break;
-    case 3: DocumentHead(rest, n); break;
-    case 4: Presets(rest, n); break;
-    case 5: Picture(0, rest, n); break;
-    case 6: Picture(1, rest, n); break;
-    case 7: Picture(2, rest, n); break;
-    case 8: PostalIndex(rest, n); break;
-    default: NameAlignment(rest, n); break;
-    }
-    return 0;
+    return g_readers.Run(data, size);
 }

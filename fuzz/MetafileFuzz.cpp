@@ -3,6 +3,8 @@
 // load it as a .WMF or .EMF file through CWMF and play what loaded; 4 reads it as the stored
 // form of CWMF and plays it; 5 converts it as a native glyph outline. Nothing may read outside
 // the input or allocate without limit.
+#include "FuzzSupport.h"
+
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
 #include "graphics/CGlyphOutline.h"
@@ -50,8 +52,7 @@ void PlayInto(const CWMF& w)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    fuzzsupport::StartApplication(argc, argv);
     return 0;
 }
 

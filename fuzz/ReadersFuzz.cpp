@@ -55,7 +55,6 @@ namespace {
 using namespace fuzzsupport;
 
 QTemporaryDir* g_dir = nullptr;
-int g_forcedMode = -1;
 
 QString Program(const QString& name)
 {
@@ -471,12 +470,16 @@ void WriteSeeds(const QString& folder)
     WriteSeed(folder, "long101", 11, QByteArray("\x65\0\x64\0", 4) + record);
 }
 
+ReaderSwitch g_readers = {
+    CardRecords, PaperText, PaperTwin,        ListText,       ListCache,      Csv,
+    PhotoCd,     FontTable, CataloguePackage, ThumbnailCache, CatalogueIndex, PaperPositions,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartApplication(argc, argv);
     g_dir = ScratchDir("quorvi-fuzz");
     QDir().mkpath(g_dir->filePath(QStringLiteral("program")));
     QDir().mkpath(g_dir->filePath(QStringLiteral("user")));
@@ -487,34 +490,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (text.open(QIODevice::WriteOnly))
         text.write("ID = 5.0\r\nEND\r\n");
     text.close();
-    g_forcedMode = ForcedMode("QUORVI_READER", 12);
-    if (const char* seeds = std::getenv("QUORVI_READER_SEEDS")) {
-        WriteSeeds(QString::fromLocal8Bit(seeds));
-        std::exit(0);
-    }
+    g_readers.Force("QUORVI_READER");
+    WriteSeedsIfAsked("QUORVI_READER_SEEDS", WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    CMessageBoxScript::Clear();
-    const std::uint8_t* rest = data + 1;
-    const std::size_t n = size - 1;
-    switch (g_forcedMode >= 0 ? g_forcedMode : data[0] % 12) {
-    case 0: CardRecords(rest, n); break;
-    case 1: PaperText(rest, n); break;
-    case 2: PaperTwin(rest, n); break;
-    case 3: ListText(rest, n); break;
-    case 4: ListCache(rest, n); break;
-    case 5: Csv(rest, n); break;
-    case 6: PhotoCd(rest, n); break;
-    case 7: FontTable(rest, n); break;
-    case 8: CataloguePackage(rest, n); break;
-    case 9: ThumbnailCache(rest, n); break;
-    case 10: CatalogueIndex(rest, n); break;
-    default: PaperPositions(rest, n); break;
-    }
-    return 0;
+    return g_readers.Run(data, size);
 }

@@ -1,6 +1,8 @@
 #include "ArrowStyle.h"
 
 #include "CArchive.h"
+#include "CArchiveException.h"
+#include "StoredNumbers.h"
 
 CArchive& WriteArrowStyle(CArchive& ar, const ArrowStyle& s)
 {
@@ -11,6 +13,8 @@ CArchive& ReadArrowStyle(CArchive& ar, ArrowStyle& s)
 {
     int headKind = 0, ends = 0, angle = 0, lengthCode = 0;
     ar >> headKind >> ends >> angle >> lengthCode >> s.length;
+    if (!IsStoredCoordinate(s.length))
+        ar.ThrowError(CArchiveException::genericError);
     s.headKind = headKind;
     s.ends = ends;
     s.lengthCode = lengthCode;

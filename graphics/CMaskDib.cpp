@@ -251,7 +251,7 @@ CMemBuffer* CMaskDib::BuildMask(const CMemBuffer* a, const CMemBuffer* b, int tr
         return nullptr;
     Dib dm;
     Parse(mask, dm);
-    const BYTE opaque = BYTE(std::clamp(int(255 - 2.55 * transparency), 0, 255));
+    const BYTE opaque = BYTE(255 - 2.55 * std::clamp(transparency, 0, 100));
     for (int y = 0; y < da.height; ++y) {
         const BYTE* pa = da.Row(y);
         const BYTE* pb = db.Row(y);

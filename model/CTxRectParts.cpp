@@ -5,6 +5,7 @@
 #include "MirrorGeometry.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/StoredNumbers.h"
 #include "platform/CDC.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ void CTxRectParts::Serialize(CArchive& ar)
         return;
     }
     ar >> m_dAngle >> m_wFlags;
-    if (!std::isfinite(m_dAngle))
+    // An angle beyond any stored number is damage: drawing converts it to whole degrees.
+    if (!IsStoredCoordinate(m_dAngle))
         ar.ThrowError(CArchiveException::genericError);
     UpdateDisplayPoints();
 }

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <limits>
+#include <mutex>
 
 using namespace cdcdetail;
 
@@ -323,8 +324,15 @@ int CDC::StartDoc(const DOCINFO* info)
     if (info && info->lpszOutput && *info->lpszOutput)
         m_hDC->printer->setOutputFileName(cp932::ToQString(info->lpszOutput));
     m_hDC->pagesStarted = 0;
-    if (!m_hDC->Printer())
-        return -1;
+    {
+        // Starting a document reads the local time zone for its creation date, state the C
+        // library keeps for the whole process: documents printed on several threads at once
+        // start one at a time.
+        static std::mutex starting;
+        std::lock_guard<std::mutex> lock(starting);
+        if (!m_hDC->Printer())
+            return -1;
+    }
     m_hDC->pagesStarted = 0;
     return 1;
 }

@@ -44,10 +44,9 @@ QImage SharedPrintedImage(DcData* d, QImage picture)
     constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
     if (picture.sizeInBytes() < kMinBytes || picture.sizeInBytes() > kKeptBytes)
         return picture;
-    const std::size_t hash = qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()),
-                                       std::size_t(picture.width()));
     auto& kept = d->printedImages;
-    // The very image sent before (a cached picture drawn again): no need to compare its bytes.
+    // The very image sent before (a cached picture drawn again): no need to hash or compare its
+    // bytes.
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i].image.cacheKey() == picture.cacheKey()) {
             std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
@@ -55,6 +54,8 @@ QImage SharedPrintedImage(DcData* d, QImage picture)
             return picture;
         }
     }
+    const std::size_t hash = qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes()),
+                                       std::size_t(picture.width()));
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const QImage& old = kept[i].image;
         if (kept[i].hash == hash && old.size() == picture.size() &&

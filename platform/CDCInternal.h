@@ -23,6 +23,8 @@ namespace cdcdetail {
 
 enum class Target { Memory, Image, Screen, Printer };
 
+struct FontMeasures; // CDCText.cpp
+
 // Device coordinates are kept within this range; anything further out is clipped away first.
 constexpr double kCoordLimit = double(1 << 26);
 // Geometry is clipped to the surface grown by this margin (plus the pen width).
@@ -222,6 +224,7 @@ struct DcData {
         const GdiObjectData* data = nullptr;
         double sx = 0, sy = 0;
         QFont font;
+        std::shared_ptr<cdcdetail::FontMeasures> measures; // shared with the thread's prepared font
         double ascent = 0, descent = 0, leading = 0, em = 0;
         bool vertical = false;
         bool syntheticBold = false; // bold asked of a face without a bold form

@@ -10,12 +10,32 @@
 #include "VerticalText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 using namespace cdcdetail;
+
+namespace cdcdetail {
+
+// What text is measured with, worked out once per prepared font and thread: Qt answers each
+// metrics question under its font database's lock, which print workers measuring every
+// character of every label would otherwise take turns at.
+struct FontMeasures {
+    QFont measured; // the font whose advances lay text out (the regular face for synthetic bold)
+    std::unordered_map<char16_t, double> advances;
+    bool hasMetrics = false; // the integer metrics below, of the prepared font itself
+    int ascent = 0, descent = 0, leading = 0, averageCharWidth = 0, maxWidth = 0;
+    bool fixedPitch = false;
+    // The glyphs Qt lays each character out with (fallback faces included), baseline at 0.
+    std::unordered_map<char16_t, QList<QGlyphRun>> glyphs;
+};
+
+} // namespace cdcdetail
 
 // ---- Text ------------------------------------------------------------------------------------------
 
@@ -33,6 +53,7 @@ struct PreparedFont {
     double ascent = 0, descent = 0, leading = 0, em = 0;
     bool vertical = false;
     bool syntheticBold = false;
+    std::shared_ptr<FontMeasures> measures;
 };
 
 std::vector<PreparedFont>& PreparedFonts()
@@ -85,6 +106,7 @@ const DcData::FontCache& PrepareFont(DcData* d)
         c.em = f->em;
         c.vertical = f->vertical;
         c.syntheticBold = f->syntheticBold;
+        c.measures = f->measures;
         return c;
     }
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -129,6 +151,10 @@ const DcData::FontCache& PrepareFont(DcData* d)
     c.em = pixels;
     c.vertical = IsVerticalFace(face);
     c.syntheticBold = syntheticbold::Wanted(font);
+    c.measures = std::make_shared<FontMeasures>();
+    c.measures->measured = font;
+    if (c.syntheticBold && !c.vertical) // advances of the regular face, widened when drawn
+        c.measures->measured.setWeight(QFont::Normal);
     PreparedFont kept;
     kept.log = lf;
     kept.sx = sx;
@@ -142,8 +168,58 @@ const DcData::FontCache& PrepareFont(DcData* d)
     kept.em = c.em;
     kept.vertical = c.vertical;
     kept.syntheticBold = c.syntheticBold;
+    kept.measures = c.measures;
     KeepPrepared(std::move(kept));
     return c;
+}
+
+// The advance of a character as measured with the prepared font's measuring face.
+double Advance(FontMeasures& m, QChar ch)
+{
+    const auto [at, added] = m.advances.try_emplace(ch.unicode(), 0.0);
+    if (added)
+        at->second = QFontMetricsF(m.measured).horizontalAdvance(ch);
+    return at->second;
+}
+
+// The prepared font's integer metrics (as QFontMetrics answers them).
+const FontMeasures& IntegerMetrics(const DcData::FontCache& fc)
+{
+    FontMeasures& m = *fc.measures;
+    if (!m.hasMetrics) {
+        const QFontMetrics q(fc.font);
+        m.ascent = q.ascent();
+        m.descent = q.descent();
+        m.leading = q.leading();
+        m.averageCharWidth = q.averageCharWidth();
+        m.maxWidth = q.maxWidth();
+        m.fixedPitch = QFontInfo(fc.font).fixedPitch();
+        m.hasMetrics = true;
+    }
+    return m;
+}
+
+// The glyph runs of a character in the prepared font, laid out once per font and thread. A
+// printer draws them as it would draw the character's text, without asking Qt's font database
+// (and taking its lock) for every character.
+const QList<QGlyphRun>& GlyphRuns(const DcData::FontCache& fc, QChar ch)
+{
+    const auto [at, added] = fc.measures->glyphs.try_emplace(ch.unicode());
+    if (added) {
+        QTextLayout layout(QString(ch), fc.font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = line.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+        at->second = std::move(runs);
+    }
+    return at->second;
 }
 
 // Text whose em is taller than this (device pixels) is drawn as outlines built at this size and
@@ -183,16 +259,10 @@ TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
     const auto& fc = PrepareFont(d);
     TextRun run;
     run.text = text;
-    QFontMetricsF m(fc.font);
     const double sx = ScaleX(d->s);
     double extra = d->s.charExtra * sx;
-    if (fc.syntheticBold && !fc.vertical) {
-        // The regular face's advances, each widened as the outlines are.
-        QFont regular = fc.font;
-        regular.setWeight(QFont::Normal);
-        m = QFontMetricsF(regular);
+    if (fc.syntheticBold && !fc.vertical) // the regular face's advances, widened as drawn
         extra += syntheticbold::Widening(fc.font);
-    }
     run.advances.resize(std::size_t(text.size()));
     for (int i = 0; i < text.size(); ++i) {
         double a;
@@ -201,7 +271,7 @@ TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
         else if (fc.vertical) // advance along the column
             a = verticaltext::AdvanceFor(fc.font, text[i]) + extra;
         else
-            a = m.horizontalAdvance(text[i]) + extra;
+            a = Advance(*fc.measures, text[i]) + extra;
         run.advances[std::size_t(i)] = a;
         run.width += a;
     }
@@ -319,6 +389,10 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     double pos = ox;
     const QFontMetricsF m(fc.font);
     const bool outlines = DrawsOutlines(fc);
+    // On a printer the character's glyphs come out as its text would; lines under or through
+    // the text are left to Qt's own text drawing.
+    const bool glyphRuns = d->kind == Target::Printer && !fc.font.underline() &&
+        !fc.font.strikeOut() && !fc.font.overline();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
     // Vertical faces: upright full-width characters with the font's vertical forms and
@@ -344,6 +418,9 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         if (!ch.isSpace()) {
             if (outlines)
                 AddGlyph(&glyphs, fc, QPointF(pos, oy), ch);
+            else if (glyphRuns)
+                for (const QGlyphRun& run : GlyphRuns(fc, ch))
+                    painter->drawGlyphRun(QPointF(pos, oy), run);
             else
                 painter->drawText(QPointF(pos, oy), QString(ch));
         }
@@ -426,9 +503,9 @@ SIZE CDC::GetTextExtentW(const QString& text) const
     const TextRun run = MeasureRun(m_hDC, text, nullptr);
     const auto& fc = PrepareFont(m_hDC);
     const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
-    const QFontMetrics m(fc.font);
+    const FontMeasures& m = IntegerMetrics(fc);
     return SIZE{ClampToInt(RoundHalfAway(run.width / sx)),
-                ClampToInt(RoundHalfAway((m.ascent() + m.descent()) / sy))};
+                ClampToInt(RoundHalfAway((m.ascent + m.descent) / sy))};
 }
 
 SIZE CDC::GetTextExtent(const char* text, int count) const
@@ -446,21 +523,21 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const
     if (!m_hDC || !metrics)
         return FALSE;
     const auto& fc = PrepareFont(m_hDC);
-    const QFontMetrics m(fc.font);
+    const FontMeasures& m = IntegerMetrics(fc);
     const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
     auto ly = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sy))); };
     auto lx = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sx))); };
     const auto* data = static_cast<const FontData*>(m_hDC->s.font.get());
     const LOGFONT lf = data ? data->log : LOGFONT();
     TEXTMETRIC tm;
-    const int height = m.ascent() + m.descent();
-    tm.tmAscent = ly(m.ascent());
-    tm.tmDescent = ly(m.descent());
+    const int height = m.ascent + m.descent;
+    tm.tmAscent = ly(m.ascent);
+    tm.tmDescent = ly(m.descent);
     tm.tmHeight = ly(height);
     tm.tmInternalLeading = ly(std::max(0.0, height - fc.em));
-    tm.tmExternalLeading = ly(std::max(0, m.leading()));
-    tm.tmAveCharWidth = lx(m.averageCharWidth());
-    tm.tmMaxCharWidth = lx(m.maxWidth());
+    tm.tmExternalLeading = ly(std::max(0, m.leading));
+    tm.tmAveCharWidth = lx(m.averageCharWidth);
+    tm.tmMaxCharWidth = lx(m.maxWidth);
     tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = m_hDC->dpiX;
@@ -472,7 +549,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const
     tm.tmItalic = lf.lfItalic ? 1 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-    const bool fixed = QFontInfo(fc.font).fixedPitch();
+    const bool fixed = m.fixedPitch;
     tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
                                (lf.lfPitchAndFamily & 0xF0));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : lf.lfCharSet;

@@ -2,17 +2,15 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <mutex>
 
 namespace cp932 {
 
 namespace {
 
-// One converter per direction, opened once; iconv handles are not thread safe, so each use
-// is serialised.
+// One converter per direction and thread, opened on first use: iconv handles are not thread
+// safe, and print workers convert the text of every label at once.
 struct Converter {
     iconv_t handle;
-    std::mutex lock;
     Converter(const char* to, const char* from) : handle(iconv_open(to, from)) { }
     ~Converter()
     {
@@ -23,13 +21,13 @@ struct Converter {
 
 Converter& Decoder()
 {
-    static Converter c("UTF-16LE", "CP932");
+    thread_local Converter c("UTF-16LE", "CP932");
     return c;
 }
 
 Converter& Encoder()
 {
-    static Converter c("CP932", "UTF-16LE");
+    thread_local Converter c("CP932", "UTF-16LE");
     return c;
 }
 
@@ -66,7 +64,6 @@ QString ToQString(std::string_view text)
     QString result;
     result.reserve(int(text.size()));
     Converter& c = Decoder();
-    std::lock_guard guard(c.lock);
     std::string unit;
     for (std::size_t i = 0; i < text.size();) {
         unsigned char b = static_cast<unsigned char>(text[i]);
@@ -98,7 +95,6 @@ std::string FromQString(const QString& text)
     std::string result;
     result.reserve(std::size_t(text.size()) * 2);
     Converter& c = Encoder();
-    std::lock_guard guard(c.lock);
     for (qsizetype i = 0; i < text.size();) {
         char16_t ch = text.at(i).unicode();
         if (ch < 0x80) {
@@ -123,7 +119,6 @@ std::string FromUtf8(std::string_view utf8)
 bool CanEncode(const QString& text)
 {
     Converter& c = Encoder();
-    std::lock_guard guard(c.lock);
     std::string sink;
     for (qsizetype i = 0; i < text.size();) {
         char16_t ch = text.at(i).unicode();

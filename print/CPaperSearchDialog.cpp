@@ -344,15 +344,22 @@ void CPaperSearchDialog::OnInitDialog()
             waitWindow->m_strText = QStringLiteral("検索情報を整理中です.");
             waitWindow->UpdateData();
         }
+        auto showStatus = [this](const QString& text) {
+            if (m_showStatus)
+                m_showStatus(text);
+        };
+        showStatus(QString());
         int n = 0;
         for (const CPaperInfo* p : *m_pPapers) {
             AddUnique(m_maker, p->m_strCompanyName);
             AddUnique(m_product, p->m_strProductName);
-            if (++n % 100 == 0 && waitWindow) {
+            showStatus(QStringLiteral("%1件目のﾃﾞｰﾀを処理中...").arg(++n));
+            if (n % 100 == 0 && waitWindow) {
                 waitWindow->m_strText += QStringLiteral(" .");
                 waitWindow->UpdateData();
             }
         }
+        showStatus(QString());
     }
     LoadToControls();
     m_initialised = true;

@@ -6,6 +6,7 @@
 #include "model/CPaperInfo.h"
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ public:
 
     Conditions m_cond;
 
+    // Where the per-paper progress goes while the lists are filled (the caller's status bar);
+    // an empty text clears it.
+    using StatusHandler = std::function<void(const QString&)>;
+    void SetStatusHandler(StatusHandler handler) { m_showStatus = std::move(handler); }
+
     // Empties result and fills it with the papers of source that meet every condition (the
     // result points into source). 1 when the result holds a paper.
     int FilterPapers(std::vector<CPaperInfo*>& result,
@@ -95,6 +101,7 @@ private:
     static void AddUnique(QComboBox* combo, const std::string& cp932Text);
 
     bool m_initialised = false;
+    StatusHandler m_showStatus;
     QComboBox* m_group = nullptr;
     QComboBox* m_maker = nullptr;
     QComboBox* m_product = nullptr;

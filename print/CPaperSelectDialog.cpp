@@ -742,6 +742,7 @@ void CPaperSelectDialog::Search()
     CPaperSearchDialog search(this);
     search.m_pGroups = &m_groups;
     search.m_pPapers = &ActiveList();
+    search.SetStatusHandler(m_showStatus);
     if (search.exec() != QDialog::Accepted)
         return;
     if (!search.FilterPapers(m_searchList, m_fullView))

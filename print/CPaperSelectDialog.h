@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,13 @@ public:
     // The entry of a paper in the product list for the current group.
     std::string ProductEntry(const CPaperInfo& paper) const;
 
+    // Where the search dialog shows its progress while it fills its lists (the caller's status
+    // bar); handed to every search dialog this dialog opens.
+    void SetStatusHandler(std::function<void(const QString&)> handler)
+    {
+        m_showStatus = std::move(handler);
+    }
+
     // The preview of the chosen sheet as drawn into a picture of the given size.
     QImage RenderPreview(QSize size) const;
 
@@ -188,6 +196,7 @@ private:
     bool m_filling = false; // the lists are being filled: their signals change nothing
     OpenCard m_openCard;
     bool m_hasOpenCard = false;
+    std::function<void(const QString&)> m_showStatus;
 
     std::vector<std::string> m_makerEntries;
     std::vector<std::string> m_productEntries;

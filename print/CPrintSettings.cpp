@@ -2,6 +2,8 @@
 #include "CPrintSettings.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/CArchiveException.h"
+#include "graphics/StoredNumbers.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -47,6 +49,11 @@ void CPrintSettings::Read(CArchive& ar, int version, int* selectionActive)
     ar >> hfFont;
     int hfColor = 0, hfSize = 120;
     ar >> hfColor >> hfSize;
+    // The offsets and margins move the printed sheet and its texts: beyond any sheet they are
+    // damage, not settings (the sums of the print layout would overflow).
+    for (int v : {offsetX, offsetY, headerMargin, footerMargin})
+        if (!IsStoredCoordinate(v))
+            ar.ThrowError(CArchiveException::genericError);
 
     m_bNumberAdvances = numberAdvances;
     m_bCountSkippedLabels = countSkipped;

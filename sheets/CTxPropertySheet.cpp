@@ -2,16 +2,37 @@
 
 #include "CTxPropertyPage.h"
 
+#include <QProxyStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+
+namespace {
+
+// Tabs with a narrow margin on either side of the title, for a row whose titles do not fit
+// with the usual margins.
+class NarrowTabStyle : public QProxyStyle {
+public:
+    static constexpr int kMargins = 10; // pixels beside a title, both sides together
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return kMargins;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
 
 CTxPropertySheet::CTxPropertySheet(QWidget* parent) : QWidget(parent)
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sheetTabs"));
-    // Every tab stays in sight: a row of tabs wider than the pages shortens its titles (the
-    // whole title is the tab's tip) rather than hiding tabs behind scroll arrows.
+    // Every tab stays in sight: a row of tabs wider than the pages is fitted (FitTabControl) and
+    // at worst shortens its titles (the whole title is the tab's tip) rather than hiding tabs
+    // behind scroll arrows.
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setElideMode(Qt::ElideRight);
     m_tabs->move(0, 0);
@@ -37,10 +58,18 @@ void CTxPropertySheet::FitTabControl()
     const QSize hint = m_tabs->sizeHint().expandedTo(m_tabs->minimumSizeHint());
     m_tabs->setUsesScrollButtons(false);
     const QSize size(std::max(kTabWidth, hint.width()), std::max(kTabHeight, hint.height()));
-    // A row that does not fit even with shortened titles is set in a smaller type.
+    // A row of titles wider than the pages first takes narrower margins beside its titles,
+    // then a smaller type; only what still does not fit is shortened.
     QTabBar* bar = m_tabs->tabBar();
     QFont font = m_tabs->font();
-    while (bar->minimumSizeHint().width() > size.width() && font.pointSizeF() > 6.5) {
+    bar->setFont(font);
+    if (bar->sizeHint().width() > size.width() && !m_narrowTabs) {
+        // Made after the tab row, so it is deleted after it.
+        m_narrowTabs = new NarrowTabStyle;
+        m_narrowTabs->setParent(this);
+        bar->setStyle(m_narrowTabs);
+    }
+    while (bar->sizeHint().width() > size.width() && font.pointSizeF() > 6.5) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
         bar->setFont(font);
     }

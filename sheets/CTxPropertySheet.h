@@ -20,6 +20,7 @@
 
 class CTxParts;
 class CTxPropertyPage;
+class QStyle;
 class QTabWidget;
 
 class CTxPropertySheet : public QWidget {
@@ -75,6 +76,7 @@ private:
 
     ISheetSite* m_site = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QStyle* m_narrowTabs = nullptr; // the tab row's style once its titles need less margin; owned
     std::vector<CTxPropertyPage*> m_pages;
     std::vector<CTxParts*> m_edited;
     bool m_loading = false;

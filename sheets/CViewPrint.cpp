@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -132,7 +131,9 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     for (int kind = 0; kind < 4; ++kind) {
         auto* button = new QRadioButton(QString::fromUtf8(kFrameTexts[kind]));
         button->setObjectName(QString::fromLatin1(kFrameNames[kind]));
-        button->setIcon(QIcon(QPixmap::fromImage(FrameLinePicture(kind))));
+        const QImage picture = FrameLinePicture(kind);
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(picture.size()); // drawn as it is, not squeezed into a small icon
         m_frameKind->addButton(button, kind);
         frameRow->addWidget(button, kind / 2, kind % 2);
     }
@@ -145,16 +146,28 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_bleed->setObjectName(QStringLiteral("bleed"));
     form->addRow(m_guideLines);
     form->addRow(m_bleed);
-    m_sides = new QComboBox;
-    m_sides->setObjectName(QStringLiteral("sides"));
-    m_sides->addItems({QStringLiteral("表"), QStringLiteral("裏"), QStringLiteral("両面")});
-    form->addRow(QStringLiteral("印刷面(&S):"), m_sides);
+    // The sides: three buttons, and the order of the two sides when both print.
+    auto* sides = new QGroupBox(QStringLiteral("印刷面"));
+    auto* sideColumn = new QVBoxLayout(sides);
+    auto* sideRow = new QHBoxLayout;
+    m_sides = new QButtonGroup(this);
+    static const char* const kSideNames[] = {"sidesFront", "sidesBack", "sidesBoth"};
+    static const char* const kSideTexts[] = {"表", "裏", "両面"};
+    for (int side = 0; side < 3; ++side) {
+        auto* button = new QRadioButton(QString::fromUtf8(kSideTexts[side]));
+        button->setObjectName(QString::fromLatin1(kSideNames[side]));
+        m_sides->addButton(button, side);
+        sideRow->addWidget(button);
+    }
+    sideRow->addStretch();
+    sideColumn->addLayout(sideRow);
     m_backFirst = new QCheckBox(QStringLiteral("裏面から(&B)"));
     m_backFirst->setObjectName(QStringLiteral("backFirst"));
     m_alternate = new QCheckBox(QStringLiteral("表裏交互に印刷(&L)"));
     m_alternate->setObjectName(QStringLiteral("alternate"));
-    form->addRow(m_backFirst);
-    form->addRow(m_alternate);
+    sideColumn->addWidget(m_backFirst);
+    sideColumn->addWidget(m_alternate);
+    form->addRow(sides);
     // The labels of the sheet that print.
     m_printLabels = new QPushButton(QStringLiteral("印刷するラベル(&E)..."));
     m_printLabels->setObjectName(QStringLiteral("printLabels"));
@@ -212,19 +225,15 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     connect(m_copies, &QSpinBox::valueChanged, this, store);
     for (QDoubleSpinBox* box : {m_offsetX, m_offsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, store);
-    connect(m_sides, &QComboBox::currentIndexChanged, this, store);
-    connect(m_frameKind, &QButtonGroup::idToggled, this, [store](int, bool on) {
-        if (on)
-            store();
-    });
+    // Of a radio group the button switched on stores.
+    for (QButtonGroup* group : {m_sides, m_frameKind})
+        connect(group, &QButtonGroup::idToggled, this, [store](int, bool on) {
+            if (on)
+                store();
+        });
     for (QAbstractButton* b :
          std::initializer_list<QAbstractButton*>{m_guideLines, m_bleed, m_backFirst, m_alternate})
-        connect(b, &QAbstractButton::toggled, this, [this, b, store](bool on) {
-            // A radio pair reports twice; the button switched on stores.
-            if (qobject_cast<QRadioButton*>(b) && !on)
-                return;
-            store();
-        });
+        connect(b, &QAbstractButton::toggled, this, store);
     setEnabled(false);
 }
 
@@ -253,7 +262,7 @@ void CViewPrint::LoadFromDocument()
     m_frameKind->button(std::clamp(frameKind, 0, 3))->setChecked(true);
     m_guideLines->setChecked(guideLines != 0);
     m_bleed->setChecked(bleed != 0);
-    m_sides->setCurrentIndex(std::clamp(s.GetPrintSides(), 0, 2));
+    m_sides->button(std::clamp(s.GetPrintSides(), 0, 2))->setChecked(true);
     m_backFirst->setChecked(s.GetBackFirst() != 0);
     m_alternate->setChecked(s.GetFrontsThenBacks() == 0);
     m_offsetX->setValue(std::clamp(s.GetPrintOffsetX(), -kOffsetLimit, kOffsetLimit) / 10.0);
@@ -271,7 +280,7 @@ void CViewPrint::StoreToDocument()
         return;
     // The persons and their copies are the persons page's.
     CPrintSettings s = m_site->GetPrintSettings();
-    s.SetPrintSides(m_sides->currentIndex())
+    s.SetPrintSides(std::max(m_sides->checkedId(), 0))
         .SetBackFirst(m_backFirst->isChecked() ? 1 : 0)
         .SetFrontsThenBacks(m_alternate->isChecked() ? 0 : 1)
         .SetPrintOffsetX(int(std::lround(m_offsetX->value() * 10)))
@@ -291,7 +300,7 @@ void CViewPrint::UpdateEnabled()
     const bool cards = s.GetUseCardData() && !s.GetPhotoCard();
     // The persons page is there only while the document merges card records.
     m_sheet->setTabVisible(m_sheet->indexOf(m_persons), cards);
-    const bool both = m_sides->currentIndex() == 2;
+    const bool both = m_sides->checkedId() == 2;
     m_backFirst->setEnabled(both);
     m_alternate->setEnabled(both);
     // Roll paper is printed without frame lines.

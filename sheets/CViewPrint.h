@@ -15,7 +15,6 @@ class CPaperPreviewFrame;
 class CPersonSelectPanel;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -77,7 +76,7 @@ private:
     QButtonGroup* m_frameKind = nullptr; // ids: frame line kind 0..3
     QCheckBox* m_guideLines = nullptr;
     QCheckBox* m_bleed = nullptr;
-    QComboBox* m_sides = nullptr;
+    QButtonGroup* m_sides = nullptr; // ids: print sides 0..2 (front, back, both)
     QCheckBox* m_backFirst = nullptr;
     QCheckBox* m_alternate = nullptr;
     QTabWidget* m_sheet = nullptr;

@@ -1,16 +1,20 @@
 // The queue chosen in the print setup dialog is the one a print job goes to, with the settings
 // chosen there and the media of the document's paper; printed through a private CUPS server.
 #include "AppTestSupport.h"
+#include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 
 #include "CMainFrame.h"
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
+#include "platform/MessageBox.h"
 #include "print/CEPPrinterSetting.h"
+#include "print/CPrintJobOptions.h"
 #include "print/CPrintSetupDlg.h"
 #include "print/CPrinterOptionsDlg.h"
 #include "print/PrivateCupsServer.h"
+#include "res/StringTable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +22,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -48,6 +54,15 @@ protected:
         view->OnInitialUpdate();
         view->SetPaperCheck(0);
     }
+    // Chooses the queue in the print setup dialog, changing nothing else there.
+    bool ChooseQueue(const QString& name)
+    {
+        app->modalAnswers.push_back([name](QDialog& d) {
+            dynamic_cast<CPrintSetupDlg&>(d).SelectPrinter(name);
+            return int(QDialog::Accepted);
+        });
+        return app->DoPrinterSetup() == 1;
+    }
     // Prints as the user's print command does; the options the queue's filter saw.
     QStringList Print()
     {
@@ -61,8 +76,8 @@ protected:
         return QString::fromUtf8(options.readAll()).simplified().split(' ');
     }
 
-    // The queue of the server's latest job.
-    static QString LastJobQueue()
+    // The queue and the title of the server's latest job.
+    static QString LastJobQueue(QString* title = nullptr)
     {
         cups_job_t* jobs = nullptr;
         const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
@@ -72,6 +87,8 @@ protected:
             if (jobs[i].id > latest) {
                 latest = jobs[i].id;
                 queue = QString::fromUtf8(jobs[i].dest);
+                if (title)
+                    *title = QString::fromUtf8(jobs[i].title);
             }
         cupsFreeJobs(std::max(count, 0), jobs);
         return queue;
@@ -125,12 +142,7 @@ TEST_F(AppPrinterQueueTest, ChosenQueueAndItsSettingsReachTheJob)
 
 TEST_F(AppPrinterQueueTest, PlainQueueTakesNoAdapter)
 {
-    app->modalAnswers.push_back([](QDialog& d) {
-        auto& dlg = dynamic_cast<CPrintSetupDlg&>(d);
-        dlg.SelectPrinter("plain");
-        return int(QDialog::Accepted);
-    });
-    ASSERT_EQ(app->DoPrinterSetup(), 1);
+    ASSERT_TRUE(ChooseQueue("plain"));
     const QStringList got = Print();
     EXPECT_EQ(app->m_nUtilityMode, CQuorvi3App::kUtilityNone);
     EXPECT_FALSE(app->GetEpson()->IsAttached());
@@ -177,6 +189,76 @@ TEST_F(AppPrinterQueueTest, PlainQueuesSizeSourceAndDescriptionReachTheJob)
     EXPECT_NEAR(size.height(), 148, 1);
     const QStringList got = Print();
     EXPECT_TRUE(got.contains("InputSlot=Roll")) << got.join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppPrinterQueueTest, JobPrintedOnWorkersReachesTheQueueAsOnOneThread)
+{
+    // A plain queue, landscape, two-sided, with an option of its editor: printed on four threads,
+    // the queue gets the pages, the options and the title the loop on one thread gives it.
+    ASSERT_TRUE(ChooseQueue("plain"));
+    QPrinter& printer = *app->GetPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDuplex(QPrinter::DuplexLongSide);
+    SetPrinterJobOptions(printer, {"MediaType", "Glossy"});
+    struct Job {
+        QStringList options;
+        QString queue, title;
+        std::vector<QImage> pages;
+    };
+    const auto print = [&](int threads) {
+        CQuorvi3View::SetPrintThreads(threads);
+        view->SetPrintCopies(3, 3);
+        Job job;
+        job.options = Print();
+        CQuorvi3View::SetPrintThreads(0);
+        // What differs from one job to the next (the file handed over is a temporary one).
+        job.options.removeIf([](const QString& o) {
+            return o.startsWith("document-name-supplied=") || o.startsWith("job-uuid=") ||
+                o.contains("time-at-");
+        });
+        job.queue = LastJobQueue(&job.title);
+        const QString copy = server.Out() + QStringLiteral("/job-%1.pdf").arg(threads);
+        QFile::copy(server.Out() + "/job.pdf", copy);
+        job.pages = pdfprint::RasterisePages(copy, 24);
+        return job;
+    };
+    const Job one = print(1);
+    const Job many = print(4);
+    EXPECT_EQ(many.queue, QStringLiteral("plain"));
+    EXPECT_EQ(many.title, one.title);
+    EXPECT_FALSE(one.title.isEmpty());
+    EXPECT_EQ(many.options, one.options);
+    for (const char* option : {"MediaType=Glossy", "sides=two-sided-long-edge"})
+        EXPECT_TRUE(many.options.contains(option)) << many.options.join(' ').toStdString();
+    ASSERT_EQ(one.pages.size(), 3u);
+    ASSERT_EQ(many.pages.size(), one.pages.size());
+    for (std::size_t i = 0; i < one.pages.size(); ++i)
+        EXPECT_TRUE(many.pages[i] == one.pages[i]) << "page " << i + 1;
+}
+
+TEST_F(AppPrinterQueueTest, QueueThatRefusesTheJobFailsItWithItsReason)
+{
+    // The queue takes no jobs: the job printed on workers fails, saying why, in place of being
+    // reported as printed.
+    ASSERT_TRUE(ChooseQueue("plain"));
+    QProcess reject;
+    reject.start(QStandardPaths::findExecutable("cupsreject", {"/usr/sbin", "/sbin", "/usr/bin"}),
+                 {"plain"});
+    ASSERT_TRUE(reject.waitForFinished(3000) && reject.exitCode() == 0);
+    CQuorvi3View::SetPrintThreads(4);
+    CMessageBoxScript::Clear();
+    CPrintInfo info;
+    EXPECT_EQ(view->DoPrint(info), 0);
+    CQuorvi3View::SetPrintThreads(0);
+    EXPECT_TRUE(info.m_strError.startsWith(ResString(42190) + "\n"))
+        << info.m_strError.toStdString();
+    EXPECT_GT(info.m_strError.size(), ResString(42190).size() + 1);
+    ASSERT_FALSE(CMessageBoxScript::History().empty());
+    EXPECT_EQ(CMessageBoxScript::History().back().text, ResString(42190));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every control of every side panel, on every page of it, can be reached by a user in a small
 // main window: scrolled to, it lies wholly in the visible area, and the widget under its centre
-// is the control itself (nothing else covers it). Every tab of a tab row is shown whole.
+// is the control itself (nothing else covers it). Every tab of a tab row is shown whole, its
+// title unshortened.
 #include "FrameTestSupport.h"
 #include "WindowInput.h"
 
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -136,9 +138,15 @@ protected:
             ProcessEvents();
             if (!bar->isVisible())
                 continue;
+            // A title is shortened (elided) when it is wider than its tab less the margins.
+            const int margins = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
             for (int i = 0; i < bar->count(); ++i)
                 if (!bar->rect().contains(bar->tabRect(i)))
                     faults << QStringLiteral("tab \"%1\" of %2 is cut off")
+                                  .arg(bar->tabText(i), Describe(bar->parentWidget()));
+                else if (bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + margins >
+                         bar->tabRect(i).width())
+                    faults << QStringLiteral("tab \"%1\" of %2 shows a shortened title")
                                   .arg(bar->tabText(i), Describe(bar->parentWidget()));
         }
         // Lists show their entries whole.
@@ -193,4 +201,38 @@ TEST_F(PanelReach, TheImagePanelsScanButtonTakesARealClick)
     ProcessEvents();
     windowinput::ClickInWindow(&Frame(), twain->mapTo(&Frame(), twain->rect().center()));
     EXPECT_EQ(scans, 1);
+}
+
+TEST_F(PanelReach, ThePrintSidesAreButtonsThatTakeRealClicks)
+{
+    Frame().resize(1024, 700);
+    Frame().show();
+    Frame().ShowPanel(EPanel::Print);
+    ProcessEvents();
+    CSidePanelView* panel = Frame().GetPanelView();
+    ASSERT_NE(panel, nullptr);
+    auto* backFirst = panel->findChild<QAbstractButton*>(QStringLiteral("backFirst"));
+    ASSERT_NE(backFirst, nullptr);
+    auto click = [&](QAbstractButton* b, QPoint at) {
+        ShowPagesOf(b, panel);
+        ProcessEvents();
+        ScrollTo(b, panel);
+        ProcessEvents();
+        windowinput::ClickInWindow(&Frame(), b->mapTo(&Frame(), at));
+        ProcessEvents();
+    };
+    // Each button reaches the document; the order of the sides is offered for both only.
+    const std::pair<const char*, int> sides[] = {
+        {"sidesBoth", 2}, {"sidesBack", 1}, {"sidesFront", 0}, {"sidesBoth", 2}};
+    for (const auto& [name, value] : sides) {
+        auto* button = panel->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        click(button, button->rect().center());
+        EXPECT_TRUE(button->isChecked()) << name;
+        EXPECT_EQ(Doc().GetPrintSettings().GetPrintSides(), value) << name;
+        EXPECT_EQ(backFirst->isEnabled(), value == 2) << name;
+    }
+    const int before = Doc().GetPrintSettings().GetBackFirst();
+    click(backFirst, QPoint(6, backFirst->height() / 2)); // on its box
+    EXPECT_EQ(Doc().GetPrintSettings().GetBackFirst(), before ? 0 : 1);
 }

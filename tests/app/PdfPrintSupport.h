@@ -1,16 +1,20 @@
-// Printing a document through its view into a PDF file, and a page of a PDF as a picture.
+// Printing a document through its view into a PDF file, and the pages of a PDF as pictures.
 #pragma once
 
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QString>
+
+#include <vector>
 
 namespace pdfprint {
 
@@ -54,6 +58,26 @@ inline QImage Rasterise(const QString& pdf, int dpi, const QString& stem)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QImage();
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Every page of a PDF rasterised at dpi, in order (none when pdftoppm fails).
+inline std::vector<QImage> RasterisePages(const QString& pdf, int dpi)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
+    std::vector<QImage> pages;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return pages;
+    const QFileInfo info(stem);
+    const QStringList files =
+        QDir(info.path())
+            .entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        pages.push_back(
+            QImage(info.path() + QLatin1Char('/') + file).convertToFormat(QImage::Format_RGB32));
+    return pages;
 }
 
 } // namespace pdfprint

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "CPrintInfo.h"
 #include "CQuorvi3App.h"
+#include "MergedJobSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 
@@ -118,46 +119,23 @@ std::string Join(std::initializer_list<std::string> parts)
     return s;
 }
 
-// A 2 x 5 sheet (10 labels, one design on every label, front and back), records for every
-// label, printed through a view.
-struct RecordJob {
-    ScopedTestFolders folders;
-    QTemporaryDir dir;
-    CQuorvi3Doc doc;
-    CPersonDataList store;
+// The merged job printed directly, the probe on both sides of the labels.
+struct RecordJob : MergedJob {
     PrintLog log;
-    std::unique_ptr<CQuorvi3View> view;
 
-    explicit RecordJob(int records)
+    explicit RecordJob(int records) : MergedJob(records, 1)
     {
-        CProfile::WriteProfileInt("Config", "PrintDirect", 1);
-        SetFixedPaper(doc, 1000, 1200, {Block(5, 2, 400, 200, 100, 50, 20)}, 1);
-        for (int i = 0; i < records; ++i)
-            store.Add(new CPersonRecord);
-        store.SetSelected(-1, TRUE);
-        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
-                                 .SetUseCardData(1)
-                                 .SetPersonPerLabel(1)
-                                 .SetLabelsPerPerson(1)
-                                 .SetMarkedOnly(0)
-                                 .SetGroupLabels(0));
-        view = std::make_unique<CQuorvi3View>(&doc);
-        view->SetRecordStore(&store);
-        doc.GetFrontPages()[0]->AddParts(new CProbeParts(&log));
-        doc.GetBackPages()[0]->AddParts(new CProbeParts(&log));
-        view->OnInitialUpdate();
-        view->SetPaperCheck(0);
+        Front()->AddParts(new CProbeParts(&log));
+        Back()->AddParts(new CProbeParts(&log));
     }
 
     // Prints; answers the pages printed (-1 when the job failed).
     int Print(int copies = 1, int from = 1, int to = CPrintInfo::kNoLimit)
     {
-        view->SetPrintCopies(copies, copies);
         CPrintInfo info;
         info.m_nFromPage = from;
         info.m_nToPage = to;
-        const int ok = PrintToPdf(*view, doc, dir.filePath(QStringLiteral("job.pdf")), 96, info);
-        return ok ? info.m_nPagesPrinted : -1;
+        return MergedJob::Print(QStringLiteral("job"), info, copies) ? info.m_nPagesPrinted : -1;
     }
 };
 
@@ -250,18 +228,15 @@ TEST(PrintJob, ErrorWhileDrawingAbandonsTheJob)
     // pages printed by the time it broke off are not kept).
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        CQuorvi3View::SetPrintThreads(threads);
         RecordJob job(25);
         job.log.failOnPage = 1;
         CPrintInfo info;
-        const QString pdf = job.dir.filePath(QStringLiteral("job.pdf"));
-        EXPECT_EQ(PrintToPdf(*job.view, job.doc, pdf, 96, info), 0);
+        EXPECT_EQ(job.MergedJob::Print(QStringLiteral("job"), info, 1, threads), 0);
         EXPECT_EQ(info.m_strError, ResString(42190));
-        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QFile::exists(job.Pdf(QStringLiteral("job"))));
         EXPECT_EQ(job.log.Entries().find('B'), std::string::npos);
         EXPECT_FALSE(CTxBlockEffectFrame::IsPrintJobRunning());
     }
-    CQuorvi3View::SetPrintThreads(0);
     RecordJob job(25);
     // The next job prints again.
     job.log.Clear();

@@ -6,6 +6,7 @@
 #include "CQuorvi3App.h"
 #include "CViewCanvasSite.h"
 #include "CWaitDialog.h"
+#include "MergedJobSupport.h"
 #include "SheetTestSupport.h"
 
 #include "TestFolders.h"
@@ -18,14 +19,11 @@
 #include "res/StringTable.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
-#include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -67,31 +65,14 @@ private:
     int m_failAt;
 };
 
-// A 2 x 5 sheet of two-sided labels merging card records: a background, a translucent figure
-// and the mark on both sides.
-struct MergedJob {
-    ScopedTestFolders folders;
-    QTemporaryDir dir;
-    CQuorvi3Doc doc;
-    CPersonDataList store;
-    std::unique_ptr<CQuorvi3View> view;
-
-    MergedJob(int records, int direct, int failAt = -1)
+// The merged job on both sides, its labels numbered: a background, a translucent figure and the
+// mark on both sides.
+struct MarkedJob : MergedJob {
+    MarkedJob(int records, int direct, int failAt = -1) : MergedJob(records, direct)
     {
-        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
-        SetFixedPaper(doc, 1000, 1200, {Block(5, 2, 400, 200, 100, 50, 20)}, 1);
-        for (int i = 0; i < records; ++i)
-            store.Add(new CPersonRecord);
-        store.SetSelected(-1, TRUE);
-        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
-                                 .SetUseCardData(1)
-                                 .SetPersonPerLabel(1)
-                                 .SetLabelsPerPerson(1)
-                                 .SetMarkedOnly(0)
-                                 .SetGroupLabels(0)
-                                 .SetPrintSides(2)
-                                 .SetNumberAdvances(1));
-        for (CTxPage* page : {doc.GetFrontPages()[0], doc.GetBackPages()[0]}) {
+        doc.SetPrintSettings(
+            CPrintSettings(doc.GetPrintSettings()).SetPrintSides(2).SetNumberAdvances(1));
+        for (CTxPage* page : {Front(), Back()}) {
             SolidBackground(page, DRect{-200, -100, 200, 100}, RGB(250, 240, 200));
             CTxFigParts* band = Figure(page, CTxFigParts::kEllipse, DRect{-150, -90, 190, 90},
                                        RGB(30, 90, 220), kBlack);
@@ -100,56 +81,8 @@ struct MergedJob {
             band->SetAttribute(kAttrBlockEffect, &effect, 0);
             page->AddParts(new CRecordMark(failAt));
         }
-        view = std::make_unique<CQuorvi3View>(&doc);
-        view->SetRecordStore(&store);
-        view->OnInitialUpdate();
-        view->SetPaperCheck(0);
-    }
-
-    QString Pdf(const QString& name) const { return dir.filePath(name + QStringLiteral(".pdf")); }
-
-    // Prints on the given threads into the named PDF; the job's result.
-    int Print(int threads, const QString& name, CPrintInfo& info, int copies = 1)
-    {
-        CQuorvi3View::SetPrintThreads(threads);
-        view->SetPrintCopies(copies, copies);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(Pdf(name));
-        printer.setResolution(96);
-        printer.setPageSize(
-            QPageSize(QSizeF(100, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        printer.setFullPage(true);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        info.m_pPrinter = &printer;
-        const int ok = view->DoPrint(info);
-        CQuorvi3View::SetPrintThreads(0);
-        info.m_pPrinter = nullptr;
-        info.m_pDC = nullptr;
-        info.m_ownDC.reset();
-        return ok;
     }
 };
-
-// Every page of a PDF rasterised at dpi, in order.
-std::vector<QImage> Pages(const QString& pdf, int dpi)
-{
-    const QString stem = pdf + QStringLiteral("-page");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
-    std::vector<QImage> pages;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return pages;
-    const QFileInfo info(stem);
-    const QStringList files =
-        QDir(info.path())
-            .entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        pages.push_back(
-            QImage(info.path() + QLatin1Char('/') + file).convertToFormat(QImage::Format_RGB32));
-    return pages;
-}
 
 } // namespace
 
@@ -160,16 +93,16 @@ TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
     // 25 records on both sides of 10 labels, twice: 12 pages, numbers running over the copies.
     for (const int direct : {0, 1}) {
         SCOPED_TRACE(direct ? "direct" : "bitmap");
-        MergedJob job(25, direct);
+        MarkedJob job(25, direct);
         job.doc.SetPrintSettings(CPrintSettings(job.doc.GetPrintSettings()).SetNumberOverCopies(1));
         CPrintInfo one, many;
-        ASSERT_EQ(job.Print(1, QStringLiteral("one"), one, 2), 1) << one.m_strError.toStdString();
-        ASSERT_EQ(job.Print(4, QStringLiteral("many"), many, 2), 1)
+        ASSERT_EQ(job.Print(QStringLiteral("one"), one, 2, 1), 1) << one.m_strError.toStdString();
+        ASSERT_EQ(job.Print(QStringLiteral("many"), many, 2, 4), 1)
             << many.m_strError.toStdString();
         EXPECT_EQ(one.m_nPagesPrinted, 12);
         EXPECT_EQ(many.m_nPagesPrinted, 12);
-        const std::vector<QImage> a = Pages(job.Pdf(QStringLiteral("one")), 48);
-        const std::vector<QImage> b = Pages(job.Pdf(QStringLiteral("many")), 48);
+        const std::vector<QImage> a = pdfprint::RasterisePages(job.Pdf(QStringLiteral("one")), 48);
+        const std::vector<QImage> b = pdfprint::RasterisePages(job.Pdf(QStringLiteral("many")), 48);
         ASSERT_EQ(a.size(), 12u);
         ASSERT_EQ(b.size(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i)
@@ -186,13 +119,13 @@ TEST(PrintWorkers, FailedPageEndsTheJobAndLeavesNoFile)
 {
     // The label numbered 43 is on the fifth page: the job fails, the PDF is not there, and a
     // PDF the same name had before is kept as it was.
-    MergedJob job(25, 0, 43);
+    MarkedJob job(25, 0, 43);
     QFile old(job.Pdf(QStringLiteral("job")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
     CPrintInfo info;
-    EXPECT_EQ(job.Print(4, QStringLiteral("job"), info), 0);
+    EXPECT_EQ(job.Print(QStringLiteral("job"), info, 1, 4), 0);
     EXPECT_EQ(info.m_strError, ResString(42190));
     EXPECT_FALSE(info.m_bCancelled);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -202,7 +135,7 @@ TEST(PrintWorkers, FailedPageEndsTheJobAndLeavesNoFile)
 TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
 {
     // 300 records: 60 pages. The job is cancelled at its first report of progress.
-    MergedJob job(300, 0);
+    MarkedJob job(300, 0);
     CPrintInfo info;
     int reports = 0, total = 0;
     QElapsedTimer sinceCancel;
@@ -212,8 +145,14 @@ TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
         sinceCancel.start();
         return false;
     };
-    EXPECT_EQ(job.Print(4, QStringLiteral("job"), info), 0);
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(job.Print(QStringLiteral("job"), info, 1, 4), 0);
+    // Within a second; a page takes several times as long under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+    const int limit = 5000;
+#else
+    const int limit = 1000;
+#endif
+    EXPECT_LT(sinceCancel.elapsed(), limit);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(total, 60);
     EXPECT_TRUE(info.m_bCancelled);

@@ -64,6 +64,11 @@ TEST(NameAlign, TableLines)
         {"", false},
         {"0,3,0,0,-200", false},        // total width below 0
         {"500,500,100,100,100", false}, // total width above 100000
+        // Fields beyond any width: refused before they overflow the sums (4 x this given
+        // spacing wraps round to 100) or lose their high bits.
+        {"0,5,0,0,4611686018427387929", false},
+        {"9223372036854775807,4,0,0,0", false},
+        {"1,1,3000000000,0,0", false},
     };
     for (const auto& c : cases) {
         NameAlignEntry e;

@@ -1,7 +1,8 @@
 // Spreadsheet import: a small .xls workbook is built here (one compound file holding a BIFF8
 // "Workbook" stream: shared strings, one sheet of text cells and a number), converted to CSV
-// and read through the editor's import like any text file; a file that is no workbook is
-// refused with a message.
+// and read through the editor's import like any text file; a file that is no workbook, or a
+// damaged one that makes the spreadsheet library read past its buffers, is refused with a
+// message.
 #include "TestFolders.h"
 #include "XlsWorkbook.h"
 #include "carddata/CCsvAssignDialog.h"
@@ -10,6 +11,7 @@
 #include "carddata/XlsConverter.h"
 #include "model/CompoundFile.h"
 #include "platform/Cp932.h"
+#include "quorvi_paths.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -89,6 +91,38 @@ TEST(XlsImport, EditorImportsAWorkbook)
     ASSERT_EQ(editor.m_list.GetCount(), 2);
     EXPECT_EQ(editor.m_list.GetRecord(1)->names[0][0], cp932::FromUtf8("佐藤花子"));
     EXPECT_EQ(editor.m_list.GetRecord(1)->fields[0][0][3], "TEL:1234");
+}
+
+TEST(XlsImport, DamagedWorkbookIsRefusedAndTheEditorCarriesOn)
+{
+    // A fuzzed compound file on which the library reads far beyond a stack buffer.
+    ScopedTestFolders folders;
+    ScriptedEditor editor;
+    editor.show();
+    editor.importPath = QStringLiteral(QUORVI_TEST_DATA "/xls/freexl-overread.xls");
+    bool assigned = false;
+    editor.onModal = [&](QDialog&) {
+        assigned = true;
+        return int(QDialog::Rejected);
+    };
+    auto* button = qobject_cast<QPushButton*>(editor.Control(CPersonDataDialog::IDC_IMPORT));
+    button->click();
+    EXPECT_FALSE(assigned);
+    EXPECT_EQ(editor.m_list.GetCount(), 0);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 42193u);
+
+    // A good workbook imports afterwards as ever.
+    WriteFile(folders.Path("BOOK.XLS"), CompoundFileWith(WorkbookStream(kRows)));
+    editor.importPath = folders.Path("BOOK.XLS");
+    editor.onModal = [](QDialog& d) {
+        auto& assign = dynamic_cast<CCsvAssignDialog&>(d);
+        assign.m_assign[0] = 0;
+        assign.OnOk();
+        return assign.result();
+    };
+    button->click();
+    EXPECT_EQ(editor.m_list.GetCount(), 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -73,7 +74,7 @@ TEST(CMaskDib, BuildMaskFromTwoRenderings)
     const struct {
         int transparency;
         int opaque;
-    } cases[] = {{0, 255}, {50, 127}, {100, 0}};
+    } cases[] = {{0, 255}, {50, 127}, {100, 0}, {-5, 255}, {INT_MAX, 0}, {INT_MIN, 255}};
     for (const auto& c : cases) {
         CMaskDib m;
         CMemBuffer* mask = m.BuildMask(white.dib.GetImage(), black.dib.GetImage(), c.transparency);

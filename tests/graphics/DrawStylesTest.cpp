@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -105,6 +106,35 @@ TEST(DrawStylesTest, ArrowCorrectionsOnReading)
             ReadArrowStyle(ar, a);
             EXPECT_EQ(a.angle, c.angle);
             EXPECT_EQ(a.angleCode, c.angleCode);
+        });
+    }
+}
+
+TEST(DrawStylesTest, WidthsAndLengthsBeyondAnyCardAreDamage)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double width, length;
+        bool loads;
+    } cases[] = {{0.5, 12.0, true},  {1e6, -1e6, true},    {7.3e218, 12.0, false},
+                 {nan, 12.0, false}, {0.5, -1e300, false}, {0.5, nan, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.length);
+        const QByteArray bytes = Stored([&](CArchive& ar) {
+            WriteLineStyle(ar, LineStyle{1, c.width, 0});
+            WriteArrowStyle(ar, ArrowStyle{1, 2, 1, 30, 3, c.length});
+        });
+        Loaded(bytes, [&](CArchive& ar) {
+            LineStyle l;
+            ArrowStyle a;
+            const auto read = [&] {
+                ReadLineStyle(ar, l);
+                ReadArrowStyle(ar, a);
+            };
+            if (c.loads)
+                EXPECT_NO_THROW(read());
+            else
+                EXPECT_THROW(read(), CArchiveException);
         });
     }
 }

@@ -197,6 +197,8 @@ TEST_F(PartRecord, NumbersBeyondAnyCardAreDamage)
         {nan, 0, false},
         {100, nan, false},
         {100, std::numeric_limits<double>::infinity(), false},
+        {100, -1e6, true},
+        {100, -7.1e194, false}, // an angle no turn makes, converted to int when drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

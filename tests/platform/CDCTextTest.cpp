@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -338,4 +339,68 @@ TEST(CDCTextTest, BoldWithoutABoldFaceIsSynthesisedOnBitmapsAndInPdf)
     EXPECT_GT(pdfInk[1], pdfInk[0] * 3 / 2) << pdfInk[0] << " " << pdfInk[1];
     EXPECT_NEAR(pdfInk[0], regularInk, regularInk / 10);
     EXPECT_NEAR(pdfInk[1], boldInk, boldInk / 10);
+}
+
+// Text on a printer comes out as Qt draws the characters of the prepared font one by one: the
+// same glyphs at the same places, faces that lack a character filled in by others, whatever
+// the font sizes met before; an underlined font keeps its line.
+TEST(CDCPrinterTest, TextComesOutAsQtDrawsTheCharacters)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString text = QString::fromUtf8("名刺 Ag〒100-0001 ①㈱ÅЖאב");
+    QTemporaryDir dir;
+    const auto rasterise = [&](const QString& name, const std::function<void(QPrinter&)>& draw) {
+        const QString file = dir.filePath(name + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QSizeF(400, 160), QPageSize::Point));
+        printer.setFullPage(true);
+        draw(printer);
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), file, dir.filePath(name)});
+        return QImage(dir.filePath(name + QStringLiteral(".png")));
+    };
+    const LONG heights[] = {-40, -23, -40}; // the first font again, as it is kept
+    std::vector<QFont> fonts;
+    const QImage ours = rasterise(QStringLiteral("ours"), [&](QPrinter& printer) {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPrinter(&printer));
+        ASSERT_GT(dc.StartDoc("text"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_BASELINE);
+        for (int i = 0; i < 3; ++i) {
+            LOGFONT lf = Font("IPAGothic", heights[i]);
+            lf.lfUnderline = i == 2;
+            CFont font;
+            font.CreateFontIndirect(&lf);
+            CFont* old = dc.SelectObject(&font);
+            dc.TextOutW(30, 100 + 180 * i, text);
+            fonts.push_back(dc.GetQFont());
+            dc.SelectObject(old);
+        }
+        dc.EndPage();
+        ASSERT_GT(dc.EndDoc(), 0);
+    });
+    const QImage qts = rasterise(QStringLiteral("qt"), [&](QPrinter& printer) {
+        QPainter painter(&printer);
+        for (int i = 0; i < 3; ++i) {
+            painter.setFont(fonts[std::size_t(i)]);
+            const QFontMetricsF m(fonts[std::size_t(i)]);
+            double x = 30;
+            for (const QChar ch : text) {
+                if (!ch.isSpace())
+                    painter.drawText(QPointF(x, 100 + 180 * i), QString(ch));
+                x += m.horizontalAdvance(ch);
+            }
+        }
+    });
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), qts.size());
+    EXPECT_GT(DarkPixels(ours), 2000);
+    EXPECT_TRUE(ours == qts) << "pixels differ";
 }

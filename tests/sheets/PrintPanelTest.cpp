@@ -157,7 +157,9 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
         p.site.bleed = c.bleed;
         p.panel.LoadFromDocument();
         QWidget* w = &p.panel;
-        EXPECT_EQ(Find<QComboBox>(w, "sides")->currentIndex(), c.sides);
+        static const char* const kSides[] = {"sidesFront", "sidesBack", "sidesBoth"};
+        EXPECT_TRUE(Find<QRadioButton>(w, kSides[c.sides])->isChecked());
+        EXPECT_EQ(Find<QCheckBox>(w, "backFirst")->isEnabled(), c.sides == 2);
         EXPECT_EQ(Find<QCheckBox>(w, "backFirst")->isChecked(), c.backFirst != 0);
         EXPECT_EQ(Find<QCheckBox>(w, "alternate")->isChecked(), c.frontsThenBacks == 0);
         EXPECT_EQ(Find<QRadioButton>(w, "severalPersons")->isChecked(), c.severalPersons != 0);
@@ -179,7 +181,7 @@ TEST(PrintPanel, ControlsShowTheDocumentsSettingsAndWriteThemBack)
     // Every control writes at once.
     PrintPanel p;
     QWidget* w = &p.panel;
-    Find<QComboBox>(w, "sides")->setCurrentIndex(2);
+    Find<QRadioButton>(w, "sidesBoth")->setChecked(true);
     Find<QCheckBox>(w, "alternate")->setChecked(false);
     Find<QCheckBox>(w, "backFirst")->setChecked(true);
     Find<QDoubleSpinBox>(w, "offsetX")->setValue(-3.4);
@@ -649,6 +651,7 @@ TEST(PrintPanel, FrameLineButtonsWithPicturesAndTheGuideLinesKeptOutOfSight)
     auto* dotted = Find<QRadioButton>(&p.panel, "frameDotted");
     ASSERT_TRUE(dotted->isVisible());
     EXPECT_FALSE(dotted->icon().isNull());
+    EXPECT_EQ(dotted->iconSize(), CViewPrint::FrameLinePicture(2).size()); // not squeezed
     UserClick(dotted);
     EXPECT_EQ(p.site.frameKind, 2);
     EXPECT_EQ(p.site.guideLines, 1); // the hidden box keeps the document's value
