@@ -298,6 +298,9 @@ public:
     // Draws the current label, the sheet, or the printed page (dc prepared by the caller);
     // CSheetRenderer is the way in for views, printing and offscreen drawings.
     void DrawSheet(CDC* dc, const CSheetRenderOptions& options);
+    // Paints a label of the sheet and the edges of its neighbours in full (a quick repaint takes
+    // the mark off the label chosen before this way).
+    void RepaintAroundLabel(CDC* dc, const CSheetRenderOptions& options, int label);
     // Drawing modes: 1 outline only, 2 background, parts and outline, 3 label mode. Levels: 0
     // all parts, 1 all but phone-book QR frames, 2 only those. Without a cell (null position)
     // the origin is not moved and no outline is drawn.

@@ -872,6 +872,8 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 CTxBlockEffectFrame::SetPrintJobRunning(false);
         }
     } printJob(printing);
+    if (quick)
+        RepaintAroundLabel(dc, options, options.previousLabel);
 
     // Values changed for the time of this drawing only.
     struct Restore {
@@ -939,8 +941,6 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 if (perBlock ? c.index == options.currentLabel
                              : (page && page == options.currentPage))
                     marker = m;
-                else if (quick && c.index == options.previousLabel)
-                    marker = -m;
                 bool hasRecord = true;
                 if (m_print.GetUseCardData() && records > 0)
                     hasRecord = RecordIndexForLabel(options, sheetNumber, c.index,
@@ -1019,6 +1019,36 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
     }
     if (printing)
         ++m_nPrintedSheets;
+}
+
+void CQuorvi3Doc::RepaintAroundLabel(CDC* dc, const CSheetRenderOptions& options, int label)
+{
+    const int kind = m_paper.m_nLayoutKind;
+    if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree)
+        return;
+    for (const LabelCell& c : GetLabelCells(options.front)) {
+        if (c.index != label)
+            continue;
+        // The label and a few pixels around it, for its mark reaches over its neighbours.
+        SavedDC saved(dc);
+        const POINT origin = dc->GetWindowOrg();
+        const DRect sheet = GetLabelRect();
+        MoveOriginToLabel(dc, origin, sheet, c.x, c.y, c.w, c.h);
+        const int w = int(c.w), h = int(c.h);
+        const RECT r = dc->LPtoDPNormalized(RECT{w / -2, h / -2, w + w / -2, h + h / -2});
+        dc->SetWindowOrg(origin);
+        const int grow = 3 + 2; // the mark's width and the outline's
+        CRgn area;
+        area.CreateRectRgn(r.left - grow, r.top - grow, r.right + grow, r.bottom + grow);
+        dc->SelectClipRgn(&area, RGN_AND);
+        dc->SetMetaRgn();
+        const RECT paper{int(sheet.left), int(sheet.top), int(sheet.right), int(sheet.bottom)};
+        dc->FillSolidRect(&paper, RGB(255, 255, 255));
+        CSheetRenderOptions full = options;
+        full.quick = 0;
+        DrawSheet(dc, full);
+        return;
+    }
 }
 
 void CQuorvi3Doc::DrawSkippedMark(CDC* dc, const LabelCell& cell) const

@@ -505,6 +505,7 @@ std::unique_ptr<CDC> CQuorvi3View::GetClientDC(bool prepared)
         CRgn clip;
         clip.SetRegion(m_feedbackClip);
         dc->SelectClipRgn(&clip);
+        dc->SetMetaRgn();
     }
     if (prepared)
         OnPrepareDC(dc.get());
@@ -560,9 +561,12 @@ void CQuorvi3View::RenderBackBuffer()
         return;
     CDC dc;
     dc.AttachImage(&m_buffer.Image(), ScreenDpiX());
+    // The area being repainted bounds every clip region the drawing selects (a label's outline,
+    // a picture's box): whatever lies outside it stays as it is on screen.
     CRgn clip;
     clip.SetRegion(dirty);
     dc.SelectClipRgn(&clip);
+    dc.SetMetaRgn();
     const int saved = dc.SaveDC();
     OnPrepareDC(&dc);
     try {

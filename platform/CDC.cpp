@@ -349,6 +349,7 @@ int CDC::StartPage()
     ++m_hDC->pagesStarted;
     // Each page starts with the default state.
     m_hDC->s.hasClip = false;
+    m_hDC->s.hasMeta = false;
     return 1;
 }
 

@@ -227,8 +227,13 @@ public:
     int ExcludeClipRect(int left, int top, int right, int bottom);
     int ExcludeClipRect(const RECT* rect);
     int OffsetClipRgn(int dx, int dy);
-    // The clip box in logical units (the whole surface without a clip region); the result is
-    // the region's complexity.
+    // Makes the clip region, intersected with the meta region, the new meta region and removes
+    // the clip region. Drawing stays inside the meta region whatever clip region is selected
+    // later (a null clip region included), until RestoreDC goes back past this call: a paint
+    // limits the drawing code it calls to the area being repainted this way.
+    int SetMetaRgn();
+    // The clip box in logical units (the whole surface without a clip or meta region); the
+    // result is the region's complexity.
     int GetClipBox(RECT* rect) const;
     // 1 and a copy of the clip region, 0 when there is none, -1 on error.
     int GetClipRgn(CRgn* region) const;

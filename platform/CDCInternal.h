@@ -54,6 +54,8 @@ struct DcState {
     POINT brushOrg{0, 0};
     bool hasClip = false;
     QRegion clip; // device pixels
+    bool hasMeta = false;
+    QRegion meta; // device pixels; bounds the clip region (SetMetaRgn)
     POINT current{0, 0};
 };
 
@@ -258,13 +260,17 @@ struct DcData {
         return img ? img->rect() : QRect();
     }
 
-    // The region drawing may touch: clip region and surface.
+    // Whether a clip or meta region limits drawing.
+    bool Clipped() const { return s.hasClip || s.hasMeta; }
+    // The region drawing may touch: clip and meta regions and surface.
     QRegion Visible() const
     {
-        const QRect surface = Surface();
-        if (!s.hasClip)
-            return QRegion(surface);
-        return s.clip.intersected(surface);
+        QRegion visible(Surface());
+        if (s.hasMeta)
+            visible = visible.intersected(s.meta);
+        if (s.hasClip)
+            visible = visible.intersected(s.clip);
+        return visible;
     }
 
     QPainter* Printer()

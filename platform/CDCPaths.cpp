@@ -248,6 +248,20 @@ int CDC::OffsetClipRgn(int dx, int dy)
     return CRgn::RegionType(s.clip.intersected(m_hDC->Surface()));
 }
 
+int CDC::SetMetaRgn()
+{
+    if (!m_hDC)
+        return RGN_ERROR;
+    DcState& s = m_hDC->s;
+    if (s.hasClip) {
+        s.meta = s.hasMeta ? s.meta.intersected(s.clip) : s.clip;
+        s.hasMeta = true;
+    }
+    s.hasClip = false;
+    s.clip = QRegion();
+    return CRgn::RegionType(m_hDC->Visible());
+}
+
 int CDC::GetClipBox(RECT* rect) const
 {
     if (!m_hDC || !rect)

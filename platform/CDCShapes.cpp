@@ -448,8 +448,8 @@ void FillRegionRaster(QImage* image, const QRegion& region, const BrushInfo& bru
 
 void ApplyClip(QPainter& p, const DcData* d)
 {
-    if (d->s.hasClip)
-        p.setClipRegion(d->s.clip);
+    if (d->Clipped())
+        p.setClipRegion(d->Visible());
 }
 
 // A printer only lays colour on the page: copy and mask (ink over white paper) draw the colour,

@@ -374,7 +374,7 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         own = std::make_unique<QPainter>(image);
         painter = own.get();
     }
-    if (d->kind != Target::Printer || s.hasClip || (options & ETO_CLIPPED))
+    if (d->kind != Target::Printer || d->Clipped() || (options & ETO_CLIPPED))
         painter->setClipRegion(visible);
     painter->setRenderHint(QPainter::TextAntialiasing, !d->Mono());
     const QColor back = QColor::fromRgb(d->Color(s.bkColor));

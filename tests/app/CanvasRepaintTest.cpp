@@ -1,5 +1,7 @@
-// What the canvas shows after the user's edits: a new text part with its handles; the wheel
-// with Shift scrolls sideways; the status bar's position text belongs to label mode only.
+// What the canvas shows after the user's edits: parts moved over a card's background leave the
+// rest of the card (its border, the other parts) as it was; a new text part with its handles;
+// the wheel with Shift scrolls sideways; the status bar's position text belongs to label mode
+// only.
 #include "CanvasTestSupport.h"
 
 #include "carddata/CTxFrameParts.h"
@@ -17,9 +19,81 @@ protected:
                       Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view->viewport(), &e);
     }
+    // What the window shows now, and what it shows once everything is painted afresh.
+    std::pair<QImage, QImage> ShownAndFresh()
+    {
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        view->OnCommand(ID_VIEW_REFRESH);
+        QCoreApplication::processEvents();
+        return {shown, view->viewport()->grab().toImage()};
+    }
 };
 
 } // namespace
+
+// A card of a business-card sheet with a background: moving a part repaints its old and new
+// places only, so the background drawn there must stay inside them. It used to be drawn over
+// the whole card, covering the card's border and every part outside the repainted places.
+TEST_F(CanvasRepaint, MovingPartsOverABackgroundLeavesTheRestOfTheCard)
+{
+    SetFixedPaper(doc, 2100, 2970, {Block(5, 2, 910, 550, 140, 110)});
+    doc.m_bPagePerBlock = 0;
+    doc.RebuildPages(FALSE);
+    view->OnInitialUpdate();
+    page = view->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    SolidBackground(page, DRect{-455, -275, 455, 275}, RGB(40, 60, 140));
+    Figure(page, CTxFigParts::kEllipse, DRect{200, 100, 400, 250}, RGB(255, 200, 0), kBlack);
+    CTxFigParts* picture =
+        Figure(page, CTxFigParts::kRect, DRect{-430, -250, -330, -150}, RGB(250, 210, 60), kBlack);
+    CTxLineParts* line = Line(page, DPoint{-200, 0}, DPoint{0, 150}, 40, RGB(200, 0, 0));
+    // Whole and fractional scales; fit to the window is 56 % here.
+    for (UINT zoom : {ID_ZOOM_FIT, ID_ZOOM_75, ID_ZOOM_150}) {
+        SCOPED_TRACE(zoom);
+        view->OnCommand(zoom);
+        Refresh();
+        // The picture dragged across the card's left edge, then back.
+        Drag(Box(picture).Center(), DPoint{Box(picture).Center().x - 80, Box(picture).Center().y});
+        ASSERT_LT(Box(picture).left, -455);
+        auto [shown, fresh] = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "picture dragged";
+        Drag(Box(picture).Center(), DPoint{Box(picture).Center().x + 80, Box(picture).Center().y});
+        // The thick diagonal line dragged, then moved by the arrow keys.
+        const DPoint middle = Box(line).Center();
+        Drag(middle, DPoint{middle.x + 60, middle.y - 45});
+        ASSERT_GT(Box(line).Center().x, middle.x);
+        std::tie(shown, fresh) = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "line dragged";
+        Key(Qt::Key_Left);
+        Key(Qt::Key_Up);
+        std::tie(shown, fresh) = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "line moved by keys";
+    }
+}
+
+// Sheet mode marks the chosen label with a thick outline; choosing another label takes the mark
+// off the first one. Over coloured cards the mark used to be painted over in white, leaving a
+// white frame around the label chosen before.
+TEST_F(CanvasRepaint, ChoosingAnotherLabelInSheetModeLeavesNoFrameBehind)
+{
+    SetFixedPaper(doc, 2100, 2970, {Block(5, 2, 910, 550, 140, 110)});
+    doc.m_bPagePerBlock = 0;
+    doc.RebuildPages(FALSE);
+    view->OnInitialUpdate();
+    for (CTxPage* p : doc.GetCurrentPages())
+        SolidBackground(p, DRect{-455, -275, 455, 275}, RGB(40, 60, 140));
+    view->ToggleSheetMode();
+    ASSERT_TRUE(view->IsSheetMode());
+    Refresh();
+    // The label below the first, the right one of the first row, then the first again.
+    for (DPoint at : {DPoint{-455, -550}, DPoint{455, -1100}, DPoint{-455, -1100}}) {
+        Press(at.x, at.y);
+        Release(at.x, at.y);
+        auto [shown, fresh] = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << at.x << " " << at.y;
+    }
+}
 
 TEST_F(CanvasRepaint, ANewTextPartShowsItsHandles)
 {

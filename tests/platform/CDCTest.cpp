@@ -369,6 +369,38 @@ TEST(CDCClipTest, RegionModesWithoutAClipTakeTheWholeSurface)
     }
 }
 
+TEST(CDCClipTest, TheMetaRegionBoundsEveryLaterClip)
+{
+    MemoryDc m(32, 32);
+    const int level = m.dc.SaveDC();
+    CRgn left;
+    left.CreateRectRgn(0, 0, 16, 32);
+    m.dc.SelectClipRgn(&left);
+    m.dc.SetMetaRgn();
+    CRgn none;
+    EXPECT_EQ(m.dc.GetClipRgn(&none), 0); // the clip region became the meta region
+    // A clip region selected in its place, or none at all, stays inside the meta region.
+    CRgn top;
+    top.CreateRectRgn(0, 0, 32, 8);
+    m.dc.SelectClipRgn(&top);
+    const RECT all{0, 0, 32, 32};
+    m.dc.FillSolidRect(&all, kRed);
+    EXPECT_TRUE(m.Is(4, 4, kRed));
+    EXPECT_TRUE(m.Is(20, 4, kWhite));
+    EXPECT_TRUE(m.Is(4, 20, kWhite));
+    m.dc.SelectClipRgn(nullptr);
+    m.dc.FillSolidRect(&all, kBlue);
+    EXPECT_TRUE(m.Is(4, 20, kBlue));
+    EXPECT_TRUE(m.Is(20, 20, kWhite));
+    RECT box;
+    m.dc.GetClipBox(&box);
+    EXPECT_EQ(box.right, 16);
+    // Restored past SetMetaRgn, the whole surface is open again.
+    ASSERT_TRUE(m.dc.RestoreDC(level));
+    m.dc.FillSolidRect(&all, kRed);
+    EXPECT_TRUE(m.Is(20, 20, kRed));
+}
+
 TEST(CDCStateTest, RestoreDCBringsBackClipPenAndMapping)
 {
     MemoryDc m(32, 32);
