@@ -298,6 +298,20 @@ public:
     // Draws the current label, the sheet, or the printed page (dc prepared by the caller);
     // CSheetRenderer is the way in for views, printing and offscreen drawings.
     void DrawSheet(CDC* dc, const CSheetRenderOptions& options);
+    // While one lives, the sheets this thread prints draw their bands into the same bitmaps
+    // (for a print job's loop or worker), rather than into bitmaps made again for every sheet.
+    // Made and ended on the thread that prints.
+    class KeptPrintBands {
+    public:
+        KeptPrintBands();
+        ~KeptPrintBands();
+        KeptPrintBands(const KeptPrintBands&) = delete;
+        KeptPrintBands& operator=(const KeptPrintBands&) = delete;
+
+    private:
+        struct Bitmaps;
+        std::unique_ptr<Bitmaps> m_bitmaps;
+    };
     // Paints a label of the sheet and the edges of its neighbours in full (a quick repaint takes
     // the mark off the label chosen before this way).
     void RepaintAroundLabel(CDC* dc, const CSheetRenderOptions& options, int label);

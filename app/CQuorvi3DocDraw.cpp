@@ -76,9 +76,10 @@ int PrintResolution()
         : 400;
 }
 
-// The band bitmaps of the sheet being printed on this thread, reused from label to label: a
-// bitmap is taken again once the printer holds none of its pixels (it keeps the latest band to
-// find a repeat), so that two of them serve the bands of every label of the sheet.
+// The band bitmaps of the sheet being printed on this thread (or of every sheet of the job, see
+// KeptPrintBands), reused from label to label: a bitmap is taken again once the printer holds
+// none of its pixels (it keeps the latest band to find a repeat), so that two of them serve the
+// bands of every label.
 class BandBitmaps {
 public:
     BandBitmaps() : m_outer(t_current) { t_current = this; }
@@ -179,6 +180,15 @@ private:
 };
 
 } // namespace
+
+struct CQuorvi3Doc::KeptPrintBands::Bitmaps {
+    BandBitmaps kept;
+};
+
+CQuorvi3Doc::KeptPrintBands::KeptPrintBands() : m_bitmaps(std::make_unique<Bitmaps>())
+{ }
+
+CQuorvi3Doc::KeptPrintBands::~KeptPrintBands() = default;
 
 // ---- Label cells -----------------------------------------------------------------------------------
 
@@ -896,7 +906,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
 
     const CTxPageList& pages = *m_pCurPages;
     std::optional<BandBitmaps> bands;
-    if (printing)
+    if (printing && !BandBitmaps::Current())
         bands.emplace();
     if (!printing && !options.sheet) {
         DrawPage(dc, options.currentPage, 3, site, nullptr, nullptr, 0, 0, 0, &options);

@@ -544,6 +544,7 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     }
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     StartPrintedSet(info);
+    const CQuorvi3Doc::KeptPrintBands bands;
     bool failed = false;
     // Sheets of the job for the progress: the pages of the range in each copy.
     const int lastPage = std::min(info.m_nMaxPage - 1, info.m_nToPage);

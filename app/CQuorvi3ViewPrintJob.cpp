@@ -228,6 +228,7 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     JobState state;
     const std::string docName = cp932::FromQString(name);
     const auto work = [&](CQuorvi3View* view) {
+        const CQuorvi3Doc::KeptPrintBands bands;
         struct Leave {
             JobState& state;
             ~Leave()
