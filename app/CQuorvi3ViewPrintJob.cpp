@@ -226,6 +226,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         worker.view->TakePrintStateOf(*this);
     }
     JobState state;
+    // Runs whose file is complete; this thread joins them in order while the workers print on.
+    std::vector<std::atomic<bool>> runDone(runs.size());
+    QStringList files;
+    for (const PageRun& run : runs)
+        files << run.printer->outputFileName();
     const std::string docName = cp932::FromQString(name);
     const auto work = [&](CQuorvi3View* view) {
         const CQuorvi3Doc::KeptPrintBands bands;
@@ -271,19 +276,44 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
                 state.Notify();
                 break;
             }
+            runDone[std::size_t(index)] = true;
+            state.Notify();
         }
     };
     state.workersLeft = int(pool.size());
     for (Worker& worker : pool)
         worker.thread = std::thread(work, worker.view.get());
 
-    // This thread reports the progress and passes a cancel on to the workers, which stop after
-    // the page they are drawing.
+    // This thread reports the progress, passes a cancel on to the workers, which stop after the
+    // page they are drawing, and takes in the runs done, in order.
+    CPdfJoiner joiner;
+    std::size_t joined = 0;
+    QString why;
+    const auto joinDone = [&] {
+        while (!state.stop && joined < runDone.size() && runDone[joined]) {
+            if (!joiner.Add(files[qsizetype(joined)], &why)) {
+                state.failed = true;
+                state.stop = true;
+                return false;
+            }
+            ++joined;
+        }
+        return true;
+    };
+    bool joinFailed = false;
+    int pagesSeen = 0;
     for (;;) {
         {
+            // Woken by a page or a run done or the last worker leaving (each is set before the
+            // notification, which takes the lock), else every 100 ms.
             std::unique_lock<std::mutex> lock(state.mutex);
-            state.changed.wait_for(lock, std::chrono::milliseconds(100));
+            state.changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
+                return state.workersLeft == 0 || state.pagesDone != pagesSeen ||
+                    (!state.stop && joined < runDone.size() && runDone[joined]);
+            });
+            pagesSeen = state.pagesDone;
         }
+        joinFailed = joinFailed || !joinDone();
         if (state.workersLeft == 0)
             break;
         if (info.m_progress && !state.stop && !info.m_progress(state.pagesDone, total)) {
@@ -297,6 +327,10 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
 
     if (info.m_bCancelled)
         return 0;
+    if (!joinFailed && !state.failed)
+        joinFailed = !joinDone();
+    if (joinFailed || (!state.failed && joined != runs.size()))
+        return failWith(ResString(42190) + QStringLiteral("\n") + why);
     if (state.failed) {
         if (state.why.isEmpty())
             return failWith(ResString(42190));
@@ -306,12 +340,8 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
             AfxMessageBox(state.why, MB_OK);
         return 0;
     }
-    QStringList files;
-    for (const PageRun& run : runs)
-        files << run.printer->outputFileName();
     runs.clear();
-    QString why;
-    if (!JoinPdfFiles(files, target, &why) ||
+    if (!joiner.Write(target, &why) ||
         (toQueue && !PrintPdfOnQueue(*info.m_pPrinter, target, name, &why)))
         return failWith(ResString(42190) + QStringLiteral("\n") + why);
     info.m_nPagesPrinted = total;

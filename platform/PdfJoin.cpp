@@ -34,38 +34,57 @@ private:
 
 } // namespace
 
-bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* error)
+struct CPdfJoiner::Data {
+    QPDF joined;
+    std::unique_ptr<QPDFPageDocumentHelper> pages;
+    // The inputs are read again while the joined file is written: they live until then.
+    std::vector<std::unique_ptr<QPDF>> inputs;
+};
+
+CPdfJoiner::CPdfJoiner() : d(std::make_unique<Data>())
+{
+    d->joined.emptyPDF();
+    d->pages = std::make_unique<QPDFPageDocumentHelper>(d->joined);
+}
+
+CPdfJoiner::~CPdfJoiner() = default;
+
+bool CPdfJoiner::Add(const QString& part, QString* error)
+{
+    try {
+        auto input = std::make_unique<QPDF>();
+        input->processFile(part.toLocal8Bit().constData());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
+            d->pages->addPage(page, false);
+        if (d->inputs.empty()) {
+            QPDFObjectHandle info = input->getTrailer().getKey("/Info");
+            if (info.isDictionary() && info.isIndirect())
+                d->joined.getTrailer().replaceKey("/Info", d->joined.copyForeignObject(info));
+        }
+        d->inputs.push_back(std::move(input));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool CPdfJoiner::Write(const QString& target, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (parts.isEmpty())
+    if (d->inputs.empty())
         return fail(QStringLiteral("no pages"));
     CAtomicFile file(target);
     if (!file.Open())
         return fail(file.ErrorString());
     try {
-        QPDF joined;
-        joined.emptyPDF();
-        QPDFPageDocumentHelper pages(joined);
-        // The inputs are read while the joined file is written: they live until then.
-        std::vector<std::unique_ptr<QPDF>> inputs;
-        for (const QString& part : parts) {
-            auto input = std::make_unique<QPDF>();
-            input->processFile(part.toLocal8Bit().constData());
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
-                pages.addPage(page, false);
-            if (inputs.empty()) {
-                QPDFObjectHandle info = input->getTrailer().getKey("/Info");
-                if (info.isDictionary() && info.isIndirect())
-                    joined.getTrailer().replaceKey("/Info", joined.copyForeignObject(info));
-            }
-            inputs.push_back(std::move(input));
-        }
         AtomicFilePipeline out(file);
-        QPDFWriter writer(joined);
+        QPDFWriter writer(d->joined);
         writer.setOutputPipeline(&out);
         writer.setStreamDataMode(qpdf_s_preserve);
         writer.write();
@@ -76,4 +95,18 @@ bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* erro
     if (!file.Commit())
         return fail(file.ErrorString());
     return true;
+}
+
+bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* error)
+{
+    if (parts.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no pages");
+        return false;
+    }
+    CPdfJoiner joiner;
+    for (const QString& part : parts)
+        if (!joiner.Add(part, error))
+            return false;
+    return joiner.Write(target, error);
 }

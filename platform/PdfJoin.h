@@ -1,12 +1,32 @@
 // Joining PDF files: the pages of several files, in order, into one file, their streams copied
 // as they are (nothing decoded or compressed again). The print workers' files become the job's
-// file this way.
+// file this way, each taken in as soon as it is complete.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-// Writes the pages of every file of parts, in order, into target, which is replaced whole or not
-// at all (a failure leaves it as it was). The document information (title, creator) is the first
-// file's. False with the reason in error when a file cannot be read or the target written.
+#include <memory>
+
+class CPdfJoiner {
+public:
+    CPdfJoiner();
+    ~CPdfJoiner();
+    CPdfJoiner(const CPdfJoiner&) = delete;
+    CPdfJoiner& operator=(const CPdfJoiner&) = delete;
+
+    // Takes in the pages of a file after those added before; the file is read again when the
+    // joined file is written, and must stay until then. The document information (title,
+    // creator) is the first file's. False with the reason in error when it cannot be read.
+    bool Add(const QString& part, QString* error = nullptr);
+    // Writes the pages taken in into target, which is replaced whole or not at all (a failure
+    // leaves it as it was). False with the reason in error.
+    bool Write(const QString& target, QString* error = nullptr);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+// The pages of every file of parts, in order, into target (a joiner's Add for each, then Write).
 bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* error = nullptr);
