@@ -96,17 +96,3 @@ bool CPdfJoiner::Write(const QString& target, QString* error)
         return fail(file.ErrorString());
     return true;
 }
-
-bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* error)
-{
-    if (parts.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("no pages");
-        return false;
-    }
-    CPdfJoiner joiner;
-    for (const QString& part : parts)
-        if (!joiner.Add(part, error))
-            return false;
-    return joiner.Write(target, error);
-}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -27,6 +26,3 @@ private:
     struct Data;
     std::unique_ptr<Data> d;
 };
-
-// The pages of every file of parts, in order, into target (a joiner's Add for each, then Write).
-bool JoinPdfFiles(const QStringList& parts, const QString& target, QString* error = nullptr);

@@ -43,6 +43,25 @@ LOGFONT Font(const char* faceUtf8, LONG height, LONG escapement = 0)
     return lf;
 }
 
+// A page of size points printed by draw into the PDF file name.pdf of dir at dpi, and the page
+// rasterised again at that resolution (pdftoppm) as name.png.
+QImage PrintedPage(const QTemporaryDir& dir, const QString& name, QSizeF size, int dpi,
+                   const std::function<void(QPrinter&)>& draw)
+{
+    const QString file = dir.filePath(name + QStringLiteral(".pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(dpi);
+    printer.setPageSize(QPageSize(size, QPageSize::Point));
+    printer.setFullPage(true);
+    draw(printer);
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), file, dir.filePath(name)});
+    return QImage(dir.filePath(name + QStringLiteral(".png")));
+}
+
 } // namespace
 
 TEST(FaceNamesTest, WindowsFacesMapToInstalledFamilies)
@@ -308,25 +327,16 @@ TEST(CDCTextTest, BoldWithoutABoldFaceIsSynthesisedOnBitmapsAndInPdf)
     QTemporaryDir dir;
     int pdfInk[2] = {};
     for (int i = 0; i < 2; ++i) {
-        const QString file = dir.filePath(QStringLiteral("bold%1.pdf").arg(i));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setResolution(96);
-        printer.setPageSize(QPageSize(QSizeF(240, 80), QPageSize::Point));
-        printer.setFullPage(true);
-        CDC dc;
-        ASSERT_TRUE(dc.AttachPrinter(&printer));
-        ASSERT_GT(dc.StartDoc("bold"), 0);
-        ASSERT_GT(dc.StartPage(), 0);
-        draw(dc, i ? FW_BOLD : FW_NORMAL);
-        dc.EndPage();
-        ASSERT_GT(dc.EndDoc(), 0);
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), file,
-                           dir.filePath(QStringLiteral("p%1").arg(i))});
-        const QImage page(dir.filePath(QStringLiteral("p%1.png").arg(i)));
+        const QImage page = PrintedPage(dir, QStringLiteral("bold%1").arg(i), QSizeF(240, 80), 96,
+                                        [&](QPrinter& printer) {
+                                            CDC dc;
+                                            ASSERT_TRUE(dc.AttachPrinter(&printer));
+                                            ASSERT_GT(dc.StartDoc("bold"), 0);
+                                            ASSERT_GT(dc.StartPage(), 0);
+                                            draw(dc, i ? FW_BOLD : FW_NORMAL);
+                                            dc.EndPage();
+                                            ASSERT_GT(dc.EndDoc(), 0);
+                                        });
         ASSERT_FALSE(page.isNull());
         pdfInk[i] = DarkPixels(page);
         if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
@@ -351,18 +361,7 @@ TEST(CDCPrinterTest, TextComesOutAsQtDrawsTheCharacters)
     const QString text = QString::fromUtf8("名刺 Ag〒100-0001 ①㈱ÅЖאב");
     QTemporaryDir dir;
     const auto rasterise = [&](const QString& name, const std::function<void(QPrinter&)>& draw) {
-        const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setResolution(300);
-        printer.setPageSize(QPageSize(QSizeF(400, 160), QPageSize::Point));
-        printer.setFullPage(true);
-        draw(printer);
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), file, dir.filePath(name)});
-        return QImage(dir.filePath(name + QStringLiteral(".png")));
+        return PrintedPage(dir, name, QSizeF(400, 160), 300, draw);
     };
     const LONG heights[] = {-40, -23, -40}; // the first font again, as it is kept
     std::vector<QFont> fonts;
