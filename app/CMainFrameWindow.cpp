@@ -116,7 +116,11 @@ void CMainFrame::ApplyPaneWidth()
     const int marginLeft = app ? app->m_nPanelMarginLeft : 11;
     const int marginRight = app ? app->m_nPanelMarginRight : 11;
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    int width = geometry().width() - PanelPageSize().width() - marginLeft - marginRight - 3 * frame;
+    // The pane keeps room for the panel's vertical scroll bar: a panel taller than a short
+    // window scrolls down, never sideways.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int width = geometry().width() - PanelPageSize().width() - marginLeft - marginRight -
+        3 * frame - scrollBar;
     std::string saved =
         CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"));
     int w = 0, h = 0;

@@ -2,6 +2,7 @@
 
 #include "graphics/StorableClasses.h"
 #include "platform/LabelMnemonics.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -44,5 +45,6 @@ void InitApplicationNames()
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     LoadToolkitTranslations();
     InstallLabelMnemonics();
+    InstallScreenFit();
     RegisterStorableClasses();
 }

@@ -22,7 +22,6 @@
 #include "res/StringTable.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,6 +40,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -338,7 +338,9 @@ void CPersonDataDialog::BuildControls()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->setMinimumHeight(160);
+    // Four rows at least: with the company fields shown the dialog still fits a screen 700
+    // pixels high; the list takes whatever height the dialog has beyond that.
+    m_table->setMinimumHeight(100);
     m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableWidget::itemSelectionChanged, this,
             &CPersonDataDialog::OnListSelection);

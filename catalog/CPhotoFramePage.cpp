@@ -34,7 +34,7 @@ CPhotoFramePage::CPhotoFramePage(QWidget* parent)
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_pSizes[i] = new QRadioButton(QString::fromUtf8(kSizeNames[i]), this);
-        m_pSizes[i]->setGeometry(4 + i * 62, 32, 60, 22);
+        m_pSizes[i]->setGeometry(4 + i * 64, 32, 62, 22);
         group->addButton(m_pSizes[i], i);
     }
     m_pSizes[1]->setChecked(true);

@@ -16,19 +16,25 @@ function(quorvi_library name)
   endif()
 endfunction()
 
-# quorvi_tests(NAME DEPS...): one test program from every .cpp in the calling folder,
-# its tests registered with ctest one by one. SANE sees no scanners in tests (an empty
-# configuration folder) unless a test points it at its own.
+# quorvi_tests(NAME [SCREEN json] DEPS...): one test program from every .cpp in the calling
+# folder, its tests registered with ctest one by one. SANE sees no scanners in tests (an empty
+# configuration folder) unless a test points it at its own. The offscreen platform shows one
+# screen of 800 x 800 pixels unless SCREEN names a configuration of its screens.
 function(quorvi_tests name)
+  cmake_parse_arguments(_qt "" "SCREEN" "" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
     return()
   endif()
+  set(_platform offscreen)
+  if(_qt_SCREEN)
+    set(_platform "offscreen:configfile=${_qt_SCREEN}")
+  endif()
   add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${_qt_UNPARSED_ARGUMENTS} Qt6::Test GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SANE_CONFIG_DIR=${PROJECT_BINARY_DIR}/no-scanners" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${_platform};SANE_CONFIG_DIR=${PROJECT_BINARY_DIR}/no-scanners" TIMEOUT 300)
 endfunction()
 
 # quorvi_check_layering(FOLDERS...): stops the configuration when a library includes a header

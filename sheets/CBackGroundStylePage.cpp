@@ -110,16 +110,21 @@ CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
     m_reset = new QPushButton(QStringLiteral("リセット(&R)"), m_trimBox);
     m_reset->setObjectName(QStringLiteral("trimReset"));
     m_reset->setGeometry(198, 148, 78, 22);
+    // Two rows of two: four labels of this length do not fit one row of the frame.
     m_fadeBox = new QGroupBox(QStringLiteral("淡く"), this);
-    m_fadeBox->setGeometry(6, 336, 280, 48);
-    m_fade = Radios(m_fadeBox,
-                    {QStringLiteral("しない"), QStringLiteral("やや淡く"),
-                     QStringLiteral("中くらい"), QStringLiteral("ごく淡く")},
-                    6, 20, 68, 0, 68);
+    m_fadeBox->setGeometry(6, 336, 280, 70);
+    m_fade = new QButtonGroup(m_fadeBox);
+    const QString fadeNames[4] = {QStringLiteral("しない"), QStringLiteral("やや淡く"),
+                                  QStringLiteral("中くらい"), QStringLiteral("ごく淡く")};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(fadeNames[i], m_fadeBox);
+        r->setGeometry(8 + (i % 2) * 130, 20 + (i / 2) * 22, 120, 20);
+        m_fade->addButton(r, i);
+    }
     m_adjust = new QPushButton(QStringLiteral("画像調整(&I)"), this);
     m_adjust->setObjectName(QStringLiteral("adjustPicture"));
-    m_adjust->setGeometry(6, 390, 110, 24);
-    setMinimumSize(292, 420);
+    m_adjust->setGeometry(6, 412, 110, 24);
+    setMinimumSize(292, 442);
 
     // Edge blur: level x 16 + side bits.
     AddField({[](CTxParts* p) -> QVariant {

@@ -17,11 +17,12 @@ CFigPaintPage::CFigPaintPage(CFigureSheet* sheet)
     setMinimumSize(290, 270);
     static const char* const kKinds[4] = {"透明", "色指定", "ﾊﾟﾀｰﾝ", "グラデーション"};
     static const int kX[4] = {6, 62, 0, 130};
+    static const int kWidth[4] = {54, 64, 0, 130}; // each up to the next
     auto* kinds = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         m_kind[i] = new QRadioButton(QString::fromUtf8(kKinds[i]), this);
         m_kind[i]->setObjectName(QStringLiteral("fillKind%1").arg(i));
-        m_kind[i]->setGeometry(kX[i], 4, i == 3 ? 130 : 64, 22);
+        m_kind[i]->setGeometry(kX[i], 4, kWidth[i], 22);
         kinds->addButton(m_kind[i], i);
     }
     m_kind[2]->hide(); // a loaded pattern is shown, but not offered

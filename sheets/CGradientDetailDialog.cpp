@@ -9,12 +9,14 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -69,34 +71,51 @@ int Tick(int id, int kind)
 CGradientDetailDialog::CGradientDetailDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("グラデーション詳細設定"));
-    setFixedSize(560, 300);
-    auto* previewLabel = new QLabel(QStringLiteral("プレビュー"), this);
-    previewLabel->setGeometry(12, 8, 120, 18);
+    // Preview and parameter rows side by side, the colour stops with the reset button below
+    // them, the dialog's buttons at the bottom; the dialog takes the size its parts need.
+    auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    auto* upper = new QHBoxLayout;
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(new QLabel(QStringLiteral("プレビュー"), this));
     m_preview = new DetailPreview(this, &m_g);
     m_preview->setObjectName(QStringLiteral("detailPreview"));
-    m_preview->setGeometry(12, 28, 200, 150);
+    m_preview->setFixedSize(200, 150);
+    previewColumn->addWidget(m_preview);
+    previewColumn->addStretch();
+    upper->addLayout(previewColumn);
+    // The rows are placed in this area by SetGradient, one every 25 pixels: room for six rows
+    // and the check box below them.
     m_rowArea = new QWidget(this);
-    m_rowArea->setGeometry(224, 8, 324, 176);
+    m_rowArea->setFixedSize(324, 176);
+    upper->addWidget(m_rowArea, 0, Qt::AlignTop);
+    top->addLayout(upper);
+
+    auto* lower = new QHBoxLayout;
     auto* group = new QGroupBox(QStringLiteral("色指定"), this);
-    group->setGeometry(12, 186, 320, 100);
+    auto* groupLayout = new QVBoxLayout(group);
     m_bar = new CGradientBarDialog(group);
     m_bar->setObjectName(QStringLiteral("gradientBar"));
-    m_bar->move(10, 22);
+    groupLayout->addWidget(m_bar);
     connect(m_bar, &CGradientBarDialog::changed, this, [this] {
         m_bar->GetStops(m_g);
         ShowValues();
         m_preview->update();
     });
+    lower->addWidget(group);
     auto* reset = new QPushButton(QStringLiteral("リセット(&R)"), this);
     reset->setObjectName(QStringLiteral("detailReset"));
-    reset->setGeometry(344, 196, 100, 26);
     connect(reset, &QPushButton::clicked, this, [this] { Reset(); });
+    lower->addWidget(reset, 0, Qt::AlignTop);
+    lower->addStretch();
+    top->addLayout(lower);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("detailHelp"));
-    buttons->setGeometry(264, 250, 284, 32);
+    top->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     AttachDialogHelp(this, help, kDialogId);

@@ -106,9 +106,15 @@ CSheetCopyPanel::CSheetCopyPanel(QWidget* parent) : QWidget(parent)
                   {m_copyRow, "横一列"},
                   {m_copyColumn, "縦一列"},
                   {m_copyChosen, "指定位置"}};
+    // The hint of the long title is shown below the title, wrapped to the panel's width: a
+    // frame's title does not wrap, and the whole text in it made the panel wider than its pane.
+    m_copyHint = new QLabel(m_copyGroup);
+    m_copyHint->setObjectName(QStringLiteral("copyHint"));
+    m_copyHint->setWordWrap(true);
+    copyGrid->addWidget(m_copyHint, 0, 0, 1, 4);
     for (int i = 0; i < 4; ++i) {
-        copyGrid->addWidget(copies[i].button, i / 2, (i % 2) * 2);
-        copyGrid->addWidget(new QLabel(QString::fromUtf8(copies[i].label), m_copyGroup), i / 2,
+        copyGrid->addWidget(copies[i].button, 1 + i / 2, (i % 2) * 2);
+        copyGrid->addWidget(new QLabel(QString::fromUtf8(copies[i].label), m_copyGroup), 1 + i / 2,
                             (i % 2) * 2 + 1);
     }
     copyGrid->setColumnStretch(1, 1);
@@ -167,7 +173,14 @@ void CSheetCopyPanel::OnInitDialog()
     const bool copies = m_site && !a && !b;
     for (CBitmapButtonEx* button : {m_copyAll, m_copyRow, m_copyColumn, m_copyChosen})
         button->setEnabled(copies);
-    m_copyGroup->setTitle(ResString(copies ? 42214 : 42213));
+    // The long title is the short one and its hint.
+    const QString title = ResString(42213);
+    QString hint = ResString(42214);
+    hint.remove(QStringLiteral("(&C)"));
+    hint.remove(0, QString(title).remove(QStringLiteral("(&C)")).size());
+    m_copyGroup->setTitle(title);
+    m_copyHint->setText(copies ? hint : QString());
+    m_copyHint->setVisible(copies);
     m_deleteCard->setEnabled(m_site != nullptr);
     m_deleteAll->setEnabled(m_site && !a);
     m_deleteAll->setVisible(!a);

@@ -43,6 +43,8 @@ public:
     CBitmapButtonEx* DeleteCardButton() const { return m_deleteCard; }
     CBitmapButtonEx* DeleteAllButton() const { return m_deleteAll; }
     QGroupBox* CopyGroup() const { return m_copyGroup; }
+    // The hint below the copy frame's title (hidden when copying is off).
+    QLabel* CopyHint() const { return m_copyHint; }
     QLabel* DeleteCardLabel() const { return m_deleteCardLabel; }
     QLabel* DeleteAllLabel() const { return m_deleteAllLabel; }
     QPushButton* PrintLabelsButton() const { return m_printLabels; }
@@ -54,6 +56,7 @@ public:
 private:
     ISheetCopySite* m_site = nullptr;
     QGroupBox* m_copyGroup = nullptr;
+    QLabel* m_copyHint = nullptr;
     CBitmapButtonEx* m_copyAll = nullptr;
     CBitmapButtonEx* m_copyRow = nullptr;
     CBitmapButtonEx* m_copyColumn = nullptr;

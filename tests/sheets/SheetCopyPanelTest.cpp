@@ -91,15 +91,15 @@ TEST(SheetCopyPanel, ButtonsAndTextsFollowTheLayoutPattern)
         const char* name;
         int pagePerBlock, personPerLabel;
         bool copies;
-        const char* group;
+        const char* hint; // below the copy frame's title
         const char* deleteLabel;
         bool deleteAllShown;
         const char* deleteCardCall;
     } cases[] = {
-        {"labels of their own", 0, 0, true, "コピー(移動は左の画面でドラッグしてください)(&C)",
-         "削除", true, "delete current"},
-        {"one page per block", 1, 0, false, "コピー(&C)", "全ての名刺", false, "delete all"},
-        {"one person per label", 0, 1, false, "コピー(&C)", "削除", true, "delete current"},
+        {"labels of their own", 0, 0, true, "(移動は左の画面でドラッグしてください)", "削除", true,
+         "delete current"},
+        {"one page per block", 1, 0, false, "", "全ての名刺", false, "delete all"},
+        {"one person per label", 0, 1, false, "", "削除", true, "delete current"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,9 @@ TEST(SheetCopyPanel, ButtonsAndTextsFollowTheLayoutPattern)
         for (CBitmapButtonEx* b : {panel->CopyAllButton(), panel->CopyRowButton(),
                                    panel->CopyColumnButton(), panel->CopyChosenButton()})
             EXPECT_EQ(b->isEnabled(), c.copies);
-        EXPECT_EQ(panel->CopyGroup()->title(), QString::fromUtf8(c.group));
+        EXPECT_EQ(panel->CopyGroup()->title(), QStringLiteral("コピー(&C)"));
+        EXPECT_EQ(panel->CopyHint()->isVisible(), c.copies);
+        EXPECT_EQ(panel->CopyHint()->text(), QString::fromUtf8(c.hint));
         EXPECT_EQ(panel->DeleteCardLabel()->text(), QString::fromUtf8(c.deleteLabel));
         EXPECT_EQ(panel->DeleteAllButton()->isVisible(), c.deleteAllShown);
         EXPECT_EQ(panel->DeleteAllLabel()->isVisible(), c.deleteAllShown);

@@ -1,0 +1,194 @@
+// Keeps every dialog inside the available area of its screen as it is shown.
+#include "ScreenFit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QVariant>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kAreaName = "screenFitArea";
+constexpr const char* kPendingName = "screenFitPending";
+
+QMargins MarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                    f.bottom() - g.bottom());
+}
+
+// The frame the window system puts around the window: a window not shown yet does not know
+// its own, so the frame of a shown window (its parent's, else the active one's) stands in.
+QMargins FrameMargins(QWidget* window)
+{
+    const QMargins own = MarginsOf(window);
+    if (!own.isNull())
+        return own;
+    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    for (QWidget* w : {parent, QApplication::activeWindow()})
+        if (w && w != window && w->isVisible())
+            if (const QMargins m = MarginsOf(w); !m.isNull())
+                return m;
+    return own;
+}
+
+QScreen* ScreenOf(QWidget* window)
+{
+    if (QScreen* s = QGuiApplication::screenAt(window->geometry().center()))
+        return s;
+    if (QWidget* parent = window->parentWidget())
+        if (QScreen* s = parent->window()->screen())
+            return s;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Moves what the window holds into a scroll area that fills it: its layout with the widgets in
+// it, and the widgets it places by hand at their places.
+void WrapInScrollArea(QWidget* window)
+{
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("screenFitContents"));
+    QList<QWidget*> placed;
+    for (QObject* o : window->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            placed << w;
+    QSize size = window->size();
+    if (QLayout* layout = window->layout()) {
+        size = size.expandedTo(layout->totalMinimumSize());
+        contents->setLayout(layout); // takes the layout and its widgets over
+    } else {
+        contents->setFixedSize(size);
+    }
+    for (QWidget* w : placed) {
+        if (w->parentWidget() != window)
+            continue; // gone with the layout
+        const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const QRect g = w->geometry();
+        w->setParent(contents);
+        w->setGeometry(g);
+        w->setVisible(!hidden);
+    }
+    if (!contents->layout())
+        contents->resize(size);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QString::fromLatin1(kAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(contents->layout() != nullptr);
+    area->setWidget(contents);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    area->show();
+}
+
+class CScreenFitFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Resize)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        if (type == QEvent::Show) {
+            FitWindowToScreen(dialog);
+        } else if (dialog->isVisible() && !dialog->property(kPendingName).toBool()) {
+            // A shown dialog that grows (its layout changed) is fitted again once it has
+            // taken its new size.
+            dialog->setProperty(kPendingName, true);
+            QPointer<QDialog> d(dialog);
+            QMetaObject::invokeMethod(
+                this,
+                [d] {
+                    if (!d)
+                        return;
+                    d->setProperty(kPendingName, false);
+                    if (d->isVisible())
+                        FitWindowToScreen(d);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+QPointer<CScreenFitFilter>& Installed()
+{
+    static QPointer<CScreenFitFilter> filter;
+    return filter;
+}
+
+} // namespace
+
+int FitWindowToScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return 0;
+    QScreen* screen = ScreenOf(window);
+    if (!screen)
+        return 0;
+    const QMargins frame = FrameMargins(window);
+    const QRect avail = screen->availableGeometry().marginsRemoved(frame);
+    if (avail.isEmpty())
+        return 0;
+    int wrapped = 0;
+    const QSize least =
+        window->layout() ? window->layout()->totalMinimumSize() : window->minimumSize();
+    if ((least.width() > avail.width() || least.height() > avail.height() ||
+         window->width() > avail.width() || window->height() > avail.height()) &&
+        !window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
+                                         Qt::FindDirectChildrenOnly)) {
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        if (least.width() > avail.width() || least.height() > avail.height() ||
+            (fixed && !window->layout())) {
+            const QSize want = window->size().expandedTo(least);
+            WrapInScrollArea(window);
+            // Room for the scroll bars that the smaller side brings.
+            const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QSize size = want;
+            if (want.height() > avail.height())
+                size.rwidth() += bar;
+            if (want.width() > avail.width())
+                size.rheight() += bar;
+            window->resize(size.boundedTo(avail.size()));
+            wrapped = 1;
+        } else {
+            window->resize(window->size().boundedTo(avail.size()));
+        }
+    }
+    // Moved inside the area (its top left corner when it is larger); move() places the frame.
+    QRect g = window->geometry();
+    g.moveLeft(std::max(avail.left(), std::min(g.left(), avail.right() + 1 - g.width())));
+    g.moveTop(std::max(avail.top(), std::min(g.top(), avail.bottom() + 1 - g.height())));
+    if (g.topLeft() != window->geometry().topLeft())
+        window->move(g.left() - frame.left(), g.top() - frame.top());
+    return wrapped;
+}
+
+void InstallScreenFit()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || Installed())
+        return;
+    Installed() = new CScreenFitFilter(app);
+    app->installEventFilter(Installed());
+}
+
+int ScreenFitInstalled()
+{
+    return Installed() ? 1 : 0;
+}

@@ -1,0 +1,84 @@
+// The rule that keeps every dialog on a screen of 1024 x 700: a dialog too large for it scrolls
+// inside it, one placed off it is moved on, one that grows while shown is fitted again; every
+// control stays in reach (LayoutCheck.h).
+#include "LayoutCheck.h"
+
+#include "platform/ScreenFit.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A dialog of rows of edit boxes above an OK button, laid out.
+QDialog* RowsDialog(int rows)
+{
+    auto* d = new QDialog;
+    auto* layout = new QVBoxLayout(d);
+    for (int i = 0; i < rows; ++i)
+        layout->addWidget(new QLineEdit(d));
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), d));
+    return d;
+}
+
+} // namespace
+
+TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
+{
+    InstallScreenFit();
+    EXPECT_EQ(ScreenFitInstalled(), 1);
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+        std::function<void(QDialog&)> shown; // what happens once it is shown
+        bool scrolls;
+    } cases[] = {
+        {"small", [] { return RowsDialog(3); }, nullptr, false},
+        {"taller than the screen", [] { return RowsDialog(40); }, nullptr, true},
+        {"placed off the screen",
+         [] {
+             QDialog* d = RowsDialog(3);
+             d->move(900, 620);
+             return d;
+         },
+         nullptr, false},
+        {"a fixed size placed by hand, larger than the screen",
+         [] {
+             auto* d = new QDialog;
+             d->setFixedSize(1200, 900);
+             auto* ok = new QPushButton(QStringLiteral("OK"), d);
+             ok->setGeometry(1100, 860, 80, 24);
+             return d;
+         },
+         nullptr, true},
+        {"grows while shown", [] { return RowsDialog(3); },
+         [](QDialog& d) {
+             for (int i = 0; i < 40; ++i)
+                 d.layout()->addWidget(new QLineEdit(&d));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> d(c.make());
+        d->show();
+        QApplication::processEvents();
+        if (c.shown) {
+            c.shown(*d);
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+        const QStringList faults = layoutcheck::LayoutFaults(d.get(), QString::fromUtf8(c.name));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_EQ(d->findChild<QScrollArea*>() != nullptr, c.scrolls);
+        auto* ok = d->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+    }
+}
