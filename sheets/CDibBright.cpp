@@ -58,9 +58,11 @@ CDibBright::CDibBright(QWidget* parent) : CTxPropertyPage(QStringLiteral("明る
     m_mono = new QButtonGroup(this);
     const QString names[4] = {QStringLiteral("なし"), QStringLiteral("白黒"),
                               QStringLiteral("セピア"), QStringLiteral("色")};
+    // Each as wide as its text needs, the last one's colour button beside it.
+    const int lefts[4] = {8, 62, 116, 182}, widths[4] = {52, 52, 64, 60};
     for (int i = 0; i < 4; ++i) {
         auto* r = new QRadioButton(names[i], this);
-        r->setGeometry(8 + i * 60, 92, 58, 20);
+        r->setGeometry(lefts[i], 92, widths[i], 20);
         m_mono->addButton(r, i);
     }
     m_color = new CColorButton(this);

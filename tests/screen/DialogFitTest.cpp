@@ -7,6 +7,7 @@
 
 #include "app/CQuorvi3Doc.h"
 #include "app/CQuorvi3View.h"
+#include "carddata/CCsvAssignDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "catalog/COverwriteDialog.h"
 #include "catalog/CPhotoCDDialog.h"
@@ -14,12 +15,15 @@
 #include "catalog/CScanSourceDialog.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxFigParts.h"
+#include "model/CTxImageItem.h"
 #include "model/CTxPage.h"
 #include "platform/CWaitDialog.h"
 #include "platform/Cp932.h"
+#include "platform/ImageLoaders.h"
 #include "print/CGuideLineDialog.h"
 #include "print/CPaperByMakerDialog.h"
 #include "res/CommandIds.h"
+#include "sheets/CDibAdjustDialog.h"
 #include "sheets/CFigureSheet.h"
 #include "sheets/CGradientDetailDialog.h"
 #include "sheets/CViewFigure.h"
@@ -234,6 +238,13 @@ TEST_F(DialogFit, PaperDialogsAndUserSheets)
 // Dialogs whose way in needs a device, a file chooser or an older file here: shown as they are.
 TEST_F(DialogFit, DialogsOpenedFromDevicesAndFiles)
 {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(0xFF336699);
+    auto picture = std::make_unique<CTxImageItem>();
+    CGlobalMem dib = PackedDibFromImage(image);
+    CsvSource source; // the assignment dialog reads it while shown
+    source.records = {"name,company", "A,B"};
+    ASSERT_EQ(picture->AttachDIB(dib), 1);
     const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
         {"overwrite", [] { return new COverwriteDialog; }},
         {"scan source", [] { return new CScanSourceDialog; }},
@@ -242,6 +253,9 @@ TEST_F(DialogFit, DialogsOpenedFromDevicesAndFiles)
         {"paper by maker", [] { return new CPaperByMakerDialog; }},
         {"guide lines", [] { return new CGuideLineDialog; }},
         {"wait", [] { return new CWaitDialog; }},
+        {"csv assignment", [&source] { return new CCsvAssignDialog(source); }},
+        {"picture adjustment",
+         [&picture] { return new CDibAdjustDialog(picture->GetDIB(), PictureStyle{}); }},
     };
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> d(make());
