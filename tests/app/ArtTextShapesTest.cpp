@@ -17,6 +17,7 @@
 #include "text/CTxArtTextParts.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -256,6 +257,8 @@ TEST_F(ArtTextShapes, TheLastShapePickedDecidesWhateverCameBefore)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shapes.3zk"));
     ASSERT_TRUE(Doc().OnSaveDocument(file));
+    if (const char* keep = std::getenv("QUORVI_SHOTS"))
+        QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/art_shapes.3zk"));
     ASSERT_TRUE(Doc().OnOpenDocument(file));
     View().OnInitialUpdate();
     CTxPage* page = View().GetCurrentPage();
