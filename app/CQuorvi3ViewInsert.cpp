@@ -230,8 +230,10 @@ int CQuorvi3View::InsertArtTextParts(CTxParts* artText)
         art->SetLayoutScale(m_pSite->GetUnitsPerInch());
         if (art->GetPointCount() < 2)
             art->SetRect({0, 0, 10, 10});
-        // Measured at the canvas's scale, laid out from its shape, sized to its text.
-        art->Measure(*dc);
+        // Measured as the art-text panel measures (one unit a pixel, whatever the zoom), so
+        // that the text takes the same size at every zoom and a later change in the panel finds
+        // the measurement it would make itself; laid out from its shape, sized to its text.
+        art->Measure(*GetScreenDC());
         art->Relayout(*dc, 0);
         art->FitRectToText(0);
     }

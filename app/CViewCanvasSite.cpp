@@ -21,6 +21,7 @@
 #include "res/CommandIds.h"
 
 #include <QCursor>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -149,12 +150,13 @@ void CViewCanvasSite::DrawHandles(CDC* dc, CTxParts* part)
 {
     if (!part || !m_pCanvas)
         return;
-    std::unique_ptr<CDC> own;
     if (!dc) {
-        own = m_pCanvas->GetClientDC(true);
-        dc = own.get();
-        if (!dc)
-            return;
+        // Outside a paint the handles' places are painted again: the page then draws the
+        // handles of the parts selected by now, in its own order (under the label's outline and
+        // a grid in front). Inverting them on the screen in passing would invert whatever the
+        // page draws over them, and leave it so once they are gone.
+        InvalidateHandles(part);
+        return;
     }
     COLORREF base = kHandlePlain;
     if (part->IsLocked())
@@ -196,6 +198,23 @@ void CViewCanvasSite::DrawHandles(CDC* dc, CTxParts* part)
         if (old)
             dc->SelectObject(old);
     }
+}
+
+void CViewCanvasSite::InvalidateHandles(CTxParts* part)
+{
+    QRegion places;
+    const int count = part->GetHandleCount(this);
+    for (int i = 0; i < count; ++i) {
+        DRect r;
+        GetHandleRect(r, part, i);
+        LPtoDPRect(r);
+        r.Normalize();
+        // A pixel more on every side for the rounding of the corners to whole pixels.
+        places += QRect(QPoint(int(std::floor(r.left)) - 1, int(std::floor(r.top)) - 1),
+                        QPoint(int(std::ceil(r.right)) + 1, int(std::ceil(r.bottom)) + 1));
+    }
+    if (!places.isEmpty())
+        m_pCanvas->InvalidateRegion(places, true);
 }
 
 // ---- Snapping ------------------------------------------------------------------------------------

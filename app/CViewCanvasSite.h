@@ -80,6 +80,7 @@ public:
                         double y) override;
     int HandleClickMode(CCanvasToolManager* tools, CTxPage* page, UINT flags, double x,
                         double y) override;
+    // dc null: the places of the part's handles are painted again (the page draws handles).
     void DrawHandles(CDC* dc, CTxParts* part) override;
     void UpdateDragCursor(CCanvasToolManager* tools, CTxPage* page, UINT flags,
                           const DPoint& point) override;
@@ -146,6 +147,7 @@ private:
     double SnapToGrid(double v, double origin) const;
     bool GridSnaps() const;
     DRect VisibleDesignRect();
+    void InvalidateHandles(CTxParts* part);
 
     CQuorvi3View* m_pCanvas = nullptr;
     QTimer* m_pTimer = nullptr;

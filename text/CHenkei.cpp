@@ -92,9 +92,8 @@ void CHenkei::ResetLayout(CDC& dc, const ArtTextSettings& settings, double scale
 
 void CHenkei::UpdateLayout(CDC& dc, const ArtTextSettings& settings)
 {
-    const WORD before = m_settings.shapeIndex;
     m_settings = settings;
-    if (m_settings.shapeIndex != before) {
+    if (m_settings.shapeIndex != m_nEdgeShape) {
         if (const EnvelopePreset* p = GetPreset(m_settings.shapeIndex))
             LoadPreset(p->width, p->height, m_envelopeSize.x, m_envelopeSize.y);
     }
@@ -130,6 +129,7 @@ void CHenkei::LoadPreset(double presetW, double presetH, double boxW, double box
     const EnvelopePreset* p = GetPreset(m_settings.shapeIndex);
     if (!p || presetW == 0.0 || presetH == 0.0)
         return;
+    m_nEdgeShape = m_settings.shapeIndex;
     for (int i = 0; i < 4; ++i) {
         m_edgeA[i] = {double(p->edgeA[2 * i]), double(p->edgeA[2 * i + 1])};
         m_edgeB[i] = {double(p->edgeB[2 * i]), double(p->edgeB[2 * i + 1])};
@@ -384,6 +384,7 @@ int CHenkei::CopyFrom(const CHenkei& s)
     m_dAngle = s.m_dAngle;
     std::copy(s.m_edgeA, s.m_edgeA + 4, m_edgeA);
     std::copy(s.m_edgeB, s.m_edgeB + 4, m_edgeB);
+    m_nEdgeShape = s.m_nEdgeShape;
     if (s.m_settings.extrude) {
         m_extrudeSize = s.m_extrudeSize;
         m_extrudeOffset = s.m_extrudeOffset;
@@ -412,6 +413,7 @@ void CHenkei::Serialize(CArchive& ar)
         ar >> p;
     for (DPoint& p : m_edgeB)
         ar >> p;
+    m_nEdgeShape = m_settings.shapeIndex;
     if (m_settings.extrude)
         ar >> m_extrudeSize >> m_extrudeOffset;
     // Values a damaged block may hold that no layout can use.

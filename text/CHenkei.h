@@ -54,8 +54,8 @@ public:
 
     // Full layout with the preset of the settings' shapeIndex, the text size as its 100 x 100.
     void ResetLayout(CDC& dc, const ArtTextSettings& settings, double scale);
-    // Copies the settings; a changed shapeIndex loads the new preset into the current envelope
-    // box, otherwise the edges stay.
+    // Copies the settings; a shapeIndex other than the preset of the current edges loads the new
+    // preset into the current envelope box, otherwise the edges stay.
     void UpdateLayout(CDC& dc, const ArtTextSettings& settings);
     // Edges of the settings' preset scaled by box / preset size. A shapeIndex without a preset
     // leaves the edges as they are. When the text runs from edge A to edge B (a horizontal text
@@ -124,6 +124,10 @@ public:
     double m_dAngle = 0.0;
     DPoint m_edgeA[4];
     DPoint m_edgeB[4];
+    // The preset the edges were made from (-1: none yet). Kept apart from the settings, which the
+    // part copies in before every draw and store: the edges follow a newly picked preset whatever
+    // reached the settings first. Not stored: read edges belong to the read settings' preset.
+    int m_nEdgeShape = -1;
     DPoint m_extrudeSize;
     DPoint m_extrudeOffset;
     // Contours per character of the last outline build (0 for a character without outline).

@@ -526,6 +526,17 @@ int CTxTextParts::OnHandleDragKeys(CTxEditSite* site, UINT keyFlags, int& handle
         delta = DPoint{0.0, 0.0};
         return 0;
     }
+    // A side handle moves the end of the lines only: what the pointer wandered across the lines
+    // does not count (the corner that stands in for the handle takes the text's thickness).
+    if (h == 1 || h == 3 || h == 5 || h == 7) {
+        DPoint own = delta;
+        if (m_dAngle != 0.0)
+            RotatePoint(PartDegreesToRadians(-m_dAngle), 0.0, 0.0, own);
+        (horizontal ? own.y : own.x) = 0.0;
+        if (m_dAngle != 0.0)
+            RotatePoint(PartDegreesToRadians(m_dAngle), 0.0, 0.0, own);
+        delta = own;
+    }
     // The box the text will really take: re-wrap a copy into the resized box, keep the corner
     // opposite the handle where it was, and move the handle's corner there.
     CTxTextParts preview(*this);

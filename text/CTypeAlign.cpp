@@ -63,9 +63,8 @@ void CTypeAlign::ResetLayout(CDC& dc, const ArtTextSettings& settings, double sc
 
 void CTypeAlign::UpdateLayout(CDC& dc, const ArtTextSettings& settings)
 {
-    const WORD before = m_settings.shapeIndex;
     m_settings = settings;
-    if (m_settings.shapeIndex != before)
+    if (m_settings.shapeIndex != m_nCurveShape)
         MakeCurve();
     Layout(dc);
 }
@@ -174,8 +173,9 @@ void CTypeAlign::MakeCurve()
         else
             line({W, 0}, {0, H});
         break;
-    default: break;
+    default: return;
     }
+    m_nCurveShape = m_settings.shapeIndex;
 }
 
 double CTypeAlign::CurveLength() const
@@ -571,6 +571,7 @@ int CTypeAlign::CopyFrom(const CTypeAlign& s)
     m_textSize = s.m_textSize;
     m_wCurveForm = s.m_wCurveForm;
     m_bClockwise = s.m_bClockwise;
+    m_nCurveShape = s.m_nCurveShape;
     switch (m_wCurveForm) {
     case 0:
     case 1:
@@ -621,6 +622,7 @@ void CTypeAlign::Serialize(CArchive& ar)
     case 3: ar >> m_bezier[0] >> m_bezier[1] >> m_bezier[2] >> m_bezier[3]; break;
     default: break;
     }
+    m_nCurveShape = m_settings.shapeIndex;
     if (m_settings.extrude)
         ar >> m_extrudeSize >> m_extrudeOffset >> m_wFlipBits >> m_dAngle;
     // Values a damaged block may hold that no layout can use.

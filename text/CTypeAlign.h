@@ -26,7 +26,8 @@ public:
 
     // Full layout: the curve of the settings' shapeIndex, then the text along it.
     void ResetLayout(CDC& dc, const ArtTextSettings& settings, double scale);
-    // Copies the settings; the curve is rebuilt only when shapeIndex changed.
+    // Copies the settings; the curve is rebuilt only when shapeIndex is not the curve type of the
+    // current curve.
     void UpdateLayout(CDC& dc, const ArtTextSettings& settings);
     // The curve of shapeIndex from the text's extent; shapes above 9 leave the curve.
     void MakeCurve();
@@ -92,4 +93,8 @@ public:
     WORD m_wFlipBits = 0;
     double m_dAngle = 0.0;
     int m_nPrintFlag = 0;
+    // The curve type the curve was made for (-1: none yet). Kept apart from the settings, which
+    // the part copies in before every draw and store: the curve follows a newly picked type
+    // whatever reached the settings first. Not stored: a read curve belongs to the read settings.
+    int m_nCurveShape = -1;
 };

@@ -5,6 +5,7 @@
 #include "CanvasTestSupport.h"
 
 #include "carddata/CTxFrameParts.h"
+#include "platform/Profile.h"
 
 using namespace canvastest;
 
@@ -92,6 +93,49 @@ TEST_F(CanvasRepaint, ChoosingAnotherLabelInSheetModeLeavesNoFrameBehind)
         Release(at.x, at.y);
         auto [shown, fresh] = ShownAndFresh();
         EXPECT_TRUE(shown == fresh) << at.x << " " << at.y;
+    }
+}
+
+// A picture inserted at the size of the card: its handles sit on the card's outline and, with
+// the grid in front, on the grid's crosses. Selecting it by a click and dropping the selection
+// by a click on the desk used to invert the handles' places on the screen over the outline and
+// the crosses drawn after them, leaving gaps in the outline and inverted crosses.
+TEST_F(CanvasRepaint, HandlesOnTheCardsOutlineComeAndGoWithoutTrace)
+{
+    CProfile::WriteProfileInt("Config", "GridUse", 1);
+    CProfile::WriteProfileInt("Config", "GridType", 1);
+    CProfile::WriteProfileInt("Config", "GridPitch", 50);
+    view->LoadSettings();
+    SetFixedPaper(doc, 2100, 2970, {Block(5, 2, 910, 550, 140, 110)});
+    doc.RebuildPages(FALSE);
+    view->OnInitialUpdate();
+    page = view->GetCurrentPage();
+    QImage picture(910, 550, QImage::Format_RGB32);
+    picture.fill(QColor(230, 240, 250));
+    const QString file = folders.Path(QStringLiteral("card.png"));
+    ASSERT_TRUE(picture.save(file));
+    for (UINT zoom : {ID_ZOOM_FIT, ID_ZOOM_150}) {
+        SCOPED_TRACE(zoom);
+        view->OnCommand(zoom);
+        Refresh();
+        ASSERT_EQ(view->InsertPictureFile(file), 1);
+        CTxParts* inserted = Front();
+        ASSERT_TRUE(page->IsSelected(inserted));
+        EXPECT_NEAR(Box(inserted).Width(), 910, 1);
+        auto [shown, fresh] = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "inserted";
+        // A click on the desk above the card drops the selection.
+        Press(0, -400);
+        Release(0, -400);
+        ASSERT_FALSE(page->IsSelected(inserted));
+        std::tie(shown, fresh) = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "deselected";
+        // A click on the picture selects it again.
+        Press(100, 50);
+        Release(100, 50);
+        ASSERT_TRUE(page->IsSelected(inserted));
+        std::tie(shown, fresh) = ShownAndFresh();
+        EXPECT_TRUE(shown == fresh) << "selected";
     }
 }
 

@@ -51,7 +51,6 @@ TEST_F(CanvasView, XorFeedbackDrawnTwiceLeavesTheBufferUnchanged)
         const char* name;
         std::function<void()> draw;
     } steps[] = {
-        {"handles", [&] { site->DrawHandles(nullptr, r); }},
         {"rubber band",
          [&] {
              site->DrawRubberBand({-300, -300}, {250, 200});
@@ -67,6 +66,16 @@ TEST_F(CanvasView, XorFeedbackDrawnTwiceLeavesTheBufferUnchanged)
         s.draw();
         EXPECT_EQ(Buffer(), clean) << s.name << " is gone";
     }
+    // Handles asked for outside a paint are painted by the page in their places: asking again
+    // for a part that has them changes nothing; without the selection they go.
+    site->DrawHandles(nullptr, r);
+    Render();
+    EXPECT_EQ(Buffer(), clean) << "handles asked for again";
+    page->Deselect(r);
+    site->DrawHandles(nullptr, r);
+    Render();
+    EXPECT_NE(Buffer(), clean) << "handles gone";
+    ExpectCleanScreen("handles gone");
 }
 
 TEST_F(CanvasView, HandleColoursInvertLockedGroupRotationAndRounding)

@@ -17,13 +17,17 @@
 #include "sheets/CViewStamp.h"
 #include "text/CTxStampParts.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -160,6 +164,57 @@ TEST_F(StampCommand, PropertiesOfASealResizeItInOneUndoStep)
     EXPECT_EQ(View().GetViewSite()->GetUndoCount(), undo + 1);
     Frame().OnCommand(ID_EDIT_UNDO);
     EXPECT_DOUBLE_EQ(Stamps(View().GetCurrentPage())[0]->GetRect().Width(), 165);
+}
+
+// A right click on a selected seal, inside its ring or on the ring, keeps the selection and
+// opens the menu of one selected part, its properties included.
+TEST_F(StampCommand, ARightClickInsideTheRingOffersTheSealsMenu)
+{
+    Frame().resize(1024, 700);
+    CViewStamp* panel = ShowStampPanel();
+    ASSERT_NE(panel, nullptr);
+    PressInsert(panel);
+    ProcessEvents();
+    const auto stamps = Stamps(View().GetCurrentPage());
+    ASSERT_EQ(stamps.size(), 1u);
+    CTxStampParts* s = stamps[0];
+    const DRect box = s->GetRect();
+    const double r = box.Width() / 2;
+    QApplication::setActiveWindow(&Frame());
+    View().setFocus();
+    ProcessEvents();
+    std::map<QString, bool> items;
+    CQuorvi3View::SetContextMenuRunner([&](QMenu& menu, const QPoint&) {
+        items.clear();
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator())
+                items[a->text()] = a->isEnabled();
+    });
+    auto at = [&](double dx, double dy) {
+        POINT p{LONG(box.Center().x + dx), LONG(box.Center().y + dy)};
+        View().LPtoDP(&p, 1);
+        return QPoint(p.x, p.y);
+    };
+    // Inside the ring beside the characters, and on the ring.
+    for (QPoint p : {at(-r * 0.6, r * 0.3), at(-r * 0.98, 0)}) {
+        SCOPED_TRACE(p.x());
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, p);
+        ASSERT_TRUE(View().GetCurrentPage()->IsSelected(s));
+        items.clear();
+        // The button's press, the menu request the window system sends with it, the release.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::mousePress(View().viewport(), Qt::RightButton, {}, p);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, View().viewport()->mapToGlobal(p));
+        QApplication::sendEvent(View().viewport(), &menu);
+        QTest::mouseRelease(View().viewport(), Qt::RightButton, {}, p);
+        ProcessEvents();
+        EXPECT_TRUE(View().GetCurrentPage()->IsSelected(s));
+        ASSERT_FALSE(items.empty()) << "no menu";
+        EXPECT_TRUE(items[QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ...")]);
+        EXPECT_TRUE(items[QStringLiteral("削除")]);
+        EXPECT_TRUE(items[QStringLiteral("位置合わせ...")]);
+    }
+    CQuorvi3View::SetContextMenuRunner({});
 }
 
 TEST_F(StampCommand, FramesWithoutCardDataAreTitledAsText)

@@ -116,6 +116,41 @@ TEST(CTxArtTextParts, CloneCopiesTheActiveEngine)
     EXPECT_EQ(copy->GetTextSize(), part->GetTextSize());
 }
 
+// Another shape given to a part lays it out with that shape on the next update, also when its
+// settings reached the engine first (the part copies them in before every draw and store), and
+// in a copy made in between (an undo snapshot).
+TEST(CTxArtTextParts, AnUpdateTakesTheNewShapeWhateverReachedTheEngineFirst)
+{
+    Canvas canvas(10, 10);
+    struct Case {
+        int mode, from, to;
+    };
+    for (Case c : {Case{1, 1, 3}, Case{1, 7, 0}, Case{0, 2, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << ": " << c.from << " to " << c.to);
+        for (bool copied : {false, true}) {
+            auto part = MakePart(canvas.dc, c.mode, c.from);
+            if (copied)
+                part.reset(static_cast<CTxArtTextParts*>(part->Clone(0)));
+            auto plain = MakePart(canvas.dc, c.mode, c.from);
+            for (CTxArtTextParts* p : {part.get(), plain.get()})
+                p->Settings().shapeIndex = WORD(c.to);
+            part->Draw(&canvas.dc, nullptr); // copies the settings into the engine
+            part->Relayout(canvas.dc, 1);
+            plain->Relayout(canvas.dc, 1);
+            if (c.mode == 1) {
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(part->GetHenkei().m_edgeA[i], plain->GetHenkei().m_edgeA[i]);
+                    EXPECT_EQ(part->GetHenkei().m_edgeB[i], plain->GetHenkei().m_edgeB[i]);
+                }
+            } else {
+                EXPECT_EQ(part->GetTypeAlign().m_wCurveForm, plain->GetTypeAlign().m_wCurveForm);
+                EXPECT_EQ(part->GetTypeAlign().m_lineEnd, plain->GetTypeAlign().m_lineEnd);
+            }
+            EXPECT_EQ(part->GetTextSize(), plain->GetTextSize());
+        }
+    }
+}
+
 TEST(CTxArtTextParts, HandleDragRefitsToTheText)
 {
     Canvas canvas(10, 10);
