@@ -4,6 +4,7 @@
 #include "CDCInternal.h"
 
 #include "PackedDib.h"
+#include "TransparentImage.h"
 
 #include <QHash>
 
@@ -484,6 +485,43 @@ BOOL CDC::DrawImage(int x, int y, int width, int height, const QImage& image)
         SpanRect(ToDevice(m_hDC->s, x, y),
                  ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
     return Blit(m_hDC, dest, fx, fy, src, SRCCOPY) ? TRUE : FALSE;
+}
+
+BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QImage& image)
+{
+    DcData* d = dc ? dc->GetSafeHdc() : nullptr;
+    if (!d || image.isNull())
+        return FALSE;
+    bool fx, fy;
+    const QRect dest = SpanRect(ToDevice(d->s, x, y),
+                                ToDevice(d->s, double(x) + width, double(y) + height), &fx, &fy);
+    if (dest.isEmpty())
+        return TRUE;
+    const QImage piece = image.convertToFormat(QImage::Format_ARGB32).mirrored(fx, fy);
+    if (d->kind == Target::Printer) {
+        QPainter* p = d->Printer();
+        if (!p)
+            return FALSE;
+        p->save();
+        ApplyClip(*p, d);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(QRectF(dest), SharedPrintedImage(d, piece));
+        p->restore();
+        return TRUE;
+    }
+    QImage* target = d->TargetImage();
+    if (!target || target->isNull())
+        return FALSE;
+    const QRegion visible = d->Visible().intersected(dest);
+    if (visible.isEmpty())
+        return TRUE;
+    {
+        QPainter p(target);
+        p.setClipRegion(visible);
+        p.drawImage(QRectF(dest), piece);
+    }
+    d->Touch(dest);
+    return TRUE;
 }
 
 int CDC::GetDIBits(CBitmap* bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info,
