@@ -146,7 +146,12 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
     p->save();
     ApplyClip(*p, d);
     bool ok = true;
-    if (code == 0xCC || code == 0x33) {
+    // AND and OR with the page (0x88, 0xEE): the printer cannot read its page, but the source
+    // pixels that leave the page as it is are known, white for AND and black for OR; the others
+    // go on as ink. That is exact for a mask put on with AND followed by its picture with OR (a
+    // picture with see-through pixels, as metafiles hold them) over whatever the page shows.
+    const bool inkOnly = code == 0x88 || code == 0xEE;
+    if (code == 0xCC || code == 0x33 || inkOnly) {
         // The whole source is taken as it is (shared, not copied).
         QImage piece = (src.rect == src.image->rect() ? *src.image : src.image->copy(src.rect))
                            .convertToFormat(QImage::Format_RGB32);
@@ -160,6 +165,16 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
         }
         if (code == 0x33)
             piece.invertPixels();
+        if (inkOnly) {
+            const QRgb unchanged = code == 0x88 ? 0xFFFFFFu : 0u;
+            piece = piece.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < piece.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
+                for (int x = 0; x < piece.width(); ++x)
+                    if ((row[x] & 0xFFFFFFu) == unchanged)
+                        row[x] = 0;
+            }
+        }
         piece = SharedPrintedImage(d, piece.mirrored(flipX, flipY));
         p->setRenderHint(QPainter::SmoothPixmapTransform, d->s.stretchMode == HALFTONE);
         p->drawImage(QRectF(dest), piece);
