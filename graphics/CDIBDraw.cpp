@@ -7,10 +7,11 @@
 #include "PictureStyle.h"
 #include "platform/CDC.h"
 #include "platform/CRgn.h"
+#include "platform/PackedDib.h"
+#include "platform/TransparentImage.h"
 #include "platform/WinDib.h"
 
-#include <QRegion>
-#include <QVector>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -98,48 +99,25 @@ bool TurnedRectRegion(CRgn& rgn, const RECT& dev, double angle)
     return rgn.CreatePolygonRgn(pts, 4, ALTERNATE);
 }
 
-// The device pixels of the box that show opaque pixels of the picture (mask bit 0): the form of
-// the transparent colours for a printer, which has no raster operations.
-QRegion OpaqueRegion(const CGlobalMem& mask, const Box& devBox)
+// The picture with its transparent pixels (mask bit 1) see-through: the form of the transparent
+// colours for a printer, which has no raster operations.
+QImage MaskedImage(const CGlobalMem& pic, const CGlobalMem& mask)
 {
+    QImage image = dib::ToImage(InfoOf(pic), BitsOf(pic), DIB_RGB_COLORS)
+                       .convertToFormat(QImage::Format_ARGB32);
     const BITMAPINFOHEADER h = ReadInfoHeader(mask.Data());
-    const int sw = h.biWidth, sh = h.biHeight;
-    const std::size_t stride = std::size_t(DibStride(sw, 1));
+    if (image.isNull() || h.biWidth != image.width() || std::abs(h.biHeight) != image.height())
+        return QImage();
+    const std::size_t stride = std::size_t(DibStride(h.biWidth, 1));
     const BYTE* bits = BitsOf(mask);
-    const int left = std::min(devBox.x, devBox.x + devBox.w),
-              top = std::min(devBox.y, devBox.y + devBox.h);
-    const int W = std::abs(devBox.w), H = std::abs(devBox.h);
-    const bool flipX = devBox.w < 0, flipY = devBox.h < 0;
-    QVector<QRect> rects;
-    int lastY0 = -1;
-    for (int dy = 0; dy < sh; ++dy) { // device bands from the top
-        const int y0 = int(std::int64_t(dy) * H / sh), y1 = int(std::int64_t(dy + 1) * H / sh);
-        if (y1 <= y0 || y0 == lastY0)
-            continue;
-        lastY0 = y0;
-        const int sy = flipY ? dy : sh - 1 - dy; // stored row of this band
-        const BYTE* row = bits + std::size_t(sy) * stride;
-        int runStart = -1;
-        int lastX1 = -1;
-        for (int i = 0; i <= sw; ++i) {
-            const int sx = flipX ? sw - 1 - i : i;
-            const bool opaque = i < sw && !((row[sx >> 3] >> (7 - (sx & 7))) & 1);
-            if (opaque && runStart < 0) {
-                runStart = i;
-            } else if (!opaque && runStart >= 0) {
-                const int x0 = std::max(lastX1, int(std::int64_t(runStart) * W / sw));
-                const int x1 = int(std::int64_t(i) * W / sw);
-                if (x1 > x0) {
-                    rects.append(QRect(left + x0, top + y0, x1 - x0, y1 - y0));
-                    lastX1 = x1;
-                }
-                runStart = -1;
-            }
-        }
+    for (int y = 0; y < image.height(); ++y) {
+        const BYTE* row = bits + std::size_t(h.biHeight > 0 ? image.height() - 1 - y : y) * stride;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x >> 3] >> (7 - (x & 7))) & 1)
+                line[x] = 0;
     }
-    QRegion region;
-    region.setRects(rects.constData(), int(rects.size()));
-    return region;
+    return image;
 }
 
 } // namespace
@@ -223,7 +201,12 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
     }
     const bool useMask = transparent && mask && blacked;
 
-    if (!printerForm) {
+    if (useMask && !rasterTarget) {
+        // A printer: the picture goes out whole, its transparent pixels as its own mask.
+        const QImage masked = MaskedImage(pic, mask);
+        if (!masked.isNull())
+            DrawTransparentImage(dc, b.x, b.y, b.w, b.h, masked);
+    } else if (!printerForm) {
         if (useMask) {
             Stretch(dc, b, mask, SRCAND);
             Stretch(dc, b, blacked, SRCPAINT);
@@ -247,15 +230,7 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
         dc->SelectClipRgn(&boxRgn);
         Stretch(dc, b, x, SRCINVERT);
     } else {
-        // A printer: the opaque pixels become part of the clip, then a plain copy.
-        if (useMask) {
-            POINT p[2] = {{b.x, b.y}, {b.x + b.w, b.y + b.h}};
-            dc->LPtoDP(p, 2);
-            CRgn opaque;
-            opaque.SetRegion(
-                OpaqueRegion(mask, {p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y}));
-            dc->SelectClipRgn(&opaque, RGN_AND);
-        }
+        // A printer without transparent colours: a plain copy under the clip.
         Stretch(dc, b, pic, SRCCOPY);
     }
     dc->RestoreDC(saved);

@@ -4,6 +4,7 @@
 #include "CDCInternal.h"
 
 #include "PackedDib.h"
+#include "TransparentImage.h"
 
 #include <QHash>
 
@@ -145,7 +146,12 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
     p->save();
     ApplyClip(*p, d);
     bool ok = true;
-    if (code == 0xCC || code == 0x33) {
+    // AND and OR with the page (0x88, 0xEE): the printer cannot read its page, but the source
+    // pixels that leave the page as it is are known, white for AND and black for OR; the others
+    // go on as ink. That is exact for a mask put on with AND followed by its picture with OR (a
+    // picture with see-through pixels, as metafiles hold them) over whatever the page shows.
+    const bool inkOnly = code == 0x88 || code == 0xEE;
+    if (code == 0xCC || code == 0x33 || inkOnly) {
         // The whole source is taken as it is (shared, not copied).
         QImage piece = (src.rect == src.image->rect() ? *src.image : src.image->copy(src.rect))
                            .convertToFormat(QImage::Format_RGB32);
@@ -159,6 +165,16 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
         }
         if (code == 0x33)
             piece.invertPixels();
+        if (inkOnly) {
+            const QRgb unchanged = code == 0x88 ? 0xFFFFFFu : 0u;
+            piece = piece.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < piece.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
+                for (int x = 0; x < piece.width(); ++x)
+                    if ((row[x] & 0xFFFFFFu) == unchanged)
+                        row[x] = 0;
+            }
+        }
         piece = SharedPrintedImage(d, piece.mirrored(flipX, flipY));
         p->setRenderHint(QPainter::SmoothPixmapTransform, d->s.stretchMode == HALFTONE);
         p->drawImage(QRectF(dest), piece);
@@ -484,6 +500,43 @@ BOOL CDC::DrawImage(int x, int y, int width, int height, const QImage& image)
         SpanRect(ToDevice(m_hDC->s, x, y),
                  ToDevice(m_hDC->s, double(x) + width, double(y) + height), &fx, &fy);
     return Blit(m_hDC, dest, fx, fy, src, SRCCOPY) ? TRUE : FALSE;
+}
+
+BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QImage& image)
+{
+    DcData* d = dc ? dc->GetSafeHdc() : nullptr;
+    if (!d || image.isNull())
+        return FALSE;
+    bool fx, fy;
+    const QRect dest = SpanRect(ToDevice(d->s, x, y),
+                                ToDevice(d->s, double(x) + width, double(y) + height), &fx, &fy);
+    if (dest.isEmpty())
+        return TRUE;
+    const QImage piece = image.convertToFormat(QImage::Format_ARGB32).mirrored(fx, fy);
+    if (d->kind == Target::Printer) {
+        QPainter* p = d->Printer();
+        if (!p)
+            return FALSE;
+        p->save();
+        ApplyClip(*p, d);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(QRectF(dest), SharedPrintedImage(d, piece));
+        p->restore();
+        return TRUE;
+    }
+    QImage* target = d->TargetImage();
+    if (!target || target->isNull())
+        return FALSE;
+    const QRegion visible = d->Visible().intersected(dest);
+    if (visible.isEmpty())
+        return TRUE;
+    {
+        QPainter p(target);
+        p.setClipRegion(visible);
+        p.drawImage(QRectF(dest), piece);
+    }
+    d->Touch(dest);
+    return TRUE;
 }
 
 int CDC::GetDIBits(CBitmap* bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info,

@@ -97,6 +97,12 @@ class Paper:
         for l, t, r, b in self.rects():
             assert -eps <= l and -eps <= t and r <= W + eps and b <= H + eps, \
                 (self.company, self.product, (l, t, r, b), self.sheet)
+        cells = list(self.rects())
+        for i, a in enumerate(cells):
+            for b in cells[i + 1:]:
+                apart = min(a[2], b[2]) - max(a[0], b[0]) <= eps or \
+                    min(a[3], b[3]) - max(a[1], b[1]) <= eps
+                assert apart, (self.company, self.product, "labels overlap", a, b)
         for k, x1, y1, x2, y2 in self.decos:
             for x, y in ((x1, y1), (x2, y2)):
                 assert -eps <= x <= W + eps and -eps <= y <= H + eps, (self.product, "deco")
@@ -176,6 +182,32 @@ def catalogue():
              .free(RECT, 1820, 500, 140, 2000)
              .free(ELLIPSE, 400, 400, 300, 2540)
              .free(ELLIPSE, 400, 400, 1400, 2540))
+
+    # Address labels on ordinary A4 label stock, on the business-card tab too (the paper dialog
+    # shows only that tab's papers): the layouts offices buy, with margins on all four sides,
+    # on the top and bottom only, or none (the sheet cut into equal labels). All centred.
+    address = [
+        # columns, rows, label width, height, gap between columns, margins
+        (2, 5, 864, 508, 0, "余白付き"),
+        (2, 5, 1050, 594, 0, "余白なし"),
+        (2, 6, 864, 423, 0, "余白付き"),
+        (2, 6, 1050, 495, 0, "余白なし"),
+        (3, 6, 635, 466, 25, "余白付き"),
+        (3, 6, 700, 423, 0, "上下余白付き"),
+        (3, 6, 700, 495, 0, "余白なし"),
+        (3, 7, 635, 381, 25, "余白付き"),
+        (3, 7, 700, 381, 0, "上下余白付き"),
+        (3, 7, 700, 423, 0, "余白なし"),
+        (3, 8, 635, 339, 25, "余白付き"),
+        (3, 8, 700, 339, 0, "上下余白付き"),
+        (3, 8, 700, 371.25, 0, "余白なし"),
+        (4, 11, 483, 254, 0, "余白付き"),
+        (4, 11, 525, 270, 0, "余白なし"),
+    ]
+    for cols, rows, w, h, hg, margins in address:
+        P.append(Paper("名刺", GENERIC, "宛名ラベル A4 %d面 %s×%smm (%s)"
+                       % (cols * rows, fmt_mm(w), fmt_mm(h), margins),
+                       "宛名ラベル", "片面", 1, SIZE_A4, A4).grid(w, h, cols, rows, hgap=hg))
 
     # ---- postcards and calendars: the whole sheet is one label ----
     P.append(Paper("ハガキ", GENERIC, "官製ハガキ (郵便ハガキ)", "ハガキ", "両面", 0,
@@ -303,7 +335,7 @@ def catalogue():
 
 def fmt_mm(tenths):
     v = tenths / 10.0
-    return ("%.2f" % v).rstrip("0").rstrip(".")
+    return ("%.3f" % v).rstrip("0").rstrip(".")
 
 
 def user_sheets():

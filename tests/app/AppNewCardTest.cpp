@@ -2,9 +2,10 @@
 // dialog, the offer to make card records, and the cancel paths of the start-up and of the new
 // command; a free-layout paper of the paper dialog printed label by label.
 #include "AppTestSupport.h"
-#include "UserClick.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "UserClick.h"
+#include "WindowPrintSupport.h"
 
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
@@ -347,21 +348,7 @@ TEST_F(AppNewCard, PaperChosenLastIsOfferedAtTheNextStart)
     EXPECT_EQ(Utf(offeredProduct), Utf(product));
 }
 
-namespace {
-
-// Clicks the entry of a list box whose text starts with the text.
-bool ClickEntry(QListWidget* list, const QString& start)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().startsWith(start)) {
-            list->scrollToItem(list->item(i));
-            UserClick(list->viewport(), list->visualItemRect(list->item(i)).center());
-            return list->currentRow() == i;
-        }
-    return false;
-}
-
-} // namespace
+using windowprint::ClickEntry;
 
 // The free-layout papers are on the business-card tab of the paper dialog; a card made on one
 // prints every label in its place and in its shape.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -189,13 +191,17 @@ TEST(CDIBDraw, SheetTurnedByTheMappingTurnsThePicture)
 
 TEST(CDIBDraw, PrinterWithoutRasterOperations)
 {
-    // A real printer has no raster operations: transparency and shapes become clip regions.
-    // Every composition must get through to the page.
+    // A real printer has no raster operations: shapes become clip regions and transparent
+    // colours the picture's own mask. Every composition must get through to the page, and what
+    // lies under a transparent colour stays on it.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty());
     QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    printer.setOutputFileName(pdf);
     printer.setResolution(300);
+    printer.setFullPage(true);
     CDC dc;
     ASSERT_TRUE(dc.AttachPrinter(&printer));
     ASSERT_GT(dc.StartDoc("pictures"), 0);
@@ -204,15 +210,50 @@ TEST(CDIBDraw, PrinterWithoutRasterOperations)
     dibtest::Load(dib, Picture(true));
     PictureStyle style;
     style.transparentSwitch = 1;
+    // Blue under pictures drawn plainly (the direct print) and in the printer composition,
+    // mirrored or not.
+    struct Case {
+        RECT box;
+        int flags;
+        BOOL composition;
+    } cases[] = {{{100, 100, 420, 420}, 0, FALSE},
+                 {{500, 100, 820, 420}, 1, FALSE},
+                 {{100, 500, 420, 820}, 0, TRUE}};
+    for (const Case& c : cases) {
+        dc.FillSolidRect(c.box.left - 20, c.box.top - 20, 360, 360, kBlue);
+        dib.DrawTransformed(&dc, c.box, &style, c.flags, 0.0, FALSE, FALSE, c.composition, -1);
+    }
     for (int shape : {0, 8, 53}) {
         style.dieCutShape = WORD(shape);
         for (double angle : {0.0, 30.0, 90.0})
-            dib.DrawTransformed(&dc, {100, 100, 700, 500}, &style, 1, angle, FALSE, FALSE, TRUE,
+            dib.DrawTransformed(&dc, {900, 900, 1500, 1300}, &style, 1, angle, FALSE, FALSE, TRUE,
                                 -1);
     }
     dc.EndPage();
-    EXPECT_GT(dc.EndDoc(), 0);
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("out.pdf"))).size(), 500);
+    ASSERT_GT(dc.EndDoc(), 0);
+
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"),
+                                 QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem}),
+              0);
+    const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // Colours within a step of what was drawn (the PDF's colour conversion).
+    auto is = [&](int x, int y, COLORREF c) {
+        const QRgb p = page.pixel(x, y);
+        return std::abs(qRed(p) - GetRValue(c)) <= 2 && std::abs(qGreen(p) - GetGValue(c)) <= 2 &&
+            std::abs(qBlue(p) - GetBValue(c)) <= 2;
+    };
+    // The picture's white left half shows the blue; its red right half covers it.
+    EXPECT_TRUE(is(180, 260, kBlue));
+    EXPECT_TRUE(is(340, 260, kRed));
+    // Mirrored: the white half on the right.
+    EXPECT_TRUE(is(740, 260, kBlue));
+    EXPECT_TRUE(is(580, 260, kRed));
+    // The printer composition alike.
+    EXPECT_TRUE(is(180, 660, kBlue));
+    EXPECT_TRUE(is(340, 660, kRed));
 }
 
 } // namespace

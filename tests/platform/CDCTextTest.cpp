@@ -43,25 +43,6 @@ LOGFONT Font(const char* faceUtf8, LONG height, LONG escapement = 0)
     return lf;
 }
 
-// A page of size points printed by draw into the PDF file name.pdf of dir at dpi, and the page
-// rasterised again at that resolution (pdftoppm) as name.png.
-QImage PrintedPage(const QTemporaryDir& dir, const QString& name, QSizeF size, int dpi,
-                   const std::function<void(QPrinter&)>& draw)
-{
-    const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(dpi);
-    printer.setPageSize(QPageSize(size, QPageSize::Point));
-    printer.setFullPage(true);
-    draw(printer);
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                       QStringLiteral("-singlefile"), file, dir.filePath(name)});
-    return QImage(dir.filePath(name + QStringLiteral(".png")));
-}
-
 } // namespace
 
 TEST(FaceNamesTest, WindowsFacesMapToInstalledFamilies)

@@ -1,9 +1,16 @@
-// Small helpers for the drawing-layer tests: a memory DC on a white RGB32 image.
+// Small helpers for the drawing-layer tests: a memory DC on a white RGB32 image, and a page
+// printed into a PDF file and rasterised again.
 #pragma once
 
 #include "CDC.h"
 
 #include <QImage>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
 
 struct MemoryDc {
     explicit MemoryDc(int width = 32, int height = 32)
@@ -53,3 +60,22 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A page of size points printed by draw into the PDF file name.pdf of dir at dpi, and the page
+// rasterised again at that resolution (pdftoppm) as name.png.
+inline QImage PrintedPage(const QTemporaryDir& dir, const QString& name, QSizeF size, int dpi,
+                          const std::function<void(QPrinter&)>& draw)
+{
+    const QString file = dir.filePath(name + QStringLiteral(".pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(dpi);
+    printer.setPageSize(QPageSize(size, QPageSize::Point));
+    printer.setFullPage(true);
+    draw(printer);
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), file, dir.filePath(name)});
+    return QImage(dir.filePath(name + QStringLiteral(".png")));
+}

@@ -7,6 +7,7 @@
 #include "platform/MetafileReader.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -309,4 +310,77 @@ TEST(MetafileReader, ReadsOnlyInsideItsSpan)
     EXPECT_EQ(r2.Sub(4, 4).Size(), 0u);
     EXPECT_EQ(r2.Bytes(SIZE_MAX, 2), nullptr);
     EXPECT_FALSE(r2.Ok());
+}
+
+namespace {
+
+// A 24-bit packed DIB of 20 x 20 pixels: its left half of one colour, its right half of another.
+std::vector<BYTE> HalvesDib(COLORREF left, COLORREF right)
+{
+    std::vector<BYTE> d = SolidDib(20, 20, left);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x) {
+            const std::size_t at = 40 + std::size_t(y) * 60 + std::size_t(x) * 3;
+            d[at] = GetBValue(right);
+            d[at + 1] = GetGValue(right);
+            d[at + 2] = GetRValue(right);
+        }
+    return d;
+}
+
+// A stretch-DIB record of a 20 x 20 DIB over (x, y, w, h) with a raster operation.
+void StretchHalves(Wmf& w, DWORD rop, const std::vector<BYTE>& dib, int x, int y, int cx, int cy)
+{
+    std::vector<BYTE> blit;
+    for (int v : {int(rop & 0xFFFF), int(rop >> 16), 20, 20, 0, 0, cy, cx, y, x})
+        Put16(blit, v);
+    blit.insert(blit.end(), dib.begin(), dib.end());
+    w.Raw(0x0B41, blit);
+}
+
+} // namespace
+
+TEST(MetafilePlayer, PictureWithSeeThroughPixelsOnAPrinter)
+{
+    // Clip-art's usual see-through picture: a mask put on with AND (white where the page shows
+    // through, black where the picture is) and the picture with OR (black where the page shows
+    // through). A printer cannot read its page; the result must still be the screen's.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    Wmf w(2);
+    w.Rec(0x0103, {8}).Rec(0x020B, {0, 0}).Rec(0x020C, {100, 100});
+    StretchHalves(w, SRCAND, HalvesDib(kWhite, kBlack), 0, 0, 100, 100);
+    StretchHalves(w, SRCPAINT, HalvesDib(kBlack, kRed), 0, 0, 100, 100);
+    const std::vector<BYTE> wmf = w.Build();
+    const auto play = [&](CDC& dc) {
+        dc.FillSolidRect(0, 0, 100, 100, kBlue);
+        return CMetafilePlayer::PlayWindowsMetafile(dc, wmf.data(), wmf.size(),
+                                                    RECT{0, 0, 100, 100}, RECT{0, 0, 100, 100});
+    };
+    MemoryDc screen(100, 100);
+    ASSERT_TRUE(play(screen.dc));
+    EXPECT_TRUE(screen.Is(25, 50, kBlue));
+    EXPECT_TRUE(screen.Is(75, 50, kRed));
+
+    QTemporaryDir dir;
+    bool played = false;
+    const QImage page =
+        PrintedPage(dir, QStringLiteral("mask"), QSizeF(72, 72), 100, [&](QPrinter& printer) {
+            CDC dc;
+            dc.AttachPrinter(&printer);
+            dc.StartDoc("mask");
+            dc.StartPage();
+            played = play(dc);
+            dc.EndPage();
+            dc.EndDoc();
+        });
+    ASSERT_TRUE(played);
+    ASSERT_FALSE(page.isNull());
+    const auto near = [&](int x, int y, COLORREF c) {
+        const QRgb p = page.pixel(x, y);
+        return std::abs(qRed(p) - GetRValue(c)) <= 2 && std::abs(qGreen(p) - GetGValue(c)) <= 2 &&
+            std::abs(qBlue(p) - GetBValue(c)) <= 2;
+    };
+    EXPECT_TRUE(near(25, 50, kBlue));
+    EXPECT_TRUE(near(75, 50, kRed));
 }
