@@ -21,6 +21,7 @@
 #include "graphics/StorableClasses.h"
 #include "platform/Profile.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -311,6 +312,8 @@ void ExpectPaperAsCanvas(const std::vector<Case>& cases, const QString& stem)
         canvas.save(dir + QStringLiteral("_canvas.png"));
         bands.save(dir + QStringLiteral("_bands.png"));
         direct.save(dir + QStringLiteral("_direct.png"));
+        QFile::remove(dir + QStringLiteral(".3zk"));
+        QFile::copy(card, dir + QStringLiteral(".3zk"));
     }
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
