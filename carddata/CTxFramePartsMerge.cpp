@@ -145,9 +145,9 @@ void CTxFrameParts::DrawFrame(CDC* dc, CTxEditSite* site)
     }
     m_strMerged = text;
 
-    // Texts and pictures are drawn with the label. A code, or the text shown for a code that
-    // cannot be drawn, all in the codes' own pass of a printed label (CDC::m_nCodePass): the
-    // pass decides once, on the printer, what a code frame shows.
+    // Texts and pictures are drawn with the label. A code frame draws all it shows (its code, or
+    // its text where the code is refused or too small) in the codes' own pass of a printed label
+    // (CDC::m_nCodePass), so that one pass, on the printer, decides what that is.
     const bool rest = dc->DrawsNonCodes();
     switch (m_nKind) {
     case kText:
