@@ -25,14 +25,13 @@ struct SymbolDeleter {
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
 // Encodes and builds the vector output; one encoder unit is one module (narrow element).
-Symbol Encode(int zintSymbology, const std::string& data, int option2, bool text,
-              int inputMode = DATA_MODE)
+Symbol Encode(int zintSymbology, const std::string& data, int option2, bool text)
 {
     Symbol s(ZBarcode_Create());
     if (!s)
         return nullptr;
     s->symbology = zintSymbology;
-    s->input_mode = inputMode;
+    s->input_mode = DATA_MODE;
     s->option_2 = option2;
     s->show_hrt = text ? 1 : 0;
     s->scale = 0.5f;
@@ -86,54 +85,44 @@ bool IsModuleSymbology(int symbology)
     return symbology == 0 || symbology == 1 || symbology == 3 || symbology == 4 || symbology == 5;
 }
 
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
+// An element of a code in encoder units (one unit a module or narrow element).
+struct Element {
+    double x = 0, width = 0, height = 0;
+};
 
-} // namespace
+// A human-readable string of a code: anchor in encoder units, alignment, characters it stands
+// for.
+struct RawText {
+    double x = 0;
+    int halign = 0;
+    int length = 0;
+    std::string utf8;
+};
 
-bool Code128ForEncoder(const std::string& data, std::string* out, bool* gs1)
+// The bars of CODE 128 from our own encoder, and its data line centred under them.
+bool Code128Elements(const LinearInput& in, std::vector<Element>* rects,
+                     std::vector<RawText>* strings)
 {
-    out->clear();
-    *gs1 = !data.empty() && static_cast<unsigned char>(data[0]) == kFnc1;
-    if (*gs1) {
-        for (std::size_t i = 1;;) {
-            const std::size_t end = data.find(char(kFnc1), i);
-            const std::string element =
-                data.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            if (element.size() < 3 || !IsDigit(element[0]) || !IsDigit(element[1]))
-                return false;
-            for (unsigned char c : element)
-                if (c < 0x20 || c > 0x7E || c == '[' || c == ']')
-                    return false;
-            *out += '[' + element.substr(0, 2) + ']' + element.substr(2);
-            if (end == std::string::npos)
-                return true;
-            i = end + 1;
-        }
+    const std::vector<int> runs = code128::ModuleRuns(code128::EncodeSymbols(in.items));
+    if (runs.empty())
+        return false;
+    double x = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i % 2 == 0)
+            rects->push_back(Element{x, double(runs[i]), 1.0});
+        x += runs[i];
     }
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c == kFnc4) {
-            if (i + 1 >= data.size() || static_cast<unsigned char>(data[i + 1]) >= 0x80)
-                return false;
-            const auto next = static_cast<unsigned char>(data[i + 1]);
-            out->push_back(char(next | 0x80));
-            ++i;
-        } else if (c >= kFnc1 && c < kFnc4) {
-            return false;
-        } else {
-            out->push_back(char(c));
-        }
-    }
+    const std::string text = code128::ReadableText(in.items);
+    if (!text.empty())
+        strings->push_back(RawText{x / 2.0, 0, int(text.size()), text});
     return true;
 }
 
-bool LayoutLinear(const LinearInput& in, Layout* out)
+// The bars and strings of the other symbologies, from libzint.
+bool LibraryElements(const LinearInput& in, std::vector<Element>* rects,
+                     std::vector<RawText>* strings)
 {
-    *out = Layout{};
-    int zs = 0, option2 = 0, inputMode = DATA_MODE;
+    int zs = 0, option2 = 0;
     std::string data = in.data;
     switch (in.symbology) {
     case 0:
@@ -142,14 +131,6 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         zs = BARCODE_CODE39;
         option2 = in.checkChar ? 1 : 0;
         break;
-    case 3: {
-        bool gs1 = false;
-        if (!Code128ForEncoder(in.data, &data, &gs1))
-            return false;
-        zs = gs1 ? BARCODE_GS1_128 : BARCODE_CODE128B;
-        inputMode = gs1 ? GS1_MODE | GS1NOCHECK_MODE : DATA_MODE;
-        break;
-    }
     case 4: zs = BARCODE_UPCA; break;
     case 5: zs = BARCODE_UPCE; break;
     case 6:
@@ -165,14 +146,35 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         break;
     default: return false;
     }
-    const Symbol s = Encode(zs, data, option2, in.showDigits, inputMode);
+    const Symbol s = Encode(zs, data, option2, in.showDigits);
     if (!s)
         return false;
-    const auto rects = SortedRects(*s);
-    double xmin = rects.front()->x, xmax = 0, normal = 0;
-    for (const auto* r : rects) {
-        xmax = std::max(xmax, double(r->x + r->width));
-        normal = normal == 0 ? r->height : std::min(normal, double(r->height));
+    for (const auto* r : SortedRects(*s))
+        rects->push_back(Element{r->x, r->width, r->height});
+    for (const zint_vector_string* t = s->vector->strings; t; t = t->next)
+        strings->push_back(
+            RawText{t->x, t->halign, t->length, reinterpret_cast<const char*>(t->text)});
+    return !rects->empty();
+}
+
+} // namespace
+
+bool LayoutLinear(const LinearInput& in, Layout* out)
+{
+    *out = Layout{};
+    // The code's elements and strings in modules (narrow elements) from its left edge.
+    std::vector<Element> rects;
+    std::vector<RawText> strings;
+    if (in.symbology == 3) {
+        if (!Code128Elements(in, &rects, &strings))
+            return false;
+    } else if (!LibraryElements(in, &rects, &strings)) {
+        return false;
+    }
+    double xmin = rects.front().x, xmax = 0, normal = 0;
+    for (const Element& r : rects) {
+        xmax = std::max(xmax, r.x + r.width);
+        normal = normal == 0 ? r.height : std::min(normal, r.height);
     }
 
     // Horizontal mapping of encoder units to design units: left edge and factor per element.
@@ -185,9 +187,9 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         if (modules * unit > barsWidth && modules > 0)
             unit = barsWidth / modules;
         barsLeft += (barsWidth - modules * unit) / 2.0;
-        for (const auto* r : rects) {
-            const double l = barsLeft + (r->x - xmin) * unit;
-            spans.emplace_back(l, l + r->width * unit);
+        for (const Element& r : rects) {
+            const double l = barsLeft + (r.x - xmin) * unit;
+            spans.emplace_back(l, l + r.width * unit);
         }
     } else {
         // Element widths: narrow or wide, as the part counts them (the encoder's own ratio is
@@ -197,8 +199,8 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
         std::vector<std::pair<double, double>> raw;
         for (std::size_t i = 0; i < rects.size(); ++i) {
             if (i > 0)
-                cursor += element(rects[i]->x - (rects[i - 1]->x + rects[i - 1]->width));
-            const double w = element(rects[i]->width);
+                cursor += element(rects[i].x - (rects[i - 1].x + rects[i - 1].width));
+            const double w = element(rects[i].width);
             raw.emplace_back(cursor, cursor + w);
             cursor += w;
         }
@@ -214,22 +216,22 @@ bool LayoutLinear(const LinearInput& in, Layout* out)
     // Guard bars of JAN and UPC reach into the digit line.
     const double maxExtension = in.showDigits ? in.textHeight : 0;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        const double ext = std::min(maxExtension, (rects[i]->height - normal) * in.module);
+        const double ext = std::min(maxExtension, (rects[i].height - normal) * in.module);
         out->bars.push_back(Bar{spans[i].first, 0.0, spans[i].second, in.barHeight + ext});
     }
     if (in.showDigits) {
         const double top = in.barHeight + 2.0;
-        for (const zint_vector_string* t = s->vector->strings; t; t = t->next) {
+        for (const RawText& t : strings) {
             Text text;
-            text.utf8 = reinterpret_cast<const char*>(t->text);
+            text.utf8 = t.utf8;
             text.y = top;
             if (IsModuleSymbology(in.symbology)) {
-                text.x = barsLeft + (t->x - xmin) * unit;
-                text.align = t->halign;
+                text.x = barsLeft + (t.x - xmin) * unit;
+                text.align = t.halign;
                 // A JAN or UPC digit has the 7 modules of its character: the digits of a group
                 // stay between their guard bars and apart from each other.
                 if (in.symbology != 3)
-                    text.maxWidth = double(t->length) * 7.0 * unit * kDigitRoom;
+                    text.maxWidth = double(t.length) * 7.0 * unit * kDigitRoom;
             } else {
                 text.x = barsLeft + (spans.back().second - barsLeft) / 2.0;
                 text.align = 0;

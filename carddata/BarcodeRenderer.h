@@ -1,11 +1,14 @@
 // Bars of the one-dimensional barcodes and of the postal customer barcode, encoded by libzint
-// and drawn through the device context. The encoder's vector output (bar rectangles and the
+// (CODE 128 by our own encoder, which writes every function character) and drawn through the
+// device context. The encoder's output (bar rectangles and the
 // human-readable strings) is laid out in the code's own frame in design units, with the element
 // widths the part computed (module width, or narrow and wide widths), then mapped through the
 // part's mirror and turn to logical units and from there to device pixels: every bar edge is
 // rounded once on the device, so screen, printer bands and PDF get bars without accumulated
 // error.
 #pragma once
+
+#include "Code128Encoder.h"
 
 #include "model/MirrorGeometry.h"
 
@@ -36,26 +39,13 @@ struct Layout {
     double width = 0, height = 0;
 };
 
-// CODE 128 data carries its function characters FNC1..FNC4 as the bytes kFnc1..kFnc1 + 3 (never
-// data: CODE 128 data is ASCII).
-constexpr unsigned char kFnc1 = 0x81;
-constexpr unsigned char kFnc4 = kFnc1 + 3;
-
-// CODE 128 data as the encoder takes it. Without function characters, the data. A leading FNC1
-// makes a GS1-128 code: every FNC1 starts an element string whose first two digits are written
-// as its identifier, and the encoder puts the separators back where element strings need them.
-// FNC4 before an ASCII character becomes that character + 128 (the encoder writes the FNC4).
-// False for what the encoder cannot make: FNC2, FNC3, an FNC1 that does not lead, an FNC4
-// without its character, or GS1 elements that are not digits and printable characters.
-bool Code128ForEncoder(const std::string& data, std::string* out, bool* gs1);
-
 // What a one-dimensional code is drawn from (widths in design units, from the part's metrics).
 struct LinearInput {
-    int symbology = 1;     // 0 JAN-8, 1 JAN-13, 2 CODE 39, 3 CODE 128, 4 UPC-A, 5 UPC-E,
-                           // 6 NW-7, 7 ITF
-    std::string data;      // bytes for the encoder (checked and cut; CODE 128 with controls
-                           // and function characters)
-    bool checkChar = true; // CODE 39 and ITF add their check character
+    int symbology = 1;                // 0 JAN-8, 1 JAN-13, 2 CODE 39, 3 CODE 128, 4 UPC-A, 5 UPC-E,
+                                      // 6 NW-7, 7 ITF
+    std::string data;                 // the checked and cut data (not for CODE 128)
+    std::vector<code128::Item> items; // CODE 128: the data with its control and function codes
+    bool checkChar = true;            // CODE 39 and ITF add their check character
     bool showDigits = true;
     double module = 3.3;             // JAN, UPC, CODE 128
     double narrow = 2.0, wide = 5.0; // CODE 39, NW-7, ITF
@@ -66,8 +56,8 @@ struct LinearInput {
     int textHeight = 0;
 };
 
-// Lays out a one-dimensional code. Answers false (and leaves the layout empty) when the encoder
-// refuses the data.
+// Lays out a one-dimensional code: CODE 128 through our own encoder, the others through libzint.
+// Answers false (and leaves the layout empty) when the encoder refuses the data.
 bool LayoutLinear(const LinearInput& in, Layout* out);
 
 // The 67 bars of a customer barcode: the data (7-digit postal code and address characters),

@@ -175,7 +175,7 @@ CTxParts* CTxBarcodeParts::Clone(int)
 
 // ---- Sizes -------------------------------------------------------------------------------------
 
-int CTxBarcodeParts::WalkCode128(std::string* encoderInput)
+int CTxBarcodeParts::WalkCode128(std::vector<code128::Item>* items)
 {
     const int available = std::clamp(m_code128.count, 0, 32);
     auto nextCode = [&](int& cursor) -> int {
@@ -215,15 +215,14 @@ int CTxBarcodeParts::WalkCode128(std::string* encoderInput)
             setB = !setB;
             ++switches;
         }
-        if (!encoderInput)
+        if (!items)
             continue;
         if (c != kMarker)
-            encoderInput->push_back(char(c));
-        else if (code >= 64 && code <= 95)
-            // Control characters of set A; 95 is DEL while in set B.
-            encoderInput->push_back(char(code == 95 && setB ? 0x7F : code - 64));
+            items->push_back(code128::Item{code128::Item::kChar, c});
         else if (code <= -1 && code >= -4)
-            encoderInput->push_back(char(barcode::kFnc1 - 1 - code));
+            items->push_back(code128::Item{code128::Item::kFnc, -code});
+        else // a control code; anything else the encoder refuses
+            items->push_back(code128::Item{code128::Item::kControl, code});
     }
     return switches;
 }
@@ -233,67 +232,51 @@ int CTxBarcodeParts::CountCode128Switches()
     return WalkCode128(nullptr);
 }
 
-std::string CTxBarcodeParts::Code128EncoderInput()
+std::vector<code128::Item> CTxBarcodeParts::Code128Items()
 {
-    std::string out;
-    WalkCode128(&out);
-    return out;
+    std::vector<code128::Item> items;
+    WalkCode128(&items);
+    return items;
 }
 
-TEXTMETRIC CTxBarcodeParts::DigitMetrics(CDC* dc)
+TEXTMETRIC CTxBarcodeParts::DigitMetrics()
 {
-    if (m_fit.active && m_fit.valid && m_fit.dc == dc && m_fit.size == m_nDigitSize)
-        return m_fit.tm;
+    DigitMetricsCache& c = m_digitMetrics;
+    if (c.valid && c.size == m_nDigitSize &&
+        std::memcmp(c.face, m_szDigitFace, sizeof m_szDigitFace) == 0)
+        return c.tm;
+    // Measured at one pixel per design unit on a context of our own: the code has the same size
+    // on the canvas at every zoom and on every printer (and print workers share no context).
     TEXTMETRIC tm{};
-    if (dc) {
-        CFont font;
-        if (font.CreateFont(-MulDiv(m_nDigitSize, 254, 720), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                            SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, 0, PROOF_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, m_szDigitFace)) {
-            CFont* old = dc->SelectObject(&font);
-            dc->GetTextMetrics(&tm);
-            if (old)
-                dc->SelectObject(old);
-        }
+    CDC measure;
+    CFont font;
+    if (measure.CreateCompatibleDC(nullptr) &&
+        font.CreateFont(-MulDiv(m_nDigitSize, 254, 720), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                        SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, 0, PROOF_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, m_szDigitFace)) {
+        measure.SelectObject(&font);
+        measure.GetTextMetrics(&tm);
     }
-    if (m_fit.active) {
-        m_fit.dc = dc;
-        m_fit.size = m_nDigitSize;
-        m_fit.tm = tm;
-        m_fit.valid = true;
-    }
+    c.valid = true;
+    c.size = m_nDigitSize;
+    std::memcpy(c.face, m_szDigitFace, sizeof m_szDigitFace);
+    c.tm = tm;
     return tm;
 }
 
-CTxBarcodeParts::Metrics CTxBarcodeParts::ComputeMetrics(CDC* dc)
+CTxBarcodeParts::Metrics CTxBarcodeParts::ComputeMetrics(CDC*)
 {
     Metrics mt;
-    const TEXTMETRIC tm = m_bShowDigits ? DigitMetrics(dc) : TEXTMETRIC{};
+    const TEXTMETRIC tm = m_bShowDigits ? DigitMetrics() : TEXTMETRIC{};
     const int L = int(m_strData.size());
-    double m = ParseDecimal(m_strModule);
+    const double m = ParseDecimal(m_strModule);
     const bool ratioKind = m_nSymbology == kCode39 || m_nSymbology == kNw7 || m_nSymbology == kItf;
     const double r = ratioKind ? ParseDecimal(m_strRatio) : 1.0;
     mt.barHeight = HeightUnits(m_strBarHeight);
 
-    double narrow = m, wide = m * r;
-    if (dc && dc->IsPrinting()) {
-        const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
-        if (dpi > 0) {
-            if (ratioKind) {
-                const double n = double(RoundHalfAway(m * dpi / 25.4));
-                double w = double(RoundHalfAway(n * r));
-                if (n > 0 && w / n < 2.5)
-                    w = std::trunc(n * 2.5 + 0.5);
-                if (n > 0 && w / n > 3.0)
-                    w = 3.0 * n;
-                narrow = n * 25.4 / dpi;
-                wide = w * 25.4 / dpi;
-            } else if (m_nSymbology == kCode128) {
-                m = double(RoundHalfAway(m * dpi / 25.4)) * 25.4 / dpi;
-                narrow = wide = m;
-            }
-        }
-    }
+    // The widths are those of the design on every device: a printer gets the code the canvas
+    // shows, its edges placed on the printer's pixels when it is drawn.
+    const double narrow = m, wide = m * r;
     const double N = 10.0 * narrow, W = 10.0 * wide;
     mt.narrow = N;
     mt.wide = W;
@@ -422,8 +405,6 @@ int CTxBarcodeParts::FitToRect(CDC* dc, int& width, int& height)
         width = 1;
     if (height == 0)
         height = 1;
-    m_fit = FitMetrics{};
-    m_fit.active = true;
     const SIZE natural = GetCodeSize(dc);
     const double fx = natural.cx != 0 ? double(width) / double(natural.cx) : 1.0;
     const double fy = natural.cy != 0 ? double(height) / double(natural.cy) : 1.0;
@@ -459,7 +440,6 @@ int CTxBarcodeParts::FitToRect(CDC* dc, int& width, int& height)
     m_nRequestHeight = height;
     const SIZE final = GetCodeSize(dc);
     m_bTooSmall = final.cx > width || final.cy > height ? 1 : 0;
-    m_fit = FitMetrics{};
     return 1;
 }
 
@@ -608,7 +588,9 @@ void CTxBarcodeParts::Draw(CDC* dc, CTxEditSite* site)
     const Metrics mt = ComputeMetrics(dc);
     barcode::LinearInput in;
     in.symbology = m_nSymbology;
-    in.data = m_nSymbology == kCode128 ? Code128EncoderInput() : data;
+    in.data = data;
+    if (m_nSymbology == kCode128)
+        in.items = Code128Items();
     m_strData = stored;
     in.checkChar = m_bCheckChar != 0;
     in.showDigits = m_bShowDigits != 0;

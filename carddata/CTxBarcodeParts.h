@@ -9,6 +9,7 @@
 // from a stored document or the clipboard.
 #pragma once
 
+#include "Code128Encoder.h"
 #include "QrSettings.h"
 
 #include "model/CTxRectParts.h"
@@ -67,7 +68,8 @@ public:
     int GetAttribute(int id, void* out, std::intptr_t extra) override;
     int SetAttribute(int id, const void* in, std::intptr_t extra) override;
 
-    // Size of the whole code in the units of dc (bars, quiet zones and digit line), less one.
+    // Size of the whole code in design units (bars, quiet zones and digit line), less one; the
+    // same on every device context.
     SIZE GetCodeSize(CDC* dc);
     // The QR side with the margin cells, in design units.
     DPoint GetQrSize(CDC* dc);
@@ -83,9 +85,9 @@ public:
 
     // The CODE 128 set switches the data needs (sets A and B only); also advances the cursor.
     int CountCode128Switches();
-    // The bytes the bar encoder receives for CODE 128 data: control-code markers become their
-    // control characters, function-code markers barcode::kFnc1..kFnc4.
-    std::string Code128EncoderInput();
+    // CODE 128 data as the bar encoder takes it: characters, and each marker as its control or
+    // function code.
+    std::vector<code128::Item> Code128Items();
 
     // ---- Fields --------------------------------------------------------------------------------
     int m_nRequestWidth = 0;
@@ -106,7 +108,7 @@ public:
     QrSettings m_qr;
     int m_nCode128Cursor = 0;
 
-    // Sizes of one code in the units of a device context; shared by GetCodeSize and drawing.
+    // Sizes of one code in design units; shared by GetCodeSize and drawing.
     struct Metrics {
         double narrow = 0, wide = 0, module = 0; // design units
         int barsWidth = 0;                       // rounded width of the bars
@@ -119,21 +121,20 @@ public:
     Metrics ComputeMetrics(CDC* dc);
 
 private:
-    // Text metrics of the digit font kept while one fit runs (a fit measures the code at every
-    // 0.01 step; the font only changes with the digit size).
-    struct FitMetrics {
-        bool active = false;
-        CDC* dc = nullptr;
-        int size = 0;
+    // Text metrics of the digit font for the face and size they were measured with (a fit
+    // measures the code at every 0.01 step).
+    struct DigitMetricsCache {
         bool valid = false;
+        int size = 0;
+        char face[32] = {};
         TEXTMETRIC tm{};
     };
-    FitMetrics m_fit;
+    DigitMetricsCache m_digitMetrics;
     // Design bounds of the bars and digits last drawn (not stored).
     DRect m_drawnBounds;
-    TEXTMETRIC DigitMetrics(CDC* dc);
-    // The set tracking of CODE 128 data: the switches, and the encoder's bytes when asked.
-    int WalkCode128(std::string* encoderInput);
+    TEXTMETRIC DigitMetrics();
+    // The set tracking of CODE 128 data: the switches, and the encoder's items when asked.
+    int WalkCode128(std::vector<code128::Item>* items);
     void ResetQrSettings();
     void RefitAfterResize(CDC* dc, double fx, double fy, const DRect& oldBox);
     // Fits one size text: steps of 0.01 within [low, high] until measure() fits target.

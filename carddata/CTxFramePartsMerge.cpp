@@ -145,8 +145,9 @@ void CTxFrameParts::DrawFrame(CDC* dc, CTxEditSite* site)
     }
     m_strMerged = text;
 
-    // Texts and pictures are drawn with the label, codes also in the codes' own pass of a
-    // printed label (CDC::m_nCodePass); a code that cannot be drawn shows its text instead.
+    // Texts and pictures are drawn with the label. A code frame draws all it shows (its code, or
+    // its text where the code is refused or too small) in the codes' own pass of a printed label
+    // (CDC::m_nCodePass), so that one pass, on the printer, decides what that is.
     const bool rest = dc->DrawsNonCodes();
     switch (m_nKind) {
     case kText:
@@ -244,6 +245,8 @@ void CTxFrameParts::DrawImageFrame(CDC* dc, CTxEditSite* site, double angle)
 
 void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
 {
+    if (!dc->DrawsCodes())
+        return;
     const int printing = dc->IsPrinting() ? 1 : 0;
     const int symbology = m_nKind == kQr ? CTxBarcodeParts::kQr : m_nKind - 2;
     CBarcodeCheckSub check;
@@ -251,8 +254,6 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
     const bool passed = !m_strMerged.empty() &&
         check.AcceptBarcodeText(symbology, m_strMerged, m_barcode.m_code128.count, &accepted);
     if (!passed) {
-        if (!dc->DrawsNonCodes())
-            return;
         if (symbology == CTxBarcodeParts::kQr && !printing)
             DrawPlaceholder(dc, kQrWord);
         DrawPlainText(dc, m_strMerged);
@@ -266,8 +267,6 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
     int w = int(bounds.Width()), h = int(bounds.Height());
     m_barcode.FitToRect(dc, w, h);
     if (symbology == CTxBarcodeParts::kQr) {
-        if (!dc->DrawsCodes())
-            return;
         // Printing without the control fails the job (DrawQr throws).
         if (CQRmakerPro::GetAppControl() || printing) {
             QrSettings settings = m_barcode.m_qr;
@@ -278,8 +277,7 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
         return;
     }
     if (m_barcode.m_bTooSmall) {
-        if (dc->DrawsNonCodes())
-            DrawPlainText(dc, m_strMerged);
+        DrawPlainText(dc, m_strMerged);
         return;
     }
     // The bars, in the frame's box and angle.
@@ -291,13 +289,14 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
 
 void CTxFrameParts::DrawCustomerBarFrame(CDC* dc, CTxEditSite* site)
 {
+    if (!dc->DrawsCodes())
+        return;
     CBarcodeCheckSub check;
     std::string trimmed;
     const bool passed = check.AcceptCustomerBarText(m_strMerged, &trimmed) != 0;
     m_customerBar.m_strData = trimmed;
     if (!passed) {
-        if (dc->DrawsNonCodes())
-            DrawPlainText(dc, m_strMerged);
+        DrawPlainText(dc, m_strMerged);
         return;
     }
     DPoint corners[4];
@@ -307,8 +306,7 @@ void CTxFrameParts::DrawCustomerBarFrame(CDC* dc, CTxEditSite* site)
     int w = int(bounds.Width()), h = int(bounds.Height());
     m_customerBar.FitToRect(dc, w, h);
     if (m_customerBar.m_bTooSmall) {
-        if (dc->DrawsNonCodes())
-            DrawPlainText(dc, m_strMerged);
+        DrawPlainText(dc, m_strMerged);
         return;
     }
     m_customerBar.SetRect(GetPointsBox());

@@ -117,12 +117,13 @@ TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
         page->AddParts(frame);
         page->AddParts(QrPart("https://example.jp/card?id=42", -200, -430));
         page->AddParts(CodePart(CTxBarcodeParts::kJan13, "490123456789", 200, -430, 260, 150));
-        // FNC1 first: a GS1-128 code of two element strings.
+        // FNC1 first: a GS1-128 code of two element strings (one symbol a character: the box
+        // gives it modules of 0.16 mm).
         page->AddParts(CodePart(CTxBarcodeParts::kCode128,
                                 "\xDB"
                                 "10AB12\xDB"
                                 "21XY",
-                                -680, 100, 300, 150));
+                                -680, 100, 400, 150));
         page->AddParts(CodePart(CTxBarcodeParts::kNw7, "A1234567B", 0, 100, 250, 150));
         doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
         ASSERT_TRUE(doc.OnSaveDocument(card));

@@ -178,37 +178,31 @@ TEST(BarcodeBars, FittedJanDigitsStayApartFromEachOtherAndTheGuards)
     }
 }
 
-TEST(BarcodeBars, PrinterWidthsAreWholeDevicePixels)
+TEST(BarcodeBars, APrinterGetsTheBarsOfTheCanvas)
 {
-    // CODE 39 at 400 dpi: narrow 0.25 mm is 3.94 px, snapped to 4; wide 2.5 x 4 = 10 px. Every
-    // bar drawn is exactly 4 or 10 pixels wide.
-    Canvas probe(10, 10, 40.0, true);
-    auto part = MakePart({2, "AB12", "0.25", "2.5", 0, "", ""}, probe.dc);
-    const SIZE s = part->GetCodeSize(&probe.dc);
-    Canvas canvas(s.cx, s.cy, 40.0, true);
-    part->Draw(&canvas.dc, nullptr);
-    const int y = int((40.0 + 30.0) * kDpi / 254.0);
-    std::vector<int> runs;
-    int run = 0;
-    for (int x = 0; x < canvas.image.width(); ++x) {
-        const bool black = qGray(canvas.image.pixel(x, y)) < 128;
-        if (black)
-            ++run;
-        else if (run) {
-            runs.push_back(run);
-            run = 0;
+    // The same code drawn at the same resolution on a printer's context and on the canvas's is
+    // the same picture: no element is widened or narrowed for the printer's pixels.
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.zbarType + std::string(" ") + c.data);
+        QImage pictures[2];
+        for (bool printing : {false, true}) {
+            Canvas probe(10, 10, 40.0, printing);
+            auto part = MakePart(c, probe.dc);
+            Prepare(*part, c);
+            const SIZE s = part->GetCodeSize(&probe.dc);
+            Canvas canvas(s.cx, s.cy, 40.0, printing);
+            part->Draw(&canvas.dc, nullptr);
+            pictures[printing] = canvas.image;
         }
+        EXPECT_EQ(pictures[0], pictures[1]);
     }
-    ASSERT_EQ(runs.size(), 6u * 5u); // start, A, B, 1, 2, stop: five bars each
-    for (int r : runs)
-        EXPECT_TRUE(r == 4 || r == 10) << r;
 }
 
 TEST(BarcodeBars, BadDataNeverReachesTheBars)
 {
-    // Letters in JAN, a wrong length, a CODE 128 marker without its code, function codes the
-    // encoder cannot write (FNC2, FNC3, an FNC1 that does not lead): the screen shows the crossed
-    // box, paper shows nothing, and nothing decodes.
+    // Letters in JAN, a wrong length, a CODE 128 marker without its code or with a code that is
+    // no CODE 128 value: the screen shows the crossed box, paper shows nothing, and nothing
+    // decodes.
     const std::vector<Case> bad = {
         {1, "49012345678X", "0.33", "", 1, "", "", 0},
         {1, "49012345678901", "0.33", "", 1, "", "", 0},
@@ -216,15 +210,7 @@ TEST(BarcodeBars, BadDataNeverReachesTheBars)
         {3,
          "AB\xDB"
          "CD",
-         "0.25", "", 1, "", "", -2},
-        {3,
-         "AB\xDB"
-         "CD",
-         "0.25", "", 1, "", "", -3},
-        {3,
-         "AB\xDB"
-         "CD",
-         "0.25", "", 1, "", "", -1},
+         "0.25", "", 1, "", "", 10}, // a marker code that is no CODE 128 value
         {6, "A123", "0.25", "2.5", 0, "", "", 0},
     };
     for (const Case& c : bad) {
@@ -254,45 +240,6 @@ TEST(BarcodeBars, BadDataNeverReachesTheBars)
 }
 
 namespace {
-
-// The bar kinds read off the image: 1 long, 2 upper, 3 lower, 4 timing.
-std::vector<int> ReadCustomerBars(const QImage& image)
-{
-    struct Column {
-        int top, bottom;
-    };
-    std::vector<Column> bars;
-    bool inBar = false;
-    for (int x = 0; x < image.width(); ++x) {
-        int top = -1, bottom = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-            }
-        }
-        if (top >= 0 && !inBar) {
-            bars.push_back({top, bottom});
-            inBar = true;
-        } else if (top < 0) {
-            inBar = false;
-        }
-    }
-    int minTop = 1 << 30, maxBottom = 0;
-    for (const auto& b : bars) {
-        minTop = std::min(minTop, b.top);
-        maxBottom = std::max(maxBottom, b.bottom);
-    }
-    const int tolerance = 3;
-    std::vector<int> kinds;
-    for (const auto& b : bars) {
-        const bool up = b.top - minTop <= tolerance;
-        const bool down = maxBottom - b.bottom <= tolerance;
-        kinds.push_back(up && down ? 1 : up ? 2 : down ? 3 : 4);
-    }
-    return kinds;
-}
 
 // The worked example of the postal rules: 〒100-0013, address number 1-3-2-503, padded with
 // CC4 to 13 characters; check digit 9. Bars: 1 long, 2 upper semi-long, 3 lower semi-long,
@@ -336,7 +283,7 @@ TEST(CustomerBarBars, WorkedExampleOfThePostalRules)
     part.SetRect(DRect{0, 0, double(s.cx + 1), double(s.cy + 1)});
     Canvas canvas(s.cx, s.cy);
     part.Draw(&canvas.dc, nullptr);
-    EXPECT_EQ(ReadCustomerBars(canvas.image), kWorkedExample);
+    EXPECT_EQ(barcodereader::CustomerBarKinds(canvas.image), kWorkedExample);
 
     // At 10 points the long bar is 3.6 mm, the pitch 1.2 mm: 67 bars over 79.8 mm.
     int left = canvas.image.width(), right = 0, top = canvas.image.height(), bottom = 0;

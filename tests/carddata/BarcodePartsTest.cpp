@@ -21,6 +21,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -135,14 +136,16 @@ TEST(BarcodeParts, CodeSizePerSymbology)
 
 TEST(BarcodeParts, DigitLineAddsTextHeightAndOutsideDigits)
 {
+    // The digit font measured at one pixel per design unit, whatever the context.
     barcodetest::Canvas canvas(10, 10);
+    CDC measure;
+    ASSERT_TRUE(measure.CreateCompatibleDC(nullptr));
     CFont font;
     ASSERT_TRUE(font.CreateFont(-MulDiv(100, 254, 720), 0, 0, 0, FW_NORMAL, 0, 0, 0,
                                 SHIFTJIS_CHARSET, 0, 0, PROOF_QUALITY, 0, kMincho.c_str()));
-    CFont* old = canvas.dc.SelectObject(&font);
+    measure.SelectObject(&font);
     TEXTMETRIC tm{};
-    canvas.dc.GetTextMetrics(&tm);
-    canvas.dc.SelectObject(old);
+    measure.GetTextMetrics(&tm);
     const long pad = tm.tmAveCharWidth + 1;
     const struct {
         int symbology;
@@ -166,32 +169,46 @@ TEST(BarcodeParts, DigitLineAddsTextHeightAndOutsideDigits)
     }
 }
 
-TEST(BarcodeParts, PrinterSnapsNarrowAndWideToDevicePixels)
+TEST(BarcodeParts, EveryContextMeasuresAndFitsTheCodeAlike)
 {
-    // 400 dpi, CODE 39 "AB": narrow 0.25 mm is 3.94 px -> 4 px = 2.54 units; the wide element
-    // is n x ratio rounded, kept within 2.5n .. 3n.
-    const struct {
-        const char* ratio;
-        long width;
-    } cases[] = {
-        {"2.5", 144}, // wide 10 px: 4 x (19.05 + 15.24) + 7.62 = 144.78
-        {"2.0", 144}, // 8 px is below 2.5n: 10 px
-        {"3.5", 159}, // 14 px is above 3n: 12 px -> 4 x (22.86 + 15.24) + 7.62 = 160.02
-    };
+    // A printer at 400 dpi, the canvas at 25 % and at 400 %: the same size, the same fitted
+    // module and bar height, the same too-small flag, digits included.
     barcodetest::Canvas printer(10, 10, 40.0, true);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ratio);
-        auto p = Part(2, "AB", "0.25", c.ratio);
-        const long screen = p->GetCodeSize(GetScreenDC()).cx;
-        const long printed = p->GetCodeSize(&printer.dc).cx;
-        EXPECT_EQ(printed, c.width);
-        EXPECT_NE(screen, printed);
+    CDC quarter, fourfold;
+    QImage a(10, 10, QImage::Format_RGB32), b(10, 10, QImage::Format_RGB32);
+    quarter.AttachImage(&a, 96);
+    fourfold.AttachImage(&b, 96);
+    for (CDC* dc : {&quarter, &fourfold}) {
+        dc->SetMapMode(MM_ANISOTROPIC);
+        dc->SetWindowExt(254, 254);
     }
-    // CODE 128 snaps only the module; JAN is not snapped.
-    auto code128 = Part(3, "ab", "0.25");
-    EXPECT_EQ(code128->GetCodeSize(&printer.dc).cx, 116); // 4 px = 0.254 mm x 46 modules
-    auto jan = Part(1, "490123456789", "0.25");
-    EXPECT_EQ(jan->GetCodeSize(&printer.dc).cx, jan->GetCodeSize(GetScreenDC()).cx);
+    quarter.SetViewportExt(24, 24);
+    fourfold.SetViewportExt(384, 384);
+    const struct {
+        int symbology;
+        const char* data;
+        const char* ratio;
+        int w, h;
+    } cases[] = {
+        {2, "AB12", "2.5", 400, 180},        {6, "A1234-5678B", "2.5", 700, 200},
+        {6, "A1234-5678B", "2.5", 200, 100}, // too small
+        {7, "123456", "3.0", 500, 150},      {3, "Quorvi", "", 450, 160},
+        {1, "490123456789", "", 300, 200},   {1, "490123456789", "", 300, 41},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        std::vector<std::tuple<long, long, std::string, std::string, int, int>> seen;
+        for (CDC* dc : {GetScreenDC(), &printer.dc, &quarter, &fourfold}) {
+            auto p = Part(c.symbology, c.data, "0.25", c.ratio, 1, 1, 1);
+            int w = c.w, h = c.h;
+            p->FitToRect(dc, w, h);
+            const SIZE s = p->GetCodeSize(dc);
+            seen.emplace_back(s.cx, s.cy, p->m_strModule, p->m_strBarHeight, p->m_nDigitSize,
+                              p->m_bTooSmall);
+        }
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], seen[0]) << i;
+    }
 }
 
 TEST(BarcodeParts, Code128SetSwitchesFollowTheRecord)

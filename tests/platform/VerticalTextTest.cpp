@@ -5,6 +5,7 @@
 #include "CDC.h"
 #include "Cp932.h"
 #include "GlyphMetrics.h"
+#include "ImageInk.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ void MakeFont(CFont& font, bool vertical)
     font.CreateFont(-kEm, 0, vertical ? -900 : 0, vertical ? -900 : 0, FW_NORMAL, 0, 0, 0,
                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                     FIXED_PITCH | FF_MODERN, face.c_str());
-}
-
-QRect InkBox(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 // Draws text (UTF-8) at (x, y) with the top-left reference and answers the ink box.
