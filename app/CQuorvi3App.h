@@ -224,10 +224,12 @@ public:
     // What the process answers when InitInstance ends it: 0 for an ordinary end (the chooser
     // cancelled, or a print switch printed every page); for a print switch that failed,
     // kExitPrintDocument (the document cannot be read), kExitPrintTarget (the printer cannot be
-    // reached or the PDF file cannot be written) or kExitPrintFailed (the job broke off).
+    // reached or the PDF file cannot be written), kExitPrintFailed (the job broke off) or
+    // kExitPrintNobody (the card merges card records and nobody is marked for printing).
     static constexpr int kExitPrintDocument = 2;
     static constexpr int kExitPrintTarget = 3;
     static constexpr int kExitPrintFailed = 4;
+    static constexpr int kExitPrintNobody = 5;
     // The print switches: prints the document on the printer (empty: the default printer), or
     // into a PDF file when the printer name ends in ".pdf" (written whole or not at all).
     // Answers the exit code; failures are told on the error stream.
