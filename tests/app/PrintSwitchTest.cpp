@@ -24,9 +24,9 @@
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -197,6 +197,10 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
          {QStringLiteral("/pt"), card, folders.Path(QStringLiteral("out.pdf"))},
          CQuorvi3App::kExitPrintTarget,
          "out.pdf"},
+        {"switch without its document",
+         {QStringLiteral("/pt")},
+         CQuorvi3App::kExitPrintDocument,
+         "印刷する文書が指定されていません"},
         {"printer that does not exist",
          {QStringLiteral("/pt"), card, QStringLiteral("No Such Printer 31")},
          CQuorvi3App::kExitPrintTarget,
