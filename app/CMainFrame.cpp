@@ -405,6 +405,12 @@ void CMainFrame::CreateMenus()
     add(save, {ID_SAVE_CARD_RECORDS, ID_SAVE_USER_SHEETS, ID_SAVE_USER_DESIGNS});
     QMenu* load = file->addMenu(QStringLiteral("ユーザーデータを取り込む(&J)..."));
     add(load, {ID_IMPORT_CARD_RECORDS, ID_IMPORT_USER_SHEETS, ID_IMPORT_USER_DESIGNS});
+    file->addSeparator();
+    m_fileMenu = file;
+    m_recentPlaceholder = file->addAction(QStringLiteral("最近使ったファイル"));
+    m_recentPlaceholder->setObjectName(QStringLiteral("recentFiles"));
+    m_recentPlaceholder->setEnabled(false);
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
     add(file, {0, ID_APP_EXIT});
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
@@ -461,6 +467,29 @@ void CMainFrame::CreateMenus()
 
     for (QMenu* m : bar->findChildren<QMenu*>())
         connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    for (QAction* a : m_recentActions) {
+        m_fileMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    const CQuorvi3App* app = QuorviApp();
+    const int count = app ? app->GetRecentFiles().GetCount() : 0;
+    m_recentPlaceholder->setVisible(count == 0);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ID_FILE_MRU_FILE1 + UINT(i);
+        auto* a = new QAction(app->GetRecentFiles().GetMenuText(i), this);
+        a->setData(id);
+        a->setObjectName(QStringLiteral("cmd%1").arg(id));
+        // The menu shortens the path: the status bar shows it whole.
+        a->setStatusTip(app->GetRecentFiles().GetPath(i));
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_fileMenu->insertAction(m_recentPlaceholder, a);
+        m_recentActions.push_back(a);
+    }
 }
 
 void CMainFrame::CreateBars()

@@ -159,6 +159,9 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    // The recent files in the File menu, in place of its placeholder (shown, disabled, while
+    // the list is empty).
+    void UpdateRecentFileMenu();
     void CreateBars();
     void CreateStatusBar();
     void CreateClient();
@@ -197,6 +200,9 @@ private:
     QLabel* m_paneText[3] = {};
     std::map<UINT, QAction*> m_actions;
     std::vector<UINT> m_commandOrder;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentPlaceholder = nullptr;
+    std::vector<QAction*> m_recentActions;
     std::map<UINT, std::vector<QKeySequence>> m_accel; // full table, by command
     UINT m_nAccelTable = IDR_MAINFRAME;
     int m_nSideButtonImage = 7;

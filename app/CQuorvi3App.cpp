@@ -37,6 +37,7 @@
 #include "sheets/Palette.h"
 #include "text/CArtShared.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
@@ -195,6 +197,27 @@ int CQuorvi3App::ExecModal(QDialog& dialog)
 
 // ---- Start-up ----------------------------------------------------------------------------------
 
+CCommandLine CQuorvi3App::ParseCommandLine(const QStringList& args)
+{
+    CCommandLine line;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool print = a == QLatin1String("/p") || a == QLatin1String("--print");
+        const bool printTo = a == QLatin1String("/pt") || a == QLatin1String("--print-to");
+        line.printSwitch = line.printSwitch || print || printTo;
+        if (print && i + 1 < args.size()) {
+            line.printFile = args[++i];
+        } else if (printTo && i + 2 < args.size()) {
+            line.printFile = args[++i];
+            line.printer = args[++i];
+        } else if (!print && !printTo && !a.startsWith(QLatin1Char('-')) &&
+                   line.openPath.isEmpty()) {
+            line.openPath = a;
+        }
+    }
+    return line;
+}
+
 int CQuorvi3App::InitInstance(const QStringList& args)
 {
     Step("ReadPrinterMetrics");
@@ -206,6 +229,7 @@ int CQuorvi3App::InitInstance(const QStringList& args)
 
     Step("LoadProfile");
     InitApplicationNames();
+    m_recentFiles.ReadList();
 
     // Every system this program builds on is supported.
     Step("CheckSystem");
@@ -222,10 +246,8 @@ int CQuorvi3App::InitInstance(const QStringList& args)
 
     Step("Splash");
     // A print switch prints without a window, and without the splash window.
-    const bool printSwitch = args.contains(QStringLiteral("/p")) ||
-        args.contains(QStringLiteral("/pt")) || args.contains(QStringLiteral("--print")) ||
-        args.contains(QStringLiteral("--print-to"));
-    if (!printSwitch)
+    const CCommandLine line = ParseCommandLine(args);
+    if (!line.printSwitch)
         ShowSplash();
 
     Step("DocumentTemplate");
@@ -257,21 +279,15 @@ int CQuorvi3App::InitInstance(const QStringList& args)
     CreateQrControl();
 
     Step("CommandLine");
-    QString openPath;
+    const QString openPath = line.openPath;
     m_nExitCode = 0;
-    m_strPrintFile.clear();
-    m_strPrintToPrinter.clear();
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == QLatin1String("/p") || a == QLatin1String("--print")) && i + 1 < args.size()) {
-            m_strPrintFile = args[++i];
-        } else if ((a == QLatin1String("/pt") || a == QLatin1String("--print-to")) &&
-                   i + 2 < args.size()) {
-            m_strPrintFile = args[++i];
-            m_strPrintToPrinter = args[++i];
-        } else if (!a.startsWith(QLatin1Char('-')) && openPath.isEmpty()) {
-            openPath = a;
-        }
+    m_strPrintFile = line.printFile;
+    m_strPrintToPrinter = line.printer;
+    if (line.printSwitch && m_strPrintFile.isEmpty()) {
+        // A print switch without its document: there is nothing to print and no window.
+        std::fprintf(stderr, "%s\n", "印刷する文書が指定されていません。");
+        m_nExitCode = kExitPrintDocument;
+        return 0;
     }
     if (!m_strPrintFile.isEmpty()) {
         // Print switches: the document is printed without a window, and the program ends.
@@ -387,6 +403,13 @@ int CQuorvi3App::OpenDocumentFile(const QString& path)
         return 0;
     if (m_pMainFrame && m_doc && !m_doc->SaveModified())
         return 0;
+    return LoadDocumentFile(path);
+}
+
+int CQuorvi3App::LoadDocumentFile(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
     const bool created = !m_pMainFrame;
     EnsureMainFrame();
     if (!m_doc->OnOpenDocument(path)) {
@@ -398,6 +421,7 @@ int CQuorvi3App::OpenDocumentFile(const QString& path)
         return 0; // the open document stays as it was
     }
     m_doc->SetPathName(QFileInfo(path).absoluteFilePath());
+    AddToRecentFileList(path);
     if (IsOldFormatName(path)) {
         // The next save asks for a name.
         m_doc->ReduceToTitle();
@@ -407,6 +431,56 @@ int CQuorvi3App::OpenDocumentFile(const QString& path)
     if (!m_bStarted)
         m_bPlacementPending = 1;
     return 1;
+}
+
+void CQuorvi3App::AddToRecentFileList(const QString& path)
+{
+    m_recentFiles.Add(path);
+    m_recentFiles.WriteList();
+}
+
+void CQuorvi3App::OnOpenRecentFile(int index)
+{
+    const QString path = m_recentFiles.GetPath(index);
+    if (path.isEmpty())
+        return;
+    // Cancelling the question about the open document keeps the entry.
+    if (m_pMainFrame && m_doc && !m_doc->SaveModified())
+        return;
+    if (LoadDocumentFile(path))
+        return;
+    // The open error has been shown: the entry goes.
+    m_recentFiles.Remove(index);
+    m_recentFiles.WriteList();
+}
+
+bool CQuorvi3App::TakeHandedFile(const QString& path)
+{
+    if (!m_bStarted || !m_pMainFrame || path.isEmpty())
+        return false;
+    m_handedFiles << path;
+    CMainFrame* frame = m_pMainFrame.data();
+    frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    QTimer::singleShot(0, this, &CQuorvi3App::OpenHandedFiles);
+    return true;
+}
+
+void CQuorvi3App::OpenHandedFiles()
+{
+    if (m_handedFiles.isEmpty() || !m_pMainFrame)
+        return;
+    // Not under a dialog, a print job or files being opened: the file waits for them.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || m_bPrinting ||
+        m_openingDrops) {
+        QTimer::singleShot(200, this, &CQuorvi3App::OpenHandedFiles);
+        return;
+    }
+    OpenDocumentFile(m_handedFiles.takeFirst());
+    if (!m_handedFiles.isEmpty())
+        QTimer::singleShot(0, this, &CQuorvi3App::OpenHandedFiles);
 }
 
 void CQuorvi3App::OpenDroppedFiles(const QStringList& paths)
@@ -1223,7 +1297,7 @@ bool CQuorvi3App::HandlesCommand(UINT id)
     case ID_IMPORT_USER_SHEETS:
     case ID_SAVE_USER_DESIGNS:
     case ID_IMPORT_USER_DESIGNS: return true;
-    default: return false;
+    default: return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount;
     }
 }
 
@@ -1245,7 +1319,11 @@ BOOL CQuorvi3App::OnCmdMsg(UINT id)
     case ID_IMPORT_USER_SHEETS: OnLoadUserSheets(); break;
     case ID_SAVE_USER_DESIGNS: OnSaveUserDesigns(); break;
     case ID_IMPORT_USER_DESIGNS: OnLoadUserDesigns(); break;
-    default: return FALSE;
+    default:
+        if (!HandlesCommand(id))
+            return FALSE;
+        OnOpenRecentFile(int(id - ID_FILE_MRU_FILE1));
+        break;
     }
     return TRUE;
 }
@@ -1259,7 +1337,12 @@ BOOL CQuorvi3App::OnUpdateCmdUI(CCmdUI* ui)
     case ID_SAVE_USER_SHEETS: ui->Enable(CanSaveUserSheets()); break;
     case ID_SAVE_USER_DESIGNS: ui->Enable(CanSaveUserDesigns()); break;
     case ID_USER_SHEET: ui->Enable(CUserSheetListDialog::IsAvailable()); break;
-    default: ui->Enable(TRUE); break;
+    default:
+        if (ui->m_nID >= ID_FILE_MRU_FILE1 && ui->m_nID < ID_FILE_MRU_FILE1 + kRecentFileCount)
+            ui->Enable(int(ui->m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.GetCount());
+        else
+            ui->Enable(TRUE);
+        break;
     }
     return TRUE;
 }

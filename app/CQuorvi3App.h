@@ -7,6 +7,7 @@
 // user sheets, web pages, saving and taking back user data).
 #pragma once
 
+#include "CRecentFileList.h"
 #include "model/CFontList.h"
 #include "model/CMediaInfoList.h"
 #include "model/CPaperInfo.h"
@@ -48,6 +49,15 @@ struct NewPaperBlock {
     int labelReverse = 0; // direction of the quarter turn of a turned paper
 };
 
+// What the command line asks for: a document to open, or one to print (on a printer, or into
+// a PDF file when the printer name ends in ".pdf").
+struct CCommandLine {
+    QString openPath;
+    QString printFile;
+    QString printer;
+    bool printSwitch = false; // a print switch is given (with its arguments or not)
+};
+
 class CQuorvi3App : public QObject {
     Q_OBJECT
 
@@ -66,6 +76,9 @@ public:
     // end the program (ExitInstance is still to be called).
     int InitInstance(const QStringList& args);
     int ExitInstance();
+    // Reads the command line (without the program name): a document path; "/p" or "--print"
+    // path; "/pt" or "--print-to" path printer.
+    static CCommandLine ParseCommandLine(const QStringList& args);
     // Tests: called with the name of each start-up step as it runs.
     void SetStepRecorder(std::function<void(const QString&)> recorder);
 
@@ -80,9 +93,25 @@ public:
     // Makes the hidden host of the application's QR code control, once.
     void CreateQrControl();
 
-    // Opens a document file; 1 on success. Files of older formats lose their path, so that the
-    // next save asks for a name.
+    // Opens a document file after asking about the changes of the open one; 1 on success.
+    // Files of older formats lose their path, so that the next save asks for a name.
     int OpenDocumentFile(const QString& path);
+    // The same without asking: the changes of the open document are already seen to.
+    int LoadDocumentFile(const QString& path);
+    // A file handed over by a later start of the program: opened as File > Open opens it once
+    // no dialog is in the way, the window brought to the front. False (nothing done) while the
+    // start-up has not finished: the later start then opens a window of its own.
+    bool TakeHandedFile(const QString& path);
+
+    // ---- Recent files -------------------------------------------------------------------------
+    // The File menu lists this many; their commands are ID_FILE_MRU_FILE1 and the ids after it.
+    static constexpr int kRecentFileCount = 10;
+    const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
+    // A document opened or saved under a name: it heads the list, which the profile keeps.
+    void AddToRecentFileList(const QString& path);
+    // The File menu's entry index: opened after asking about the open document's changes; an
+    // entry that does not open leaves the list.
+    void OnOpenRecentFile(int index);
     // Files dropped on the main window: opened one after another.
     void OpenDroppedFiles(const QStringList& paths);
     // Whether a file name (its last three characters, upper-cased) is one of the older formats
@@ -224,10 +253,12 @@ public:
     // What the process answers when InitInstance ends it: 0 for an ordinary end (the chooser
     // cancelled, or a print switch printed every page); for a print switch that failed,
     // kExitPrintDocument (the document cannot be read), kExitPrintTarget (the printer cannot be
-    // reached or the PDF file cannot be written) or kExitPrintFailed (the job broke off).
+    // reached or the PDF file cannot be written), kExitPrintFailed (the job broke off) or
+    // kExitPrintNobody (the card merges card records and nobody is marked for printing).
     static constexpr int kExitPrintDocument = 2;
     static constexpr int kExitPrintTarget = 3;
     static constexpr int kExitPrintFailed = 4;
+    static constexpr int kExitPrintNobody = 5;
     // The print switches: prints the document on the printer (empty: the default printer), or
     // into a PDF file when the printer name ends in ".pdf" (written whole or not at all).
     // Answers the exit code; failures are told on the error stream.
@@ -268,6 +299,10 @@ private:
     std::function<int(QDialog&)> m_modalHook;
     QStringList m_pendingDrops;
     bool m_openingDrops = false;
+    CRecentFileList m_recentFiles{kRecentFileCount};
+    QStringList m_handedFiles;
+
+    void OpenHandedFiles();
 };
 
 // The application object, or null when none exists (tests of other classes).

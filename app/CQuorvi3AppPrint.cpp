@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "res/StringTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,13 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
         if (shown.size() > shownBefore)
             text += QLatin1Char('\n') + shown.back().text;
         return Report(text, kExitPrintDocument);
+    }
+    // A card that merges card records needs someone to print, as the print button does; the
+    // target file is not touched then.
+    switch (m_doc->CheckPersonsToPrint()) {
+    case -1: return Report(ResString(42253), kExitPrintNobody);
+    case 1: return Report(ResString(42252), kExitPrintNobody);
+    default: break;
     }
     CQuorvi3View view(m_doc.get());
     view.OnInitialUpdate();

@@ -605,8 +605,11 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
     }
     if (!OnSaveDocument(target))
         return FALSE;
-    if (replace)
+    if (replace) {
         SetPathName(target);
+        if (CQuorvi3App* app = QuorviApp())
+            app->AddToRecentFileList(target);
+    }
     return TRUE;
 }
 

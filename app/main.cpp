@@ -1,7 +1,9 @@
+#include "CInstanceChannel.h"
 #include "CQuorvi3App.h"
 #include "QuorviMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -17,9 +19,19 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     InitApplicationNames();
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const CCommandLine line = CQuorvi3App::ParseCommandLine(args);
+    // A document given to a later start goes to the window already running (the print switches
+    // are printed here, as they come).
+    if (!line.printSwitch && !line.openPath.isEmpty() &&
+        CInstanceChannel::HandOver(QFileInfo(line.openPath).absoluteFilePath()))
+        return 0;
     CQuorvi3App quorvi;
+    CInstanceChannel channel;
+    if (!line.printSwitch)
+        channel.Listen([&quorvi](const QString& path) { return quorvi.TakeHandedFile(path); });
     int result = 0;
-    if (quorvi.InitInstance(QCoreApplication::arguments().mid(1)))
+    if (quorvi.InitInstance(args))
         result = app.exec();
     else
         result = quorvi.GetExitCode();

@@ -124,7 +124,7 @@ void CCardPersonDialog::OnInitDialog()
     m_result = 0;
     if (m_pStore)
         m_list.Copy(*m_pStore);
-    m_ticks.assign(std::size_t(m_list.GetCount()), 0u);
+    TickStoredChoice();
     m_selection = -1;
 
     const auto& shown = ShownPositions();
@@ -138,6 +138,25 @@ void CCardPersonDialog::OnInitDialog()
         m_table->setColumnWidth(c, kColumnWidth);
     FillList();
     UpdateButtons();
+}
+
+void CCardPersonDialog::TickStoredChoice()
+{
+    // The rows start as the records keep the last choice, so that OK keeps it. One person is
+    // ticked at most in one-person mode: the current person, else the first one marked.
+    const int count = m_list.GetCount();
+    m_ticks.assign(std::size_t(count), 0u);
+    if (m_multiPerson) {
+        for (int r = 0; r < count; ++r)
+            m_ticks[std::size_t(r)] = m_list.IsSelected(r) ? 1u : 0u;
+        return;
+    }
+    int row = m_list.GetCurrent();
+    for (int r = 0; row < 0 && r < count; ++r)
+        if (m_list.IsSelected(r))
+            row = r;
+    if (row >= 0 && row < count)
+        m_ticks[std::size_t(row)] = 1u;
 }
 
 void CCardPersonDialog::FillList()

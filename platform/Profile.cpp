@@ -82,6 +82,25 @@ bool CProfile::WriteProfileString(const QString& section, const QString& entry,
     return Settings().status() == QSettings::NoError;
 }
 
+QString CProfile::GetProfileText(const QString& section, const QString& entry)
+{
+    const auto lock = Lock();
+    return Settings().value(Key(section, entry)).toString();
+}
+
+bool CProfile::WriteProfileText(const QString& section, const QString& entry, const QString& value)
+{
+    const auto lock = Lock();
+    Settings().setValue(Key(section, entry), value);
+    return Settings().status() == QSettings::NoError;
+}
+
+void CProfile::RemoveSection(const QString& section)
+{
+    const auto lock = Lock();
+    Settings().remove(section);
+}
+
 bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
                                 std::vector<unsigned char>& data)
 {

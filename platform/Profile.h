@@ -17,6 +17,13 @@ public:
     static bool WriteProfileString(const QString& section, const QString& entry,
                                    const std::string& value);
 
+    // Texts kept as they are rather than as CP932 (file paths): empty when missing.
+    static QString GetProfileText(const QString& section, const QString& entry);
+    static bool WriteProfileText(const QString& section, const QString& entry,
+                                 const QString& value);
+    // Removes a section with all its values.
+    static void RemoveSection(const QString& section);
+
     // Answers false (and leaves data empty) when the value is missing.
     static bool GetProfileBinary(const QString& section, const QString& entry,
                                  std::vector<unsigned char>& data);

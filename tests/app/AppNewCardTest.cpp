@@ -274,8 +274,9 @@ TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)
             if (!chooser)
                 return int(QDialog::Rejected);
             chooser->show();
-            chooser->ToggleRow(0);
-            chooser->ToggleRow(2);
+            // The earlier choice of all three is ticked: the user leaves out the second.
+            EXPECT_EQ(chooser->m_ticks, (std::vector<unsigned>{1, 1, 1}));
+            chooser->ToggleRow(1);
             qobject_cast<QPushButton*>(chooser->Control(CCardPersonDialog::IDC_OK))->click();
             return chooser->result();
         }};

@@ -1,7 +1,10 @@
 // The print switches of the command line: a card printed into a PDF file without a window, and
-// the failures that leave no file behind and end with a message and a non-zero exit code; the
-// persons chosen in the window are the ones printed.
+// the failures that leave no file behind and end with a message and a non-zero exit code (a
+// card with nobody to print among them, as the print button refuses it); the persons chosen in
+// the window are the ones printed, also after the card is opened again.
 #include "AppTestSupport.h"
+#include "PdfPrintSupport.h"
+#include "ProgramRun.h"
 #include "SheetTestSupport.h"
 
 #include "CMainFrame.h"
@@ -9,19 +12,29 @@
 #include "CQuorvi3View.h"
 #include "UserClick.h"
 #include "carddata/CCardPersonDialog.h"
+#include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
+#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "print/CPrintSetupDlg.h"
 #include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace sheettest;
 
@@ -30,12 +43,58 @@ namespace {
 // A card of three labels with a figure each, as the document saves it.
 void MakePrintableCard(const QString& path)
 {
+    ASSERT_TRUE(SaveFigureCard(path, 3)) << path.toStdString();
+}
+
+// A card that merges card records: one label a sheet, one person a label, each label showing
+// its person's name over a figure.
+void MakeCardOfPersons(const QString& path)
+{
     CQuorvi3Doc doc;
-    SetFixedPaper(doc, 1000, 600, {Block(1, 3, 300, 300, 20, 100, 20)});
-    for (CTxPage* page : doc.GetFrontPages())
-        Figure(page, CTxFigParts::kRect, DRect{-100, -100, 100, 100}, RGB(0, 0, 255), kBlack);
-    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    SetFixedPaper(doc, 1000, 600, {Block(1, 1, 600, 300, 20, 100, 20)});
+    CTxPage* page = doc.GetFrontPages()[0];
+    Figure(page, CTxFigParts::kRect, DRect{-280, -130, 280, 130}, RGB(200, 220, 255), kBlack);
+    auto* name = new CTxFrameParts(DRect{-250, -80, 250, 80});
+    name->m_nGroup = 1;
+    name->m_nField = 0;
+    page->AddParts(name);
+    doc.SetPrintSettings(
+        CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1).SetPersonPerLabel(1));
     ASSERT_TRUE(doc.OnSaveDocument(path)) << path.toStdString();
+}
+
+// The card records of the user, saved: one a name, every print flag as given.
+void SavePersons(const std::vector<const char*>& names, const std::vector<int>& marked = {})
+{
+    CPersonDataList store;
+    for (const char* name : names) {
+        auto* record = new CPersonRecord;
+        record->names[0][0] = cp932::FromUtf8(name);
+        store.Add(record);
+    }
+    for (int i : marked)
+        store.SetSelected(i, TRUE);
+    ASSERT_TRUE(store.Save());
+}
+
+// The rows of the person chooser that show the tick.
+std::vector<int> TickedRows(CCardPersonDialog& chooser)
+{
+    auto* table = qobject_cast<QTableWidget*>(chooser.Control(CCardPersonDialog::IDC_LIST));
+    std::vector<int> rows;
+    for (int r = 0; table && r < table->rowCount(); ++r)
+        if (table->item(r, 0) && table->item(r, 0)->text() == QStringLiteral("  ◎"))
+            rows.push_back(r);
+    return rows;
+}
+
+// A click on a row of the person chooser, as the user makes it.
+void ClickPersonRow(CCardPersonDialog& chooser, int row)
+{
+    auto* table = qobject_cast<QTableWidget*>(chooser.Control(CCardPersonDialog::IDC_LIST));
+    ASSERT_NE(table, nullptr);
+    table->scrollToItem(table->item(row, 1));
+    UserClick(table->viewport(), table->visualItemRect(table->item(row, 1)).center());
 }
 
 // The page count of a PDF file (pdfinfo), -1 when it cannot be read.
@@ -138,6 +197,10 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
          {QStringLiteral("/pt"), card, folders.Path(QStringLiteral("out.pdf"))},
          CQuorvi3App::kExitPrintTarget,
          "out.pdf"},
+        {"switch without its document",
+         {QStringLiteral("/pt")},
+         CQuorvi3App::kExitPrintDocument,
+         "印刷する文書が指定されていません"},
         {"printer that does not exist",
          {QStringLiteral("/pt"), card, QStringLiteral("No Such Printer 31")},
          CQuorvi3App::kExitPrintTarget,
@@ -240,4 +303,140 @@ TEST(PrintSwitch, PersonsChosenInThePanelAreThoseReopenedAndPrinted)
     const Outcome out = RunSwitches({QStringLiteral("/pt"), card, pdf});
     EXPECT_EQ(out.exitCode, 0) << out.err;
     EXPECT_EQ(PdfPages(pdf), windowPages);
+}
+
+// With nobody to print, the command line refuses the card as the print button does: the
+// button's message on the error stream, a non-zero exit and no file written.
+TEST(PrintSwitch, CardWithNobodyToPrintIsRefused)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    MakeCardOfPersons(card);
+    QDir().mkpath(folders.Path(QStringLiteral("out")));
+    const QString pdf = folders.Path(QStringLiteral("out/persons.pdf"));
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> persons;
+        std::vector<int> marked;
+        int code;
+        UINT message; // 0: printed
+    };
+    const Case cases[] = {
+        {"nobody marked", {"山田", "佐藤"}, {}, CQuorvi3App::kExitPrintNobody, 42252},
+        {"no card records", {}, {}, CQuorvi3App::kExitPrintNobody, 42253},
+        {"one marked", {"山田", "佐藤"}, {1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavePersons(c.persons, c.marked);
+        WriteFile(pdf, "kept");
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.code) << run.err;
+        EXPECT_EQ(FilesIn(folders.Path(QStringLiteral("out"))), QStringList{"persons.pdf"});
+        if (c.message) {
+            EXPECT_NE(run.err.find(ResString(c.message).toStdString()), std::string::npos)
+                << run.err;
+            EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+        } else {
+            EXPECT_EQ(PdfPages(pdf), 1) << run.err;
+        }
+    }
+}
+
+// The persons ticked in the chooser when the card was opened are ticked again when it is opened
+// after a new start: OK keeps them, and the window and the command line print those persons.
+TEST(PrintSwitch, PersonsChosenOnOpeningSurviveARestart)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    MakeCardOfPersons(card);
+    SavePersons({"一郎", "次郎", "三郎", "四郎"});
+    const std::vector<int> chosen{0, 2, 3};
+
+    // Each start opens the card from the command line; the chooser follows.
+    auto start = [&](ScriptedApp& app, std::function<int(QDialog&)> chooser) {
+        app.modalAnswers.push_back(std::move(chooser));
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        CMainFrame* frame = app.GetMainFrame();
+        frame->resize(1024, 700);
+        ASSERT_TRUE(WaitUntil([&] { return app.modalAnswers.empty(); }));
+    };
+    auto clickOk = [](CCardPersonDialog& chooser) {
+        UserClick(chooser.Control(CCardPersonDialog::IDC_OK));
+    };
+    {
+        ScriptedApp app;
+        start(app, [&](QDialog& d) {
+            auto& chooser = dynamic_cast<CCardPersonDialog&>(d);
+            chooser.show();
+            EXPECT_TRUE(TickedRows(chooser).empty());
+            for (int row : chosen)
+                ClickPersonRow(chooser, row);
+            EXPECT_EQ(TickedRows(chooser), chosen);
+            clickOk(chooser);
+            return chooser.m_result;
+        });
+        app.GetMainFrame()->close();
+        app.ExitInstance();
+    }
+
+    ScriptedApp app;
+    start(app, [&](QDialog& d) {
+        auto& chooser = dynamic_cast<CCardPersonDialog&>(d);
+        chooser.show();
+        EXPECT_EQ(TickedRows(chooser), chosen);
+        clickOk(chooser);
+        EXPECT_EQ(chooser.m_result, 1);
+        return chooser.m_result;
+    });
+    for (const auto& shown : CMessageBoxScript::History())
+        EXPECT_NE(shown.id, 42202u) << "OK asked whether to go on without persons";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app.m_persons.IsSelected(i) != 0,
+                  std::find(chosen.begin(), chosen.end(), i) != chosen.end())
+            << i;
+
+    // The window prints them: the PDF printer chosen, the print panel's button, a file named.
+    CMainFrame* frame = app.GetMainFrame();
+    CQuorvi3View* view = frame->GetCanvasView();
+    ASSERT_EQ(view->GetPageCount(), 3);
+    for (int sheet = 0; sheet < 3; ++sheet)
+        EXPECT_EQ(view->GetRecordIndexForLabel(sheet, 0), chosen[std::size_t(sheet)]);
+    app.modalAnswers.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<CPrintSetupDlg&>(d);
+        dlg.m_printerBox->setCurrentIndex(
+            dlg.m_printerBox->findText(CPrintSetupDlg::PdfPrinterName()));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(app.DoPrinterSetup(), 1);
+    const QString windowPdf = folders.Path(QStringLiteral("window.pdf"));
+    app.modalAnswers.push_back([&](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(windowPdf);
+        return int(QDialog::Accepted);
+    });
+    frame->OnCommand(ID_PANEL_PRINT);
+    auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
+    ASSERT_TRUE(QFile::exists(windowPdf));
+
+    // The command line prints the same sheets.
+    const QString linePdf = folders.Path(QStringLiteral("line.pdf"));
+    const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, linePdf});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<QImage> fromWindow = pdfprint::RasterisePages(windowPdf, 30);
+    const std::vector<QImage> fromLine = pdfprint::RasterisePages(linePdf, 30);
+    ASSERT_EQ(fromWindow.size(), 3u);
+    ASSERT_EQ(fromLine.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(fromWindow[i] == fromLine[i]) << "sheet " << i;
+    // Three persons, three different sheets.
+    EXPECT_FALSE(fromLine[0] == fromLine[1]);
+    EXPECT_FALSE(fromLine[1] == fromLine[2]);
+    frame->close();
+    app.ExitInstance();
 }

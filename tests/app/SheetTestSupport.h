@@ -103,6 +103,18 @@ inline CTxFigParts* Figure(CTxPage* page, int kind, DRect box, COLORREF fill, CO
     return fig;
 }
 
+// A card without card records, saved at path: one row of labels (300 x 300 on a 1000 x 600
+// sheet) with a blue square on each. False when it could not be saved.
+inline bool SaveFigureCard(const QString& path, int labels = 1)
+{
+    CQuorvi3Doc doc;
+    SetFixedPaper(doc, 1000, 600, {Block(1, labels, 300, 300, 20, 100, 20)});
+    for (CTxPage* page : doc.GetFrontPages())
+        Figure(page, CTxFigParts::kRect, DRect{-100, -100, 100, 100}, RGB(0, 0, 255), kBlack);
+    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
+    return doc.OnSaveDocument(path);
+}
+
 inline CTxLineParts* Line(CTxPage* page, DPoint a, DPoint b, double width, COLORREF colour)
 {
     auto* line = new CTxLineParts;

@@ -105,7 +105,54 @@ protected:
     ScriptedChooser m_chooser;
 };
 
-TEST_F(PersonChooserTest, TicksFollowTheModeAndStartClear)
+TEST_F(PersonChooserTest, TicksStartFromTheStoredChoice)
+{
+    constexpr WORD sel = CPersonRecord::kSelected, cur = CPersonRecord::kCurrent;
+    struct Case {
+        const char* name;
+        int multiPerson;
+        std::vector<WORD> flags;
+        std::vector<int> ticked;
+    };
+    const Case cases[] = {
+        {"several: every marked person", 1, {sel, 0, sel | cur, 0}, {0, 2}},
+        {"several: nobody marked", 1, {0, cur, 0}, {}},
+        {"one: the current person", 0, {sel, sel | cur, sel}, {1}},
+        {"one: without a current person the first marked", 0, {0, sel, sel}, {1}},
+        {"one: nobody marked", 0, {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPersonDataList store;
+        for (WORD f : c.flags)
+            AddPerson(store, "甲", f);
+        ScriptedChooser chooser;
+        chooser.m_pStore = &store;
+        chooser.m_multiPerson = c.multiPerson;
+        chooser.show();
+        auto* table = qobject_cast<QTableWidget*>(chooser.Control(CCardPersonDialog::IDC_LIST));
+        std::vector<int> marked;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text() == QStringLiteral("  ◎"))
+                marked.push_back(r);
+        EXPECT_EQ(marked, c.ticked);
+        EXPECT_EQ(chooser.Control(CCardPersonDialog::IDC_CLEAR)->isEnabled(), !c.ticked.empty());
+    }
+}
+
+TEST_F(PersonChooserTest, OkKeepsTheStoredChoiceWithoutAsking)
+{
+    AddPerson(m_store, "甲", CPersonRecord::kSelected);
+    AddPerson(m_store, "乙");
+    AddPerson(m_store, "丙", CPersonRecord::kSelected);
+    Open(1);
+    Button(m_chooser.Control(CCardPersonDialog::IDC_OK))->click();
+    EXPECT_EQ(m_chooser.m_result, 1);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    EXPECT_EQ(SavedSelected(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(PersonChooserTest, OnePersonModeTicksOneRowAtATime)
 {
     AddPerson(m_store, "甲", CPersonRecord::kSelected);
     AddPerson(m_store, "乙", CPersonRecord::kSelected | CPersonRecord::kCurrent);
@@ -113,27 +160,33 @@ TEST_F(PersonChooserTest, TicksFollowTheModeAndStartClear)
     Open(0);
     EXPECT_EQ(Table()->columnCount(), 46);
     EXPECT_EQ(Table()->horizontalHeaderItem(0)->text(), QStringLiteral("印刷"));
-    EXPECT_TRUE(Marked().empty()) << "stored print flags are not ticks";
+    EXPECT_EQ(Marked(), std::vector<int>{1});
     EXPECT_FALSE(m_chooser.Control(CCardPersonDialog::IDC_SELECT_ALL)->isEnabled());
-    EXPECT_FALSE(m_chooser.Control(CCardPersonDialog::IDC_CLEAR)->isEnabled());
 
-    // One person: a second tick replaces the first; the flags follow.
+    // A second tick replaces the first; the flags follow.
     ClickRow(0);
     ClickRow(2);
     EXPECT_EQ(Marked(), std::vector<int>{2});
     EXPECT_FALSE(m_chooser.m_list.IsSelected(0));
+    EXPECT_FALSE(m_chooser.m_list.IsSelected(1));
     EXPECT_TRUE(m_chooser.m_list.IsSelected(2));
     EXPECT_EQ(m_chooser.m_list.GetCurrent(), -1);
     EXPECT_FALSE(m_chooser.Control(CCardPersonDialog::IDC_SELECT_ALL)->isEnabled());
+    EXPECT_TRUE(m_store.IsSelected(0)) << "the store is untouched until OK";
     ClickRow(2);
     EXPECT_TRUE(Marked().empty()) << "a second click unticks";
-    EXPECT_TRUE(m_store.IsSelected(0)) << "the store is untouched until OK";
+
+    ClickRow(0);
+    Button(m_chooser.Control(CCardPersonDialog::IDC_OK))->click();
+    EXPECT_EQ(SavedSelected(), std::vector<int>{0});
+    // Ticking clears the other current flags first (a one-person tick clears them all).
+    EXPECT_EQ(m_store.GetCurrent(), -1);
 }
 
 TEST_F(PersonChooserTest, SeveralPersonsTickIndependentlyAndOkSavesThem)
 {
     for (const char* n : {"甲", "乙", "丙", "丁"})
-        AddPerson(m_store, n, CPersonRecord::kSelected);
+        AddPerson(m_store, n);
     Open(1);
     ClickRow(1);
     ClickRow(3);
@@ -156,6 +209,8 @@ TEST_F(PersonChooserTest, OkWithoutChoiceAsksAndThenClearsEveryFlag)
     AddPerson(m_store, "甲", CPersonRecord::kSelected | CPersonRecord::kCurrent);
     AddPerson(m_store, "乙", CPersonRecord::kSelected);
     Open(1);
+    ClickRow(0);
+    ClickRow(1);
     CMessageBoxScript::Push(IDNO);
     Button(m_chooser.Control(CCardPersonDialog::IDC_OK))->click();
     EXPECT_EQ(m_chooser.m_result, 0) << "No keeps the dialog";
@@ -168,19 +223,6 @@ TEST_F(PersonChooserTest, OkWithoutChoiceAsksAndThenClearsEveryFlag)
     EXPECT_EQ(CMessageBoxScript::History()[1].id, 42202u);
     EXPECT_TRUE(SavedSelected().empty());
     EXPECT_EQ(m_store.GetCurrent(), 0) << "one current person is kept in several-persons mode";
-}
-
-TEST_F(PersonChooserTest, OnePersonModeTicksOnlyTheChosenPerson)
-{
-    AddPerson(m_store, "甲");
-    AddPerson(m_store, "乙", CPersonRecord::kCurrent);
-    Open(0);
-    ClickRow(1);
-    Button(m_chooser.Control(CCardPersonDialog::IDC_OK))->click();
-    EXPECT_TRUE(m_store.IsSelected(1));
-    EXPECT_FALSE(m_store.IsSelected(0));
-    // Ticking clears the other current flags first (a one-person tick clears them all).
-    EXPECT_EQ(m_store.GetCurrent(), -1);
 }
 
 TEST_F(PersonChooserTest, TheEditorAndTheSearchWorkOnTheChoosersCopy)

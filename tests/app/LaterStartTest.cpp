@@ -1,0 +1,147 @@
+// A later start of the program with a card hands the card to the window already running and
+// ends at once; the running window opens it as File > Open does. A socket left by a program
+// that was killed does not stop the next start.
+#include "AppTestSupport.h"
+#include "ProgramRun.h"
+#include "SheetTestSupport.h"
+
+#include "CInstanceChannel.h"
+#include "CMainFrame.h"
+#include "CQuorvi3Doc.h"
+#include "graphics/StorableClasses.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <QLocalSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sheettest;
+
+namespace {
+
+class LaterStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterStorableClasses();
+        // This test process meets the programs it starts in the test's runtime folder.
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", folders.Path(QStringLiteral("runtime")).toUtf8());
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(SaveFigureCard(Card(name)));
+    }
+    void TearDown() override
+    {
+        for (auto& p : m_started)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        qputenv("XDG_RUNTIME_DIR", m_runtime);
+    }
+    QString Card(const char* name) const
+    {
+        return folders.Path(QStringLiteral("%1.3zk").arg(QLatin1String(name)));
+    }
+    // The card the program last opened or saved, as its settings file says.
+    QString NewestRecentFile()
+    {
+        CProfile::Sync();
+        return CProfile::GetProfileText(QStringLiteral("Recent File List"),
+                                        QStringLiteral("File1"));
+    }
+    // A program started with a card that keeps running; it is ready once it takes a card.
+    QProcess* StartWindow(const char* name)
+    {
+        m_started.push_back(StartProgram(folders, {Card(name)}));
+        QProcess* p = m_started.back().get();
+        const bool ready = WaitUntil([&] {
+            return p->state() == QProcess::NotRunning ||
+                CInstanceChannel::HandOver(Card(name), 500);
+        });
+        EXPECT_TRUE(ready && p->state() == QProcess::Running)
+            << QString::fromUtf8(p->readAllStandardError()).toStdString();
+        return p;
+    }
+
+    ProgramTestFolders folders;
+    QByteArray m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_started;
+};
+
+} // namespace
+
+TEST_F(LaterStart, HandsItsCardToTheRunningWindowAndEnds)
+{
+    QProcess* first = StartWindow("a");
+    EXPECT_EQ(NewestRecentFile(), Card("a"));
+
+    const ProgramRun second = RunProgram(folders, {Card("b")}, 20000);
+    ASSERT_TRUE(second.finished) << "the second start opened a window of its own";
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_LT(second.ms, 5000);
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }))
+        << "the running window did not open the card";
+
+    // A relative path, or a request that is not one, is refused.
+    QLocalSocket raw;
+    raw.connectToServer(CInstanceChannel::SocketPath());
+    ASSERT_TRUE(raw.waitForConnected(2000));
+    raw.write("OPEN c.3zk\n");
+    ASSERT_TRUE(WaitUntil([&] { return raw.canReadLine(); }, 5000));
+    EXPECT_EQ(raw.readLine(), QByteArray("BUSY\n"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(LaterStart, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
+{
+    QProcess* first = StartWindow("a");
+    first->kill();
+    first->waitForFinished(5000);
+    ASSERT_TRUE(QFile::exists(CInstanceChannel::SocketPath())) << "no socket left behind";
+
+    // The next start opens its window, and takes the cards of the starts after it.
+    QProcess* next = StartWindow("b");
+    ASSERT_EQ(next->state(), QProcess::Running);
+    const ProgramRun later = RunProgram(folders, {Card("c")}, 20000);
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("c"); }));
+}
+
+// The running window (here this test's own) opens the handed card as File > Open does: it asks
+// about the unsaved changes first, and a card handed over while a dialog is open waits for it.
+TEST_F(LaterStart, TheRunningWindowAsksAboutChangesAndComesToTheFront)
+{
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({Card("a")}), 1);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1024, 700);
+    CInstanceChannel channel;
+    ASSERT_TRUE(channel.Listen([&](const QString& path) { return app.TakeHandedFile(path); }));
+    frame->showMinimized();
+    app.GetDocument()->SetModifiedFlag(TRUE);
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDNO);
+
+    // A dialog is open: the card waits until it closes.
+    QDialog dialog(frame);
+    dialog.setModal(true);
+    dialog.show();
+    const ProgramRun second = RunProgram(folders, {Card("b")}, 20000);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_FALSE(frame->isMinimized());
+    QTest::qWait(300);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), Card("a"));
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    dialog.close();
+
+    ASSERT_TRUE(WaitUntil([&] { return app.GetDocument()->GetPathName() == Card("b"); }));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("a.3zk")))
+        << "asked about the changes of the open card";
+    frame->close();
+    app.ExitInstance();
+}

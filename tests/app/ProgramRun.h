@@ -1,0 +1,103 @@
+// Starting the program itself, as a user starts it, in the folders of a test: the programs a
+// test starts keep their settings, card records and runtime folder (where running programs
+// find each other) in the test's folders, which the test process uses as well.
+#pragma once
+
+#include "TestFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <memory>
+#include <string>
+
+class ProgramTestFolders : public ScopedTestFolders {
+public:
+    ProgramTestFolders()
+    {
+        QDir().mkpath(Path(QStringLiteral("runtime")));
+        QFile::setPermissions(Path(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Where a started program finds its settings file.
+        CProfile::SetFileName(Path(QStringLiteral("config/TOVAN SYSTEMS/カルセトニア３.ini")));
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("QUORVI_USER_DIR"), Path(QStringLiteral("user")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+};
+
+// The program, started and not yet waited for.
+inline std::unique_ptr<QProcess> StartProgram(const ProgramTestFolders& folders,
+                                              const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(folders.Environment());
+    p->setProgram(QStringLiteral(QUORVI3_PROGRAM));
+    p->setArguments(args);
+    p->start();
+    p->waitForStarted(10000);
+    return p;
+}
+
+struct ProgramRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string err;
+    qint64 ms = 0;
+};
+
+// Waits for a started program; the test's own events are handled meanwhile (it may be the
+// program the started one talks to).
+inline ProgramRun WaitForProgram(QProcess& p, int timeoutMs = 60000)
+{
+    ProgramRun run;
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        p.waitForFinished(10);
+    }
+    run.ms = clock.elapsed();
+    run.finished = p.state() == QProcess::NotRunning;
+    if (!run.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.err = QString::fromUtf8(p.readAllStandardError()).toStdString();
+    return run;
+}
+
+inline ProgramRun RunProgram(const ProgramTestFolders& folders, const QStringList& args,
+                             int timeoutMs = 60000)
+{
+    auto p = StartProgram(folders, args);
+    return WaitForProgram(*p, timeoutMs);
+}
+
+// Waits until a condition holds, handling events meanwhile; whether it came to hold.
+template <class Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
