@@ -170,8 +170,9 @@ TEST(HelpPages, PagesAreWellFormedAndReachable)
             const QString picture = it.next().captured(1);
             EXPECT_TRUE(QImage(dir.filePath(picture)).width() > 0) << picture.toStdString();
         }
-        if (name != QLatin1String("index.html"))
+        if (name != QLatin1String("index.html")) {
             EXPECT_TRUE(linkedFromContents.count(name)) << "not in the contents or the index";
+        }
     }
 }
 
