@@ -1,5 +1,6 @@
 #include "CAboutDlg.h"
 
+#include "platform/DialogHelp.h"
 #include "res/ShellPictures.h"
 
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("カルセトニア３のバージョン情報"));
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(48, 48));

@@ -1,4 +1,5 @@
 #include "CAlignDialog.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -49,6 +50,7 @@ private:
 
 CAlignDialog::CAlignDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     auto* layout = new QGridLayout(this);
     auto group = [&](const QString& title, const char* const names[4], QButtonGroup*& buttons) {
         auto* box = new QGroupBox(title, this);

@@ -10,6 +10,7 @@ class QButtonGroup;
 class CAlignDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int IDD = 557; // dialog id (its help page)
     explicit CAlignDialog(QWidget* parent = nullptr);
 
     int m_nHorz = 3;    // 0 左端, 1 中央, 2 右端, 3 なし

@@ -3,6 +3,7 @@
 #include "CQuorvi3Doc.h"
 
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -27,6 +28,7 @@ CDesignRegistDialog::CDesignRegistDialog(CQuorvi3Doc* doc, int landscape, const 
                                          QWidget* parent)
     : QDialog(parent), m_pDoc(doc), m_bLandscape(landscape), m_names(names)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("デザイン登録"));
     setObjectName(QStringLiteral("designRegist"));
     resize(320, 260);

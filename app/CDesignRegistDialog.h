@@ -15,6 +15,7 @@ class QPushButton;
 class CDesignRegistDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int IDD = 634; // dialog id (its help page)
     // Results of the name check.
     enum NameCheck { kNameOk = 0, kNameEmpty = 42170, kNameTooLong = 42171, kNameInvalid = 42172 };
 

@@ -1,5 +1,6 @@
 #include "CGridDialog.h"
 
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 
 CGridDialog::CGridDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("グリッドの設定"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;

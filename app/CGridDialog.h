@@ -9,6 +9,7 @@ class QSpinBox;
 class CGridDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int IDD = 563; // dialog id (its help page)
     explicit CGridDialog(QWidget* parent = nullptr);
 
     int m_nPitch = 25; // mm

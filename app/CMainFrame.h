@@ -125,6 +125,9 @@ public:
     // Help: the help page of a context (cmd 1: data is the context id; 3 contents; 4 search;
     // 11 index). Also used by the dialogs (context 0x20000 + dialog id).
     void WinHelp(DWORD data, UINT cmd = 1);
+    // The dialog id whose help page tells about widget (a window of the frame): the side panel's
+    // page it is on, else the main window's (IDR_MAINFRAME).
+    UINT HelpContextAt(const QWidget* widget) const;
 
     // Window placement as the ten-number profile text stores it.
     WINDOWPLACEMENT GetWindowPlacement() const;
@@ -155,6 +158,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // In the context-help mode (Shift+F1), a click opens the help of what was clicked.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -198,6 +203,7 @@ private:
     QToolBar* m_wndPanelBar = nullptr;
     QToolBar* m_wndEditBar = nullptr;
     QLabel* m_paneText[3] = {};
+    bool m_bContextHelpWatched = false; // the application's events are watched for Shift+F1
     std::map<UINT, QAction*> m_actions;
     std::vector<UINT> m_commandOrder;
     QMenu* m_fileMenu = nullptr;

@@ -9,6 +9,7 @@
 #include "CQuorvi3View.h"
 
 #include "carddata/CPersonDataDialog.h"
+#include "platform/DialogHelp.h"
 #include "platform/HtmlHelp.h"
 #include "platform/Profile.h"
 #include "platform/WaitCursor.h"
@@ -323,10 +324,50 @@ void CMainFrame::OnHelpCommand(UINT id)
     switch (id) {
     case ID_HELP_FINDER:
     case ID_DEFAULT_HELP: WinHelp(0, HELP_FINDER); break;
-    case ID_HELP: WinHelp(HID_BASE_DIALOG + IDR_MAINFRAME, HELP_CONTEXT); break;
-    case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
+    case ID_HELP:
+        WinHelp(HID_BASE_DIALOG + HelpContextAt(QApplication::focusWidget()), HELP_CONTEXT);
+        break;
+    case ID_CONTEXT_HELP:
+        if (!m_bContextHelpWatched) {
+            qApp->installEventFilter(this);
+            m_bContextHelpWatched = true;
+        }
+        QWhatsThis::enterWhatsThisMode();
+        break;
     default: break;
     }
+}
+
+UINT CMainFrame::HelpContextAt(const QWidget* widget) const
+{
+    const CSidePanelView* panel = GetPanelView();
+    if (panel && widget && (widget == panel || panel->isAncestorOf(widget)))
+        if (const UINT id = HelpContextWithin(panel, widget))
+            return id;
+    return IDR_MAINFRAME;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::QueryWhatsThis || type == QEvent::WhatsThis) &&
+        QWhatsThis::inWhatsThisMode()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            // Everything in the window has help: the question-mark cursor shows over it.
+            event->accept();
+            // The help opens (and the mode ends) once the click has been handled: the mode's
+            // own handler is still running.
+            if (type == QEvent::WhatsThis) {
+                const UINT context = HelpContextAt(widget);
+                QMetaObject::invokeMethod(
+                    this, [this, context] { WinHelp(HID_BASE_DIALOG + context, HELP_CONTEXT); },
+                    Qt::QueuedConnection);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::WinHelp(DWORD data, UINT cmd)

@@ -1,6 +1,7 @@
 #include "CStartChooserDialog.h"
 
 #include "CQuorvi3App.h"
+#include "platform/DialogHelp.h"
 #include "platform/HtmlHelp.h"
 #include "res/ShellPictures.h"
 
@@ -22,6 +23,8 @@ CStartChooserDialog::CStartChooserDialog(int openAllowed, QWidget* parent)
     : QDialog(parent), m_bOpenAllowed(openAllowed ? 1 : 0)
 {
     setWindowTitle(QStringLiteral("名刺作成方法選択"));
+    // F1 and the help spot are handled below; the context names the dialog's page.
+    SetHelpContext(this, IDD);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 

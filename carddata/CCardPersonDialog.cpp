@@ -4,7 +4,7 @@
 #include "CPersonDataDialog.h"
 #include "CardRecordTransfer.h"
 #include "platform/Cp932.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -41,6 +41,7 @@ const std::vector<int>& ShownPositions()
 
 CCardPersonDialog::CCardPersonDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("名刺を作る人を指定"));
     auto* top = new QVBoxLayout(this);
     m_table = new QTableWidget(this);

@@ -18,6 +18,7 @@ class CCardPersonDialog : public QDialog, public IPersonRowOwner {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 641; // dialog id (its help page)
     enum : int {
         IDC_LIST = 1912,
         IDC_SELECT_ALL = 1411,

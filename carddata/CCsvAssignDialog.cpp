@@ -1,6 +1,7 @@
 #include "CCsvAssignDialog.h"
 
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
@@ -30,6 +31,7 @@ QString Q(const std::string& s)
 CCsvAssignDialog::CCsvAssignDialog(const CsvSource& source, QWidget* parent)
     : QDialog(parent), m_source(source)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     m_assign.fill(-1);
     setWindowTitle(QStringLiteral("読み込み項目の割り当て"));
 

@@ -17,6 +17,7 @@ class CCsvAssignDialog : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 638; // dialog id (its help page)
     enum : int {
         IDC_ASSIGN = 3,
         IDC_UNASSIGN = 4,

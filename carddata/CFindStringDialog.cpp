@@ -4,7 +4,7 @@
 #include "PersonRecordSearch.h"
 #include "graphics/ComboHistory.h"
 #include "platform/Cp932.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -70,8 +70,7 @@ CFindStringDialog::CFindStringDialog(IPersonRowOwner* owner, const CPersonDataLi
     connect(m_upButton, &QPushButton::clicked, this, [this] { OnSearch(true); });
     connect(m_downButton, &QPushButton::clicked, this, [this] { OnSearch(false); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + 651); });
+    AttachDialogHelp(this, help, IDD);
 
     for (int i = 0; i < kHistoryLimit; ++i) {
         const std::string text = CProfile::GetProfileString(kSection, HistoryEntry(i));

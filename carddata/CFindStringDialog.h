@@ -18,6 +18,7 @@ class CFindStringDialog : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 651; // dialog id (its help page)
     enum : int {
         IDC_FIELD = 1797,
         IDC_CASE = 1796,

@@ -14,6 +14,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/PackedDib.h"
@@ -164,6 +165,7 @@ bool IsNoLabel(const std::vector<std::string>& list, int selection)
 CPersonDataDialog::CPersonDataDialog(QWidget* parent)
     : QDialog(parent), m_pPostalDict(CPostalDictionary::Current())
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("名刺データ"));
     BuildControls();
     m_ime = std::make_unique<CImeHelper>(this, 1, 1);

@@ -31,6 +31,7 @@ class CPersonDataDialog : public QDialog, public IPersonRowOwner {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 636; // dialog id (its help page)
     // Control ids.
     enum : int {
         IDC_NAME = 1814,

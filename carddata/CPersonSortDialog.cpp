@@ -2,7 +2,7 @@
 
 #include "CardRecordTransfer.h"
 #include "platform/Cp932.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
@@ -58,8 +58,7 @@ CPersonSortDialog::CPersonSortDialog(QWidget* parent) : QDialog(parent)
     top->addLayout(bottom);
     connect(m_okButton, &QPushButton::clicked, this, &CPersonSortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + 664); });
+    AttachDialogHelp(this, help, IDD);
     resize(440, sizeHint().height());
 }
 

@@ -15,6 +15,7 @@ class CPersonSortDialog : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 664; // dialog id (its help page)
     enum : int {
         IDC_KEY1 = 2065,
         IDC_KEY2 = 1798,

@@ -1,4 +1,5 @@
 #include "COverwriteDialog.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 
 COverwriteDialog::COverwriteDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("上書き方法"));
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("1996"));

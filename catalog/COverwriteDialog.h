@@ -14,6 +14,7 @@ class COverwriteDialog : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 649; // dialog id (its help page)
     explicit COverwriteDialog(QWidget* parent = nullptr);
     ~COverwriteDialog() override;
 

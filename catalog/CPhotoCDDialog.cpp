@@ -1,6 +1,6 @@
 #include "CPhotoCDDialog.h"
 
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/Profile.h"
 
 #include <QApplication>
@@ -54,8 +54,7 @@ CPhotoCDDialog::CPhotoCDDialog(QWidget* parent) : QDialog(parent)
     QPushButton* help = buttons->addButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPhotoCDDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPhotoCDDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + IDD); });
+    AttachDialogHelp(this, help, IDD);
 
     auto* all = new QVBoxLayout(this);
     all->addLayout(groups);

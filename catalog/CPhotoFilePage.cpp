@@ -4,6 +4,7 @@
 #include "CDriveList.h"
 
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WaitCursor.h"
@@ -31,6 +32,7 @@ CPhotoFilePage::CPhotoFilePage(QWidget* parent)
       m_pDelete(new QPushButton(QStringLiteral("写真削除"), this)),
       m_pGrid(new CAlbumButtonGrid(this)), m_strFolder(QDir::currentPath())
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("photoFilePage"));
     m_pFolders->setGeometry(4, 4, 200, 22);
     m_pBrowse->setGeometry(208, 4, 64, 22);

@@ -17,6 +17,7 @@ class QRadioButton;
 class CPhotoFilePage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int IDD = 653; // dialog id (its help page)
     explicit CPhotoFilePage(QWidget* parent = nullptr);
     ~CPhotoFilePage() override;
 

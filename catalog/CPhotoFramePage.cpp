@@ -7,6 +7,7 @@
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
@@ -24,6 +25,7 @@ CPhotoFramePage::CPhotoFramePage(QWidget* parent)
       m_pGroups(new QComboBox(this)), m_pSubgroups(new QComboBox(this)),
       m_pGrid(new CAlbumButtonGrid(this)), m_pColor(new CColorButton(this))
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("photoFramePage"));
     m_pNoFrame->setGeometry(4, 4, 72, 22);
     m_pGroups->setGeometry(80, 4, 190, 22);

@@ -23,6 +23,7 @@ class QRadioButton;
 class CPhotoFramePage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int IDD = 654; // dialog id (its help page)
     explicit CPhotoFramePage(QWidget* parent = nullptr);
     ~CPhotoFramePage() override;
 

@@ -4,6 +4,7 @@
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 #include "sheets/CTrimmingPreview.h"
@@ -47,6 +48,7 @@ int CPhotoStylePage::LevelOfBlurWidth(int width)
 
 CPhotoStylePage::CPhotoStylePage(QWidget* parent) : QWidget(parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("photoStylePage"));
     m_pBlurBox = new QGroupBox(ResString(42241), this);
     m_pBlurBox->setGeometry(6, 4, 280, 70);

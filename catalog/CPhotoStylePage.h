@@ -25,6 +25,7 @@ class QSpinBox;
 class CPhotoStylePage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int IDD = 652; // dialog id (its help page)
     // What the page needs of its sheet: the apply operation (called with code 2), the chosen
     // photo's path, the current label's rectangle and the switch of the main frame's
     // accelerators (1 while the user types in the rotation box, 0 after).

@@ -1,7 +1,9 @@
 #include "CViewerFilePage.h"
+#include "platform/DialogHelp.h"
 
 CViewerFilePage::CViewerFilePage(QWidget* parent) : CViewerPage(kFolderMode, parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("CViewerFilePage"));
     m_nPageBase = 10;
     m_strKeySuffix = QStringLiteral("F");

@@ -7,6 +7,7 @@
 class CViewerFilePage : public CViewerPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 538; // dialog id (its help page)
     explicit CViewerFilePage(QWidget* parent = nullptr);
     // Builds the drive tree (the dialog initialisation of the page).
     void Initialise();

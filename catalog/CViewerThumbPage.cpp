@@ -1,7 +1,9 @@
 #include "CViewerThumbPage.h"
+#include "platform/DialogHelp.h"
 
 CViewerThumbPage::CViewerThumbPage(QWidget* parent) : CViewerPage(kAlbumMode, parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("CViewerThumbPage"));
     m_nPageBase = 0;
     m_strKeySuffix = QStringLiteral("T");

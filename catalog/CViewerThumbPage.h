@@ -7,6 +7,7 @@
 class CViewerThumbPage : public CViewerPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 539; // dialog id (its help page)
     explicit CViewerThumbPage(QWidget* parent = nullptr);
     void StartBrowsing();
 };

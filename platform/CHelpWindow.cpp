@@ -1,6 +1,8 @@
 // The help viewer: a text browser over the help folder's pages with a small tool bar.
 #include "CHelpWindow.h"
 
+#include "CHelpBrowser.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -55,7 +57,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("HelpWindow"));
     resize(760, 600);
 
-    m_pBrowser = new QTextBrowser(this);
+    m_pBrowser = new CHelpBrowser(this);
     m_pBrowser->setOpenLinks(true);
     // Web addresses go to the desktop's browser; help pages stay here.
     m_pBrowser->setOpenExternalLinks(true);
@@ -75,8 +77,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_pSearch->setClearButtonEnabled(true);
     m_pSearch->setMaximumWidth(220);
     bar->addWidget(m_pSearch);
-    auto* findNext = bar->addAction(QStringLiteral("次を検索"));
-    findNext->setShortcut(QKeySequence::FindNext);
+    m_pFindNext = bar->addAction(QStringLiteral("次を検索"));
+    m_pFindNext->setShortcut(QKeySequence::FindNext);
 
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
@@ -91,13 +93,23 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(m_pForward, &QAction::triggered, m_pBrowser, &QTextBrowser::forward);
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
-    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, [this] { UpdateTitle(); });
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, [this] {
+        UpdateTitle();
+        // The search page asks for words: they go into the search box.
+        if (QFileInfo(m_pBrowser->source().toLocalFile())
+                .fileName()
+                .compare(QStringLiteral("search.html"), Qt::CaseInsensitive) == 0) {
+            if (m_pBrowser->SearchQuery().isEmpty())
+                m_pSearch->clear();
+            m_pSearch->setFocus();
+        }
+    });
     connect(m_pContents, &QAction::triggered, this,
             [this] { OpenSibling(QStringLiteral("index.html")); });
     connect(m_pIndex, &QAction::triggered, this,
             [this] { OpenSibling(QStringLiteral("keywords.html")); });
-    connect(m_pSearch, &QLineEdit::returnPressed, this, [this] { Find(false); });
-    connect(findNext, &QAction::triggered, this, [this] { Find(false); });
+    connect(m_pSearch, &QLineEdit::returnPressed, this, [this] { SearchAllPages(); });
+    connect(m_pFindNext, &QAction::triggered, this, [this] { Find(false); });
     connect(find, &QAction::triggered, this, [this] {
         m_pSearch->setFocus();
         m_pSearch->selectAll();
@@ -125,6 +137,15 @@ void CHelpWindow::OpenSibling(const QString& name)
     const QString path = QFileInfo(current).dir().filePath(name);
     if (QFileInfo(path).isFile())
         m_pBrowser->setSource(QUrl::fromLocalFile(path));
+}
+
+void CHelpWindow::SearchAllPages()
+{
+    const QString text = m_pSearch->text().simplified();
+    if (text.isEmpty())
+        return;
+    m_pBrowser->setSource(CHelpBrowser::SearchUrl(m_pBrowser->source(), text),
+                          QTextDocument::HtmlResource);
 }
 
 void CHelpWindow::Find(bool backwards)

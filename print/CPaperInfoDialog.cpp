@@ -2,6 +2,7 @@
 
 #include "model/CPaperInfo.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -71,6 +72,7 @@ std::string CPaperInfoDialog::FormatLabels(const CPaperInfo& paper)
 
 CPaperInfoDialog::CPaperInfoDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("用紙情報"));
     setObjectName(QString::number(IDD));
     const int ids[6] = {IDC_GROUP, IDC_USE, IDC_MAKER, IDC_PRODUCT, IDC_SIZE, IDC_SURFACES};

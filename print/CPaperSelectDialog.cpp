@@ -9,6 +9,7 @@
 #include "model/DefinitionText.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/Profile.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
@@ -90,6 +91,7 @@ void FitListToContents(QListWidget* list)
 
 CPaperSelectDialog::CPaperSelectDialog(QWidget* parent) : QDialog(parent)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     m_StartPaper.Reset();
     m_nLabelReverse =
         CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("LabelReverse"), 0);

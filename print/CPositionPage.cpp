@@ -1,5 +1,6 @@
 #include "CPositionPage.h"
 
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -33,6 +34,7 @@ double LeadingNumber(const QString& text)
 
 CPositionPage::CPositionPage(QWidget* parent) : QWidget(parent)
 {
+    SetHelpContext(this, IDD);
     setWindowTitle(QStringLiteral("位置"));
     auto* layout = new QVBoxLayout(this);
     auto makeSpin = [this](int min, int max) {

@@ -12,6 +12,7 @@ class QSpinBox;
 
 class CPositionPage : public QWidget {
 public:
+    static constexpr int IDD = 520; // dialog id (its help page)
     explicit CPositionPage(QWidget* parent = nullptr);
 
     // The five texts exchanged with the fields.

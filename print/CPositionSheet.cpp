@@ -1,6 +1,7 @@
 #include "CPositionSheet.h"
 
 #include "CPositionPage.h"
+#include "platform/DialogHelp.h"
 
 #include <QDialogButtonBox>
 #include <QTabWidget>
@@ -18,6 +19,7 @@ CPositionSheet::CPositionSheet(const QString& title, CPositionPage* page, QWidge
     connect(buttons, &QDialogButtonBox::accepted, this, &CPositionSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPositionSheet::reject);
     layout->addWidget(buttons);
+    AttachDialogHelp(this, nullptr, 0); // the page's help
     page->OnInitDialog();
 }
 

@@ -3,7 +3,7 @@
 #include "CCupsPrinterDriver.h"
 #include "CPrinterOptionsDlg.h"
 
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kDialogId = 760;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -117,8 +116,7 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter* printer, QWidget* parent, const QString
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     m_help = buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
-    connect(m_help, &QPushButton::clicked, this,
-            [] { HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + kDialogId); });
+    AttachDialogHelp(this, m_help, IDD);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

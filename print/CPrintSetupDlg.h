@@ -24,6 +24,7 @@ class CPrintSetupDlg : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int IDD = 760; // dialog id (its help page)
     enum { kModeNone = 0, kModeEpson = 256, kModeBj = 512 };
 
     // printerNames: the queues to offer (default: the machine's CUPS queues).

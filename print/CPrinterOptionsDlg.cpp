@@ -1,4 +1,6 @@
 #include "CPrinterOptionsDlg.h"
+#include "CPrintSetupDlg.h"
+#include "platform/DialogHelp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,6 +16,8 @@ CPrinterOptionsDlg::CPrinterOptionsDlg(CPrinterDriver& driver, const QString& de
     : QDialog(parent), m_driver(driver), m_device(device), m_state(state), m_edited(state)
 {
     setWindowTitle(QStringLiteral("%1 のプロパティ").arg(device));
+    // The print setup dialog's page tells about its properties too.
+    AttachDialogHelp(this, nullptr, CPrintSetupDlg::IDD);
     auto* layout = new QVBoxLayout(this);
 
     m_driver.GetOptions(device, m_edited, m_options);

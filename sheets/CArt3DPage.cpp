@@ -4,6 +4,7 @@
 #include "CColorButton.h"
 
 #include "platform/CDC.h"
+#include "platform/DialogHelp.h"
 #include "res/StringTable.h"
 #include "text/CArtShared.h"
 #include "text/CText3D.h"
@@ -89,6 +90,7 @@ bool ReadBox(const QDoubleSpinBox* box, double& value)
 CArt3DPage::CArt3DPage(CArtSheet* sheet)
     : CTxPropertyPage(QStringLiteral("３Ｄ描画")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* column = new QVBoxLayout(this);
     auto* onOff = new QGroupBox(QStringLiteral("3D表示(&T)"));
     auto* row = new QHBoxLayout(onOff);

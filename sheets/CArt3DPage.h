@@ -24,6 +24,7 @@ class QSlider;
 class CArt3DPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 535; // dialog id (its help page)
     // The sample text's size in 1/10 point, and the share of the depth the preview shows.
     static constexpr int kPreviewSize10pt = 260;
     static constexpr double kPreviewDepthShare = 0.2;

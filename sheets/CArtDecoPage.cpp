@@ -5,6 +5,7 @@
 #include "CGradientPicker.h"
 #include "CGradientStyleGrid.h"
 #include "CPaintStyleComboBox.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 CArtDecoPage::CArtDecoPage(CArtSheet* sheet)
     : CTxPropertyPage(QStringLiteral("文字色")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     setMinimumSize(290, 300);
     auto* group = new QGroupBox(QStringLiteral("塗り色(&M)"), this);
     group->setGeometry(4, 2, 282, 46);

@@ -22,6 +22,7 @@ class QRadioButton;
 class CArtDecoPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 631; // dialog id (its help page)
     explicit CArtDecoPage(CArtSheet* sheet);
 
     // The working settings to the page (fill kind, colours, pattern, gradient).

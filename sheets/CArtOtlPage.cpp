@@ -2,6 +2,7 @@
 
 #include "CArtSheet.h"
 #include "CColorButton.h"
+#include "platform/DialogHelp.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 CArtOtlPage::CArtOtlPage(CArtSheet* sheet)
     : CTxPropertyPage(QStringLiteral("縁取り")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* column = new QVBoxLayout(this);
     auto* onOff = new QGroupBox(QStringLiteral("縁取り(&O)"));
     auto* row = new QHBoxLayout(onOff);

@@ -13,6 +13,7 @@ class QSpinBox;
 class CArtOtlPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 491; // dialog id (its help page)
     explicit CArtOtlPage(CArtSheet* sheet);
     void LoadValues();
     int IsEditFocused() const override;

@@ -5,6 +5,7 @@
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "text/CTxArtTextParts.h"
 
 #include <QButtonGroup>
@@ -24,6 +25,7 @@ constexpr int kIconH = 28;
 CArtShapePage::CArtShapePage(CArtSheet* sheet)
     : CTxPropertyPage(QStringLiteral("形状")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* column = new QVBoxLayout(this);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);

@@ -13,6 +13,7 @@ class QButtonGroup;
 class CArtShapePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 533; // dialog id (its help page)
     static constexpr int kCurves = 10;
     static constexpr int kEnvelopes = 30;
     static constexpr int kButtons = kCurves + kEnvelopes;

@@ -5,6 +5,7 @@
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 #include "text/CArtShared.h"
@@ -21,6 +22,7 @@
 CArtTextPage::CArtTextPage(CArtSheet* sheet)
     : CTxPropertyPage(QStringLiteral("アートテキスト")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* form = new QFormLayout(this);
     m_edit = new QLineEdit;
     m_edit->setObjectName(QStringLiteral("artText"));

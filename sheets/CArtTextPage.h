@@ -17,6 +17,7 @@ class QRadioButton;
 class CArtTextPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 512; // dialog id (its help page)
     explicit CArtTextPage(CArtSheet* sheet);
 
     // The working settings to the controls.

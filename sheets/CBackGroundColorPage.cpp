@@ -4,6 +4,7 @@
 #include "Palette.h"
 
 #include "model/CTxBackGround.h"
+#include "platform/DialogHelp.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ QColor ToQColor(COLORREF c)
 CBackGroundColorPage::CBackGroundColorPage(QWidget* parent)
     : CTxPropertyPage(QStringLiteral("単色"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("backgroundColorPage"));
     const QRect grid = GridRect();
     setMinimumSize(grid.right() + 1 + kLeft, grid.bottom() + 1 + kLeft);

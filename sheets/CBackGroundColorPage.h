@@ -9,6 +9,7 @@
 class CBackGroundColorPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 516; // dialog id (its help page)
     static constexpr int kCell = 16;
     static constexpr int kLeft = 10;
 

@@ -6,6 +6,7 @@
 #include "CGradientStyleGrid.h"
 
 #include "model/CTxBackGround.h"
+#include "platform/DialogHelp.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -33,6 +34,7 @@ PaintStyle FromBytes(const QByteArray& b)
 CBackGroundGradPage::CBackGroundGradPage(QWidget* parent)
     : CTxPropertyPage(QStringLiteral("グラデーション"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("backgroundGradPage"));
     auto* styleLabel = new QLabel(QStringLiteral("スタイル"), this);
     styleLabel->setGeometry(6, 4, 100, 18);

@@ -14,6 +14,7 @@ class QPushButton;
 class CBackGroundGradPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 532; // dialog id (its help page)
     explicit CBackGroundGradPage(QWidget* parent = nullptr);
 
     // The page's gradient (the gradient part of a PaintStyle; fill fields unused).

@@ -7,6 +7,7 @@
 
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
@@ -57,6 +58,7 @@ int CBackGroundStylePage::LevelOfBlurWidth(int width)
 CBackGroundStylePage::CBackGroundStylePage(QWidget* parent)
     : CTxPropertyPage(QStringLiteral("調整"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("backgroundStylePage"));
     auto* blurBox = new QGroupBox(QStringLiteral("背景のフチぼかし"), this);
     blurBox->setGeometry(6, 4, 280, 72);

@@ -16,6 +16,7 @@ class QSpinBox;
 class CBackGroundStylePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 652; // dialog id (its help page)
     explicit CBackGroundStylePage(QWidget* parent = nullptr);
 
     // Blur width of a level (0..3) and the level shown for a stored width (clamped to 0..3).

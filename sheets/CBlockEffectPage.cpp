@@ -3,6 +3,7 @@
 #include "CTxPropertySheet.h"
 
 #include "model/CTxParts.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -33,6 +34,7 @@ void CBlockEffectPage::StoreInto(BlockEffectStyle& effect, int transparency, int
 CBlockEffectPage::CBlockEffectPage(QWidget* parent)
     : CTxPropertyPage(QStringLiteral("ブロック効果"), parent)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
 

@@ -22,6 +22,7 @@ void SwitchAccelerators(CTxPropertyPage* page, int typing);
 class CBlockEffectPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 663; // dialog id (its help page)
     static constexpr int kMaxTransparency = 99;
     static constexpr int kMaxBlurStep = 10;
     static constexpr int kBlurStep = 4;

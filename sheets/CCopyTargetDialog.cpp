@@ -4,6 +4,7 @@
 
 #include "model/CPaperInfo.h"
 #include "platform/CDC.h"
+#include "platform/DialogHelp.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -37,6 +38,7 @@ RECT SheetArea(const QSize& size)
 CCopyTargetDialog::CCopyTargetDialog(ISheetCopySite* site, QWidget* parent)
     : QDialog(parent), m_site(site)
 {
+    AttachDialogHelp(this, nullptr, IDD);
     setWindowTitle(QStringLiteral("名刺の選択"));
     m_picture = new QWidget(this);
     m_picture->setObjectName(QStringLiteral("sheetPicture"));

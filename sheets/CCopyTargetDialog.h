@@ -19,6 +19,7 @@ class QWidget;
 class CCopyTargetDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int IDD = 553; // dialog id (its help page)
     // Marks of the labels.
     enum : int { kNotChosen = 0, kChosen = 1, kCurrent = 2 };
 

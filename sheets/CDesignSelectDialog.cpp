@@ -4,6 +4,7 @@
 #include "model/CTxBackGround.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
@@ -54,6 +55,7 @@ QString Below(const QString& base, const QString& name)
 
 CDesignSelectDialog::CDesignSelectDialog(QWidget* parent) : QWidget(parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("designSelect"));
     resize(280, 440);
     m_categories = new QButtonGroup(this);

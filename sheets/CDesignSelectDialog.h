@@ -25,6 +25,7 @@ class QScrollBar;
 class CDesignSelectDialog : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int IDD = 507; // dialog id (its help page)
     enum Category { kPersonal = 0, kCompany = 1, kUser = 2 };
     enum Orientation { kLandscape = 0, kPortrait = 1 };
 

@@ -1,6 +1,7 @@
 #include "CDibAdjustDialog.h"
 
 #include "CDibSheet.h"
+#include "platform/DialogHelp.h"
 
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ CDibAdjustDialog::CDibAdjustDialog(CDIB* picture, const PictureStyle& style, QWi
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AttachDialogHelp(this, nullptr, 0); // the page's help
 }
 
 void CDibAdjustDialog::SetDialogRunner(std::function<int(CDibAdjustDialog&)> runner)

@@ -6,6 +6,7 @@
 #include "DibPageFields.h"
 
 #include "graphics/CDIB.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -36,6 +37,7 @@ QSlider* ToneSlider(QWidget* parent, int y, const char* name)
 
 CDibBright::CDibBright(QWidget* parent) : CTxPropertyPage(QStringLiteral("明るさ調整"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("dibBrightPage"));
     auto* cLabel = new QLabel(QStringLiteral("コントラスト  弱"), this);
     cLabel->setGeometry(8, 8, 100, 20);

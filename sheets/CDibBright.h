@@ -19,6 +19,7 @@ class QSlider;
 class CDibBright : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 493; // dialog id (its help page)
     static constexpr COLORREF kSepia = 0x4080C0;
 
     explicit CDibBright(QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "DibPageFields.h"
 
 #include "graphics/DieCutShape.h"
+#include "platform/DialogHelp.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -127,6 +128,7 @@ int CDibFrame::CellAt(const QPoint& pt)
 
 CDibFrame::CDibFrame(QWidget* parent) : CTxPropertyPage(QStringLiteral("型抜き"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("dibFramePage"));
     m_grid = new ShapeGrid(this, this);
     m_grid->setObjectName(QStringLiteral("shapeGrid"));

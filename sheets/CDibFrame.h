@@ -17,6 +17,7 @@ class QWidget;
 class CDibFrame : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 494; // dialog id (its help page)
     static constexpr int kShapes = 55;
     static constexpr int kColumns = 8;
     static constexpr int kPitch = 35;

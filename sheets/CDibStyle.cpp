@@ -4,6 +4,7 @@
 #include "CDibPreview.h"
 #include "CDibSheet.h"
 #include "DibPageFields.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -18,6 +19,7 @@ using dibpage::StyleField;
 
 CDibStyle::CDibStyle(QWidget* parent) : CTxPropertyPage(QStringLiteral("枠"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("dibStylePage"));
     m_on = new QRadioButton(QStringLiteral("枠を付ける"), this);
     m_on->setGeometry(8, 6, 120, 20);

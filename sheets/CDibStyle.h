@@ -12,6 +12,7 @@ class QWidget;
 class CDibStyle : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 495; // dialog id (its help page)
     explicit CDibStyle(QWidget* parent = nullptr);
     int IsEditFocused() const override;
 

@@ -4,6 +4,7 @@
 #include "CDibSheet.h"
 #include "CProgramCursors.h"
 #include "DibPageFields.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -64,6 +65,7 @@ private:
 
 CDibTrans::CDibTrans(QWidget* parent) : CTxPropertyPage(QStringLiteral("透明"), parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("dibTransPage"));
     m_on = new QRadioButton(QStringLiteral("指定色を透明にする"), this);
     m_on->setGeometry(8, 6, 150, 20);

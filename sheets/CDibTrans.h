@@ -15,6 +15,7 @@ class QWidget;
 class CDibTrans : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 496; // dialog id (its help page)
     explicit CDibTrans(QWidget* parent = nullptr);
     int IsEditFocused() const override;
 

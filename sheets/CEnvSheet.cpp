@@ -1,6 +1,7 @@
 #include "CEnvSheet.h"
 
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -184,6 +185,7 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     viewLayout->addWidget(grid);
     viewLayout->addWidget(guide);
     viewLayout->addStretch();
+    SetHelpContext(view, kDisplayPageId);
     m_tabs->addTab(view, QStringLiteral("表示"));
 
     // その他: undo depth, printing and start-up switches, the folder of the file dialogs.
@@ -239,6 +241,7 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     otherLayout->addWidget(Heading("デフォルトのフォルダﾞ(&F)", m_c->folder));
     otherLayout->addLayout(folderRow);
     otherLayout->addStretch();
+    SetHelpContext(other, kOtherPageId);
     m_tabs->addTab(other, QStringLiteral("その他"));
 
     // ビットマップ印刷: whether labels are printed as bitmaps, and how finely.
@@ -260,6 +263,7 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     printLayout->addLayout(radios);
     printLayout->addWidget(m_c->printText);
     printLayout->addStretch();
+    SetHelpContext(print, kPrintPageId);
     m_tabs->addTab(print, QStringLiteral("ビットマップ印刷"));
     connect(m_c->normalPrint, &QRadioButton::clicked, this, [this] { UpdatePrintPage(); });
     connect(m_c->finePrint, &QRadioButton::clicked, this, [this] { UpdatePrintPage(); });
@@ -286,6 +290,7 @@ CEnvSheet::CEnvSheet(const QString& caption, QWidget* parent, int firstPage)
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AttachDialogHelp(this, nullptr, 0); // the page's help
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);

@@ -19,6 +19,10 @@ QString GetItemIdListFromPath(const QString& path);
 class CEnvSheet : public QDialog {
     Q_OBJECT
 public:
+    // Dialog ids of the pages (their help pages).
+    static constexpr int kDisplayPageId = 560;
+    static constexpr int kOtherPageId = 561;
+    static constexpr int kPrintPageId = 669;
     CEnvSheet(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
     ~CEnvSheet() override;
 

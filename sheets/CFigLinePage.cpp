@@ -5,6 +5,7 @@
 
 #include "model/CTxBezierParts.h"
 #include "model/CTxPolyParts.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -76,6 +77,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& r)
 CFigLinePage::CFigLinePage(CFigureSheet* sheet)
     : CTxPropertyPage(QStringLiteral("図形")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     setMinimumSize(290, 250);
     MakeLabel(this, QStringLiteral("線種"), QRect(6, 8, 40, 20));
     m_kind = new CLineStyleComboBox(this);

@@ -16,6 +16,7 @@ class QSlider;
 class CFigLinePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 497; // dialog id (its help page)
     explicit CFigLinePage(CFigureSheet* sheet);
 
     // Values from the sheet's records (the controls follow once the page was shown).

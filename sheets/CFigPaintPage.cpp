@@ -4,6 +4,7 @@
 #include "CFigureSheet.h"
 #include "CGradientPicker.h"
 #include "CPaintStyleComboBox.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -14,6 +15,7 @@
 CFigPaintPage::CFigPaintPage(CFigureSheet* sheet)
     : CTxPropertyPage(QStringLiteral("塗り色")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     setMinimumSize(290, 270);
     static const char* const kKinds[4] = {"透明", "色指定", "ﾊﾟﾀｰﾝ", "グラデーション"};
     static const int kX[4] = {6, 62, 0, 130};

@@ -20,6 +20,7 @@ class QRadioButton;
 class CFigPaintPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 631; // dialog id (its help page)
     explicit CFigPaintPage(CFigureSheet* sheet);
 
     void Load(const PaintStyle& paint);

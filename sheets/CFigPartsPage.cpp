@@ -5,12 +5,14 @@
 #include "CFigureSheet.h"
 
 #include "model/CTxParts.h"
+#include "platform/DialogHelp.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
 
 CFigPartsPage::CFigPartsPage(CFigureSheet* sheet)
     : CTxPropertyPage(QStringLiteral("図形部品")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     setMinimumSize(290, 250);
     m_insert = new CBitmapButtonEx(this);
     m_insert->SetText(ResString(42111), 0);

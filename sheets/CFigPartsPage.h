@@ -12,6 +12,7 @@ class CFigureSheet;
 class CFigPartsPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 500; // dialog id (its help page)
     explicit CFigPartsPage(CFigureSheet* sheet);
 
     CFigPartsPopup* Popup() const { return m_popup; }

@@ -1,5 +1,6 @@
 #include "CFigShapePage.h"
 
+#include "platform/DialogHelp.h"
 #include "platform/WinGdi.h"
 
 #include <QButtonGroup>
@@ -89,6 +90,7 @@ void Limit(QLineEdit* e, int lo, int hi)
 CFigShapePage::CFigShapePage(CFigureSheet* sheet)
     : CTxPropertyPage(QStringLiteral("形状")), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     setMinimumSize(290, 250);
     auto* round = new QGroupBox(QStringLiteral("角の丸み(%)"), this);
     round->setGeometry(4, 2, 280, 70);

@@ -17,6 +17,7 @@ class QWidget;
 class CFigShapePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 501; // dialog id (its help page)
     explicit CFigShapePage(CFigureSheet* sheet);
 
     void Load(const CFigureSheet::Records& rec);

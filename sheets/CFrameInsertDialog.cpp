@@ -6,6 +6,7 @@
 #include "carddata/CTxFrameParts.h"
 #include "model/CPersonDataList.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -28,6 +29,7 @@ const char* const kPhoneBookItems[2] = {"電話帳登録(バーコード:ドコ�
 CFrameInsertDialog::CFrameInsertDialog(CFrameSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("流し込み枠"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
 

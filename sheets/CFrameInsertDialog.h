@@ -19,6 +19,7 @@ class QRadioButton;
 class CFrameInsertDialog : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 617; // dialog id (its help page)
     explicit CFrameInsertDialog(CFrameSheet* sheet, QWidget* parent = nullptr);
     ~CFrameInsertDialog() override;
 

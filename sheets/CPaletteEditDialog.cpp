@@ -1,7 +1,7 @@
 #include "CPaletteEditDialog.h"
 
 #include "Palette.h"
-#include "platform/HtmlHelp.h"
+#include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kCell = 16;
-constexpr UINT kDialogId = 531;
 
 const QString kFilter = QStringLiteral("ﾊﾟﾚｯﾄﾌｧｲﾙ (*.PAL *.pal)");
 
@@ -91,7 +90,7 @@ QString PaletteFolder()
 
 CPaletteEditDialog::CPaletteEditDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QString::number(kDialogId));
+    setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("パレットの編集"));
     m_swatches = new PaletteSwatches(this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -107,7 +106,7 @@ CPaletteEditDialog::CPaletteEditDialog(QWidget* parent) : QDialog(parent)
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
+    AttachDialogHelp(this, help, IDD);
     connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(load, &QPushButton::clicked, this, [this] { OnLoad(); });
     connect(reset, &QPushButton::clicked, this, [this] { OnDefault(); });
@@ -194,11 +193,6 @@ void CPaletteEditDialog::OnDefault()
     m_nCount = kPaletteEntries;
     m_nSelected = 0;
     m_swatches->update();
-}
-
-void CPaletteEditDialog::OnHelp()
-{
-    HtmlHelp(DefaultHelpFilePath(), HELP_CONTEXT, HID_BASE_DIALOG + kDialogId);
 }
 
 bool CPaletteEditDialog::ChooseColor(COLORREF initial, COLORREF& chosen)

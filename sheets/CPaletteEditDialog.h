@@ -14,6 +14,7 @@ class QPushButton;
 class CPaletteEditDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int IDD = 531; // dialog id (its help page)
     explicit CPaletteEditDialog(QWidget* parent = nullptr);
 
     static bool IsAvailable() { return true; }
@@ -32,7 +33,6 @@ public:
     void OnLoad();
     void OnSave();
     void OnDefault();
-    void OnHelp();
 
 protected:
     // The colour dialog: true and the colour when the user chose one. Tests replace it.

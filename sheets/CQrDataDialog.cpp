@@ -3,6 +3,7 @@
 #include "CQrCodeSheet.h"
 
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 CQrDataDialog::CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("電話帳データ"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     static const char* const kLabels[kEditCount] = {"名前",     "フリガナ", "TEL1", "TEL2",
                                                     "Eメール1", "Eメール2", "メモ"};
     auto* form = new QFormLayout(this);

@@ -10,6 +10,7 @@ class QLineEdit;
 class CQrDataDialog : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 762; // dialog id (its help page)
     static constexpr int kEditCount = 7;
 
     explicit CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent = nullptr);

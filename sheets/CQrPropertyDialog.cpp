@@ -3,6 +3,7 @@
 #include "CQrCodeSheet.h"
 
 #include "carddata/CTxBarcodeParts.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,6 +30,7 @@ QString CellText(double v)
 CQrPropertyDialog::CQrPropertyDialog(CQrCodeSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("電話帳ＱＲコード"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
 

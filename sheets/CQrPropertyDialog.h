@@ -18,6 +18,7 @@ class QSpinBox;
 class CQrPropertyDialog : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 658; // dialog id (its help page)
     static constexpr double kMinCell = 0.35;
     static constexpr double kMaxCell = 1.00;
 

@@ -4,6 +4,7 @@
 #include "CCopyTargetDialog.h"
 #include "ISheetCopySite.h"
 
+#include "platform/DialogHelp.h"
 #include "res/StringTable.h"
 
 #include <QGridLayout>
@@ -91,6 +92,7 @@ QImage CSheetCopyPanel::ButtonPicture(int id)
 
 CSheetCopyPanel::CSheetCopyPanel(QWidget* parent) : QWidget(parent)
 {
+    SetHelpContext(this, IDD);
     setObjectName(QStringLiteral("sheetCopyPanel"));
     m_copyGroup = new QGroupBox(ResString(42214), this);
     m_copyGroup->setObjectName(QStringLiteral("copyGroup"));

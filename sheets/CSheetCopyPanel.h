@@ -19,6 +19,7 @@ class QPushButton;
 class CSheetCopyPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int IDD = 536; // dialog id (its help page)
     explicit CSheetCopyPanel(QWidget* parent = nullptr);
 
     void SetSite(ISheetCopySite* site) { m_site = site; }

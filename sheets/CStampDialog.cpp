@@ -7,6 +7,7 @@
 #include "model/CFontList.h"
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "platform/Profile.h"
 #include "res/StringTable.h"
 
@@ -54,6 +55,7 @@ QString Sj(const std::string& s)
 CStampDialog::CStampDialog(CStampSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("印鑑の設定"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(4);

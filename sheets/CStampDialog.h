@@ -19,6 +19,7 @@ class QRadioButton;
 class CStampDialog : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 633; // dialog id (its help page)
     // The text box holds at most this many bytes (CP932).
     static constexpr std::size_t kMaxTextBytes = 128;
 

@@ -6,6 +6,7 @@
 #include "TextPageSupport.h"
 
 #include "carddata/FrameTextStyle.h"
+#include "platform/DialogHelp.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -94,6 +95,7 @@ void Insert(FrameTextPaint& p, int part, const QByteArray& v)
 CTextDecoPage::CTextDecoPage(CTextSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("文字色"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     auto* kindBox = new QGroupBox(QStringLiteral("塗り色(&M)"), this);

@@ -16,6 +16,7 @@ class QRadioButton;
 class CTextDecoPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 522; // dialog id (its help page)
     explicit CTextDecoPage(CTextSheet* sheet, QWidget* parent = nullptr);
 
     // Shows the controls of the fill kind (1 colour, 2 pattern, 3 gradient).

@@ -4,6 +4,7 @@
 #include "TextPageSupport.h"
 
 #include "carddata/CTxFrameParts.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,7 @@ using IntMember = std::int32_t FrameTextStyle::*;
 CTextFramePage::CTextFramePage(CTextSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("文字枠"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
 
     auto radios = [this](QGroupBox* box, QBoxLayout* l, QButtonGroup*& group, QRadioButton** out,

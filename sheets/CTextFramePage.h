@@ -14,6 +14,7 @@ class QSpinBox;
 class CTextFramePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 513; // dialog id (its help page)
     explicit CTextFramePage(CTextSheet* sheet, QWidget* parent = nullptr);
 
     // Enables the options for the sheet's field; with fallBack, a justified alignment that

@@ -5,6 +5,7 @@
 #include "TextPageSupport.h"
 
 #include "carddata/FrameTextStyle.h"
+#include "platform/DialogHelp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +21,7 @@ using namespace textpage;
 CTextShadowPage::CTextShadowPage(CTextSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("影"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
     m_on = new QCheckBox(QStringLiteral("影をつける(&S)"), this);
     m_on->setObjectName(QStringLiteral("shadowOn"));

@@ -18,6 +18,7 @@ class QSlider;
 class CTextShadowPage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 523; // dialog id (its help page)
     explicit CTextShadowPage(CTextSheet* sheet, QWidget* parent = nullptr);
 
     // The controls enabled while the shadow is on.

@@ -8,6 +8,7 @@
 #include "model/CFontList.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -44,6 +45,7 @@ void SetFace(char (&face)[32], const QByteArray& value)
 CTextStylePage::CTextStylePage(CTextSheet* sheet, QWidget* parent)
     : CTxPropertyPage(QStringLiteral("文字"), parent), m_sheet(sheet)
 {
+    SetHelpContext(this, IDD);
     auto* grid = new QGridLayout(this);
 
     auto* sizeBox = new QGroupBox(QStringLiteral("文字サイズ(&S)"), this);

@@ -17,6 +17,7 @@ class QRadioButton;
 class CTextStylePage : public CTxPropertyPage {
     Q_OBJECT
 public:
+    static constexpr int IDD = 511; // dialog id (its help page)
     explicit CTextStylePage(CTextSheet* sheet, QWidget* parent = nullptr);
 
     // Size text of a size in 1/10 pt: "14" for 140, "10.5" for 105.

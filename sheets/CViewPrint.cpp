@@ -8,6 +8,7 @@
 #include "platform/CDC.h"
 #include "platform/CPen.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 #include "print/CPaperPreviewFrame.h"
 
 #include <QApplication>
@@ -179,11 +180,13 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_summary->setReadOnly(true);
     m_summary->setFixedHeight(m_summary->fontMetrics().lineSpacing() * 4 + 10);
     form->addRow(m_summary);
+    SetHelpContext(m_settingPage, kSettingPageId);
     m_sheet->addTab(m_settingPage, QStringLiteral("印刷指定"));
 
     // The persons page: the records to print and the copies per person.
     m_persons = new CPersonSelectPanel(nullptr, true);
     m_persons->setObjectName(QStringLiteral("personsPage"));
+    SetHelpContext(m_persons, kPersonsPageId);
     m_sheet->addTab(m_persons, QStringLiteral("流し込み"));
 
     auto* offsets = new QWidget;
@@ -200,6 +203,7 @@ CViewPrint::CViewPrint(QWidget* parent) : CSidePanelView(QStringLiteral("印刷"
     m_preview->setFixedHeight(140);
     m_preview->render = [this](QSize size) { return RenderOffsetPreview(size); };
     offsetForm->addRow(m_preview);
+    SetHelpContext(offsets, kOffsetPageId);
     m_sheet->addTab(offsets, QStringLiteral("位置調整"));
 
     HostWidget(body);

@@ -28,6 +28,11 @@ class CPaperInfo;
 class CViewPrint : public CSidePanelView {
     Q_OBJECT
 public:
+    // Dialog ids of the pages (their help pages).
+    static constexpr int kSettingPageId = 551; // 印刷指定
+    static constexpr int kPersonsPageId = 635; // 流し込み
+    static constexpr int kOffsetPageId = 550;  // 位置調整
+
     explicit CViewPrint(QWidget* parent = nullptr);
 
     // The site the panel reads and writes through; the controls are loaded from it.

@@ -3,6 +3,7 @@
 #include "carddata/CFindStringDialog.h"
 #include "model/CPersonDataList.h"
 #include "platform/Cp932.h"
+#include "platform/DialogHelp.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -367,6 +368,7 @@ CViewSelectPerson::CViewSelectPerson(QWidget* parent)
       m_panel(new CPersonSelectPanel)
 {
     m_panel->setFixedWidth(CSidePanelView::FirstPageSize().width());
+    SetHelpContext(m_panel, CPersonSelectPanel::IDD);
     HostWidget(m_panel);
 }
 

@@ -21,6 +21,7 @@ class QTableWidget;
 class CPersonSelectPanel : public QWidget, public IPersonRowOwner {
     Q_OBJECT
 public:
+    static constexpr int IDD = 650; // dialog id of the panel (its help page)
     // withCopies: the copies-per-person field of the print panel's persons page.
     explicit CPersonSelectPanel(QWidget* parent = nullptr, bool withCopies = false);
     ~CPersonSelectPanel() override;

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -237,47 +236,6 @@ TEST_F(FrameHelp, APageNoBrowserCanShowIsReported)
         // The page was tried, then the contents.
         ASSERT_FALSE(m_opened.isEmpty());
         EXPECT_EQ(m_opened.back(), dir.filePath(QStringLiteral("index.html")));
-    }
-}
-
-TEST(HelpPages, EveryTopicTheProgramOpensHasItsPage)
-{
-    const QDir dir(QStringLiteral(QUORVI_DATA_DIR "/help"));
-    const QString contents = dir.filePath(QStringLiteral("index.html"));
-    ASSERT_TRUE(QFileInfo(contents).isFile());
-    // The main window (F1) and the dialogs with a help key or button.
-    const struct {
-        UINT id;
-        const char* what;
-    } topics[] = {
-        {IDR_MAINFRAME, "main window"},
-        {490, "version information"},
-        {525, "start-up chooser"},
-        {526, "paper search"},
-        {552, "paper selection"},
-        {570, "user-sheet list"},
-        {571, "user-sheet editor"},
-        {636, "card records"},
-        {641, "persons to make cards for"},
-        {651, "find"},
-        {664, "sort"},
-    };
-    for (const auto& t : topics)
-        EXPECT_NE(HtmlHelpPage(contents, HELP_CONTEXT, HID_BASE_DIALOG + t.id), contents) << t.what;
-    EXPECT_NE(HtmlHelpPage(contents, HELP_FINDER, 0), contents);
-    EXPECT_NE(HtmlHelpPage(contents, HELP_SEARCH, 0), contents);
-
-    // Every link between the pages leads to a page.
-    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
-    for (const QString& name : dir.entryList({QStringLiteral("*.html")})) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto it = link.globalMatch(text); it.hasNext();) {
-            const QString target = it.next().captured(1);
-            EXPECT_TRUE(QFileInfo::exists(dir.filePath(target)))
-                << name.toStdString() << " -> " << target.toStdString();
-        }
     }
 }
 

@@ -2,7 +2,9 @@
 // help pages in the program's own window, links between pages and back and forward work there,
 // and no desktop browser is needed.
 #include "FrameTestSupport.h"
+#include "WindowInput.h"
 
+#include "platform/CHelpBrowser.h"
 #include "platform/CHelpWindow.h"
 #include "platform/HtmlHelp.h"
 #include "platform/MessageBox.h"
@@ -117,17 +119,53 @@ TEST_F(HelpViewer, F1ShowsTheTopicInTheProgramsWindowAndLinksBackAndForwardWork)
     ClickAction(viewer->ContentsAction());
     EXPECT_EQ(Shown(), QStringLiteral("index.html"));
 
-    // Searching the page shown selects the words found.
+    // 次を検索 selects the words in the page shown.
     QTest::keyClick(viewer, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(viewer->SearchField()->hasFocus());
     QTest::keyClicks(viewer->SearchField(), QStringLiteral("A4"));
-    QTest::keyClick(viewer->SearchField(), Qt::Key_Return);
+    ClickAction(viewer->FindNextAction());
+    EXPECT_EQ(Shown(), QStringLiteral("index.html"));
     EXPECT_EQ(browser->textCursor().selectedText(), QStringLiteral("A4"));
 
     // A second help command reuses the one window.
     Frame().OnCommand(ID_HELP_FINDER);
     EXPECT_EQ(CHelpWindow::Instance(), viewer);
     EXPECT_EQ(Shown(), QStringLiteral("keywords.html"));
+}
+
+TEST_F(HelpViewer, TheSearchListsThePagesThatHoldTheWordAndOpensThemAtIt)
+{
+    Page("search.html", "検索", "<p>語句を入れてください。</p><!--results-->");
+    Frame().WinHelp(HID_BASE_DIALOG + 0x68, HELP_CONTEXT);
+    CHelpWindow* viewer = CHelpWindow::Instance();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    QTextBrowser* browser = viewer->Browser();
+
+    // A word that only another page holds.
+    QTest::keyClick(viewer, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(viewer->SearchField()->hasFocus());
+    viewer->SearchField()->insert(QStringLiteral("印刷")); // as an input method enters it
+    QTest::keyClick(viewer->SearchField(), Qt::Key_Return);
+    EXPECT_EQ(Shown(), QStringLiteral("search.html"));
+    const QString listed = browser->toPlainText();
+    EXPECT_TRUE(listed.contains(QStringLiteral("詳しい説明"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("カルセトニア３の画面")));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("検索 - ヘルプ"));
+
+    // The page listed opens with the word selected; back returns to the list.
+    ClickLink(browser, QStringLiteral("詳しい説明"));
+    EXPECT_EQ(Shown(), QStringLiteral("detail.html"));
+    EXPECT_TRUE(windowinput::WaitFor(
+        [&] { return browser->textCursor().selectedText() == QStringLiteral("印刷"); }));
+    ClickAction(viewer->BackAction());
+    EXPECT_EQ(Shown(), QStringLiteral("search.html"));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("詳しい説明")));
+
+    // Words no page holds.
+    viewer->SearchField()->setText(QStringLiteral("存在しない語"));
+    QTest::keyClick(viewer->SearchField(), Qt::Key_Return);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("見つかりませんでした")));
 }
 
 TEST_F(HelpViewer, HelpFromAModalDialogCanBeUsedWhileTheDialogIsUp)
