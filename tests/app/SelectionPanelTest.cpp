@@ -1,8 +1,13 @@
 // The side panel follows every change of the selection, also those made by commands rather than
 // by a click on the canvas: a panel never goes on editing a part that is no longer selected (nor
-// one an undo has deleted), and 全体選択 shows the panel of the part selected first.
+// one an undo or a loaded design has deleted), and 全体選択 shows the panel of the part selected
+// first.
 #include "FrameTestSupport.h"
+#include "quorvi_paths.h"
 
+#include "app/CPreviewFileDialog.h"
+#include "graphics/StorableClasses.h"
+#include "model/CTxGroupParts.h"
 #include "res/CommandIds.h"
 #include "sheets/CArtShapePage.h"
 #include "sheets/CArtSheet.h"
@@ -11,8 +16,6 @@
 #include "sheets/CViewArtText.h"
 #include "sheets/CViewFigure.h"
 #include "text/CTxArtTextParts.h"
-
-#include "model/CTxGroupParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +49,7 @@ class SelectionPanel : public FrameFixture {
 protected:
     void SetUp() override
     {
+        RegisterStorableClasses();
         FrameFixture::SetUp();
         Frame().resize(1024, 700);
         Frame().show();
@@ -278,6 +282,28 @@ TEST_F(SelectionPanel, AnUndoLeavesNoPanelOnAPartItDeleted)
     PressKey(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(page->GetSelectedCount(), 1);
     ASSERT_EQ(page->GetSelection().front()->GetPointsBox().left, -400);
+    ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), nullptr);
+    PickShape(kArc);
+}
+
+TEST_F(SelectionPanel, ADesignLoadedIntoTheLabelLeavesThePanelOnNoPartOfTheOldOne)
+{
+    CTxArtTextParts* art = InsertArtText();
+    ASSERT_NE(art, nullptr);
+    ClickOn(art);
+    ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), art);
+
+    // デザインファイルの読み込み: the label's parts are replaced by the design's.
+    CPreviewFileDialog::SetRunner([](CPreviewFileDialog& dialog) {
+        dialog.selectFile(QString::fromUtf8(QUORVI_DATA_DIR) +
+                          QStringLiteral("/Template/名刺/個人/横長/sora.DSF"));
+        return int(QDialog::Accepted);
+    });
+    ChooseFromMenu({"作成(&C)"}, ID_LOAD_DESIGN);
+    CPreviewFileDialog::SetRunner({});
+    ASSERT_GT(page->GetPartsCount(), 0);
+    ASSERT_EQ(page->GetSelectedCount(), 0);
+    ASSERT_NE(ArtPanel(), nullptr);
     ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), nullptr);
     PickShape(kArc);
 }
