@@ -307,3 +307,38 @@ TEST_F(SelectionPanel, ADesignLoadedIntoTheLabelLeavesThePanelOnNoPartOfTheOldOn
     ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), nullptr);
     PickShape(kArc);
 }
+
+TEST_F(SelectionPanel, DeletingAndUndoingLeaveThePanelOnNoFreedPart)
+{
+    CTxArtTextParts* art = InsertArtText();
+    ASSERT_NE(art, nullptr);
+    ClickOn(art);
+    ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), art);
+
+    // Deleted with the key: the panel edits nothing, and a shape picked then reaches no part.
+    PressKey(Qt::Key_Delete);
+    ASSERT_EQ(page->GetPartsCount(), 0);
+    ASSERT_NE(ArtPanel(), nullptr);
+    ASSERT_EQ(ArtPanel()->ArtSheet()->EditedArtText(), nullptr);
+    PickShape(kArc);
+
+    // Undone, redone and undone again: the panel edits the art text brought back each time (a new
+    // copy on the page) and nothing while it is deleted.
+    for (const Qt::Key key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
+        PressKey(key, Qt::ControlModifier);
+        const bool back = key == Qt::Key_Z;
+        ASSERT_EQ(page->GetPartsCount(), back ? 1 : 0);
+        CTxArtTextParts* edited = ArtPanel()->ArtSheet()->EditedArtText();
+        if (!back) {
+            ASSERT_EQ(edited, nullptr);
+            PickShape(kArc);
+            continue;
+        }
+        ASSERT_NE(edited, nullptr);
+        ASSERT_TRUE(OnPage(page, edited));
+    }
+    CTxArtTextParts* restored = ArtPanel()->ArtSheet()->EditedArtText();
+    const ArtTextSettings plain = restored->GetSettings();
+    PickShape(kArc);
+    EXPECT_FALSE(SameSettings(restored->GetSettings(), plain));
+}
