@@ -246,8 +246,11 @@ int CQuorvi3Doc::LoadDesignIntoLabel(const QString& path)
         }
     }
     FitBackgrounds();
-    if (view)
+    if (view) {
         view->UpdateScrollSizes(0, nullptr);
+        // The label's old parts are gone: the side panel no longer edits any of them.
+        view->RefreshSelection();
+    }
     UpdateAllViews(nullptr, 0, nullptr);
     m_pCanvasView->InvalidateCanvas(true);
     return 1;

@@ -454,8 +454,8 @@ void CQuorvi3View::OnUpdate(LPARAM hint, CObject* part)
     if (hint == 3) {
         if (m_pCurrentPage)
             RefreshSelection();
-        SyncSidePanel();
-        emit ViewStateChanged();
+        else
+            emit ViewStateChanged();
         return;
     }
     RepaintAll();

@@ -371,9 +371,12 @@ public:
     void ToggleLayer(int layer);
     // Appends the guides stored in the settings (the lists are emptied first).
     void LoadGuides();
-    // The side panel and point editing follow the selection.
+    // The side panel and point editing follow the selection. Every change of the selection that
+    // the select tool does not announce ends here (directly or through update hint 3), so that no
+    // panel goes on editing a part that is no longer selected.
     void RefreshSelection();
-    // Shows the side panel of the selected part's kind and hands it the part.
+    // Shows the side panel of the selected part's kind and hands it the part (nothing in sheet
+    // mode).
     void SyncSidePanel();
     // The side panel of a new or opened document: the photo panel for a photo card, else the
     // design panel.

@@ -143,6 +143,7 @@ void CQuorvi3View::SelectAll()
     const auto& parts = m_pCurrentPage->GetPartsList();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
         m_pCurrentPage->Select(*it, 0);
+    RefreshSelection();
     RepaintAll();
 }
 
@@ -151,6 +152,7 @@ void CQuorvi3View::SelectNone()
     if (m_bSheetMode || !m_pCurrentPage)
         return;
     m_pCurrentPage->Deselect(nullptr);
+    RefreshSelection();
     RepaintAll();
 }
 
@@ -460,6 +462,7 @@ void CQuorvi3View::GroupSelection()
         group->Ungroup(m_pCurrentPage);
         ShowMessageBox(QStringLiteral("グループ化できませんでした。"), MB_OK, 42041);
     }
+    RefreshSelection();
     SetModified();
     RepaintAll();
 }
@@ -477,6 +480,7 @@ void CQuorvi3View::Ungroup()
         m_pCurrentPage->Deselect(group);
         group->Ungroup(m_pCurrentPage);
     }
+    RefreshSelection();
     SetModified();
     RepaintAll();
 }

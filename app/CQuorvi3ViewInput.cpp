@@ -498,7 +498,7 @@ void CQuorvi3View::OnEditUndo()
         return;
     AbandonToolDrag();
     m_pSite->Undo();
-    SyncSidePanel();
+    RefreshSelection();
     RepaintAll();
     emit ViewStateChanged();
 }
@@ -509,7 +509,7 @@ void CQuorvi3View::OnEditRedo()
         return;
     AbandonToolDrag();
     m_pSite->Redo();
-    SyncSidePanel();
+    RefreshSelection();
     RepaintAll();
     emit ViewStateChanged();
 }

@@ -93,6 +93,8 @@ void CQuorvi3View::ToggleSide()
     if (CTxPage* page = m_pDoc->SwitchSide(m_bFront, m_pCurrentPage))
         m_pCurrentPage = page;
     m_pSite->ClearUndo();
+    // The side panel follows the selection of the face now shown: it edits no part of the other.
+    RefreshSelection();
     if (CMainFrame* frame = FrameOf(this))
         frame->SetSideButtonImage(m_bFront);
     LoadDeskColour(m_bFront);
@@ -104,8 +106,8 @@ void CQuorvi3View::ToggleSide()
 
 void CQuorvi3View::ToggleLayer(int layer)
 {
-    // Hiding a layer drops its parts from the selection; the snapshots then no longer match
-    // what can be edited, so the undo lists go.
+    // Hiding a layer drops its parts from the selection (the side panel follows); the snapshots
+    // then no longer match what can be edited, so the undo lists go.
     auto deselect = [this](bool frames) {
         if (!m_pCurrentPage)
             return;
@@ -117,6 +119,7 @@ void CQuorvi3View::ToggleLayer(int layer)
                 m_pCurrentPage->Deselect(part);
         }
         ClearUndo();
+        RefreshSelection();
     };
     switch (layer) {
     case 0:
@@ -191,6 +194,7 @@ void CQuorvi3View::RefreshSelection()
 {
     if (!m_bSheetMode && (!m_pCurrentPage || m_pCurrentPage->GetSelectedCount() == 0))
         m_bPointEdit = 0;
+    SyncSidePanel();
     emit ViewStateChanged();
 }
 

@@ -30,8 +30,10 @@ void CQuorvi3View::SyncSidePanel()
     if (!frame || m_bSheetMode || !m_pCurrentPage)
         return;
     CSidePanelView* shown = frame->GetPanelView();
+    // The panel follows the part selected first of those still selected (the selection's tail):
+    // adding parts with Shift, or selecting all, keeps it on the part the user began with.
     CTxParts* p =
-        m_pCurrentPage->GetSelection().empty() ? nullptr : m_pCurrentPage->GetSelection().front();
+        m_pCurrentPage->GetSelection().empty() ? nullptr : m_pCurrentPage->GetSelection().back();
     auto* image = dynamic_cast<CTxImageParts*>(p);
     if ((!p || (image && image->IsDecorativeFrame())) && dynamic_cast<CViewPhoto*>(shown))
         p = GetFrameImageParts();
@@ -46,12 +48,14 @@ void CQuorvi3View::SyncSidePanel()
             shown->OnSelectionChanged(p);
     };
 
+    // The panels whose sheets edit the selected parts.
+    const bool editsParts = dynamic_cast<CViewText*>(shown) || dynamic_cast<CViewArtText*>(shown) ||
+        dynamic_cast<CViewFrame*>(shown) || dynamic_cast<CViewFigure*>(shown) ||
+        dynamic_cast<CViewImage*>(shown) || dynamic_cast<CViewStamp*>(shown) ||
+        dynamic_cast<CViewQrCode*>(shown);
+
     if (!p) {
-        if (dynamic_cast<CViewText*>(shown) || dynamic_cast<CViewArtText*>(shown) ||
-            dynamic_cast<CViewFrame*>(shown) || dynamic_cast<CViewFigure*>(shown) ||
-            dynamic_cast<CViewImage*>(shown) || dynamic_cast<CViewStamp*>(shown) ||
-            dynamic_cast<CViewPhoto*>(shown) || dynamic_cast<CViewQrCode*>(shown) ||
-            dynamic_cast<CViewDesign*>(shown))
+        if (editsParts || dynamic_cast<CViewPhoto*>(shown) || dynamic_cast<CViewDesign*>(shown))
             shown->OnSelectionChanged(nullptr);
         return;
     }
@@ -76,6 +80,10 @@ void CQuorvi3View::SyncSidePanel()
         }
     } else if (dynamic_cast<CTxStampParts*>(p)) {
         route(dynamic_cast<CViewStamp*>(shown), CMainFrame::EPanel::Stamp);
+    } else if (editsParts) {
+        // Any other kind (text, barcodes, numbering, groups, embedded objects): the panel stays
+        // and keeps the values it shows, but stops editing the part it had. That part is no
+        // longer the one the user works on, and an undo may delete it.
+        shown->OnSelectionChanged(p);
     }
-    // Any other kind (text, barcodes, numbering, groups, embedded objects): the panel stays.
 }

@@ -43,8 +43,9 @@ public:
     void SetSite(ISheetSite* site);
     ISheetSite* Site() const { return m_site; }
 
-    // The selection of the canvas changed: part is the first selected part or null. Passed to
-    // the hosted sheet; answers 1 when the panel hosts one.
+    // The selection of the canvas changed: part is the part selected first of those selected,
+    // or null. Passed to the hosted sheet, which edits it when it is of its kind and otherwise
+    // edits nothing; answers 1 when the panel hosts a sheet.
     virtual int OnSelectionChanged(CTxParts* part);
     // 1 when one of the panel's edit boxes has the focus.
     virtual int IsEditFocused() const;
