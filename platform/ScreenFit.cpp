@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -146,9 +147,13 @@ int FitWindowToScreen(QWidget* window)
     if (avail.isEmpty())
         return 0;
     int wrapped = 0;
+    // A message box sizes itself to the screen as it shows (its text wraps, even inside a long
+    // path) and its buttons are its own: it is only kept on the screen.
+    const bool sizesItself = qobject_cast<QMessageBox*>(window) != nullptr;
     const QSize least =
         window->layout() ? window->layout()->totalMinimumSize() : window->minimumSize();
-    if ((least.width() > avail.width() || least.height() > avail.height() ||
+    if (!sizesItself &&
+        (least.width() > avail.width() || least.height() > avail.height() ||
          window->width() > avail.width() || window->height() > avail.height()) &&
         !window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
                                          Qt::FindDirectChildrenOnly)) {

@@ -5,6 +5,8 @@
 
 #include "app/QuorviMain.h"
 
+#include "PhotoCdFixture.h"
+#include "SaneTestConfig.h"
 #include "app/CQuorvi3Doc.h"
 #include "app/CQuorvi3View.h"
 #include "carddata/CCsvAssignDialog.h"
@@ -13,6 +15,7 @@
 #include "catalog/CPhotoCDDialog.h"
 #include "catalog/CScanSettingsDialog.h"
 #include "catalog/CScanSourceDialog.h"
+#include "catalog/CTwainClient.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxImageItem.h"
@@ -20,18 +23,24 @@
 #include "platform/CWaitDialog.h"
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "print/CGuideLineDialog.h"
 #include "print/CPaperByMakerDialog.h"
+#include "print/CPrintSetupDlg.h"
+#include "print/PrivateCupsServer.h"
 #include "res/CommandIds.h"
 #include "sheets/CDibAdjustDialog.h"
 #include "sheets/CFigureSheet.h"
 #include "sheets/CGradientDetailDialog.h"
 #include "sheets/CViewFigure.h"
+#include "sheets/CViewImage.h"
 
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,6 +53,8 @@ protected:
         // command below.
         CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("NotSelectForm"), 1);
         app.SetModalHook([](QDialog& d) { return d.exec(); });
+        // The messages show as well, and are checked as every other window.
+        CMessageBoxScript::ShowWithoutScreen(true);
         for (const char* name : {"山田太郎", "鈴木花子"}) {
             auto r = std::make_unique<CPersonRecord>();
             r->names[0][0] = cp932::FromUtf8(name);
@@ -232,6 +243,170 @@ TEST_F(DialogFit, PaperDialogsAndUserSheets)
               (QStringList{"CStartChooserDialog", "CPaperSelectDialog", "CPaperSearchDialog",
                            "CPaperInfoDialog", "CUserSheetListDialog", "CUserSheetEditDialog",
                            "CPrintSetupDlg"}));
+    ExpectFits();
+}
+
+// The field assignment of a card-record import, through the editor's import button and the file
+// chooser.
+TEST_F(DialogFit, CardRecordImportThroughTheFileChooser)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("cards.csv"));
+    WriteFile(csv,
+              QByteArray::fromStdString(cp932::FromUtf8("氏名,会社名,住所,電話番号\r\n"
+                                                        "山田太郎,山田商店,東京都,03-1234\r\n")));
+    CMainFrame& frame = Start();
+    watch.Then("CPersonDataDialog",
+               [](QWidget* w) { ClickControl(FindButton(w, QStringLiteral("データ読み込み"))); });
+    watch.Then("QFileDialog", [csv](QWidget* w) { ChooseFile(w, csv); });
+    Run(frame, ID_CARD_RECORDS);
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CPersonDataDialog", "QFileDialog",
+                           "CCsvAssignDialog"}));
+    ExpectFits();
+}
+
+// The print setup as each kind of queue shows it, and the queue's options through its properties
+// button: a queue of a few options and one of a screenful and more.
+TEST_F(DialogFit, PrintSetupOfEveryQueueKindAndItsOptions)
+{
+    PrivateCupsServer server;
+    const QString why = server.Start();
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no private CUPS server: " << why.toStdString();
+    // Forty more options, their texts as long as drivers make them.
+    QByteArray ppd = QByteArray(kCupsTestPpd).replace("@FILTER@", "/bin/cat");
+    QByteArray more;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray key = "Option" + QByteArray::number(i);
+        more += "*OpenUI *" + key + "/Adjustment of the printed colours number " +
+            QByteArray::number(i) + ": PickOne\n*Default" + key + ": Off\n*" + key +
+            " Off/Off: \"\"\n*" + key + " On/On, with the vivid photo colours: \"\"\n*CloseUI: *" +
+            key + "\n";
+    }
+    ppd.replace("*DefaultFont:", more + "*DefaultFont:");
+    const QString root = QFileInfo(server.Out()).path();
+    WriteFile(root + QStringLiteral("/many.ppd"), ppd);
+    ASSERT_TRUE(server.AddQueue(QStringLiteral("many"), QStringLiteral("many.ppd")).isEmpty());
+    ASSERT_TRUE(server.AddQueue(QStringLiteral("canon"), QStringLiteral("canon.ppd")).isEmpty());
+    ASSERT_TRUE(server.AddQueue(QStringLiteral("plain"), QStringLiteral("plain.ppd")).isEmpty());
+
+    CMainFrame& frame = Start();
+    watch.Then("CPrintSetupDlg", [this](QWidget* w) {
+        auto* dlg = static_cast<CPrintSetupDlg*>(w);
+        for (const char* queue : {"q", "canon", "plain", "many"}) {
+            dlg->SelectPrinter(QString::fromLatin1(queue));
+            QApplication::processEvents();
+            ASSERT_EQ(dlg->m_printerBox->currentText(), QString::fromLatin1(queue));
+            watch.Check(w, QStringLiteral("CPrintSetupDlg %1").arg(QString::fromLatin1(queue)));
+            ClickControl(dlg->m_properties);
+        }
+    });
+    Run(frame, ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CPrintSetupDlg", "CPrinterOptionsDlg",
+                           "CPrinterOptionsDlg", "CPrinterOptionsDlg", "CPrinterOptionsDlg"}));
+    ExpectFits();
+}
+
+// The scanner's choice (TWAIN setup), its settings and its progress (the image panel's TWAIN
+// button), on SANE's test scanners.
+TEST_F(DialogFit, ScannerChoiceSettingsAndProgress)
+{
+    ScopedSaneConfig sane(true);
+    if (!CTwainClient::IsTwainAvailable())
+        GTEST_SKIP() << "the SANE test backend cannot be loaded here";
+    CMainFrame& frame = Start();
+    Run(frame, ID_TWAIN_SETUP);
+    Run(frame, ID_PANEL_IMAGE);
+    auto* panel = dynamic_cast<CViewImage*>(frame.GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    watch.Then("CScanSettingsDialog",
+               [](QWidget* w) { ClickControl(FindButton(w, QStringLiteral("スキャン"))); });
+    ClickControl(panel->TwainButton());
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CScanSourceDialog", "CScanSettingsDialog",
+                           "QProgressDialog"}));
+    ExpectFits();
+}
+
+// The picture file chooser with its preview, and the Photo CD choices when a Photo CD image is
+// chosen there.
+TEST_F(DialogFit, PictureChooserAndPhotoCdChoices)
+{
+    QTemporaryDir dir;
+    const QString pcd = dir.filePath(QStringLiteral("img0001.pcd"));
+    ASSERT_TRUE(PhotoCdFixture().Write(pcd));
+    CMainFrame& frame = Start();
+    watch.Then("CPreviewFileDialog", [pcd](QWidget* w) { ChooseFile(w, pcd); });
+    Run(frame, ID_INSERT_PICTURE);
+    // Cancelled: the picture is not read, and the user is told so.
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CPreviewFileDialog", "CPhotoCDDialog",
+                           "QMessageBox"}));
+    ExpectFits();
+}
+
+// The question before a saved design replaces one of the same name in the folder chosen.
+TEST_F(DialogFit, OverwriteQuestionWhenSavingUserDesigns)
+{
+    QTemporaryDir target;
+    // The longest name a design is saved under: fifty double-byte characters.
+    const QString design = QStringLiteral("TempUser/横長/%1.DSF")
+                               .arg(QStringLiteral("春夏秋冬の名刺").repeated(7) + "名");
+    WriteFile(QDir(CProgramFolder::UserDir()).filePath(design), "new");
+    WriteFile(QDir(target.path()).filePath(design), "old");
+    app.folders.push_back(target.path()); // the folder the user chooses
+    CMainFrame& frame = Start();
+    Run(frame, ID_SAVE_USER_DESIGNS);
+    EXPECT_EQ(watch.seen, (QStringList{"CStartChooserDialog", "COverwriteDialog"}));
+    ExpectFits();
+}
+
+// The longest messages: a damaged card-record file at start, the refusal to print a card of
+// card records for nobody, and a help file missing from a folder of a long name.
+TEST_F(DialogFit, LongestMessages)
+{
+    // The program's files in a folder of a long name, without the help.
+    QTemporaryDir dir;
+    const QString program = dir.filePath(
+        QStringLiteral("カルセトニア３のプログラムとその説明書のフォルダ/").repeated(6));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QDir data(CProgramFolder::ProgramDir());
+    for (const QString& name : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("help")) {
+            ASSERT_TRUE(QFile::link(data.filePath(name), QDir(program).filePath(name)));
+        }
+    }
+    CProgramFolder::SetProgramDir(program);
+    WriteFile(QDir(CProgramFolder::UserDir()).filePath(QStringLiteral("QUORVI.PFD")),
+              QByteArray(300, '\x7f'));
+    watch.Then("CStartChooserDialog",
+               [](QWidget* w) { static_cast<CStartChooserDialog*>(w)->RunSpot(1); });
+    watch.Then("CCardPersonDialog", [](QWidget* w) {
+        auto* table = w->findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        QWidget* port = table->viewport();
+        windowinput::ClickInWindow(
+            w, port->mapTo(w, table->visualRect(table->model()->index(0, 0)).center()));
+        ClickControl(FindButton(w, QStringLiteral("OK")));
+    });
+    ASSERT_EQ(app.InitInstance({}), 1) << watch.seen.join(',').toStdString();
+    CMainFrame& frame = *app.GetMainFrame();
+    // The person chosen for the card is taken back in the persons panel.
+    Run(frame, ID_PANEL_SELECT_PERSON);
+    ClickControl(frame.GetPanelView()->findChild<QWidget*>(QStringLiteral("severalPersons")));
+    ClickControl(frame.GetPanelView()->findChild<QWidget*>(QStringLiteral("clearAll")));
+    Run(frame, ID_PANEL_PRINT);
+    ClickControl(frame.GetPanelView()->findChild<QWidget*>(QStringLiteral("printButton")));
+    Run(frame, ID_HELP_FINDER);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 3u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("QUORVI.PFD")));
+    EXPECT_EQ(CMessageBoxScript::History()[1].id, 42252u);
+    EXPECT_TRUE(CMessageBoxScript::History()[2].text.startsWith(QStringLiteral("Not Exist")));
+    EXPECT_EQ(watch.seen,
+              (QStringList{"QMessageBox", "CStartChooserDialog", "CCardPersonDialog", "QMessageBox",
+                           "QMessageBox"}));
     ExpectFits();
 }
 

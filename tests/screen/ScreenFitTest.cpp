@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -57,6 +58,14 @@ TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
              return d;
          },
          nullptr, true},
+        {"a message of a path longer than the screen is wide",
+         [] {
+             return new QMessageBox(
+                 QMessageBox::Warning, QStringLiteral("カルセトニア３"),
+                 QStringLiteral("File Path [ %1 ]").arg(QStringLiteral("/フォルダ").repeated(120)),
+                 QMessageBox::Ok);
+         },
+         nullptr, false},
         {"grows while shown", [] { return RowsDialog(3); },
          [](QDialog& d) {
              for (int i = 0; i < 40; ++i)

@@ -11,8 +11,10 @@
 #include "app/CStartChooserDialog.h"
 #include "platform/Profile.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -84,6 +86,20 @@ private:
         }
         if (name == QLatin1String("CWaitDialog") || !w->isVisible())
             return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            // Answered as the user answers: its escape button, else its only one.
+            QAbstractButton* answer = box->escapeButton();
+            if (!answer && box->buttons().size() == 1)
+                answer = box->buttons().front();
+            if (answer) {
+                QPointer<QWidget> p(w);
+                windowinput::Click(answer);
+                if (!p || !p->isVisible())
+                    return;
+                faults << QStringLiteral("%1: its answer %2 does not close it")
+                              .arg(name, layoutcheck::Name(answer));
+            }
+        }
         if (auto* d = qobject_cast<QDialog*>(w))
             d->reject();
         else
@@ -131,4 +147,18 @@ T* FindButton(QWidget* root, const QString& text)
             return b;
     }
     return nullptr;
+}
+
+// A file picked in a file chooser as the user picks one: its path typed into the name box and
+// Enter pressed.
+inline void ChooseFile(QWidget* chooser, const QString& path)
+{
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    for (const QChar c : path)
+        windowinput::Key(name, Qt::Key_unknown, QString(c));
+    windowinput::Key(name, Qt::Key_Return);
+    QApplication::processEvents();
 }
