@@ -9,32 +9,27 @@
 #include "SaneTestConfig.h"
 #include "app/CQuorvi3Doc.h"
 #include "app/CQuorvi3View.h"
-#include "carddata/CCsvAssignDialog.h"
 #include "carddata/CPersonDataDialog.h"
-#include "catalog/COverwriteDialog.h"
-#include "catalog/CPhotoCDDialog.h"
-#include "catalog/CScanSettingsDialog.h"
-#include "catalog/CScanSourceDialog.h"
+#include "carddata/CTxFrameParts.h"
+#include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CTwainClient.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxFigParts.h"
-#include "model/CTxImageItem.h"
 #include "model/CTxPage.h"
-#include "platform/CWaitDialog.h"
 #include "platform/Cp932.h"
-#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "print/CGuideLineDialog.h"
-#include "print/CPaperByMakerDialog.h"
 #include "print/CPrintSetupDlg.h"
 #include "print/PrivateCupsServer.h"
 #include "res/CommandIds.h"
-#include "sheets/CDibAdjustDialog.h"
+#include "sheets/CBackGroundSheet.h"
 #include "sheets/CFigureSheet.h"
 #include "sheets/CGradientDetailDialog.h"
 #include "sheets/CViewFigure.h"
 #include "sheets/CViewImage.h"
+#include "text/CTxArtTextParts.h"
+#include "text/CTxStampParts.h"
 
 #include <QMenu>
 #include <QRadioButton>
@@ -100,6 +95,20 @@ protected:
         frame.UpdateCommandUI();
     }
 
+    // The canvas menu's properties command on the one part chosen.
+    void OpenProperties(CMainFrame& frame)
+    {
+        std::unique_ptr<QMenu> menu(frame.GetCanvasView()->CreateContextMenu(&frame));
+        QAction* properties = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toUInt() == ID_PROPERTIES)
+                properties = a;
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(properties->isEnabled());
+        properties->trigger();
+        QApplication::processEvents();
+    }
+
     void ExpectFits()
     {
         EXPECT_TRUE(watch.faults.isEmpty()) << watch.faults.join('\n').toStdString();
@@ -118,22 +127,18 @@ TEST_F(DialogFit, MenuCommandsDialogs)
     SelectAFigure(frame);
     const UINT commands[] = {ID_APP_ABOUT,       ID_GRID_SETTINGS, ID_TOOL_ENVIRONMENT,
                              ID_TOOL_PALETTE,    ID_PAPER_SETUP,   ID_FILE_PRINT_SETUP,
-                             ID_DESIGN_REGISTER, ID_ARRANGE_ALIGN};
+                             ID_DESIGN_REGISTER, ID_ARRANGE_ALIGN, ID_LOAD_DESIGN};
+    // The palette's colour chooser, from its change button.
+    watch.Then("CPaletteEditDialog",
+               [](QWidget* w) { ClickControl(FindButton(w, QStringLiteral("変更"))); });
     for (UINT id : commands)
         Run(frame, id);
-    // The part's position sheet, from the canvas's menu.
-    std::unique_ptr<QMenu> menu(frame.GetCanvasView()->CreateContextMenu(&frame));
-    QAction* properties = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->data().toUInt() == ID_PROPERTIES)
-            properties = a;
-    ASSERT_NE(properties, nullptr);
-    ASSERT_TRUE(properties->isEnabled());
-    properties->trigger();
-    EXPECT_EQ(watch.seen,
-              (QStringList{"CStartChooserDialog", "CAboutDlg", "CGridDialog", "CEnvSheet",
-                           "CPaletteEditDialog", "CPaperSelectDialog", "CPrintSetupDlg",
-                           "CDesignRegistDialog", "CAlignDialog", "QDialog 図形"}));
+    OpenProperties(frame); // the part's position sheet
+    EXPECT_EQ(
+        watch.seen,
+        (QStringList{"CStartChooserDialog", "CAboutDlg", "CGridDialog", "CEnvSheet",
+                     "CPaletteEditDialog", "QColorDialog", "CPaperSelectDialog", "CPrintSetupDlg",
+                     "CDesignRegistDialog", "CAlignDialog", "CPreviewFileDialog", "QDialog 図形"}));
     ExpectFits();
 }
 
@@ -247,22 +252,27 @@ TEST_F(DialogFit, PaperDialogsAndUserSheets)
 }
 
 // The field assignment of a card-record import, through the editor's import button and the file
-// chooser.
+// chooser; a file that is no text is refused with a message first.
 TEST_F(DialogFit, CardRecordImportThroughTheFileChooser)
 {
     QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.csv"));
+    WriteFile(damaged, QByteArray("name,company\r\nA\0B,C\r\n", 20));
     const QString csv = dir.filePath(QStringLiteral("cards.csv"));
     WriteFile(csv,
               QByteArray::fromStdString(cp932::FromUtf8("氏名,会社名,住所,電話番号\r\n"
                                                         "山田太郎,山田商店,東京都,03-1234\r\n")));
     CMainFrame& frame = Start();
-    watch.Then("CPersonDataDialog",
-               [](QWidget* w) { ClickControl(FindButton(w, QStringLiteral("データ読み込み"))); });
+    watch.Then("CPersonDataDialog", [](QWidget* w) {
+        ClickControl(FindButton(w, QStringLiteral("データ読み込み")));
+        ClickControl(FindButton(w, QStringLiteral("データ読み込み")));
+    });
+    watch.Then("QFileDialog", [damaged](QWidget* w) { ChooseFile(w, damaged); });
     watch.Then("QFileDialog", [csv](QWidget* w) { ChooseFile(w, csv); });
     Run(frame, ID_CARD_RECORDS);
     EXPECT_EQ(watch.seen,
-              (QStringList{"CStartChooserDialog", "CPersonDataDialog", "QFileDialog",
-                           "CCsvAssignDialog"}));
+              (QStringList{"CStartChooserDialog", "CPersonDataDialog", "QFileDialog", "QMessageBox",
+                           "QFileDialog", "CCsvAssignDialog"}));
     ExpectFits();
 }
 
@@ -363,6 +373,102 @@ TEST_F(DialogFit, OverwriteQuestionWhenSavingUserDesigns)
     ExpectFits();
 }
 
+// The background's and the picture's sheets holding a picture, the picture adjustment of the
+// background, and the picture's position sheet from the canvas's menu.
+TEST_F(DialogFit, PictureSheetsAndTheirDialogs)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("sky.png"));
+    QImage sky(300, 200, QImage::Format_RGB32);
+    sky.fill(0xFF80C0FF);
+    ASSERT_TRUE(sky.save(png));
+    CMainFrame& frame = Start();
+
+    Run(frame, ID_PANEL_BACKGROUND);
+    auto* background = dynamic_cast<CBackGroundCataloguePanel*>(frame.GetPanelView());
+    ASSERT_NE(background, nullptr);
+    // The picture chosen on the catalogue's file page.
+    ASSERT_EQ(background->BackGroundSheet()->ApplyFile(png), 1);
+    QApplication::processEvents();
+    watch.Check(background, QStringLiteral("background panel with a picture"));
+    ClickTab(background->BackGroundSheet()->TabControl(), QStringLiteral("調整"));
+    ClickControl(background->findChild<QWidget*>(QStringLiteral("adjustPicture")));
+
+    watch.Then("CPreviewFileDialog", [png](QWidget* w) { ChooseFile(w, png); });
+    Run(frame, ID_INSERT_PICTURE);
+    ASSERT_EQ(frame.GetCanvasView()->GetCurrentPage()->GetSelectedCount(), 1);
+    Run(frame, ID_PANEL_IMAGE);
+    QApplication::processEvents();
+    watch.Check(frame.GetPanelView(), QStringLiteral("image panel with a picture chosen"));
+    OpenProperties(frame);
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CDibAdjustDialog", "CPreviewFileDialog",
+                           "QDialog イメージ"}));
+    ExpectFits();
+}
+
+// The position sheet of each kind of part that has one, from the canvas's menu: its size or its
+// angle is not editable for some, and a group takes it from its members.
+TEST_F(DialogFit, PositionSheetOfEveryPartKind)
+{
+    CMainFrame& frame = Start();
+    CQuorvi3View* view = frame.GetCanvasView();
+    CTxPage* page = view->GetCurrentPage();
+    const std::pair<const char*, std::function<CTxRectParts*()>> kinds[] = {
+        {"アートテキスト", [] { return new CTxArtTextParts; }},
+        {"文字",
+         [] {
+             return new CTxFrameParts(DRect{-100, -40, 100, 40});
+         }},
+        {"印鑑", [] { return new CTxStampParts; }},
+    };
+    QStringList expected{"CStartChooserDialog"};
+    for (const auto& [title, make] : kinds) {
+        CTxRectParts* part = make();
+        part->SetRect(DRect{-100, -60, 100, 60});
+        page->AddParts(part);
+        view->SelectNone();
+        page->Select(part, 0);
+        OpenProperties(frame);
+        expected << QStringLiteral("QDialog ") + QString::fromUtf8(title);
+    }
+    // Everything grouped by its command.
+    view->SelectAll();
+    Run(frame, ID_ARRANGE_GROUP);
+    ASSERT_EQ(page->GetSelectedCount(), 1);
+    OpenProperties(frame);
+    expected << QStringLiteral("QDialog グループ");
+    EXPECT_EQ(watch.seen, expected);
+    ExpectFits();
+}
+
+// Printing into a PDF file: the file chooser, the wait window while the sheets print and the
+// report of where the file went.
+TEST_F(DialogFit, PrintingIntoAFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("印刷した名刺のファイル/").repeated(4));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CMainFrame& frame = Start();
+    watch.Then("CPrintSetupDlg", [](QWidget* w) {
+        auto* dlg = static_cast<CPrintSetupDlg*>(w);
+        dlg->SelectPrinter(CPrintSetupDlg::PdfPrinterName());
+        ClickControl(FindButton(w, QStringLiteral("OK")));
+    });
+    Run(frame, ID_FILE_PRINT_SETUP);
+    Run(frame, ID_PANEL_PRINT);
+    watch.Then("QFileDialog", [folder](QWidget* w) {
+        ChooseFile(w, QDir(folder).filePath(QStringLiteral("名刺.pdf")));
+    });
+    ClickControl(frame.GetPanelView()->findChild<QWidget*>(QStringLiteral("printButton")));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("名刺.pdf"))));
+    watch.seen.removeDuplicates(); // the wait window shows again as the sheets print
+    EXPECT_EQ(watch.seen,
+              (QStringList{"CStartChooserDialog", "CPrintSetupDlg", "QFileDialog", "CWaitDialog",
+                           "QMessageBox"}));
+    ExpectFits();
+}
+
 // The longest messages: a damaged card-record file at start, the refusal to print a card of
 // card records for nobody, and a help file missing from a folder of a long name.
 TEST_F(DialogFit, LongestMessages)
@@ -410,32 +516,12 @@ TEST_F(DialogFit, LongestMessages)
     ExpectFits();
 }
 
-// Dialogs whose way in needs a device, a file chooser or an older file here: shown as they are.
-TEST_F(DialogFit, DialogsOpenedFromDevicesAndFiles)
+// The guide lines of a user sheet: the user-sheet editor hides their button whenever it opens,
+// so no user reaches them; the dialog is shown as it is.
+TEST_F(DialogFit, GuideLinesOfAUserSheet)
 {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(0xFF336699);
-    auto picture = std::make_unique<CTxImageItem>();
-    CGlobalMem dib = PackedDibFromImage(image);
-    CsvSource source; // the assignment dialog reads it while shown
-    source.records = {"name,company", "A,B"};
-    ASSERT_EQ(picture->AttachDIB(dib), 1);
-    const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
-        {"overwrite", [] { return new COverwriteDialog; }},
-        {"scan source", [] { return new CScanSourceDialog; }},
-        {"scan settings", [] { return new CScanSettingsDialog; }},
-        {"photo cd", [] { return new CPhotoCDDialog; }},
-        {"paper by maker", [] { return new CPaperByMakerDialog; }},
-        {"guide lines", [] { return new CGuideLineDialog; }},
-        {"wait", [] { return new CWaitDialog; }},
-        {"csv assignment", [&source] { return new CCsvAssignDialog(source); }},
-        {"picture adjustment",
-         [&picture] { return new CDibAdjustDialog(picture->GetDIB(), PictureStyle{}); }},
-    };
-    for (const auto& [name, make] : dialogs) {
-        std::unique_ptr<QDialog> d(make());
-        d->show();
-        watch.Check(d.get(), QString::fromUtf8(name));
-    }
+    CGuideLineDialog dialog;
+    dialog.show();
+    watch.Check(&dialog, QStringLiteral("guide lines"));
     ExpectFits();
 }
