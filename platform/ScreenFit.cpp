@@ -13,25 +13,35 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kAreaName = "screenFitArea";
 constexpr const char* kPendingName = "screenFitPending";
+// Set while a window was fitted with the frame of another window standing in for its own.
+constexpr const char* kGuessedName = "screenFitGuessedFrame";
 
+// The frame the window system has put around a window; none while it has not framed it yet.
+// (The frame geometry of a widget lags behind a change of its size, so it is not used.)
 QMargins MarginsOf(const QWidget* w)
 {
-    const QRect f = w->frameGeometry(), g = w->geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                    f.bottom() - g.bottom());
+    const QWindow* handle = w->windowHandle();
+    if (!handle || !w->isVisible())
+        return QMargins();
+    const QMargins m = handle->frameMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return QMargins();
+    return m;
 }
 
 // The frame the window system puts around the window: a window not shown yet does not know
 // its own, so the frame of a shown window (its parent's, else the active one's) stands in.
-QMargins FrameMargins(QWidget* window)
+QMargins FrameMargins(QWidget* window, bool* guessed)
 {
     const QMargins own = MarginsOf(window);
+    *guessed = own.isNull();
     if (!own.isNull())
         return own;
     QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -100,30 +110,42 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
             return false;
         if (type == QEvent::Show) {
             FitWindowToScreen(dialog);
-        } else if (dialog->isVisible() && !dialog->property(kPendingName).toBool()) {
+        } else if (type == QEvent::Resize) {
             // A shown dialog that grows (its layout changed) is fitted again once it has
             // taken its new size.
-            dialog->setProperty(kPendingName, true);
-            QPointer<QDialog> d(dialog);
-            QMetaObject::invokeMethod(
-                this,
-                [d] {
-                    if (!d)
-                        return;
-                    d->setProperty(kPendingName, false);
-                    if (d->isVisible())
-                        FitWindowToScreen(d);
-                },
-                Qt::QueuedConnection);
+            FitLater(dialog);
+        } else if (dialog->property(kGuessedName).toBool() && !MarginsOf(dialog).isNull()) {
+            // The window system has framed it: fitted again with its own frame. Later moves
+            // are the user's.
+            FitLater(dialog);
         }
         return false;
+    }
+
+private:
+    void FitLater(QDialog* dialog)
+    {
+        if (!dialog->isVisible() || dialog->property(kPendingName).toBool())
+            return;
+        dialog->setProperty(kPendingName, true);
+        QPointer<QDialog> d(dialog);
+        QMetaObject::invokeMethod(
+            this,
+            [d] {
+                if (!d)
+                    return;
+                d->setProperty(kPendingName, false);
+                if (d->isVisible())
+                    FitWindowToScreen(d);
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -142,7 +164,9 @@ int FitWindowToScreen(QWidget* window)
     QScreen* screen = ScreenOf(window);
     if (!screen)
         return 0;
-    const QMargins frame = FrameMargins(window);
+    bool guessed = false;
+    const QMargins frame = FrameMargins(window, &guessed);
+    window->setProperty(kGuessedName, guessed);
     const QRect avail = screen->availableGeometry().marginsRemoved(frame);
     if (avail.isEmpty())
         return 0;
@@ -154,12 +178,13 @@ int FitWindowToScreen(QWidget* window)
         window->layout() ? window->layout()->totalMinimumSize() : window->minimumSize();
     if (!sizesItself &&
         (least.width() > avail.width() || least.height() > avail.height() ||
-         window->width() > avail.width() || window->height() > avail.height()) &&
-        !window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
-                                         Qt::FindDirectChildrenOnly)) {
+         window->width() > avail.width() || window->height() > avail.height())) {
         const bool fixed = window->minimumSize() == window->maximumSize();
-        if (least.width() > avail.width() || least.height() > avail.height() ||
-            (fixed && !window->layout())) {
+        const bool scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
+                                                             Qt::FindDirectChildrenOnly);
+        if (!scrolls &&
+            (least.width() > avail.width() || least.height() > avail.height() ||
+             (fixed && !window->layout()))) {
             const QSize want = window->size().expandedTo(least);
             WrapInScrollArea(window);
             // Room for the scroll bars that the smaller side brings.
@@ -172,6 +197,7 @@ int FitWindowToScreen(QWidget* window)
             window->resize(size.boundedTo(avail.size()));
             wrapped = 1;
         } else {
+            // Also one that scrolls already, fitted again once its own frame is known.
             window->resize(window->size().boundedTo(avail.size()));
         }
     }

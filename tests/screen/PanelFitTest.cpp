@@ -52,7 +52,8 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
     ASSERT_EQ(app.InitInstance({}), 1);
     CMainFrame& frame = *app.GetMainFrame();
     frame.showMaximized();
-    QApplication::processEvents();
+    // (At once offscreen; a window manager takes a moment.)
+    windowinput::WaitFor([&] { return frame.frameGeometry().width() == 1024; });
     ASSERT_EQ(frame.frameGeometry().width(), 1024);
 
     const PanelCommand panels[] = {
@@ -77,6 +78,7 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
         ASSERT_NE(panel, nullptr) << p.name;
         ++shown;
         const QString name = QString::fromUtf8(p.name);
+        SweepShot(panel, name);
         faults << layoutcheck::LayoutFaults(panel, name);
         // Each page as well: the widest decides.
         if (panel->horizontalScrollBar()->isVisible() ||

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +27,16 @@ QDialog* RowsDialog(int rows)
         layout->addWidget(new QLineEdit(d));
     layout->addWidget(new QPushButton(QStringLiteral("OK"), d));
     return d;
+}
+
+// Until the window shows and the window system has framed and placed it (at once offscreen).
+void WaitForWindowSystem(QWidget* w)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QTest::qWait(300);
 }
 
 } // namespace
@@ -77,11 +88,10 @@ TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> d(c.make());
         d->show();
-        QApplication::processEvents();
+        WaitForWindowSystem(d.get());
         if (c.shown) {
             c.shown(*d);
-            QApplication::processEvents();
-            QApplication::processEvents();
+            WaitForWindowSystem(d.get());
         }
         const QStringList faults = layoutcheck::LayoutFaults(d.get(), QString::fromUtf8(c.name));
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

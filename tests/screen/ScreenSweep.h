@@ -11,6 +11,7 @@
 #include "app/CStartChooserDialog.h"
 #include "platform/Profile.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -22,6 +23,29 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+// When QUORVI_SWEEP_SHOTS names a folder, a picture of the whole screen goes there each time a
+// window is checked (run the sweep on a real display to look at what it checks).
+inline void SweepShot(QWidget* window, const QString& where)
+{
+    static const QString folder = QString::fromLocal8Bit(qgetenv("QUORVI_SWEEP_SHOTS"));
+    static int count = 0;
+    if (folder.isEmpty() || !window->screen())
+        return;
+    // The window system places and paints the window first.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QString name = where;
+    name.replace(QRegularExpression(QStringLiteral("[/ :]+")), QStringLiteral("_"));
+    const QString test =
+        QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    window->screen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
+                                             .arg(folder, test)
+                                             .arg(++count, 3, 10, QLatin1Char('0'))
+                                             .arg(name));
+}
 
 class WindowWatch : public QObject {
 public:
@@ -36,6 +60,7 @@ public:
     // Checks a window again (after a step changed what it shows).
     void Check(QWidget* window, const QString& where)
     {
+        SweepShot(window, where);
         faults << layoutcheck::LayoutFaults(window, where);
     }
 
