@@ -201,6 +201,11 @@ int FitWindowToScreen(QWidget* window)
             window->resize(window->size().boundedTo(avail.size()));
         }
     }
+    // A window nobody placed, not framed yet, is left where the window system places it (an X11
+    // window manager centres a dialog itself; moving it now would pin it to a corner): it is
+    // fitted again once framed.
+    if (guessed && !window->testAttribute(Qt::WA_Moved))
+        return wrapped;
     // Moved inside the area (its top left corner when it is larger); move() places the frame.
     QRect g = window->geometry();
     g.moveLeft(std::max(avail.left(), std::min(g.left(), avail.right() + 1 - g.width())));
