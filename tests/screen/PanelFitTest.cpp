@@ -80,7 +80,7 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
         const QString name = QString::fromUtf8(p.name);
         SweepShot(panel, name);
         faults << layoutcheck::LayoutFaults(panel, name);
-        // Each page as well: the widest decides.
+        // Each page as well: the widest decides, and each page's controls are checked.
         if (panel->horizontalScrollBar()->isVisible() ||
             panel->widget()->width() > panel->viewport()->width())
             faults << QStringLiteral("%1: %2 px wide in a pane of %3")
@@ -91,9 +91,10 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QApplication::processEvents();
+                const QString page = QStringLiteral("%1 / %2").arg(name, tabs->tabText(i));
                 if (panel->horizontalScrollBar()->isVisible())
-                    faults
-                        << QStringLiteral("%1 / %2 scrolls sideways").arg(name, tabs->tabText(i));
+                    faults << page + QStringLiteral(" scrolls sideways");
+                faults << layoutcheck::LayoutFaults(panel, page);
             }
         if (p.id == ID_SHEET_MODE)
             action->trigger(); // back to the card
