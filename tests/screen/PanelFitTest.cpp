@@ -94,6 +94,7 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
                 const QString page = QStringLiteral("%1 / %2").arg(name, tabs->tabText(i));
                 if (panel->horizontalScrollBar()->isVisible())
                     faults << page + QStringLiteral(" scrolls sideways");
+                SweepShot(panel, page);
                 faults << layoutcheck::LayoutFaults(panel, page);
             }
         if (p.id == ID_SHEET_MODE)

@@ -39,8 +39,10 @@ inline void SweepShot(QWidget* window, const QString& where)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     QString name = where;
     name.replace(QRegularExpression(QStringLiteral("[/ :]+")), QStringLiteral("_"));
+    // (A test of a table has a "/" in its name.)
     const QString test =
-        QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .replace(QLatin1Char('/'), QLatin1Char('_'));
     window->screen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
                                              .arg(folder, test)
                                              .arg(++count, 3, 10, QLatin1Char('0'))
