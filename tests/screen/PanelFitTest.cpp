@@ -78,6 +78,7 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
         ASSERT_NE(panel, nullptr) << p.name;
         ++shown;
         const QString name = QString::fromUtf8(p.name);
+        SettleOnDisplay();
         SweepShot(panel, name);
         faults << layoutcheck::LayoutFaults(panel, name);
         // Each page as well: the widest decides, and each page's controls are checked.
@@ -94,6 +95,7 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
                 const QString page = QStringLiteral("%1 / %2").arg(name, tabs->tabText(i));
                 if (panel->horizontalScrollBar()->isVisible())
                     faults << page + QStringLiteral(" scrolls sideways");
+                SettleOnDisplay();
                 SweepShot(panel, page);
                 faults << layoutcheck::LayoutFaults(panel, page);
             }

@@ -24,6 +24,18 @@
 #include <gtest/gtest.h>
 #include <map>
 
+// On a real display, a moment for the window manager to frame and place what was shown and for
+// the window to paint (offscreen it is at once).
+inline void SettleOnDisplay()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // When QUORVI_SWEEP_SHOTS names a folder, a picture of the whole screen goes there each time a
 // window is checked (run the sweep on a real display to look at what it checks).
 inline void SweepShot(QWidget* window, const QString& where)
@@ -32,11 +44,6 @@ inline void SweepShot(QWidget* window, const QString& where)
     static int count = 0;
     if (folder.isEmpty() || !window->screen())
         return;
-    // The window system places and paints the window first.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
     QString name = where;
     name.replace(QRegularExpression(QStringLiteral("[/ :]+")), QStringLiteral("_"));
     // (A test of a table has a "/" in its name.)
@@ -62,6 +69,7 @@ public:
     // Checks a window again (after a step changed what it shows).
     void Check(QWidget* window, const QString& where)
     {
+        SettleOnDisplay();
         SweepShot(window, where);
         faults << layoutcheck::LayoutFaults(window, where);
     }
