@@ -128,7 +128,12 @@ TEST_F(DialogFit, MenuCommandsDialogs)
     const UINT commands[] = {ID_APP_ABOUT,       ID_GRID_SETTINGS, ID_TOOL_ENVIRONMENT,
                              ID_TOOL_PALETTE,    ID_PAPER_SETUP,   ID_FILE_PRINT_SETUP,
                              ID_DESIGN_REGISTER, ID_ARRANGE_ALIGN, ID_LOAD_DESIGN};
-    // The palette's colour chooser, from its change button.
+    // The folder chooser of the environment's その他 page, and the palette's colour chooser, from
+    // their buttons.
+    watch.Then("CEnvSheet", [](QWidget* w) {
+        ClickTab(w->findChild<QTabWidget*>(), QStringLiteral("その他"));
+        ClickControl(FindButton(w, QStringLiteral("参照")));
+    });
     watch.Then("CPaletteEditDialog",
                [](QWidget* w) { ClickControl(FindButton(w, QStringLiteral("変更"))); });
     for (UINT id : commands)
@@ -136,7 +141,7 @@ TEST_F(DialogFit, MenuCommandsDialogs)
     OpenProperties(frame); // the part's position sheet
     EXPECT_EQ(
         watch.seen,
-        (QStringList{"CStartChooserDialog", "CAboutDlg", "CGridDialog", "CEnvSheet",
+        (QStringList{"CStartChooserDialog", "CAboutDlg", "CGridDialog", "CEnvSheet", "QFileDialog",
                      "CPaletteEditDialog", "QColorDialog", "CPaperSelectDialog", "CPrintSetupDlg",
                      "CDesignRegistDialog", "CAlignDialog", "CPreviewFileDialog", "QDialog 図形"}));
     ExpectFits();
