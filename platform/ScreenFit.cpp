@@ -36,13 +36,21 @@ QMargins MarginsOf(const QWidget* w)
     return m;
 }
 
+// Whether the window's own frame is known: it has one, or it shows on the screen without one
+// (no window manager frames it).
+bool FrameKnown(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    return handle && w->isVisible() && (!MarginsOf(w).isNull() || handle->isExposed());
+}
+
 // The frame the window system puts around the window: a window not shown yet does not know
 // its own, so the frame of a shown window (its parent's, else the active one's) stands in.
 QMargins FrameMargins(QWidget* window, bool* guessed)
 {
     const QMargins own = MarginsOf(window);
-    *guessed = own.isNull();
-    if (!own.isNull())
+    *guessed = !FrameKnown(window);
+    if (!*guessed)
         return own;
     QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     for (QWidget* w : {parent, QApplication::activeWindow()})
@@ -110,7 +118,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
+            type != QEvent::Paint)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
@@ -121,9 +130,9 @@ public:
             // A shown dialog that grows (its layout changed) is fitted again once it has
             // taken its new size.
             FitLater(dialog);
-        } else if (dialog->property(kGuessedName).toBool() && !MarginsOf(dialog).isNull()) {
-            // The window system has framed it: fitted again with its own frame. Later moves
-            // are the user's.
+        } else if (dialog->property(kGuessedName).toBool() && FrameKnown(dialog)) {
+            // The window system has framed it (it moves) or shows it unframed (it paints):
+            // fitted again with its own frame. Later moves are the user's.
             FitLater(dialog);
         }
         return false;

@@ -36,7 +36,7 @@ void WaitForWindowSystem(QWidget* w)
     QApplication::processEvents();
     QApplication::processEvents();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QTest::qWait(300);
+        QTest::qWait(800);
 }
 
 } // namespace
