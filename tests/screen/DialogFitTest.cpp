@@ -74,6 +74,22 @@ protected:
         return *frame;
     }
 
+    // What the user answers as the program starts: a card with card records, made for the first
+    // person.
+    void MakeTheFirstCardForTheFirstPerson()
+    {
+        watch.Then("CStartChooserDialog",
+                   [](QWidget* w) { static_cast<CStartChooserDialog*>(w)->RunSpot(1); });
+        watch.Then("CCardPersonDialog", [](QWidget* w) {
+            auto* table = w->findChild<QTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            QWidget* port = table->viewport();
+            windowinput::ClickInWindow(
+                w, port->mapTo(w, table->visualRect(table->model()->index(0, 0)).center()));
+            ClickControl(FindButton(w, QStringLiteral("OK")));
+        });
+    }
+
     void Run(CMainFrame& frame, UINT id)
     {
         frame.UpdateCommandUI();
@@ -187,17 +203,7 @@ TEST_F(DialogFit, FigurePanelColourAndGradientDetail)
 
 TEST_F(DialogFit, SheetModeChosenLabels)
 {
-    watch.Then("CStartChooserDialog",
-               [](QWidget* w) { static_cast<CStartChooserDialog*>(w)->RunSpot(1); });
-    // The card's person: the first.
-    watch.Then("CCardPersonDialog", [](QWidget* w) {
-        auto* table = w->findChild<QTableWidget*>();
-        ASSERT_NE(table, nullptr);
-        QWidget* port = table->viewport();
-        windowinput::ClickInWindow(
-            w, port->mapTo(w, table->visualRect(table->model()->index(0, 0)).center()));
-        ClickControl(FindButton(w, QStringLiteral("OK")));
-    });
+    MakeTheFirstCardForTheFirstPerson();
     ASSERT_EQ(app.InitInstance({}), 1);
     CMainFrame& frame = *app.GetMainFrame();
     Run(frame, ID_SHEET_MODE);
@@ -492,16 +498,7 @@ TEST_F(DialogFit, LongestMessages)
     CProgramFolder::SetProgramDir(program);
     WriteFile(QDir(CProgramFolder::UserDir()).filePath(QStringLiteral("QUORVI.PFD")),
               QByteArray(300, '\x7f'));
-    watch.Then("CStartChooserDialog",
-               [](QWidget* w) { static_cast<CStartChooserDialog*>(w)->RunSpot(1); });
-    watch.Then("CCardPersonDialog", [](QWidget* w) {
-        auto* table = w->findChild<QTableWidget*>();
-        ASSERT_NE(table, nullptr);
-        QWidget* port = table->viewport();
-        windowinput::ClickInWindow(
-            w, port->mapTo(w, table->visualRect(table->model()->index(0, 0)).center()));
-        ClickControl(FindButton(w, QStringLiteral("OK")));
-    });
+    MakeTheFirstCardForTheFirstPerson();
     ASSERT_EQ(app.InitInstance({}), 1) << watch.seen.join(',').toStdString();
     CMainFrame& frame = *app.GetMainFrame();
     // The person chosen for the card is taken back in the persons panel.
