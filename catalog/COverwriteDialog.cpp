@@ -45,13 +45,17 @@ COverwriteDialog::COverwriteDialog(QWidget* parent) : QDialog(parent)
 
 COverwriteDialog::~COverwriteDialog() = default;
 
-void COverwriteDialog::showEvent(QShowEvent* event)
+void COverwriteDialog::setVisible(bool visible)
 {
-    m_text->setText(
-        QStringLiteral("デザイン「%1」は%2先に既にあります。\n上書き方法を選択してください。")
-            .arg(m_strFileName, m_strLabel));
-    m_choice->button(m_nAnswer == 1 ? 1 : 0)->setChecked(true);
-    QDialog::showEvent(event);
+    // The text before the window is placed: it is centred at the size it shows with.
+    if (visible && !isVisible()) {
+        m_text->setText(
+            QStringLiteral("デザイン「%1」は%2先に既にあります。\n上書き方法を選択してください。")
+                .arg(m_strFileName, m_strLabel));
+        m_choice->button(m_nAnswer == 1 ? 1 : 0)->setChecked(true);
+        adjustSize();
+    }
+    QDialog::setVisible(visible);
 }
 
 void COverwriteDialog::Close(bool all)

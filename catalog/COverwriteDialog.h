@@ -27,8 +27,7 @@ public:
     void Close(bool all);
     QLabel* Text() const { return m_text; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     QLabel* m_text = nullptr;

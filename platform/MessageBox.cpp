@@ -20,10 +20,18 @@ std::vector<CMessageBoxScript::Shown>& ShownBoxes()
     return shown;
 }
 
+bool& ShownWithoutScreen()
+{
+    static bool shown = false;
+    return shown;
+}
+
 bool CanShow()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
+    if (ShownWithoutScreen())
+        return true;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
@@ -111,10 +119,16 @@ void CMessageBoxScript::Push(int answer)
     Answers().push_back(answer);
 }
 
+void CMessageBoxScript::ShowWithoutScreen(bool show)
+{
+    ShownWithoutScreen() = show;
+}
+
 void CMessageBoxScript::Clear()
 {
     Answers().clear();
     ShownBoxes().clear();
+    ShownWithoutScreen() = false;
 }
 
 const std::vector<CMessageBoxScript::Shown>& CMessageBoxScript::History()

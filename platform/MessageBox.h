@@ -2,7 +2,8 @@
 //
 // Every box is recorded, and an answer can be scripted beforehand, so that tests and headless
 // runs never block: with no scripted answer on a platform without a screen (offscreen,
-// minimal) the box is not shown and answers IDOK for an OK box, else IDNO or IDCANCEL.
+// minimal) the box is not shown and answers IDOK for an OK box, else IDNO or IDCANCEL, unless
+// a test has asked to see the boxes there (it then answers them itself).
 #pragma once
 
 #include "WinTypes.h"
@@ -37,6 +38,9 @@ public:
 
     // The next boxes answer these, in order.
     static void Push(int answer);
+    // Boxes without a scripted answer are shown on a platform without a screen as well, where
+    // whoever looks at them must answer them (Clear turns this off again).
+    static void ShowWithoutScreen(bool show);
     static void Clear();
     static const std::vector<Shown>& History();
     static int PendingAnswers();

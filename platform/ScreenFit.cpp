@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,26 +13,44 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kAreaName = "screenFitArea";
 constexpr const char* kPendingName = "screenFitPending";
+// Set while a window was fitted with the frame of another window standing in for its own.
+constexpr const char* kGuessedName = "screenFitGuessedFrame";
 
+// The frame the window system has put around a window; none while it has not framed it yet.
+// (The frame geometry of a widget lags behind a change of its size, so it is not used.)
 QMargins MarginsOf(const QWidget* w)
 {
-    const QRect f = w->frameGeometry(), g = w->geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                    f.bottom() - g.bottom());
+    const QWindow* handle = w->windowHandle();
+    if (!handle || !w->isVisible())
+        return QMargins();
+    const QMargins m = handle->frameMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return QMargins();
+    return m;
+}
+
+// Whether the window's own frame is known: it has one, or it shows on the screen without one
+// (no window manager frames it).
+bool FrameKnown(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    return handle && w->isVisible() && (!MarginsOf(w).isNull() || handle->isExposed());
 }
 
 // The frame the window system puts around the window: a window not shown yet does not know
 // its own, so the frame of a shown window (its parent's, else the active one's) stands in.
-QMargins FrameMargins(QWidget* window)
+QMargins FrameMargins(QWidget* window, bool* guessed)
 {
     const QMargins own = MarginsOf(window);
-    if (!own.isNull())
+    *guessed = !FrameKnown(window);
+    if (!*guessed)
         return own;
     QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     for (QWidget* w : {parent, QApplication::activeWindow()})
@@ -99,30 +118,43 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
+            type != QEvent::Paint)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
             return false;
         if (type == QEvent::Show) {
             FitWindowToScreen(dialog);
-        } else if (dialog->isVisible() && !dialog->property(kPendingName).toBool()) {
+        } else if (type == QEvent::Resize) {
             // A shown dialog that grows (its layout changed) is fitted again once it has
             // taken its new size.
-            dialog->setProperty(kPendingName, true);
-            QPointer<QDialog> d(dialog);
-            QMetaObject::invokeMethod(
-                this,
-                [d] {
-                    if (!d)
-                        return;
-                    d->setProperty(kPendingName, false);
-                    if (d->isVisible())
-                        FitWindowToScreen(d);
-                },
-                Qt::QueuedConnection);
+            FitLater(dialog);
+        } else if (dialog->property(kGuessedName).toBool() && FrameKnown(dialog)) {
+            // The window system has framed it (it moves) or shows it unframed (it paints):
+            // fitted again with its own frame. Later moves are the user's.
+            FitLater(dialog);
         }
         return false;
+    }
+
+private:
+    void FitLater(QDialog* dialog)
+    {
+        if (!dialog->isVisible() || dialog->property(kPendingName).toBool())
+            return;
+        dialog->setProperty(kPendingName, true);
+        QPointer<QDialog> d(dialog);
+        QMetaObject::invokeMethod(
+            this,
+            [d] {
+                if (!d)
+                    return;
+                d->setProperty(kPendingName, false);
+                if (d->isVisible())
+                    FitWindowToScreen(d);
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -141,20 +173,27 @@ int FitWindowToScreen(QWidget* window)
     QScreen* screen = ScreenOf(window);
     if (!screen)
         return 0;
-    const QMargins frame = FrameMargins(window);
+    bool guessed = false;
+    const QMargins frame = FrameMargins(window, &guessed);
+    window->setProperty(kGuessedName, guessed);
     const QRect avail = screen->availableGeometry().marginsRemoved(frame);
     if (avail.isEmpty())
         return 0;
     int wrapped = 0;
+    // A message box sizes itself to the screen as it shows (its text wraps, even inside a long
+    // path) and its buttons are its own: it is only kept on the screen.
+    const bool sizesItself = qobject_cast<QMessageBox*>(window) != nullptr;
     const QSize least =
         window->layout() ? window->layout()->totalMinimumSize() : window->minimumSize();
-    if ((least.width() > avail.width() || least.height() > avail.height() ||
-         window->width() > avail.width() || window->height() > avail.height()) &&
-        !window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
-                                         Qt::FindDirectChildrenOnly)) {
+    if (!sizesItself &&
+        (least.width() > avail.width() || least.height() > avail.height() ||
+         window->width() > avail.width() || window->height() > avail.height())) {
         const bool fixed = window->minimumSize() == window->maximumSize();
-        if (least.width() > avail.width() || least.height() > avail.height() ||
-            (fixed && !window->layout())) {
+        const bool scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kAreaName),
+                                                             Qt::FindDirectChildrenOnly);
+        if (!scrolls &&
+            (least.width() > avail.width() || least.height() > avail.height() ||
+             (fixed && !window->layout()))) {
             const QSize want = window->size().expandedTo(least);
             WrapInScrollArea(window);
             // Room for the scroll bars that the smaller side brings.
@@ -167,9 +206,15 @@ int FitWindowToScreen(QWidget* window)
             window->resize(size.boundedTo(avail.size()));
             wrapped = 1;
         } else {
+            // Also one that scrolls already, fitted again once its own frame is known.
             window->resize(window->size().boundedTo(avail.size()));
         }
     }
+    // A window nobody placed, not framed yet, is left where the window system places it (an X11
+    // window manager centres a dialog itself; moving it now would pin it to a corner): it is
+    // fitted again once framed.
+    if (guessed && !window->testAttribute(Qt::WA_Moved))
+        return wrapped;
     // Moved inside the area (its top left corner when it is larger); move() places the frame.
     QRect g = window->geometry();
     g.moveLeft(std::max(avail.left(), std::min(g.left(), avail.right() + 1 - g.width())));

@@ -1,8 +1,10 @@
 // Windows that fit the screen: every dialog and popup window, as it is shown, lies inside the
 // available area of its screen with its frame. One that is larger than that area is made as
 // large as the area, and when its contents cannot shrink that far they scroll inside it (the
-// window's layout moves into a scroll area), so that no control is out of reach. Installed once
-// on the application; the main window places itself.
+// window's layout moves into a scroll area), so that no control is out of reach. A window placed
+// before the window system framed it is fitted again with its own frame; a message box is only
+// kept on the screen (it sizes itself). Installed once on the application; the main window
+// places itself.
 #pragma once
 
 class QWidget;

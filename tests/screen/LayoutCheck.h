@@ -158,6 +158,22 @@ inline QStringList ShownFaults(QWidget* root, const QString& where)
                       .arg(window->frameGeometry().y())
                       .arg(avail.width())
                       .arg(avail.height());
+    // A window scrolls only where the screen is too small for it.
+    if (root == window)
+        if (auto* area = window->findChild<QScrollArea*>(QStringLiteral("screenFitArea"),
+                                                         Qt::FindDirectChildrenOnly)) {
+            const QRect frame = window->frameGeometry();
+            if (area->verticalScrollBar()->isVisible() && frame.height() < avail.height() - 2)
+                faults << QStringLiteral("%1: scrolls in a window %2 px high, not the screen's %3")
+                              .arg(where)
+                              .arg(frame.height())
+                              .arg(avail.height());
+            if (area->horizontalScrollBar()->isVisible() && frame.width() < avail.width() - 2)
+                faults << QStringLiteral("%1: scrolls in a window %2 px wide, not the screen's %3")
+                              .arg(where)
+                              .arg(frame.width())
+                              .arg(avail.width());
+        }
     const QList<QWidget*> all = root->findChildren<QWidget*>();
     for (QWidget* w : all) {
         if (w->isWindow() || !w->isVisibleTo(window) || !w->isVisible())

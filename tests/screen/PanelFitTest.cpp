@@ -52,7 +52,8 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
     ASSERT_EQ(app.InitInstance({}), 1);
     CMainFrame& frame = *app.GetMainFrame();
     frame.showMaximized();
-    QApplication::processEvents();
+    // (At once offscreen; a window manager takes a moment.)
+    windowinput::WaitFor([&] { return frame.frameGeometry().width() == 1024; });
     ASSERT_EQ(frame.frameGeometry().width(), 1024);
 
     const PanelCommand panels[] = {
@@ -77,8 +78,10 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
         ASSERT_NE(panel, nullptr) << p.name;
         ++shown;
         const QString name = QString::fromUtf8(p.name);
+        SettleOnDisplay();
+        SweepShot(panel, name);
         faults << layoutcheck::LayoutFaults(panel, name);
-        // Each page as well: the widest decides.
+        // Each page as well: the widest decides, and each page's controls are checked.
         if (panel->horizontalScrollBar()->isVisible() ||
             panel->widget()->width() > panel->viewport()->width())
             faults << QStringLiteral("%1: %2 px wide in a pane of %3")
@@ -89,9 +92,12 @@ TEST_P(PanelFit, EveryPanelFitsItsPane)
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QApplication::processEvents();
+                const QString page = QStringLiteral("%1 / %2").arg(name, tabs->tabText(i));
                 if (panel->horizontalScrollBar()->isVisible())
-                    faults
-                        << QStringLiteral("%1 / %2 scrolls sideways").arg(name, tabs->tabText(i));
+                    faults << page + QStringLiteral(" scrolls sideways");
+                SettleOnDisplay();
+                SweepShot(panel, page);
+                faults << layoutcheck::LayoutFaults(panel, page);
             }
         if (p.id == ID_SHEET_MODE)
             action->trigger(); // back to the card

@@ -7,8 +7,10 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,6 +27,16 @@ QDialog* RowsDialog(int rows)
         layout->addWidget(new QLineEdit(d));
     layout->addWidget(new QPushButton(QStringLiteral("OK"), d));
     return d;
+}
+
+// Until the window shows and the window system has framed and placed it (at once offscreen).
+void WaitForWindowSystem(QWidget* w)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QTest::qWait(800);
 }
 
 } // namespace
@@ -57,6 +69,14 @@ TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
              return d;
          },
          nullptr, true},
+        {"a message of a path longer than the screen is wide",
+         [] {
+             return new QMessageBox(
+                 QMessageBox::Warning, QStringLiteral("カルセトニア３"),
+                 QStringLiteral("File Path [ %1 ]").arg(QStringLiteral("/フォルダ").repeated(120)),
+                 QMessageBox::Ok);
+         },
+         nullptr, false},
         {"grows while shown", [] { return RowsDialog(3); },
          [](QDialog& d) {
              for (int i = 0; i < 40; ++i)
@@ -68,11 +88,10 @@ TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> d(c.make());
         d->show();
-        QApplication::processEvents();
+        WaitForWindowSystem(d.get());
         if (c.shown) {
             c.shown(*d);
-            QApplication::processEvents();
-            QApplication::processEvents();
+            WaitForWindowSystem(d.get());
         }
         const QStringList faults = layoutcheck::LayoutFaults(d.get(), QString::fromUtf8(c.name));
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

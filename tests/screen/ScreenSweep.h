@@ -11,8 +11,11 @@
 #include "app/CStartChooserDialog.h"
 #include "platform/Profile.h"
 
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -20,6 +23,38 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+// On a real display, a moment for the window manager to frame and place what was shown and for
+// the window to paint (offscreen it is at once).
+inline void SettleOnDisplay()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// When QUORVI_SWEEP_SHOTS names a folder, a picture of the whole screen goes there each time a
+// window is checked (run the sweep on a real display to look at what it checks).
+inline void SweepShot(QWidget* window, const QString& where)
+{
+    static const QString folder = QString::fromLocal8Bit(qgetenv("QUORVI_SWEEP_SHOTS"));
+    static int count = 0;
+    if (folder.isEmpty() || !window->screen())
+        return;
+    QString name = where;
+    name.replace(QRegularExpression(QStringLiteral("[/ :]+")), QStringLiteral("_"));
+    // (A test of a table has a "/" in its name.)
+    const QString test =
+        QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .replace(QLatin1Char('/'), QLatin1Char('_'));
+    window->screen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
+                                             .arg(folder, test)
+                                             .arg(++count, 3, 10, QLatin1Char('0'))
+                                             .arg(name));
+}
 
 class WindowWatch : public QObject {
 public:
@@ -34,6 +69,8 @@ public:
     // Checks a window again (after a step changed what it shows).
     void Check(QWidget* window, const QString& where)
     {
+        SettleOnDisplay();
+        SweepShot(window, where);
         faults << layoutcheck::LayoutFaults(window, where);
     }
 
@@ -84,6 +121,20 @@ private:
         }
         if (name == QLatin1String("CWaitDialog") || !w->isVisible())
             return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            // Answered as the user answers: its escape button, else its only one.
+            QAbstractButton* answer = box->escapeButton();
+            if (!answer && box->buttons().size() == 1)
+                answer = box->buttons().front();
+            if (answer) {
+                QPointer<QWidget> p(w);
+                windowinput::Click(answer);
+                if (!p || !p->isVisible())
+                    return;
+                faults << QStringLiteral("%1: its answer %2 does not close it")
+                              .arg(name, layoutcheck::Name(answer));
+            }
+        }
         if (auto* d = qobject_cast<QDialog*>(w))
             d->reject();
         else
@@ -131,4 +182,18 @@ T* FindButton(QWidget* root, const QString& text)
             return b;
     }
     return nullptr;
+}
+
+// A file picked in a file chooser as the user picks one: its path typed into the name box and
+// Enter pressed.
+inline void ChooseFile(QWidget* chooser, const QString& path)
+{
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    for (const QChar c : path)
+        windowinput::Key(name, Qt::Key_unknown, QString(c));
+    windowinput::Key(name, Qt::Key_Return);
+    QApplication::processEvents();
 }
