@@ -1,6 +1,7 @@
 #include "QuorviMain.h"
 
 #include "graphics/StorableClasses.h"
+#include "platform/ClipboardCopy.h"
 #include "platform/LabelMnemonics.h"
 
 #include <QApplication>
@@ -44,5 +45,6 @@ void InitApplicationNames()
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     LoadToolkitTranslations();
     InstallLabelMnemonics();
+    InstallTextPasteGuard();
     RegisterStorableClasses();
 }
