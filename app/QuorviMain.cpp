@@ -3,6 +3,7 @@
 #include "graphics/StorableClasses.h"
 #include "platform/ClipboardCopy.h"
 #include "platform/LabelMnemonics.h"
+#include "platform/WheelFocus.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -45,6 +46,7 @@ void InitApplicationNames()
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     LoadToolkitTranslations();
     InstallLabelMnemonics();
+    InstallWheelFocusRule();
     InstallTextPasteGuard();
     RegisterStorableClasses();
 }

@@ -3,7 +3,7 @@
 
 // Sets the application's names on the running QApplication (the profile's organisation and
 // application), loads the toolkit's Japanese texts, installs the application-wide rules for
-// label letters and pasting into text boxes, and registers the storable classes.
+// label letters, the mouse wheel and pasting into text boxes, and registers the storable classes.
 void InitApplicationNames();
 
 // Installs Qt's own Japanese catalogues on the running application, once; answers how many
