@@ -136,13 +136,14 @@ void CMainFrame::ApplyPlacementAtCreation()
 
 int CMainFrame::PanelWidthNeeded() const
 {
-    // What the canvas width of a first start leaves to the panel: its first page, its margins
-    // and the frames.
+    // What the canvas width of a first start leaves to the panel (its first page, its margins
+    // and the frames), and room for the scroll bar of a panel taller than the window.
     CQuorvi3App* app = QuorviApp();
     const int marginLeft = app ? app->m_nPanelMarginLeft : 11;
     const int marginRight = app ? app->m_nPanelMarginRight : 11;
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    return PanelPageSize().width() + marginLeft + marginRight + 3 * frame;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return PanelPageSize().width() + marginLeft + marginRight + 3 * frame + scrollBar;
 }
 
 void CMainFrame::FitPanes(int total)

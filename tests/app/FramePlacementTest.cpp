@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -219,6 +220,24 @@ TEST_F(FramePlacement, SavedAtOneSizeRestoredAtAnotherKeepsPanelAndCanvasWhole)
         ProcessEvents();
         EXPECT_GE(splitter->widget(1)->width(), PanelNeed());
         EXPECT_EQ(splitter->widget(1)->geometry().right(), splitter->rect().right());
+    }
+}
+
+TEST_F(FramePlacement, EverySidePanelIsWholeInA1024By700Window)
+{
+    // A canvas width saved from a wide window.
+    SetProfileText("WndPaneSize", "1066,800");
+    ASSERT_TRUE(ShowFrame(1024, 700));
+    for (UINT id :
+         {ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, ID_PANEL_TEXT, ID_PANEL_ARTTEXT, ID_PANEL_IMAGE,
+          ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, ID_PANEL_PRINT}) {
+        Frame().OnCommand(id);
+        ProcessEvents();
+        CSidePanelView* panel = Frame().GetPanelView();
+        ASSERT_NE(panel, nullptr) << id;
+        // Nothing of it lies beyond its width: it scrolls up and down at most.
+        EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0) << panel->Caption().toStdString();
+        EXPECT_EQ(panel->geometry().right(), Frame().GetSplitter()->rect().right()) << id;
     }
 }
 
