@@ -28,12 +28,7 @@ protected:
     {
         FrameFixture::SetUp();
         InstallWheelFocusRule(); // as the program does when it starts
-        QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
-        Frame().resize(1024, 700);
-        Frame().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-        Frame().activateWindow();
-        ProcessEvents();
+        ASSERT_TRUE(ShowFrame(1024, 700));
     }
     // A picture pasted onto the card: it is selected and the image panel shows its sheet.
     void PastePicture()

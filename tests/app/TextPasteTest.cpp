@@ -35,12 +35,7 @@ protected:
     {
         FrameFixture::SetUp();
         InstallTextPasteGuard(); // as the program does when it starts
-        QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
-        Frame().resize(1024, 700);
-        Frame().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-        Frame().activateWindow();
-        ProcessEvents();
+        ASSERT_TRUE(ShowFrame(1024, 700));
     }
     // The multi-line text box of a side panel, shown and with the focus.
     QPlainTextEdit* PanelTextBox(UINT panel, const char* name = nullptr)

@@ -387,11 +387,7 @@ TEST_F(ViewClipboard, InSheetModeWhatOtherProgramsCopyGoesIntoTheChosenLabel)
     ResetFrame();
     m_doc = std::make_unique<CQuorvi3Doc>();
     SetFixedPaper(Doc(), 2100, 2970, {Block(2, 2, 910, 550, 100, 100, 10)});
-    QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
-    Frame().resize(1024, 700);
-    Frame().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-    Frame().activateWindow();
+    ASSERT_TRUE(ShowFrame(1024, 700));
     Frame().OnCommand(ID_SHEET_MODE);
     ASSERT_TRUE(View().IsSheetMode());
     ProcessEvents();
