@@ -30,13 +30,13 @@
 #include <vector>
 
 class CCanvasToolManager;
+struct CClipboardCopy;
 class CCmdUI;
 class CDC;
 class CDIB;
 class CPositionPage;
 struct CPrintInfo;
 class QImage;
-class QMimeData;
 class QPrinter;
 class QDialog;
 class QMenu;
@@ -393,7 +393,7 @@ public:
     int PasteParts();
     // Pastes what another program copied (see InsertPastedPicture) from the program's copy of
     // the clipboard; 102 when nothing can be made of it. Answers the number of parts pasted.
-    int PasteForeignData(const QMimeData& copy);
+    int PasteForeignData(const CClipboardCopy& copy);
     void DeleteSelection();
     // The copied form of parts (their count and stored records) and its reading back; reading
     // answers the parts for the page (not yet listed there) or raises the archive's error.

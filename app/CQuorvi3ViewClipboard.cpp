@@ -66,28 +66,28 @@ bool AnySelectedLocked(CTxPage* page)
 
 // The clipboard's content as the program took it after the clipboard's last change: a paste
 // works on that copy alone, whatever the program that owns the clipboard does meanwhile.
-const QMimeData& Clipboard()
+std::shared_ptr<const CClipboardCopy> Clipboard()
 {
     KeepClipboardFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
     return ClipboardCopy();
 }
 
-bool ClipboardHasParts()
+bool HasParts(const CClipboardCopy& copy)
 {
-    return Clipboard().hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
+    return copy.data.hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
 }
 
 // What another program put on the clipboard that can become a part: a picture first (a copied
 // picture usually comes with its address or name as text too), then a picture file, then text.
 enum class ForeignData { None, Picture, PictureFile, Text };
 
-ForeignData ForeignKind(const QMimeData& copy, QString* file = nullptr)
+ForeignData ForeignKind(const CClipboardCopy& copy, QString* file = nullptr)
 {
-    if (ClipboardOffersPicture())
+    if (copy.picture)
         return ForeignData::Picture;
-    if (copy.hasUrls()) {
+    if (copy.data.hasUrls()) {
         // Copied files: the first picture among them; other files give nothing to paste.
-        for (const QUrl& url : copy.urls())
+        for (const QUrl& url : copy.data.urls())
             if (url.isLocalFile() && CQuorvi3View::IsPictureFile(url.toLocalFile())) {
                 if (file)
                     *file = url.toLocalFile();
@@ -95,7 +95,7 @@ ForeignData ForeignKind(const QMimeData& copy, QString* file = nullptr)
             }
         return ForeignData::None;
     }
-    if (copy.hasText() && !copy.text().trimmed().isEmpty())
+    if (copy.data.hasText() && !copy.data.text().trimmed().isEmpty())
         return ForeignData::Text;
     return ForeignData::None;
 }
@@ -211,11 +211,10 @@ int CQuorvi3View::PasteParts()
 {
     if (!m_pCurrentPage || !m_pDoc)
         return 0;
-    const QMimeData& copy = Clipboard();
-    const QString type = QString::fromLatin1(kPartsMimeType);
-    if (!copy.hasFormat(type))
-        return PasteForeignData(copy);
-    const QByteArray payload = copy.data(type);
+    const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
+    if (!HasParts(*copy))
+        return PasteForeignData(*copy);
+    const QByteArray payload = copy->data.data(QString::fromLatin1(kPartsMimeType));
     // The payload is read completely before the page is touched: a damaged one changes nothing.
     std::vector<CTxParts*> parts;
     try {
@@ -253,15 +252,14 @@ int CQuorvi3View::PasteParts()
     return int(parts.size());
 }
 
-int CQuorvi3View::PasteForeignData(const QMimeData& copy)
+int CQuorvi3View::PasteForeignData(const CClipboardCopy& copy)
 {
     QString file;
-    const QString text = copy.text();
     int pasted = 0;
     switch (ForeignKind(copy, &file)) {
     case ForeignData::Picture: pasted = InsertPastedPicture(ClipboardPicture()); break;
     case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself
-    case ForeignData::Text: pasted = InsertPastedText(text); break;
+    case ForeignData::Text: pasted = InsertPastedText(copy.data.text()); break;
     case ForeignData::None: break;
     }
     if (!pasted)
@@ -294,7 +292,10 @@ bool CQuorvi3View::UpdateClipboardCommand(UINT id, bool* enabled) const
                           : page->GetSelectedCount() > 0);
         break;
     case ID_EDIT_PASTE:
-        on = free && (ClipboardHasParts() || ForeignKind(Clipboard()) != ForeignData::None);
+        if (free) {
+            const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
+            on = HasParts(*copy) || ForeignKind(*copy) != ForeignData::None;
+        }
         break;
     default: return false;
     }

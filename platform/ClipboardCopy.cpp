@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,8 +26,7 @@ const QMimeData* LiveData(QClipboard::Mode mode)
 // The copy of the clipboard, dropped whenever the clipboard changes.
 struct CClipboardState {
     QStringList kept;
-    std::unique_ptr<QMimeData> copy;
-    bool picture = false;
+    std::shared_ptr<const CClipboardCopy> copy;
     QPointer<QClipboard> watched;
 };
 
@@ -38,47 +36,30 @@ CClipboardState& State()
     return state;
 }
 
-void TakeCopy(CClipboardState& state)
+std::shared_ptr<const CClipboardCopy> TakeCopy(const QStringList& kept)
 {
-    state.copy = std::make_unique<QMimeData>();
-    state.picture = false;
+    auto copy = std::make_shared<CClipboardCopy>();
     const QMimeData* live = LiveData(QClipboard::Clipboard);
     if (!live)
-        return;
+        return copy;
     // Each question goes to the program that owns the clipboard; the answers are kept.
     const QStringList offered = live->formats();
-    for (const QString& format : state.kept)
+    for (const QString& format : kept)
         if (offered.contains(format))
-            state.copy->setData(format, live->data(format));
+            copy->data.setData(format, live->data(format));
     if (offered.contains(QLatin1String("text/uri-list")))
-        state.copy->setUrls(live->urls());
+        copy->data.setUrls(live->urls());
     for (const QString& format : offered)
         if (format.startsWith(QLatin1String("text/")) && format != QLatin1String("text/uri-list")) {
             const QString text = live->text();
             if (!text.isNull())
-                state.copy->setText(text);
+                copy->data.setText(text);
             break;
         }
     for (const QString& type : ClipboardPictureTypes())
-        state.picture = state.picture || offered.contains(type);
-    state.picture = state.picture || live->hasImage();
-}
-
-CClipboardState& CurrentState()
-{
-    CClipboardState& state = State();
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard && state.watched != clipboard) {
-        state.watched = clipboard;
-        state.copy.reset();
-        QObject::connect(clipboard, &QClipboard::changed, clipboard, [](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                State().copy.reset();
-        });
-    }
-    if (!state.copy)
-        TakeCopy(state);
-    return state;
+        copy->picture = copy->picture || offered.contains(type);
+    copy->picture = copy->picture || live->hasImage();
+    return copy;
 }
 
 // The multi-line text box that a widget is, or whose viewport it is (null for other widgets).
@@ -210,19 +191,26 @@ void KeepClipboardFormat(const QString& format)
     }
 }
 
-const QMimeData& ClipboardCopy()
+std::shared_ptr<const CClipboardCopy> ClipboardCopy()
 {
-    return *CurrentState().copy;
-}
-
-bool ClipboardOffersPicture()
-{
-    return CurrentState().picture;
+    CClipboardState& state = State();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard && state.watched != clipboard) {
+        state.watched = clipboard;
+        state.copy.reset();
+        QObject::connect(clipboard, &QClipboard::changed, clipboard, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                State().copy.reset();
+        });
+    }
+    if (!state.copy)
+        state.copy = TakeCopy(state.kept);
+    return state.copy;
 }
 
 QImage ClipboardPicture()
 {
-    if (!ClipboardOffersPicture())
+    if (!ClipboardCopy()->picture)
         return QImage();
     const QMimeData* live = LiveData(QClipboard::Clipboard);
     if (!live)
@@ -247,8 +235,10 @@ const QStringList& ClipboardPictureTypes()
 
 QString ClipboardText(QClipboard::Mode mode)
 {
-    if (mode == QClipboard::Clipboard)
-        return ClipboardCopy().hasText() ? ClipboardCopy().text() : QString();
+    if (mode == QClipboard::Clipboard) {
+        const std::shared_ptr<const CClipboardCopy> copy = ClipboardCopy();
+        return copy->data.hasText() ? copy->data.text() : QString();
+    }
     const QMimeData* live = LiveData(mode);
     return live ? live->text() : QString();
 }

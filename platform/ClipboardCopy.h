@@ -14,20 +14,28 @@
 #pragma once
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QImage;
-class QMimeData;
+
+// The clipboard's content as the program took it after the clipboard's last change: the kept
+// formats, the text and the addresses of copied files, and whether a picture was offered.
+struct CClipboardCopy {
+    QMimeData data;
+    bool picture = false;
+};
 
 // A format whose raw bytes the copy keeps besides text and copied files (the program's own).
 void KeepClipboardFormat(const QString& format);
-// The clipboard's content as taken after its last change: the kept formats, the text and the
-// addresses of copied files.
-const QMimeData& ClipboardCopy();
-// Whether the clipboard offered a picture when the copy was taken, and the picture itself, read
-// now (null when it can no longer be read).
-bool ClipboardOffersPicture();
+// The copy (taken now when the clipboard changed since the last one). Whoever holds it keeps it
+// whole, whatever happens to the clipboard meanwhile.
+std::shared_ptr<const CClipboardCopy> ClipboardCopy();
+// The picture the clipboard offered when the copy was taken, read now (null when it offered
+// none or it can no longer be read).
 QImage ClipboardPicture();
 // The clipboard's text: the copy's, or for the X selection read once now (null when none).
 QString ClipboardText(QClipboard::Mode mode = QClipboard::Clipboard);

@@ -31,7 +31,14 @@ protected:
     }
     CQuorvi3View& View() { return *Frame().GetCanvasView(); }
     CQuorvi3Doc& Doc() { return *m_doc; }
-    void ResetFrame() { m_frame.reset(); }
+    // The frame goes, and with it the panels it replaced (they wait for a deferred delete, and
+    // would otherwise still do their queued work in the next test).
+    void ResetFrame()
+    {
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~FrameFixture() override { ResetFrame(); }
 
     // One figure part on the page the canvas shows.
     void AddPartToCurrentPage()
