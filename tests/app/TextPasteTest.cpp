@@ -240,11 +240,16 @@ TEST(XClipboardPaste, AnOwnerThatAnswersOnceEndsNoPaste)
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
     QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000))
-        number += server.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n')) << "the X server did not start";
+    if (server.waitForStarted(5000))
+        while (!number.contains('\n') && server.waitForReadyRead(10000))
+            number += server.readAllStandardOutput();
+    if (!number.contains('\n')) {
+        server.kill();
+        server.waitForFinished(5000);
+        GTEST_SKIP() << "no X server could be started: "
+                     << server.readAllStandardError().toStdString();
+    }
 
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
