@@ -166,19 +166,67 @@ void CMainFrame::ApplyPaneWidth()
     FitPanes(std::max(m_wndSplitter->width(), geometry().width()));
 }
 
+namespace {
+
+// Calls fit at the window's exposures and moves until it answers that it is done, then goes.
+class CFrameFitWatch : public QObject {
+public:
+    CFrameFitWatch(QWindow* window, std::function<bool()> fit)
+        : QObject(window), m_fit(std::move(fit))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Expose || event->type() == QEvent::Move) && !m_done)
+            // After the window system's own handling of the event.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_done && m_fit()) {
+                        m_done = true;
+                        deleteLater();
+                    }
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<bool()> m_fit;
+    bool m_done = false;
+};
+
+} // namespace
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!m_bShownOnce && m_nPendingPaneWidth >= 0) {
         m_bShownOnce = true;
-        // Only now is the window's frame known.
-        if (!isMaximized() && !isMinimized()) {
-            const QRect fitted = FitToScreen(geometry());
-            if (fitted != geometry())
-                setGeometry(fitted);
-        }
+        FitWindowToScreen();
+        // A window manager may put its frame around the window only after it is shown: the
+        // window is fitted again once the frame is known (a window shown maximised, when it is
+        // first restored).
+        if (QWindow* window = windowHandle(); window && window->frameMargins().isNull())
+            new CFrameFitWatch(window, [this, window] {
+                if (window->frameMargins().isNull() || isMaximized() || isMinimized() ||
+                    isFullScreen())
+                    return false;
+                FitWindowToScreen();
+                return true;
+            });
         FitPanes(m_wndSplitter->width() - m_wndSplitter->handleWidth());
     }
+}
+
+void CMainFrame::FitWindowToScreen()
+{
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect fitted = FitToScreen(geometry());
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void CMainFrame::SavePlacement()
