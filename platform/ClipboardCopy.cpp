@@ -1,6 +1,8 @@
 // Takes the clipboard's data once and pastes into multi-line text boxes from that copy.
 #include "ClipboardCopy.h"
 
+#include "ApplicationFilter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -174,12 +176,6 @@ public:
     }
 };
 
-QPointer<CTextPasteGuard>& Installed()
-{
-    static QPointer<CTextPasteGuard> guard;
-    return guard;
-}
-
 } // namespace
 
 void KeepClipboardFormat(const QString& format)
@@ -245,9 +241,5 @@ QString ClipboardText(QClipboard::Mode mode)
 
 void InstallTextPasteGuard()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || Installed())
-        return;
-    Installed() = new CTextPasteGuard(app);
-    app->installEventFilter(Installed());
+    InstallApplicationFilter<CTextPasteGuard>();
 }

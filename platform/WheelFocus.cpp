@@ -1,12 +1,13 @@
 // Passes wheel turns over value controls without the focus on to their parents.
 #include "WheelFocus.h"
 
+#include "ApplicationFilter.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -52,12 +53,6 @@ public:
     }
 };
 
-QPointer<CWheelFocusFilter>& Installed()
-{
-    static QPointer<CWheelFocusFilter> filter;
-    return filter;
-}
-
 } // namespace
 
 bool TakesWheelAsValue(const QWidget* w)
@@ -71,9 +66,5 @@ bool TakesWheelAsValue(const QWidget* w)
 
 void InstallWheelFocusRule()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || Installed())
-        return;
-    Installed() = new CWheelFocusFilter(app);
-    app->installEventFilter(Installed());
+    InstallApplicationFilter<CWheelFocusFilter>();
 }
