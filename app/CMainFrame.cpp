@@ -349,6 +349,7 @@ void CMainFrame::CreateClient()
         return frame && frame->m_pDoc ? frame->m_pDoc->ApplyDesign(path) : 0;
     });
     auto* panel = new CDesignPanel(PhotoTargetOf(m_pDoc, view), m_wndSplitter);
+    panel->setMinimumWidth(PanelWidthNeeded());
     m_wndSplitter->addWidget(panel);
     m_wndSplitter->setStretchFactor(0, 1);
     m_wndSplitter->setStretchFactor(1, 0);

@@ -196,6 +196,15 @@ private:
     bool IsSheetMode() const;
     int CurrentPagePartCount() const;
     QSize PanelPageSize() const;
+    // A window rectangle (without its frame) moved and shrunk so that the window lies on its
+    // screen's available area.
+    QRect FitToScreen(const QRect& client) const;
+    // The same for the window as it stands (not while maximised or minimised).
+    void FitWindowToScreen();
+    // The width the side panel needs for its page: it never gets less.
+    int PanelWidthNeeded() const;
+    // The splitter's widths for a total: the pending canvas width, as far as the panel allows.
+    void FitPanes(int total);
 
     CQuorvi3Doc* m_pDoc = nullptr;
     std::unique_ptr<CPanelSite> m_pPanelSite; // what the panels' sheets reach

@@ -128,6 +128,7 @@ void CMainFrame::ShowPanel(EPanel kind)
         break;
     }
     }
+    panel->setMinimumWidth(PanelWidthNeeded());
     const QList<int> sizes = m_wndSplitter->sizes();
     QWidget* old = m_wndSplitter->count() > 1 ? m_wndSplitter->replaceWidget(1, panel) : nullptr;
     if (!old)

@@ -22,6 +22,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QWindow>
+
+#include <algorithm>
 
 using namespace mainframedetail;
 
@@ -43,11 +46,32 @@ WINDOWPLACEMENT CMainFrame::GetWindowPlacement() const
     return wp;
 }
 
+QRect CMainFrame::FitToScreen(const QRect& client) const
+{
+    // A placement saved on a larger screen (or another arrangement of screens) comes back whole,
+    // frame included, on the screen the window would lie on.
+    QScreen* screen = QGuiApplication::screenAt(client.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return client;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect outer = client.marginsAdded(frame);
+    const QRect avail = screen->availableGeometry();
+    const QSize minimum = minimumSize().grownBy(frame);
+    const RECT r = FitWindowRect(
+        RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()},
+        RECT{avail.left(), avail.top(), avail.left() + avail.width(), avail.top() + avail.height()},
+        minimum.width(), minimum.height());
+    return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top))
+        .marginsRemoved(frame);
+}
+
 void CMainFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp)
 {
     const RECT& r = wp.rcNormalPosition;
-    setGeometry(QRect(r.left, r.top, std::max(0, int(r.right - r.left)),
-                      std::max(0, int(r.bottom - r.top))));
+    setGeometry(FitToScreen(QRect(r.left, r.top, std::max(0, int(r.right - r.left)),
+                                  std::max(0, int(r.bottom - r.top)))));
     if (wp.showCmd == SW_SHOWMAXIMIZED)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -110,36 +134,99 @@ void CMainFrame::ApplyPlacementAtCreation()
         app->m_placement = wp;
 }
 
-void CMainFrame::ApplyPaneWidth()
+int CMainFrame::PanelWidthNeeded() const
 {
+    // What the canvas width of a first start leaves to the panel (its first page, its margins
+    // and the frames), and room for the scroll bar of a panel taller than the window.
     CQuorvi3App* app = QuorviApp();
     const int marginLeft = app ? app->m_nPanelMarginLeft : 11;
     const int marginRight = app ? app->m_nPanelMarginRight : 11;
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    // The pane keeps room for the panel's vertical scroll bar: a panel taller than a short
-    // window scrolls down, never sideways.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int width = geometry().width() - PanelPageSize().width() - marginLeft - marginRight -
-        3 * frame - scrollBar;
+    return PanelPageSize().width() + marginLeft + marginRight + 3 * frame + scrollBar;
+}
+
+void CMainFrame::FitPanes(int total)
+{
+    // The canvas keeps the width asked for where the side panel still gets its own; the panel
+    // never gets less (a saved width may come from a wider window or a larger screen).
+    const int canvas = std::clamp(m_nPendingPaneWidth, 0, std::max(0, total - PanelWidthNeeded()));
+    m_wndSplitter->setSizes({canvas, std::max(1, total - canvas)});
+}
+
+void CMainFrame::ApplyPaneWidth()
+{
+    int width = geometry().width() - PanelWidthNeeded();
     std::string saved =
         CProfile::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WndPaneSize"));
     int w = 0, h = 0;
     if (std::sscanf(saved.c_str(), "%d,%d", &w, &h) == 2)
         width = w;
     m_nPendingPaneWidth = std::max(0, width);
-    const int total = std::max(m_wndSplitter->width(), geometry().width());
-    m_wndSplitter->setSizes({m_nPendingPaneWidth, std::max(1, total - m_nPendingPaneWidth)});
+    FitPanes(std::max(m_wndSplitter->width(), geometry().width()));
 }
+
+namespace {
+
+// Calls fit at the window's exposures and moves until it answers that it is done, then goes.
+class CFrameFitWatch : public QObject {
+public:
+    CFrameFitWatch(QWindow* window, std::function<bool()> fit)
+        : QObject(window), m_fit(std::move(fit))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Expose || event->type() == QEvent::Move) && !m_done)
+            // After the window system's own handling of the event.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_done && m_fit()) {
+                        m_done = true;
+                        deleteLater();
+                    }
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<bool()> m_fit;
+    bool m_done = false;
+};
+
+} // namespace
 
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!m_bShownOnce && m_nPendingPaneWidth >= 0) {
         m_bShownOnce = true;
-        const int total = m_wndSplitter->width() - m_wndSplitter->handleWidth();
-        m_wndSplitter->setSizes({std::min(m_nPendingPaneWidth, std::max(0, total - 1)),
-                                 std::max(1, total - m_nPendingPaneWidth)});
+        FitWindowToScreen();
+        // A window manager may put its frame around the window only after it is shown: the
+        // window is fitted again once the frame is known (a window shown maximised, when it is
+        // first restored).
+        if (QWindow* window = windowHandle(); window && window->frameMargins().isNull())
+            new CFrameFitWatch(window, [this, window] {
+                if (window->frameMargins().isNull() || isMaximized() || isMinimized() ||
+                    isFullScreen())
+                    return false;
+                FitWindowToScreen();
+                return true;
+            });
+        FitPanes(m_wndSplitter->width() - m_wndSplitter->handleWidth());
     }
+}
+
+void CMainFrame::FitWindowToScreen()
+{
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect fitted = FitToScreen(geometry());
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void CMainFrame::SavePlacement()

@@ -30,13 +30,13 @@
 #include <vector>
 
 class CCanvasToolManager;
+struct CClipboardCopy;
 class CCmdUI;
 class CDC;
 class CDIB;
 class CPositionPage;
 struct CPrintInfo;
 class QImage;
-class QMimeData;
 class QPrinter;
 class QDialog;
 class QMenu;
@@ -394,9 +394,9 @@ public:
     void CutParts();
     // Pastes copied parts; answers the number of parts pasted.
     int PasteParts();
-    // Pastes what another program copied (see InsertPastedPicture); 102 when nothing can be
-    // made of it. Answers the number of parts pasted.
-    int PasteForeignData(const QMimeData* mime);
+    // Pastes what another program copied (see InsertPastedPicture) from the program's copy of
+    // the clipboard; 102 when nothing can be made of it. Answers the number of parts pasted.
+    int PasteForeignData(const CClipboardCopy& copy);
     void DeleteSelection();
     // The copied form of parts (their count and stored records) and its reading back; reading
     // answers the parts for the page (not yet listed there) or raises the archive's error.
@@ -463,13 +463,14 @@ public:
     // centre and at the same angle, as one undo step. 0 (nothing changed) when the file does not
     // load, the part is locked or not on the current page.
     int ReplaceImage(CTxParts* image, const QString& path);
-    // A file dropped on the window: a picture is inserted, a design file loaded into the label;
-    // -1 for other files (documents, which the application opens).
+    // A file dropped on the window: a picture is inserted, a design file loaded into the label
+    // (neither in sheet mode: 0); -1 for other files (documents, which the application opens).
     int OpenDroppedFile(const QString& path);
     // Whether the path names a picture file the program reads (by its extension).
     static bool IsPictureFile(const QString& path);
-    // What other programs put on the clipboard, in label mode: a picture becomes an image part,
-    // plain text a text frame, each centred on the label and selected. 1 when a part went in.
+    // What other programs put on the clipboard: a picture becomes an image part, plain text a
+    // text frame, each centred on the current label (in sheet mode the one chosen there) and
+    // selected. 1 when a part went in.
     int InsertPastedPicture(const QImage& picture);
     int InsertPastedText(const QString& text);
     // The scanner: fills a packed DIB the caller owns; 0 when nothing was scanned. Until one is

@@ -2,8 +2,8 @@
 // and the parts as a document stores them) under the program's own clipboard type; pasting reads
 // them back through the page's part reader, so a damaged payload is refused the way a damaged
 // file is. A copied single picture is offered as an image as well. What other programs copy is
-// pasted in label mode as a new part: a picture (image data or a picture file) as an image part,
-// plain text as a text frame.
+// pasted as a new part of the current label (in sheet mode the label chosen there): a picture
+// (image data or a picture file) as an image part, plain text as a text frame.
 #include "CQuorvi3View.h"
 
 #include "CQuorvi3Doc.h"
@@ -14,6 +14,7 @@
 #include "model/CTxImageParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
+#include "platform/ClipboardCopy.h"
 #include "platform/MessageBox.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -63,63 +64,30 @@ bool AnySelectedLocked(CTxPage* page)
     return false;
 }
 
-const QMimeData* ClipboardData()
+// The clipboard's content as the program took it after the clipboard's last change: a paste
+// works on that copy alone, whatever the program that owns the clipboard does meanwhile.
+std::shared_ptr<const CClipboardCopy> Clipboard()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->mimeData() : nullptr;
+    KeepClipboardFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
+    return ClipboardCopy();
 }
 
-bool ClipboardHasParts()
+bool HasParts(const CClipboardCopy& copy)
 {
-    const QMimeData* mime = ClipboardData();
-    return mime && mime->hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
+    return copy.data.hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
 }
 
-// What another program put on the clipboard that can become a part: image data first (a copied
+// What another program put on the clipboard that can become a part: a picture first (a copied
 // picture usually comes with its address or name as text too), then a picture file, then text.
 enum class ForeignData { None, Picture, PictureFile, Text };
 
-// Picture types as other programs offer them (the desktop's clipboard also offers them as Qt's
-// own image type).
-constexpr const char* kPictureTypes[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
-
-bool HasPicture(const QMimeData* mime)
+ForeignData ForeignKind(const CClipboardCopy& copy, QString* file = nullptr)
 {
-    if (mime->hasImage())
-        return true;
-    for (const char* type : kPictureTypes)
-        if (mime->hasFormat(QString::fromLatin1(type)))
-            return true;
-    return false;
-}
-
-QImage PictureOf(const QMimeData* mime)
-{
-    if (mime->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime->imageData());
-        if (!image.isNull())
-            return image;
-    }
-    for (const char* type : kPictureTypes) {
-        const QString name = QString::fromLatin1(type);
-        if (mime->hasFormat(name)) {
-            const QImage image = QImage::fromData(mime->data(name));
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return QImage();
-}
-
-ForeignData ForeignKind(const QMimeData* mime, QString* file = nullptr)
-{
-    if (!mime)
-        return ForeignData::None;
-    if (HasPicture(mime))
+    if (copy.picture)
         return ForeignData::Picture;
-    if (mime->hasUrls()) {
+    if (copy.data.hasUrls()) {
         // Copied files: the first picture among them; other files give nothing to paste.
-        for (const QUrl& url : mime->urls())
+        for (const QUrl& url : copy.data.urls())
             if (url.isLocalFile() && CQuorvi3View::IsPictureFile(url.toLocalFile())) {
                 if (file)
                     *file = url.toLocalFile();
@@ -127,7 +95,7 @@ ForeignData ForeignKind(const QMimeData* mime, QString* file = nullptr)
             }
         return ForeignData::None;
     }
-    if (mime->hasText() && !mime->text().trimmed().isEmpty())
+    if (copy.data.hasText() && !copy.data.text().trimmed().isEmpty())
         return ForeignData::Text;
     return ForeignData::None;
 }
@@ -243,14 +211,14 @@ int CQuorvi3View::PasteParts()
 {
     if (!m_pCurrentPage || !m_pDoc)
         return 0;
-    const QMimeData* mime = ClipboardData();
-    const QString type = QString::fromLatin1(kPartsMimeType);
-    if (!mime || !mime->hasFormat(type))
-        return PasteForeignData(mime);
+    const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
+    if (!HasParts(*copy))
+        return PasteForeignData(*copy);
+    const QByteArray payload = copy->data.data(QString::fromLatin1(kPartsMimeType));
     // The payload is read completely before the page is touched: a damaged one changes nothing.
     std::vector<CTxParts*> parts;
     try {
-        parts = LoadParts(mime->data(type), m_pDoc, m_pCurrentPage);
+        parts = LoadParts(payload, m_pDoc, m_pCurrentPage);
     } catch (const std::exception&) {
         AfxMessageBox("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀが壊れているため、貼り付けできません。", MB_OK);
         return 0;
@@ -278,22 +246,20 @@ int CQuorvi3View::PasteParts()
             part->Offset(offset.x, offset.y);
     }
     m_pDoc->SetModifiedFlag(TRUE);
+    m_bQuickRepaint = 0; // the sheet is drawn again, not only the frames of a label just chosen
     RepaintAll();
     m_pDoc->UpdateAllViews(nullptr, 3);
     return int(parts.size());
 }
 
-int CQuorvi3View::PasteForeignData(const QMimeData* mime)
+int CQuorvi3View::PasteForeignData(const CClipboardCopy& copy)
 {
     QString file;
-    const ForeignData kind = m_bSheetMode ? ForeignData::None : ForeignKind(mime, &file);
     int pasted = 0;
-    switch (kind) {
-    case ForeignData::Picture:
-        pasted = InsertPastedPicture(PictureOf(mime));
-        break;
+    switch (ForeignKind(copy, &file)) {
+    case ForeignData::Picture: pasted = InsertPastedPicture(ClipboardPicture()); break;
     case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself
-    case ForeignData::Text: pasted = InsertPastedText(mime->text()); break;
+    case ForeignData::Text: pasted = InsertPastedText(copy.data.text()); break;
     case ForeignData::None: break;
     }
     if (!pasted)
@@ -326,9 +292,10 @@ bool CQuorvi3View::UpdateClipboardCommand(UINT id, bool* enabled) const
                           : page->GetSelectedCount() > 0);
         break;
     case ID_EDIT_PASTE:
-        on = free &&
-            (ClipboardHasParts() ||
-             (!m_bSheetMode && ForeignKind(ClipboardData()) != ForeignData::None));
+        if (free) {
+            const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
+            on = HasParts(*copy) || ForeignKind(*copy) != ForeignData::None;
+        }
         break;
     default: return false;
     }

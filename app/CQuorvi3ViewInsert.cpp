@@ -152,7 +152,14 @@ void CQuorvi3View::EndInsert(CTxParts* part, int select, int announce)
     m_pCurrentPage->AddParts(part);
     if (select)
         m_pCurrentPage->Select(part, 0);
-    part->Invalidate(m_pSite.get(), 1);
+    // A part's own area is in label units; on the sheet its label lies elsewhere, and the whole
+    // sheet is drawn again (not only the frames of a label just chosen).
+    if (m_bSheetMode) {
+        m_bQuickRepaint = 0;
+        RepaintAll();
+    } else {
+        part->Invalidate(m_pSite.get(), 1);
+    }
     if (announce)
         AnnounceSelection(part);
     if (m_pDoc)
@@ -354,7 +361,7 @@ int CQuorvi3View::InsertScannedImage()
 
 int CQuorvi3View::InsertPastedPicture(const QImage& picture)
 {
-    if (m_bSheetMode || !m_pCurrentPage || picture.isNull())
+    if (!m_pCurrentPage || picture.isNull())
         return 0;
     CGlobalMem dib;
     {
@@ -366,7 +373,7 @@ int CQuorvi3View::InsertPastedPicture(const QImage& picture)
 
 int CQuorvi3View::InsertPastedText(const QString& text)
 {
-    if (m_bSheetMode || !m_pCurrentPage || text.trimmed().isEmpty())
+    if (!m_pCurrentPage || text.trimmed().isEmpty())
         return 0;
     // A text frame as the text panel makes one, sized to its text.
     auto frame = std::make_unique<CTxFrameParts>(DRect{0, 0, 10, 10});
@@ -393,7 +400,7 @@ void CQuorvi3View::SetScanAcquirer(ScanAcquirer acquirer)
 
 int CQuorvi3View::InsertPictureFile(const QString& path)
 {
-    if (m_bSheetMode || !m_pCurrentPage || path.isEmpty())
+    if (!m_pCurrentPage || path.isEmpty())
         return 0;
     auto image = std::make_unique<CTxImageParts>();
     image->SetPath(cp932::FromQString(path));
@@ -454,7 +461,7 @@ int CQuorvi3View::OpenDroppedFile(const QString& path)
     if (IsDesignPath(path))
         return m_pDoc && !m_bSheetMode ? m_pDoc->LoadDesignIntoLabel(path) : 0;
     if (IsPicturePath(path))
-        return InsertPictureFile(path);
+        return m_bSheetMode ? 0 : InsertPictureFile(path);
     return -1;
 }
 

@@ -1,8 +1,10 @@
 #include "QuorviMain.h"
 
 #include "graphics/StorableClasses.h"
+#include "platform/ClipboardCopy.h"
 #include "platform/LabelMnemonics.h"
 #include "platform/ScreenFit.h"
+#include "platform/WheelFocus.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -46,5 +48,7 @@ void InitApplicationNames()
     LoadToolkitTranslations();
     InstallLabelMnemonics();
     InstallScreenFit();
+    InstallWheelFocusRule();
+    InstallTextPasteGuard();
     RegisterStorableClasses();
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 // Sets the application's names on the running QApplication (the profile's organisation and
-// application), loads the toolkit's Japanese texts, installs the rules for labels and for
-// dialogs that fit the screen, and registers the storable classes.
+// application), loads the toolkit's Japanese texts, installs the application-wide rules for
+// label letters, dialogs that fit the screen, the mouse wheel and pasting into text boxes, and
+// registers the storable classes.
 void InitApplicationNames();
 
 // Installs Qt's own Japanese catalogues on the running application, once; answers how many

@@ -1,10 +1,11 @@
 // Gives every label that marks a letter with "&" the control that its letter reaches.
 #include "LabelMnemonics.h"
 
+#include "ApplicationFilter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 
 namespace {
 
@@ -24,12 +25,6 @@ public:
         return false;
     }
 };
-
-QPointer<CLabelMnemonicFilter>& Installed()
-{
-    static QPointer<CLabelMnemonicFilter> filter;
-    return filter;
-}
 
 } // namespace
 
@@ -69,14 +64,10 @@ QWidget* MnemonicTarget(QLabel* label)
 
 void InstallLabelMnemonics()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || Installed())
-        return;
-    Installed() = new CLabelMnemonicFilter(app);
-    app->installEventFilter(Installed());
+    InstallApplicationFilter<CLabelMnemonicFilter>();
 }
 
 int LabelMnemonicsInstalled()
 {
-    return Installed() ? 1 : 0;
+    return ApplicationFilter<CLabelMnemonicFilter>() ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "WindowPlacement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& wp)
@@ -27,4 +28,18 @@ bool ParseWindowPlacement(const std::string& text, WINDOWPLACEMENT& wp)
     wp.ptMaxPosition = {v[2], v[3]};
     wp.rcNormalPosition = {v[4], v[5], v[6], v[7]};
     return true;
+}
+
+RECT FitWindowRect(const RECT& r, const RECT& area, int minWidth, int minHeight)
+{
+    // One axis: the size clamped between the minimum and the area, the start kept inside.
+    auto fit = [](LONG start, LONG end, LONG areaStart, LONG areaEnd, int minimum) {
+        const LONG room = std::max<LONG>(areaEnd - areaStart, minimum);
+        const LONG size = std::clamp<LONG>(end - start, minimum, room);
+        const LONG first = std::clamp<LONG>(start, areaStart, std::max(areaStart, areaEnd - size));
+        return std::pair<LONG, LONG>(first, first + size);
+    };
+    const auto [left, right] = fit(r.left, r.right, area.left, area.right, minWidth);
+    const auto [top, bottom] = fit(r.top, r.bottom, area.top, area.bottom, minHeight);
+    return RECT{left, top, right, bottom};
 }

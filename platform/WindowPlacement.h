@@ -27,3 +27,6 @@ struct WINDOWPLACEMENT {
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& wp);
 // Reads the ten-number text; false (wp unchanged) unless all ten numbers are there.
 bool ParseWindowPlacement(const std::string& text, WINDOWPLACEMENT& wp);
+// The window rectangle r moved, and where it is larger shrunk, into area (a screen's available
+// part); it keeps at least minWidth x minHeight even when the area is smaller.
+RECT FitWindowRect(const RECT& r, const RECT& area, int minWidth, int minHeight);

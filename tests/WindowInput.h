@@ -1,14 +1,16 @@
-// Input as the window system delivers it: mouse clicks sent to the shown window at a point (the
-// window finds the widget under it, as for a real click), keys sent to a widget, and waiting
-// for a condition while events run.
+// Input as the window system delivers it: mouse clicks and wheel turns sent to the shown window
+// at a point (the window finds the widget under it, as for a real click), keys sent to a widget,
+// and waiting for a condition while events run.
 #pragma once
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 namespace windowinput {
@@ -27,6 +29,22 @@ inline void ClickInWindow(QWidget* window, const QPoint& pos)
     QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
+}
+
+// A turn of the wheel by notches (negative: towards the user, which scrolls down) at pos (window
+// coordinates) of the shown top-level window. It reaches the widget under the pointer and, while
+// widgets leave it, their parents, as a turn of a real wheel does.
+inline void WheelInWindow(QWidget* window, const QPoint& pos, int notches)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    QWheelEvent wheel(QPointF(pos), QPointF(window->mapToGlobal(pos)), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    // Delivered as the window system's own (sendEvent would take that mark away).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(handle, &wheel);
 }
 
 // A left click at the centre of w, through its window.

@@ -24,10 +24,12 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <quorvi_paths.h>
@@ -74,7 +76,37 @@ TEST(WindowPlacementText, RoundTripAndRefusals)
     }
 }
 
-class FramePlacement : public FrameFixture { };
+TEST(WindowPlacementText, FitIntoTheScreensArea)
+{
+    const RECT area{0, 0, 800, 600};
+    const struct {
+        RECT in, out;
+    } cases[] = {
+        {{50, 40, 650, 500}, {50, 40, 650, 500}},      // fits: unchanged
+        {{0, 0, 1400, 950}, {0, 0, 800, 600}},         // from a larger screen: shrunk
+        {{700, 500, 1100, 800}, {400, 300, 800, 600}}, // hanging over: moved in
+        {{-300, -200, 100, 100}, {0, 0, 400, 300}},    // beyond the top-left: moved in
+        {{100, 100, 200, 150}, {100, 100, 500, 356}},  // below the minimum: grown
+    };
+    for (const auto& c : cases) {
+        const RECT r = FitWindowRect(c.in, area, 400, 256);
+        EXPECT_EQ(r.left, c.out.left);
+        EXPECT_EQ(r.top, c.out.top);
+        EXPECT_EQ(r.right, c.out.right);
+        EXPECT_EQ(r.bottom, c.out.bottom);
+    }
+    // An area smaller than the minimum: the minimum at the area's corner.
+    const RECT small = FitWindowRect({10, 10, 900, 700}, RECT{0, 0, 300, 200}, 400, 256);
+    EXPECT_EQ(small.left, 0);
+    EXPECT_EQ(small.right, 400);
+    EXPECT_EQ(small.bottom, 256);
+}
+
+class FramePlacement : public FrameFixture {
+protected:
+    // The side panel's width as its page needs it (what a first start leaves to it).
+    static int PanelNeed() { return CSidePanelView::FirstPageSize().width() + 2 * 11; }
+};
 
 TEST_F(FramePlacement, FirstStartCoversNinetyPercentCentredAndTheFirstPageFits)
 {
@@ -129,6 +161,83 @@ TEST_F(FramePlacement, ClosingWritesPlacementAndCanvasWidthThatTheNextStartResto
     ProcessEvents();
     EXPECT_EQ(Frame().geometry(), QRect(30, 20, 760, 520));
     EXPECT_EQ(Frame().GetSplitter()->sizes().at(0), canvas);
+}
+
+TEST_F(FramePlacement, SavedAtOneSizeRestoredAtAnotherKeepsPanelAndCanvasWhole)
+{
+    // The screen here is smaller than some of the windows the placements were saved from.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        const char* placement;
+        const char* panes;
+    } cases[] = {
+        {"normal, from a larger screen", "0,1,-1,-1,-1,-1,0,0,1400,950", "1066,800"},
+        {"maximised, saved maximised on a larger screen", "0,3,-1,-1,-1,-1,0,0,1400,950",
+         "1066,800"},
+        {"maximised, saved at 1024 x 700", "0,3,-1,-1,-1,-1,20,20,1044,720", "690,560"},
+        {"normal, saved small, restored larger", "0,1,-1,-1,-1,-1,10,10,460,330", "60,200"},
+        {"maximised, saved small", "0,3,-1,-1,-1,-1,10,10,460,330", "60,200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFrame();
+        SetProfileText("WindowsPosition", c.placement);
+        SetProfileText("WndPaneSize", c.panes);
+        Frame().show();
+        ProcessEvents();
+        // The window lies on the screen; the splitter's panes fill it.
+        const QRect outer = Frame().frameGeometry();
+        EXPECT_TRUE(avail.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        QSplitter* splitter = Frame().GetSplitter();
+        const QRect client = splitter->rect();
+        QWidget* panel = splitter->widget(1);
+        QWidget* canvas = splitter->widget(0);
+        EXPECT_TRUE(client.contains(panel->geometry()));
+        EXPECT_GE(panel->width(), PanelNeed());
+        EXPECT_GE(canvas->width(), 50);
+        // The saved canvas width is kept where the panel leaves room for it (a maximised window
+        // grows the canvas after it was shown).
+        int saved = 0;
+        std::sscanf(c.panes, "%d", &saved);
+        const int room = splitter->width() - splitter->handleWidth() - panel->minimumWidth();
+        if (saved <= room) {
+            if (Frame().isMaximized())
+                EXPECT_GE(canvas->width(), saved);
+            else
+                EXPECT_EQ(canvas->width(), saved);
+        }
+
+        // Restored to a smaller window and back, the panel stays whole.
+        Frame().showNormal();
+        Frame().setGeometry(QRect(avail.topLeft() + QPoint(10, 10), QSize(500, 400)));
+        ProcessEvents();
+        EXPECT_GE(splitter->widget(1)->width(), PanelNeed());
+        EXPECT_TRUE(splitter->rect().contains(splitter->widget(1)->geometry()));
+        Frame().showMaximized();
+        ProcessEvents();
+        EXPECT_GE(splitter->widget(1)->width(), PanelNeed());
+        EXPECT_EQ(splitter->widget(1)->geometry().right(), splitter->rect().right());
+    }
+}
+
+TEST_F(FramePlacement, EverySidePanelIsWholeInA1024By700Window)
+{
+    // A canvas width saved from a wide window.
+    SetProfileText("WndPaneSize", "1066,800");
+    ASSERT_TRUE(ShowFrame(1024, 700));
+    for (UINT id :
+         {ID_PANEL_DESIGN, ID_PANEL_BACKGROUND, ID_PANEL_TEXT, ID_PANEL_ARTTEXT, ID_PANEL_IMAGE,
+          ID_PANEL_FIGURE, ID_PANEL_STAMP, ID_PANEL_QRCODE, ID_PANEL_PRINT}) {
+        Frame().OnCommand(id);
+        ProcessEvents();
+        CSidePanelView* panel = Frame().GetPanelView();
+        ASSERT_NE(panel, nullptr) << id;
+        // Nothing of it lies beyond its width: it scrolls up and down at most.
+        EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0) << panel->Caption().toStdString();
+        EXPECT_EQ(panel->geometry().right(), Frame().GetSplitter()->rect().right()) << id;
+    }
 }
 
 TEST_F(FramePlacement, AnInvalidPaneSizeKeepsTheComputedWidth)

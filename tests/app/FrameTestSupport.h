@@ -8,9 +8,12 @@
 #include "app/CQuorvi3View.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxPage.h"
+#include "platform/ProgramFolder.h"
 #include "sheets/CSidePanelView.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,7 +31,14 @@ protected:
     }
     CQuorvi3View& View() { return *Frame().GetCanvasView(); }
     CQuorvi3Doc& Doc() { return *m_doc; }
-    void ResetFrame() { m_frame.reset(); }
+    // The frame goes, and with it the panels it replaced (they wait for a deferred delete, and
+    // would otherwise still do their queued work in the next test).
+    void ResetFrame()
+    {
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~FrameFixture() override { ResetFrame(); }
 
     // One figure part on the page the canvas shows.
     void AddPartToCurrentPage()
@@ -36,6 +46,19 @@ protected:
         CTxPage* page = View().GetCurrentPage();
         ASSERT_NE(page, nullptr);
         page->AddParts(new CTxFigParts);
+    }
+    // The window shown at a size and active, as the user meets it (an installed program has its
+    // ready-made designs, else the design panel asks for the disc). False when it never showed.
+    bool ShowFrame(int width, int height)
+    {
+        QDir(CProgramFolder::ProgramDir()).mkpath(QStringLiteral("Template"));
+        Frame().resize(width, height);
+        Frame().show();
+        if (!QTest::qWaitForWindowExposed(&Frame()))
+            return false;
+        Frame().activateWindow();
+        ProcessEvents();
+        return true;
     }
     static void ProcessEvents()
     {

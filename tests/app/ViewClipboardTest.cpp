@@ -2,11 +2,12 @@
 // and pasting what other programs copied.
 #include "FrameTestSupport.h"
 #include "SheetTestSupport.h"
+#include "WindowInput.h"
 
 #include "app/CViewCanvasSite.h"
-#include "graphics/StorableClasses.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/CDIB.h"
+#include "graphics/StorableClasses.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
@@ -349,7 +350,8 @@ TEST_F(ViewClipboard, WhatOtherProgramsCopyPastesWithCtrlVAsANewCentredPart)
         } else {
             auto* frame = dynamic_cast<CTxFrameParts*>(pasted);
             ASSERT_NE(frame, nullptr) << c.what;
-            EXPECT_EQ(frame->ShownText(), cp932::FromQString(QStringLiteral("山田 太郎\r\n営業部")));
+            EXPECT_EQ(frame->ShownText(),
+                      cp932::FromQString(QStringLiteral("山田 太郎\r\n営業部")));
             EXPECT_GT(box.right - box.left, 50.0);
         }
     }
@@ -359,8 +361,7 @@ TEST_F(ViewClipboard, WhatOtherProgramsCopyPastesWithCtrlVAsANewCentredPart)
     Frame().OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(View().GetCurrentPage()->GetPartsCount(), pastedCount - 1);
 
-    // Nothing to make a part of: a copied file that is no picture, blank text; and in sheet
-    // mode only the program's own parts paste.
+    // Nothing to make a part of: a copied file that is no picture, blank text.
     const std::function<QMimeData*()> nothing[] = {
         [&] {
             auto* mime = new QMimeData;
@@ -378,12 +379,72 @@ TEST_F(ViewClipboard, WhatOtherProgramsCopyPastesWithCtrlVAsANewCentredPart)
         QGuiApplication::clipboard()->setMimeData(make());
         EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     }
-    QGuiApplication::clipboard()->setMimeData(pasteable[5].make());
+}
+
+TEST_F(ViewClipboard, InSheetModeWhatOtherProgramsCopyGoesIntoTheChosenLabel)
+{
+    // A sheet of 2 x 2 labels, each with its own page; the user picks label 3 on the sheet.
     ResetFrame();
     m_doc = std::make_unique<CQuorvi3Doc>();
     SetFixedPaper(Doc(), 2100, 2970, {Block(2, 2, 910, 550, 100, 100, 10)});
-    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    ASSERT_TRUE(ShowFrame(1024, 700));
     Frame().OnCommand(ID_SHEET_MODE);
     ASSERT_TRUE(View().IsSheetMode());
-    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+    ProcessEvents();
+    // Label i's centre on the sheet (rows of two from the top-left).
+    auto pixelOf = [&](int label) {
+        POINT p{LONG(-1050 + 100 + (label % 2) * 920 + 455),
+                LONG(-1485 + 100 + (label / 2) * 560 + 275)};
+        View().LPtoDP(&p, 1);
+        return View().viewport()->mapTo(&Frame(), QPoint(int(p.x), int(p.y)));
+    };
+    windowinput::ClickInWindow(&Frame(), pixelOf(3));
+    ASSERT_EQ(View().GetCurrentLabel(), 3);
+    CTxPage* chosen = View().GetCurrentPage();
+    ASSERT_EQ(chosen, Doc().GetFrontPages()[3]);
+    View().setFocus();
+
+    // On the sheet: red around a label's centre.
+    auto redAround = [&](int label) {
+        const QImage shot = View().viewport()->grab().toImage();
+        const QPoint c =
+            View().viewport()->mapFrom(&Frame(), pixelOf(label)) * shot.devicePixelRatio();
+        int red = 0;
+        for (int y = c.y() - 8; y <= c.y() + 8; ++y)
+            for (int x = c.x() - 8; x <= c.x() + 8; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                red += qRed(p) > 150 && qGreen(p) < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    QImage red(400, 240, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    auto* picture = new QMimeData;
+    picture->setImageData(red);
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("営業部"));
+    for (QMimeData* mime : {picture, text}) {
+        QGuiApplication::clipboard()->setMimeData(mime);
+        Frame().UpdateCommandUI(); // as the frame's update timer does
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+        const int before = chosen->GetPartsCount();
+        QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(chosen->GetPartsCount(), before + 1);
+        // Centred on the label.
+        const DRect box = chosen->GetPartsList().front()->GetPointsBox();
+        EXPECT_NEAR((box.left + box.right) / 2, 0.0, 1.0);
+        EXPECT_NEAR((box.top + box.bottom) / 2, 0.0, 1.0);
+        // The sheet shows the picture on label 3 at once, and nothing on label 0.
+        if (mime == picture) {
+            EXPECT_GT(redAround(3), 40);
+            EXPECT_EQ(redAround(0), 0);
+        }
+    }
+    EXPECT_NE(dynamic_cast<CTxFrameParts*>(chosen->GetPartsList().front()), nullptr);
+    EXPECT_NE(dynamic_cast<CTxImageParts*>(chosen->GetPartsList().back()), nullptr);
+    for (int label : {0, 1, 2})
+        EXPECT_EQ(Doc().GetFrontPages()[std::size_t(label)]->GetPartsCount(), 0) << label;
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_TRUE(CMessageBoxScript::History().empty())
+        << CMessageBoxScript::History().front().text.toStdString();
 }
