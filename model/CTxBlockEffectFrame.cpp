@@ -324,6 +324,9 @@ void CTxBlockEffectFrame::Draw(CTxParts& part, CDC* dc, CTxEditSite* site,
         return;
 
     CTxOwnedList& cache = part.GetRenderCache();
+    // A print job keeps what the labels before flushed: the part may look the same again.
+    if (printer && cache.IsEmpty())
+        cache.TakeBack(&part);
     std::unique_ptr<CMaskDib> fresh;
     CMaskDib* rendering = nullptr;
     if (Matches(cache, part, params, w, h)) {
