@@ -1,6 +1,5 @@
 #include "CPrintedPictures.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -110,6 +109,32 @@ QByteArray CPrintedPictures::EncodeJpeg(const QImage& picture, int quality)
     return out;
 }
 
+void CPrintedPictures::Digest(const QImage& picture, std::uint64_t digest[2])
+{
+    // Four lanes of a multiply-and-mix over the pixels' 64-bit words, folded in two: quick
+    // over a band of some megabytes, and no two bands alike in practice come out the same.
+    const QImage rgb = picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+    const std::size_t bytes = std::size_t(rgb.sizeInBytes());
+    const unsigned char* bits = rgb.constBits();
+    std::uint64_t lane[4] = {0x243f6a8885a308d3u, 0x13198a2e03707344u, 0xa4093822299f31d0u,
+                             0x082efa98ec4e6c89u};
+    constexpr std::uint64_t kPrime = 0x100000001b3u;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, bits + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * kPrime;
+        }
+    }
+    for (; i < bytes; ++i)
+        lane[i % 4] = (lane[i % 4] ^ bits[i]) * kPrime;
+    digest[0] = (lane[0] ^ (lane[1] >> 29)) * kPrime ^ std::uint64_t(bytes);
+    digest[1] = (lane[2] ^ (lane[3] >> 31)) * kPrime ^ (std::uint64_t(rgb.width()) << 32);
+}
+
 QImage CPrintedPictures::StandIn(const QImage& picture)
 {
     if (!m_bWritable || picture.isNull() || picture.width() < kMinWidth)
@@ -118,14 +143,9 @@ QImage CPrintedPictures::StandIn(const QImage& picture)
     for (const Recent& recent : m_recent)
         if (recent.key == key)
             return recent.standIn;
-    // The same pixels drawn again (a label like the one before): known by two hashes of them.
-    const QImage rgb = picture.format() == QImage::Format_RGB32
-        ? picture
-        : picture.convertToFormat(QImage::Format_RGB32);
-    const auto* bits = reinterpret_cast<const char*>(rgb.constBits());
-    const std::size_t bytes = std::size_t(rgb.sizeInBytes());
-    const std::uint64_t hash[2] = {std::uint64_t(qHashBits(bits, bytes, 0x9e3779b9u)),
-                                   std::uint64_t(qHashBits(bits, bytes, 0x7f4a7c15u))};
+    // The same pixels drawn again (a label like the one before): known by a digest of them.
+    std::uint64_t hash[2] = {};
+    Digest(picture, hash);
     for (Recent& recent : m_recent) {
         if (recent.size == picture.size() && recent.hash[0] == hash[0] &&
             recent.hash[1] == hash[1]) {
@@ -138,16 +158,20 @@ QImage CPrintedPictures::StandIn(const QImage& picture)
     if (jpeg.isEmpty())
         return {};
     Encoded encoded;
-    encoded.offset = m_file.size();
+    encoded.offset = m_nEnd;
     encoded.size = jpeg.size();
     encoded.width = picture.width();
     encoded.height = picture.height();
+    encoded.digest[0] = hash[0];
+    encoded.digest[1] = hash[1];
     if (!m_file.seek(encoded.offset) || m_file.write(jpeg) != jpeg.size())
         return {};
+    m_nEnd += jpeg.size();
 
     // A one-bit picture, black and white as a PDF writer takes it for a grey picture of one
-    // bit: its rows go into the file as they are, the first one starting with the mark.
-    QImage standIn(picture.size(), QImage::Format_Mono);
+    // bit: its row goes into the file as it is, starting with the mark. A PDF draws a picture
+    // over its rectangle whatever its number of pixels: one row will do.
+    QImage standIn(kMinWidth, 1, QImage::Format_Mono);
     standIn.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     standIn.fill(0);
     unsigned char* row = standIn.scanLine(0);

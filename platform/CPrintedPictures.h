@@ -3,11 +3,11 @@
 // colours (Qt's PDF engine writes pictures as JPEGs with the colours at half the resolution,
 // which turns a thin blue line greyish).
 //
-// The printer context draws a stand-in for each picture: a one-bit picture of the same size
-// whose first row carries a mark of this object and the picture's number. The encoded pictures
-// go into a file of their own; CPdfJoiner puts each picture in place of its stand-in when it
-// takes the PDF file in. A job uses one of these for each PDF file it prints, on the thread that
-// prints the file; the joiner reads it afterwards.
+// The printer context draws a stand-in for each picture: a one-bit picture of one row that
+// carries a mark of this object and the picture's number, over the picture's rectangle. The
+// encoded pictures go into a file of their own; CPdfJoiner puts each picture in place of its
+// stand-in when it takes the PDF file in. A job uses one of these for each PDF file it prints, on
+// the thread that prints the file; the joiner reads it afterwards.
 #pragma once
 
 #include <QFile>
@@ -37,6 +37,9 @@ public:
         qint64 size = 0;
         int width = 0;
         int height = 0;
+        // Of the pixels: the same in every job's pictures for the same pixels, so that a
+        // picture several files hold is written once.
+        std::uint64_t digest[2] = {};
     };
     // The picture a stand-in's first row names (its first kMarkBytes bytes); false when the
     // row is not one of this object's stand-ins.
@@ -53,7 +56,11 @@ public:
     static QByteArray EncodeJpeg(const QImage& image, int quality = kQuality);
 
 private:
+    // 128 bits from the picture's pixels (and size).
+    static void Digest(const QImage& picture, std::uint64_t digest[2]);
+
     QFile m_file;
+    qint64 m_nEnd = 0; // where the next encoded picture goes in the file
     bool m_bWritable = false;
     std::uint64_t m_nonce = 0;
     std::vector<Encoded> m_pictures;

@@ -15,6 +15,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,7 @@ public:
     {
         m_pictures[object] = {pictures, at};
     }
+    bool Has(QPDFObjGen object) const { return m_pictures.count(object) > 0; }
     void provideStreamData(QPDFObjGen const& object, Pipeline* pipeline) override
     {
         const auto it = m_pictures.find(object);
@@ -102,6 +104,9 @@ struct CPdfJoiner::Data {
     // The pictures taken in so far, by their dictionary and stored data: a picture that each
     // file holds (the card's picture, on every worker's file) is written once.
     std::map<std::string, QPDFObjectHandle> images;
+    // The printed pictures put in so far, by their pixels' digest and size: a band that several
+    // files printed is written once.
+    std::map<std::array<std::uint64_t, 3>, QPDFObjectHandle> bands;
 };
 
 namespace {
@@ -164,6 +169,8 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
             QPDFObjectHandle xobjects =
                 added[i].getAttribute("/Resources", false).getKey("/XObject");
             for (auto& [name, image] : added[i].getImages()) {
+                if (d->pictures->Has(image.getObjGen()))
+                    continue; // a picture put in for an earlier page of this file
                 unsigned char mark[CPrintedPictures::kMarkBytes];
                 CPrintedPictures::Encoded at;
                 if (!pictures || !StandInMark(image, mark, sizeof mark) ||
@@ -176,10 +183,22 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
                         xobjects.replaceKey(name, known->second);
                     continue;
                 }
+                const std::array<std::uint64_t, 3> band = {at.digest[0], at.digest[1],
+                                                           (std::uint64_t(at.width) << 32) |
+                                                               unsigned(at.height)};
+                if (xobjects.isDictionary()) {
+                    const auto [known, fresh] = d->bands.emplace(band, image);
+                    if (!fresh) {
+                        xobjects.replaceKey(name, known->second);
+                        continue;
+                    }
+                }
                 d->pictures->Add(image.getObjGen(), pictures, at);
                 image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
                                         QPDFObjectHandle::newNull());
                 QPDFObjectHandle dict = image.getDict();
+                dict.replaceKey("/Width", QPDFObjectHandle::newInteger(at.width));
+                dict.replaceKey("/Height", QPDFObjectHandle::newInteger(at.height));
                 dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
                 dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
                 dict.removeKey("/Decode");

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,7 +97,8 @@ TEST(PrintedPictures, StandInsBecomeTheJobsOwnJpegsKeepingColours)
     EXPECT_EQ(pictures.Count(), 1);
     const QStringList standIns = Pictures(printed);
     ASSERT_EQ(standIns.size(), 2);
-    EXPECT_TRUE(standIns[0].startsWith(QStringLiteral("image gray 400x200")))
+    EXPECT_TRUE(
+        standIns[0].startsWith(QStringLiteral("image gray %1x1").arg(CPrintedPictures::kMinWidth)))
         << standIns[0].toStdString();
     EXPECT_EQ(standIns[0], standIns[1]);
 
@@ -116,6 +119,34 @@ TEST(PrintedPictures, StandInsBecomeTheJobsOwnJpegsKeepingColours)
     EXPECT_TRUE(Near(stored.pixel(101, 101), qRgb(255, 0, 0), 24))
         << std::hex << stored.pixel(101, 101);
     EXPECT_TRUE(Near(stored.pixel(300, 150), qRgb(255, 255, 255), 8));
+}
+
+// Files printed on several threads each have pictures of their own: a picture that more than
+// one of them printed is written once into the joined file, and another picture beside it.
+TEST(PrintedPictures, PictureThatSeveralFilesPrintedIsWrittenOnce)
+{
+    QTemporaryDir dir;
+    QImage other = Picture();
+    other.setPixel(0, 0, qRgb(0, 255, 0));
+    CPdfJoiner joiner;
+    std::vector<std::unique_ptr<CPrintedPictures>> runs;
+    for (int run = 0; run < 3; ++run) {
+        runs.push_back(std::make_unique<CPrintedPictures>(dir.filePath(QString::number(run))));
+        const QString printed = dir.filePath(QStringLiteral("run%1.pdf").arg(run));
+        ASSERT_TRUE(PrintPicture(printed, run == 2 ? other : Picture(), runs.back().get()));
+        QString why;
+        ASSERT_TRUE(joiner.Add(printed, runs.back().get(), &why)) << why.toStdString();
+    }
+    const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+    QString why;
+    ASSERT_TRUE(joiner.Write(joined, &why)) << why.toStdString();
+    const QStringList rows = Pictures(joined);
+    ASSERT_EQ(rows.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[i], rows[0]) << i;
+    EXPECT_NE(rows[4], rows[0]);
+    EXPECT_EQ(rows[5], rows[4]);
+    EXPECT_TRUE(rows[4].startsWith(QStringLiteral("jpeg rgb 400x200"))) << rows[4].toStdString();
 }
 
 TEST(PrintedPictures, WithoutTheJobsPicturesColoursAreKeptWithoutLoss)
