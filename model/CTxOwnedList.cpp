@@ -2,12 +2,33 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <utility>
 
 namespace {
 
 constexpr std::size_t kPiecesKept = 4;
 constexpr std::size_t kKeptBytes = 24 * 1024 * 1024;
+constexpr std::size_t kSharedPiecesKept = 16;
+
+// The printed pieces shared by the threads of print jobs, while any thread keeps renderings.
+struct SharedPieces {
+    std::mutex mutex;
+    int keepers = 0; // outermost KeptRenderings alive, on every thread
+    struct Entry {
+        std::array<std::uint64_t, 2> rendering;
+        QRect crop;
+        int zoom = 1;
+        std::shared_ptr<const CTxPrintedPiece> piece;
+    };
+    std::deque<Entry> entries; // the latest made first
+};
+
+SharedPieces& Shared()
+{
+    static SharedPieces shared;
+    return shared;
+}
 
 } // namespace
 
@@ -31,13 +52,20 @@ CTxOwnedList::KeptRenderings::KeptRenderings()
     if (!t_kept) {
         d = std::make_unique<Data>();
         t_kept = this;
+        const std::lock_guard lock(Shared().mutex);
+        ++Shared().keepers;
     }
 }
 
 CTxOwnedList::KeptRenderings::~KeptRenderings()
 {
-    if (t_kept == this)
-        t_kept = nullptr;
+    if (t_kept != this)
+        return;
+    t_kept = nullptr;
+    std::deque<SharedPieces::Entry> ended; // let go outside the lock
+    const std::lock_guard lock(Shared().mutex);
+    if (--Shared().keepers == 0)
+        ended.swap(Shared().entries);
 }
 
 std::size_t CTxOwnedList::Content::Bytes() const
@@ -114,7 +142,37 @@ const CTxPrintedPiece* CTxOwnedList::GetPrintedPiece(const QRect& crop, int zoom
     return nullptr;
 }
 
-void CTxOwnedList::SetPrintedPiece(std::unique_ptr<CTxPrintedPiece> piece)
+std::shared_ptr<const CTxPrintedPiece>
+CTxOwnedList::SharedPrintedPiece(const std::array<std::uint64_t, 2>& rendering, const QRect& crop,
+                                 int zoom,
+                                 const std::function<std::unique_ptr<CTxPrintedPiece>()>& make)
+{
+    SharedPieces& shared = Shared();
+    {
+        const std::lock_guard lock(shared.mutex);
+        for (const SharedPieces::Entry& entry : shared.entries)
+            if (entry.rendering == rendering && entry.crop == crop && entry.zoom == zoom)
+                return entry.piece;
+    }
+    // Made outside the lock: another thread may make the same piece meanwhile, and the first
+    // one kept serves both.
+    std::shared_ptr<const CTxPrintedPiece> piece = make();
+    std::shared_ptr<const CTxPrintedPiece> dropped;
+    const std::lock_guard lock(shared.mutex);
+    if (shared.keepers == 0)
+        return piece;
+    for (const SharedPieces::Entry& entry : shared.entries)
+        if (entry.rendering == rendering && entry.crop == crop && entry.zoom == zoom)
+            return entry.piece;
+    shared.entries.push_front({rendering, crop, zoom, piece});
+    if (shared.entries.size() > kSharedPiecesKept) {
+        dropped = std::move(shared.entries.back().piece);
+        shared.entries.pop_back();
+    }
+    return piece;
+}
+
+void CTxOwnedList::SetPrintedPiece(std::shared_ptr<const CTxPrintedPiece> piece)
 {
     auto& printed = m_content.printed;
     printed.erase(std::remove_if(printed.begin(), printed.end(),

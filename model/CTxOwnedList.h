@@ -11,7 +11,10 @@
 #include <QRect>
 #include <QRegion>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,7 +65,14 @@ public:
     // which a PDF then holds once; labels in other columns or rows may see another crop of the
     // part (their cells fall on other device pixels), and a few pieces are kept.
     const CTxPrintedPiece* GetPrintedPiece(const QRect& crop, int zoom) const;
-    void SetPrintedPiece(std::unique_ptr<CTxPrintedPiece> piece);
+    void SetPrintedPiece(std::shared_ptr<const CTxPrintedPiece> piece);
+
+    // While print jobs keep renderings (KeptRenderings on any thread), the piece of a crop and
+    // zoom of a rendering with these pixels (its digest) is made once for all the threads that
+    // print (make, when no thread made it yet) and shared; otherwise it is made.
+    static std::shared_ptr<const CTxPrintedPiece>
+    SharedPrintedPiece(const std::array<std::uint64_t, 2>& rendering, const QRect& crop, int zoom,
+                       const std::function<std::unique_ptr<CTxPrintedPiece>()>& make);
 
     // For the time of a print job on this thread: the renderings that the parts' caches flush
     // after every label are kept (the most recent ones, some megabytes), so that a part that
@@ -84,7 +94,7 @@ public:
 private:
     struct Content {
         std::unique_ptr<CMaskDib> rendering;
-        std::vector<std::unique_ptr<CTxPrintedPiece>> printed; // the latest used first
+        std::vector<std::shared_ptr<const CTxPrintedPiece>> printed; // the latest used first
         std::vector<std::unique_ptr<CTxCacheKey>> keys;
         std::size_t Bytes() const;
     };

@@ -1,5 +1,7 @@
 #include "CPrintedPictures.h"
 
+#include "ContentDigest.h"
+
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -109,32 +111,6 @@ QByteArray CPrintedPictures::EncodeJpeg(const QImage& picture, int quality)
     return out;
 }
 
-void CPrintedPictures::Digest(const QImage& picture, std::uint64_t digest[2])
-{
-    // Four lanes of a multiply-and-mix over the pixels' 64-bit words, folded in two: quick
-    // over a band of some megabytes, and no two bands alike in practice come out the same.
-    const QImage rgb = picture.format() == QImage::Format_RGB32
-        ? picture
-        : picture.convertToFormat(QImage::Format_RGB32);
-    const std::size_t bytes = std::size_t(rgb.sizeInBytes());
-    const unsigned char* bits = rgb.constBits();
-    std::uint64_t lane[4] = {0x243f6a8885a308d3u, 0x13198a2e03707344u, 0xa4093822299f31d0u,
-                             0x082efa98ec4e6c89u};
-    constexpr std::uint64_t kPrime = 0x100000001b3u;
-    std::size_t i = 0;
-    for (; i + 32 <= bytes; i += 32) {
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t word;
-            std::memcpy(&word, bits + i + 8 * k, 8);
-            lane[k] = (lane[k] ^ word) * kPrime;
-        }
-    }
-    for (; i < bytes; ++i)
-        lane[i % 4] = (lane[i % 4] ^ bits[i]) * kPrime;
-    digest[0] = (lane[0] ^ (lane[1] >> 29)) * kPrime ^ std::uint64_t(bytes);
-    digest[1] = (lane[2] ^ (lane[3] >> 31)) * kPrime ^ (std::uint64_t(rgb.width()) << 32);
-}
-
 QImage CPrintedPictures::StandIn(const QImage& picture)
 {
     if (!m_bWritable || picture.isNull() || picture.width() < kMinWidth)
@@ -144,8 +120,12 @@ QImage CPrintedPictures::StandIn(const QImage& picture)
         if (recent.key == key)
             return recent.standIn;
     // The same pixels drawn again (a label like the one before): known by a digest of them.
-    std::uint64_t hash[2] = {};
-    Digest(picture, hash);
+    const QImage rgb = picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+    const contentdigest::Digest hash =
+        contentdigest::Of(rgb.constBits(), std::size_t(rgb.sizeInBytes()),
+                          {std::uint64_t(rgb.width()), std::uint64_t(rgb.height())});
     for (Recent& recent : m_recent) {
         if (recent.size == picture.size() && recent.hash[0] == hash[0] &&
             recent.hash[1] == hash[1]) {

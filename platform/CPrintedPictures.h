@@ -56,9 +56,6 @@ public:
     static QByteArray EncodeJpeg(const QImage& image, int quality = kQuality);
 
 private:
-    // 128 bits from the picture's pixels (and size).
-    static void Digest(const QImage& picture, std::uint64_t digest[2]);
-
     QFile m_file;
     qint64 m_nEnd = 0; // where the next encoded picture goes in the file
     bool m_bWritable = false;
