@@ -197,12 +197,14 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         toQueue ? folder.filePath(QStringLiteral("job.pdf")) : info.m_pPrinter->outputFileName();
 
     // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
-    // worker holds some 5 to 9 MiB (band bitmaps reused from label to label, its own font
-    // files; the pieces of translucent parts are shared): seven of them stay within about
-    // 64 MiB beyond what the loop on one thread needs.
+    // worker drawing through bands holds some 5 MiB (band bitmaps reused from label to label,
+    // its own font files; the pieces of translucent parts are shared), one drawing directly
+    // some 9 MiB (its PDF engine's buffers, a rendering of each translucent part): their number
+    // is held to about 64 MiB beyond what the loop on one thread needs.
     const bool direct =
         CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
-    const int workers = std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), 7));
+    const int workers =
+        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 6 : 7));
     const int runLength = std::max(1, total / (workers * 3));
     std::vector<PageRun> runs;
     // The bands of each run's labels, put into the joined file (they live until it is written).
