@@ -46,11 +46,12 @@ tsan: deps
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -R 'Print'
 
-# The reference job is compared with the peer's batch printer only where glabels is installed.
+# The reference job as users print it (`quorvi3 /pt`, a whole process) against the peer's batch
+# printer where glabels is installed, on every core and on two. bench/print_job times the same
+# kind of job inside one process, for profiling (not run here).
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
-	@[ ! -x $(BUILD)/bench/print_job ] || $(BUILD)/bench/print_job
-	@[ ! -x $(BUILD)/bench/print_job ] || BUILD=$(BUILD) sh bench/compare-peer.sh
+	@BUILD=$(BUILD) sh bench/compare-peer.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

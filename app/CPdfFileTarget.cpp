@@ -2,6 +2,8 @@
 
 #include "CQuorvi3Doc.h"
 
+#include "platform/CPrintScratch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -56,8 +58,9 @@ bool CPdfFileTarget::Begin(QPrinter& printer, const QString& target, const CQuor
         m_strError = QStringLiteral("フォルダです");
         return false;
     }
-    m_partial = std::make_unique<QTemporaryFile>(
-        info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(info.fileName())));
+    // What killed jobs left in the folder goes first.
+    CPrintScratch::RemoveStalePartials(info.absolutePath());
+    m_partial = std::make_unique<QTemporaryFile>(CPrintScratch::PartialTemplate(m_strTarget));
     if (!m_partial->open()) {
         m_strError = m_partial->errorString();
         m_partial.reset();

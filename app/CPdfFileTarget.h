@@ -1,6 +1,7 @@
 // A PDF file a print job writes: the pages go into a private file beside the target, which is
 // renamed over the target only when the job wrote the file to its end, so a failed or cut-short
-// job leaves an earlier file with that name as it was.
+// job leaves an earlier file with that name as it was. The private file's name carries the
+// process id (CPrintScratch): the next job into the folder removes one a killed job left.
 #pragma once
 
 #include <QString>

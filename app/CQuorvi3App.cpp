@@ -18,6 +18,8 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
+#include "platform/CPrintScratch.h"
+#include "platform/Cp932.h"
 #include "platform/HtmlHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -230,6 +232,13 @@ int CQuorvi3App::InitInstance(const QStringList& args)
     Step("LoadProfile");
     InitApplicationNames();
     m_recentFiles.ReadList();
+    // Scratch files of print jobs killed before they ended: their run folders, and a PDF
+    // file's private file in the folder PDF files were last printed into.
+    CPrintScratch::RemoveStaleRunFolders();
+    const QString pdfFolder =
+        cp932::ToQString(CProfile::GetProfileString(kConfig, QStringLiteral("PdfFolder"), {}));
+    if (!pdfFolder.isEmpty())
+        CPrintScratch::RemoveStalePartials(pdfFolder);
 
     // Every system this program builds on is supported.
     Step("CheckSystem");

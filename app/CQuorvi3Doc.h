@@ -299,8 +299,9 @@ public:
     // CSheetRenderer is the way in for views, printing and offscreen drawings.
     void DrawSheet(CDC* dc, const CSheetRenderOptions& options);
     // While one lives, the sheets this thread prints draw their bands into the same bitmaps
-    // (for a print job's loop or worker), rather than into bitmaps made again for every sheet.
-    // Made and ended on the thread that prints.
+    // (for a print job's loop or worker), rather than into bitmaps made again for every sheet,
+    // and the renderings of translucent parts flushed after every label are kept for the labels
+    // after it (CTxOwnedList::KeptRenderings). Made and ended on the thread that prints.
     class KeptPrintBands {
     public:
         KeptPrintBands();

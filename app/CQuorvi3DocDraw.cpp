@@ -16,6 +16,7 @@
 #include "model/CTxBlockEffectFrame.h"
 #include "model/CTxEditSite.h"
 #include "model/CTxGroupParts.h"
+#include "model/CTxOwnedList.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CBrush.h"
@@ -183,6 +184,7 @@ private:
 
 struct CQuorvi3Doc::KeptPrintBands::Bitmaps {
     BandBitmaps kept;
+    CTxOwnedList::KeptRenderings renderings;
 };
 
 CQuorvi3Doc::KeptPrintBands::KeptPrintBands() : m_bitmaps(std::make_unique<Bitmaps>())
@@ -829,7 +831,7 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
         if (destBottom > destTop &&
             !(band.isNull() ? captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0,
                                                  plan.width, rows, DIB_RGB_COLORS, SRCCOPY)
-                            : dc->DrawImage(0, 0, destWidth, destBottom - destTop, band)))
+                            : dc->DrawPrintedPicture(0, 0, destWidth, destBottom - destTop, band)))
             Abandon();
     }
 }

@@ -17,8 +17,12 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
+#include "platform/CPrintScratch.h"
+#include "platform/CPrintedPictures.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "platform/PdfJoin.h"
+#include "platform/Profile.h"
 #include "print/CBJPrinterSetting.h"
 #include "print/CEPPrinterSetting.h"
 #include "res/CommandIds.h"
@@ -29,6 +33,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -542,6 +547,23 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
             AfxMessageBox(42190u, MB_OK);
         return 0;
     }
+    // Into a PDF file through bands: the bands go in with an encoding of the job's own, put in
+    // when the file is complete (CPrintedPictures).
+    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<CPrintedPictures> pictures;
+    if (!pdfFile.isEmpty() &&
+        !CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0)) {
+        CPrintScratch::RemoveStaleRunFolders();
+        scratch = std::make_unique<QTemporaryDir>(CPrintScratch::RunFolderTemplate());
+        if (scratch->isValid())
+            pictures = std::make_unique<CPrintedPictures>(
+                scratch->filePath(QStringLiteral("bands.pictures")));
+    }
+    struct Detach {
+        CDC* dc;
+        ~Detach() { dc->SetPrintedPictures(nullptr); }
+    } detach{dc};
+    dc->SetPrintedPictures(pictures.get());
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     StartPrintedSet(info);
     const CQuorvi3Doc::KeptPrintBands bands;
@@ -579,6 +601,18 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     if (dc->EndDoc() < 0) {
         info.m_strError = ResString(42190);
         return 0;
+    }
+    if (pictures && pictures->Count() > 0) {
+        // The file again, with the bands in place of their stand-ins.
+        CPdfJoiner joiner;
+        QString why;
+        if (!joiner.Add(pdfFile, pictures.get(), &why) || !joiner.Write(pdfFile, &why)) {
+            QFile::remove(pdfFile);
+            info.m_strError = ResString(42190) + QStringLiteral("\n") + why;
+            if (!info.m_bDirect)
+                AfxMessageBox(info.m_strError, MB_OK);
+            return 0;
+        }
     }
     return 1;
 }

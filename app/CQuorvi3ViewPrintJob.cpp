@@ -9,6 +9,8 @@
 #include "CQuorvi3Doc.h"
 
 #include "platform/CDC.h"
+#include "platform/CPrintScratch.h"
+#include "platform/CPrintedPictures.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/PdfJoin.h"
@@ -36,6 +38,7 @@ struct PageRun {
     int first = 0;
     int end = 0;
     std::unique_ptr<QPrinter> printer;
+    CPrintedPictures* pictures = nullptr; // the labels' bands, when printed through bands
 };
 
 // What the workers share: the runs handed out in order, the pages done, and the first failure.
@@ -184,7 +187,9 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
             AfxMessageBox(42190u, MB_OK);
         return 0;
     };
-    QTemporaryDir folder;
+    // The run files of killed jobs go first; this job's folder is named after this process.
+    CPrintScratch::RemoveStaleRunFolders();
+    QTemporaryDir folder(CPrintScratch::RunFolderTemplate());
     if (!folder.isValid())
         return failWith(ResString(42190));
     const bool toQueue = info.m_pPrinter->outputFormat() == QPrinter::NativeFormat;
@@ -192,15 +197,18 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         toQueue ? folder.filePath(QStringLiteral("job.pdf")) : info.m_pPrinter->outputFileName();
 
     // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
-    // worker drawing through bands holds some 11 MiB (two band bitmaps reused from label to
-    // label, picture data and its own font files), one drawing directly some 9 MiB: their number
+    // worker drawing through bands holds some 5 MiB (band bitmaps reused from label to label,
+    // its own font files; the pieces of translucent parts are shared), one drawing directly
+    // some 9 MiB (its PDF engine's buffers, a rendering of each translucent part): their number
     // is held to about 64 MiB beyond what the loop on one thread needs.
     const bool direct =
         CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
     const int workers =
-        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 7 : 6));
+        std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 6 : 7));
     const int runLength = std::max(1, total / (workers * 3));
     std::vector<PageRun> runs;
+    // The bands of each run's labels, put into the joined file (they live until it is written).
+    std::vector<std::unique_ptr<CPrintedPictures>> pictures;
     for (int first = 0; first < total; first += runLength) {
         PageRun run;
         run.first = first;
@@ -209,6 +217,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
                                  folder.filePath(QStringLiteral("run%1.pdf").arg(runs.size())));
         if (!SameDevice(*run.printer, *info.m_pPrinter))
             return failWith(ResString(42190));
+        if (!direct) {
+            pictures.push_back(std::make_unique<CPrintedPictures>(
+                folder.filePath(QStringLiteral("run%1.pictures").arg(runs.size()))));
+            run.pictures = pictures.back().get();
+        }
         runs.push_back(std::move(run));
     }
 
@@ -249,6 +262,7 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
             const PageRun& run = runs[std::size_t(index)];
             CDC dc;
             bool ok = dc.AttachPrinter(run.printer.get()) && dc.StartDoc(docName.c_str()) >= 0;
+            dc.SetPrintedPictures(run.pictures);
             for (int page = run.first; ok && page < run.end && !state.stop; ++page) {
                 QString why;
                 ok = view->PrintPlannedPage(&dc, plan[std::size_t(page)], &why);
@@ -291,7 +305,7 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     QString why;
     const auto joinDone = [&] {
         while (!state.stop && joined < runDone.size() && runDone[joined]) {
-            if (!joiner.Add(files[qsizetype(joined)], &why)) {
+            if (!joiner.Add(files[qsizetype(joined)], runs[joined].pictures, &why)) {
                 state.failed = true;
                 state.stop = true;
                 return false;

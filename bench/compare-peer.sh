@@ -1,77 +1,62 @@
 #!/bin/sh
-# The reference print job (bench/print_job, 1,000 card records on 100 A4 sheets into a PDF) side
-# by side with the peer's batch printer (glabels-3-batch) on the peer's version of the same job:
-# the runs alternate (ours in bitmap mode, ours in direct mode, the peer), REPEATS times each,
-# on every core and then on two cores (taskset -c 0,1); the medians of the wall times give the
-# ratios, and the largest resident set of each is its peak memory (/usr/bin/time -v).
+# The reference print job as users run it: `quorvi3 /pt` on the peer's job (1,000 card records
+# on 10-up business cards, 100 A4 sheets, in the shared peer folder's job/) as a whole process,
+# in bitmap and direct mode, against the peer's batch printer (glabels-3-batch) on the same
+# cards; on every core and on two (taskset -c 0,1). The peer folder's measure.sh does the
+# timing (runs alternating, best of REPEATS) and prints the ratios, peak memory and PDF sizes.
 #
-#   BUILD=build REPEATS=5 sh bench/compare-peer.sh
+#   BUILD=build REPEATS=3 sh bench/compare-peer.sh
 #
-# The peer is only measured where glabels-3-batch is installed (this script never installs it);
-# the peer job is made by make-peer-job.sh of the shared peer folder (PEER_SCRIPT, else
-# ../shared/peer/ beside the checkout). Without either the peer line is left out.
+# The peer folder is PEER_DIR, else ../shared/peer beside the checkout. Without glabels only
+# our job is timed (no ratios).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
-repeats=${REPEATS:-5}
-job=$build/bench/print_job
-[ -x "$job" ] || { echo "compare-peer: $job is not built" >&2; exit 1; }
+app=$build/app/quorvi3
+[ -x "$app" ] || { echo "compare-peer: $app is not built" >&2; exit 1; }
 
 peer=
+for d in "${PEER_DIR:-}" "$root/../shared/peer" "$root/../../shared/peer"; do
+    if [ -n "$d" ] && [ -f "$d/measure.sh" ] && [ -d "$d/job" ]; then peer=$(cd "$d" && pwd); break; fi
+done
+[ -n "$peer" ] || { echo "compare-peer: no peer folder (set PEER_DIR)" >&2; exit 0; }
+
+two=
+if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -gt 2 ]; then two="taskset -c 0,1"; fi
+
 if command -v glabels-3-batch >/dev/null 2>&1; then
-    for s in "${PEER_SCRIPT:-}" "$root/../shared/peer/make-peer-job.sh" \
-             "$root/../../shared/peer/make-peer-job.sh"; do
-        if [ -n "$s" ] && [ -f "$s" ]; then peer=$s; break; fi
-    done
+    echo "load $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    bash "$peer/measure.sh" "$build"
+    [ -z "$two" ] || $two bash "$peer/measure.sh" "$build"
+    echo "load at the end $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    exit 0
 fi
 
+# Our job alone, as measure.sh runs it: wall time and peak memory, best of REPEATS.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [ -n "$peer" ]; then
-    bash "$peer" "$work/peer" >/dev/null 2>&1 || peer=
-fi
-
-# One run: wall seconds and peak KiB appended to the file named $1.
-measure() {
-    out=$1; shift
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-        { echo "compare-peer: failed: $*" >&2; cat "$work/err" >&2; exit 1; }
-    tail -n 1 "$work/time" >>"$out"
-}
-
-median() { # column $2 of file $1
-    sort -n -k "$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END {
-        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-peak() { sort -n -k 2 "$1" | tail -n 1 | awk '{ printf "%.0f", $2 / 1024 }'; }
-
-run_set() { # label, prefix command (empty or taskset)
-    label=$1; shift
-    rm -f "$work"/band.t "$work"/direct.t "$work"/peer.t
+run() { # prefix (empty or taskset), mode
+    prefix=$1; mode=$2; home=$work/$mode
+    rm -rf "$home"
+    mkdir -p "$home/data/quorvi3" "$home/config/TOVAN SYSTEMS"
+    cp "$peer/job/QUORVI.PFD" "$home/data/quorvi3/"
+    cp "$peer/job/card.3zk" "$peer/job/logo.bmp" "$home/"
+    [ "$mode" = bitmap ] || printf '[Config]\nPrintDirect=1\n' \
+        >"$home/config/TOVAN SYSTEMS/カルセトニア３.ini"
     i=0
-    while [ $i -lt "$repeats" ]; do
-        measure "$work/band.t" "$@" "$job" band --out "$work/ours.pdf"
-        measure "$work/direct.t" "$@" "$job" direct --out "$work/ours.pdf"
-        [ -z "$peer" ] || measure "$work/peer.t" "$@" glabels-3-batch -o "$work/peer/out.pdf" \
-            "$work/peer/card.glabels"
+    while [ $i -lt "${REPEATS:-3}" ]; do
+        env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+            QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%e %M' -o "$work/t" $prefix "$app" /pt \
+            "$home/card.3zk" "$home/out.pdf" >/dev/null 2>&1
+        tail -n 1 "$work/t" >>"$work/$mode.t"
         i=$((i + 1))
     done
-    b=$(median "$work/band.t" 1); d=$(median "$work/direct.t" 1)
-    echo "$label: ours bitmap ${b} s (peak $(peak "$work/band.t") MiB), direct ${d} s" \
-         "(peak $(peak "$work/direct.t") MiB), medians of $repeats"
-    if [ -n "$peer" ]; then
-        p=$(median "$work/peer.t" 1)
-        echo "$label: peer ${p} s (peak $(peak "$work/peer.t") MiB);" \
-             "ratio bitmap $(echo "$b $p" | awk '{ printf "%.2f", $1 / $2 }')x," \
-             "direct $(echo "$d $p" | awk '{ printf "%.2f", $1 / $2 }')x the peer's wall time"
-    fi
+    sort -n "$work/$mode.t" | head -n 1 | awk -v m="$mode" -v s="$(stat -c %s "$home/out.pdf")" \
+        '{ printf "%s %.2f s, %d MiB, PDF %.1f MB\n", m, $1, $2 / 1024, s / 1e6 }'
+    rm -f "$work/$mode.t"
 }
-
-echo "cores $(nproc), load $(cut -d ' ' -f 1-3 /proc/loadavg)"
-run_set "all cores"
-if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -gt 2 ]; then
-    run_set "2 cores" taskset -c 0,1
-fi
-echo "load at the end $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "glabels-3-batch is not installed: our job alone; load $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "$(nproc) cores:"; run "" bitmap; run "" direct
+[ -z "$two" ] || { echo "2 cores:"; run "$two" bitmap; run "$two" direct; }

@@ -11,7 +11,9 @@
 //   print_job ... --threads N    print on N threads (default: one per core; 1 the loop alone)
 //
 // Figures: the wall time and the CPU time of the printing (the document is built before the
-// clock starts) and the peak resident memory of the process.
+// clock starts) and the peak resident memory of the process. For profiling the printing alone
+// (perf record, --threads); `make bench` times the job users run, `quorvi3 /pt` as a whole
+// process on the peer's job (bench/compare-peer.sh).
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 #include "CQuorvi3View.h"

@@ -151,7 +151,13 @@ int CQRmakerPro::Draw(CDC* dc, int reserved1, int reserved2)
     (void)reserved1;
     (void)reserved2;
     Encode();
-    if (!dc || m_modules.empty())
+    return DrawModules(dc, m_modules, m_width, m_rotation);
+}
+
+int CQRmakerPro::DrawModules(CDC* dc, const std::vector<std::uint8_t>& modules, int width,
+                             int rotation)
+{
+    if (!dc || width <= 0 || modules.size() != std::size_t(width) * std::size_t(width))
         return 0;
     const POINT origin = dc->GetViewportOrg();
     const SIZE extent = dc->GetViewportExt();
@@ -160,19 +166,19 @@ int CQRmakerPro::Draw(CDC* dc, int reserved1, int reserved2)
 
     // The cell edges in device pixels: every cell covers whole pixels, with no gaps, and the
     // symbol (of whatever version holds the data) covers the extent.
-    const int n = m_width;
+    const int n = width;
     std::vector<int> xs(n + 1), ys(n + 1);
     for (int i = 0; i <= n; ++i) {
         xs[i] = origin.x + int(std::lround(double(i) * extent.cx / n));
         ys[i] = origin.y + int(std::lround(double(i) * extent.cy / n));
     }
-    const int turns = ((m_rotation % 4) + 4) % 4;
-    std::vector<std::uint8_t> turned(m_modules.size());
+    const int turns = ((rotation % 4) + 4) % 4;
+    std::vector<std::uint8_t> turned(modules.size());
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             int tx = 0, ty = 0;
             TurnCell(turns, n, x, y, tx, ty);
-            turned[std::size_t(ty) * n + tx] = m_modules[std::size_t(y) * n + x];
+            turned[std::size_t(ty) * n + tx] = modules[std::size_t(y) * n + x];
         }
 
     const int saved = dc->SaveDC();

@@ -63,6 +63,10 @@ public:
     // version holds draws nothing. Answers 1 when it drew, 0 when not; the status is in property
     // 14. (Dots per cell and resolution serve the size the control reports.)
     int Draw(CDC* dc, int reserved1, int reserved2);
+    // Draws a symbol's modules (GetModules, GetSymbolWidth) as Draw does, turned by quarter
+    // turns; needs no control, so that labels printed at once draw their codes at once.
+    static int DrawModules(CDC* dc, const std::vector<std::uint8_t>& modules, int width,
+                           int rotation);
 
     // The modules of the symbol for the properties set (row by row, 1 = dark) and its width in
     // cells; empty when the status is an error or no version holds the data.

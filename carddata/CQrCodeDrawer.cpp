@@ -197,7 +197,7 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
         return 0;
     }
 
-    std::lock_guard<std::recursive_mutex> lock(ControlLock());
+    std::unique_lock<std::recursive_mutex> lock(ControlLock());
 
     // The box, reduced for angles that are not quarter turns.
     DPoint corners[4];
@@ -260,6 +260,11 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
     control->SetProperty(CQRmakerPro::kPropCellDots, CellDots(resolution, settings.cellSize, zoom));
     control->SetProperty(CQRmakerPro::kPropRotation, turns);
     control->SetData(drawn);
+    // The symbol is made with the control; its modules are drawn without it, while other
+    // labels printed at the same time take their turn with the control.
+    const std::vector<std::uint8_t> modules = control->GetModules();
+    const int width = control->GetSymbolWidth();
+    const int status = control->GetProperty(CQRmakerPro::kPropStatus);
 
     DPoint size = printing ? GetQrSide(settings, false) : GetQrControlSize();
     if (!printing) {
@@ -269,14 +274,15 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
     POINT device[2] = {{int(centre.x - size.x / 2), int(centre.y - size.y / 2)},
                        {int(centre.x + size.x / 2), int(centre.y + size.y / 2)}};
     dc->LPtoDP(device, 2);
+    lock.unlock();
 
-    // The control draws over the viewport: the code's square in device pixels.
+    // The modules are drawn over the viewport: the code's square in device pixels.
     const int saved = dc->SaveDC();
     dc->SetMapMode(MM_ANISOTROPIC);
     dc->SetViewportExt(std::max(1, std::abs(device[1].x - device[0].x)),
                        std::max(1, std::abs(device[1].y - device[0].y)));
     dc->SetViewportOrg(std::min(device[0].x, device[1].x), std::min(device[0].y, device[1].y));
-    const int drew = control->Draw(dc, 0, 0);
+    const int drew = CQRmakerPro::DrawModules(dc, modules, width, turns);
     dc->RestoreDC(saved);
-    return drew < 1 ? control->GetProperty(CQRmakerPro::kPropStatus) : 0;
+    return drew < 1 ? status : 0;
 }

@@ -159,7 +159,10 @@ qint64 CArchive::BytesRemaining() const
 {
     if (m_mode != load || !m_device || m_device->isSequential())
         return -1;
-    return qint64(m_end - m_cur) + std::max<qint64>(0, m_device->size() - m_device->pos());
+    // A file's size is asked of the system once: loading a record store checks every string.
+    if (m_nDeviceSize < 0)
+        m_nDeviceSize = m_device->size();
+    return qint64(m_end - m_cur) + std::max<qint64>(0, m_nDeviceSize - m_device->pos());
 }
 
 void CArchive::CheckRemaining(std::uint64_t bytes)

@@ -179,6 +179,7 @@ private:
 
     Mode m_mode;
     QIODevice* m_device = nullptr;
+    mutable qint64 m_nDeviceSize = -1; // loading: the device's size, once asked
     std::unique_ptr<QBuffer> m_ownedBuffer;
     QByteArray m_ownedBytes;
     QString m_fileName;

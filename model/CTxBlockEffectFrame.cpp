@@ -9,6 +9,7 @@
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
 #include "platform/CDC.h"
+#include "platform/ContentDigest.h"
 #include "platform/PackedDib.h"
 #include "platform/WaitCursor.h"
 
@@ -164,23 +165,42 @@ std::unique_ptr<CTxPrintedPiece> MakePrintedPiece(CMaskDib& src, const QRect& cr
 void BlendWithoutReadback(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, const QRect& crop,
                           int zoom, int x, int y, POINT deviceOrigin)
 {
-    std::unique_ptr<CTxPrintedPiece> made;
+    std::shared_ptr<const CTxPrintedPiece> made;
     const CTxPrintedPiece* piece = cache ? cache->GetPrintedPiece(crop, zoom) : nullptr;
     if (!piece) {
-        CMaskDib cropped;
-        CMaskDib* src = &rendering;
         int rw = 0, rh = 0;
         if (!DibSize(rendering.GetImage(), rw, rh))
             return;
-        if (crop != QRect(0, 0, rw, rh)) {
-            if (!cropped.CropFrom(crop.left(), crop.top(), crop.width(), crop.height(), rendering))
-                return;
-            src = &cropped;
+        bool failed = false;
+        const auto make = [&]() -> std::unique_ptr<CTxPrintedPiece> {
+            CMaskDib cropped;
+            CMaskDib* src = &rendering;
+            if (crop != QRect(0, 0, rw, rh)) {
+                if (!cropped.CropFrom(crop.left(), crop.top(), crop.width(), crop.height(),
+                                      rendering)) {
+                    failed = true;
+                    return std::make_unique<CTxPrintedPiece>();
+                }
+                src = &cropped;
+            }
+            return MakePrintedPiece(*src, crop, zoom);
+        };
+        // The threads of a print job that render the part alike share its pieces.
+        const CMemBuffer* image = rendering.GetImage();
+        const CMemBuffer* mask = rendering.GetMask();
+        if (cache && image && mask && CTxBlockEffectFrame::IsPrintJobRunning()) {
+            const contentdigest::Digest pixels =
+                contentdigest::Of(mask->GetBytes(), mask->GetSize(),
+                                  contentdigest::Of(image->GetBytes(), image->GetSize()));
+            made = CTxOwnedList::SharedPrintedPiece(pixels, crop, zoom, make);
+        } else {
+            made = make();
         }
-        made = MakePrintedPiece(*src, crop, zoom);
+        if (failed)
+            return;
         piece = made.get();
         if (cache)
-            cache->SetPrintedPiece(std::move(made));
+            cache->SetPrintedPiece(made);
     }
     if (piece->covered.isEmpty())
         return;
@@ -324,6 +344,9 @@ void CTxBlockEffectFrame::Draw(CTxParts& part, CDC* dc, CTxEditSite* site,
         return;
 
     CTxOwnedList& cache = part.GetRenderCache();
+    // A print job keeps what the labels before flushed: the part may look the same again.
+    if (printer && cache.IsEmpty())
+        cache.TakeBack(&part);
     std::unique_ptr<CMaskDib> fresh;
     CMaskDib* rendering = nullptr;
     if (Matches(cache, part, params, w, h)) {

@@ -62,7 +62,7 @@ void CTxGroupParts::AddMember(CTxParts* part)
 void CTxGroupParts::FlushMemberCaches()
 {
     for (CTxParts* member : m_members) {
-        member->GetRenderCache().DeleteAll();
+        member->GetRenderCache().Flush(member);
         if (auto* group = dynamic_cast<CTxGroupParts*>(member))
             group->FlushMemberCaches();
     }

@@ -11,6 +11,10 @@
 #include <QRect>
 #include <QRegion>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,31 +36,67 @@ public:
 
     // Deletes the rendering and every key record.
     void DeleteAll();
-    bool IsEmpty() const { return !m_rendering && m_keys.empty(); }
+    bool IsEmpty() const { return !m_content.rendering && m_content.keys.empty(); }
 
-    void AddKey(std::unique_ptr<CTxCacheKey> key) { m_keys.push_back(std::move(key)); }
-    int GetKeyCount() const { return int(m_keys.size()); }
+    // Empties the cache. While a print job keeps renderings on this thread (KeptRenderings),
+    // the rendering and its keys go there instead, for the same part to take back (TakeBack).
+    void Flush(const void* owner);
+    // Takes back what Flush kept for owner, into an empty cache; false when nothing is kept.
+    bool TakeBack(const void* owner);
+
+    void AddKey(std::unique_ptr<CTxCacheKey> key) { m_content.keys.push_back(std::move(key)); }
+    int GetKeyCount() const { return int(m_content.keys.size()); }
     CTxCacheKey* GetKey(int i) const
     {
-        return i >= 0 && i < int(m_keys.size()) ? m_keys[std::size_t(i)].get() : nullptr;
+        return i >= 0 && i < int(m_content.keys.size()) ? m_content.keys[std::size_t(i)].get()
+                                                        : nullptr;
     }
 
     // The cached rendering: image and mask of the part at the device size of the points key.
-    void SetRendering(std::unique_ptr<CMaskDib> rendering) { m_rendering = std::move(rendering); }
-    CMaskDib* GetRendering() const { return m_rendering.get(); }
-    bool HasRendering() const { return bool(m_rendering); }
-
-    // The rendering's printed piece for a crop and zoom (null: not made yet); it goes with the
-    // rendering. Every label of a print job draws the same piece, which a PDF then holds once.
-    const CTxPrintedPiece* GetPrintedPiece(const QRect& crop, int zoom) const
+    void SetRendering(std::unique_ptr<CMaskDib> rendering)
     {
-        return m_printed && m_printed->crop == crop && m_printed->zoom == zoom ? m_printed.get()
-                                                                               : nullptr;
+        m_content.rendering = std::move(rendering);
     }
-    void SetPrintedPiece(std::unique_ptr<CTxPrintedPiece> piece) { m_printed = std::move(piece); }
+    CMaskDib* GetRendering() const { return m_content.rendering.get(); }
+    bool HasRendering() const { return bool(m_content.rendering); }
+
+    // The rendering's printed pieces for a crop and zoom (null: not made yet); they go with the
+    // rendering. Every label of a print job at the same place in its cell draws the same piece,
+    // which a PDF then holds once; labels in other columns or rows may see another crop of the
+    // part (their cells fall on other device pixels), and a few pieces are kept.
+    const CTxPrintedPiece* GetPrintedPiece(const QRect& crop, int zoom) const;
+    void SetPrintedPiece(std::shared_ptr<const CTxPrintedPiece> piece);
+
+    // While print jobs keep renderings (KeptRenderings on any thread), the piece of a crop and
+    // zoom of a rendering with these pixels (its digest) is made once for all the threads that
+    // print (make, when no thread made it yet) and shared; otherwise it is made.
+    static std::shared_ptr<const CTxPrintedPiece>
+    SharedPrintedPiece(const std::array<std::uint64_t, 2>& rendering, const QRect& crop, int zoom,
+                       const std::function<std::unique_ptr<CTxPrintedPiece>()>& make);
+
+    // For the time of a print job on this thread: the renderings that the parts' caches flush
+    // after every label are kept (the most recent ones, some megabytes), so that a part that
+    // looks the same on every label is rendered once, not once a label. Nested scopes share the
+    // outermost one.
+    class KeptRenderings {
+    public:
+        KeptRenderings();
+        ~KeptRenderings();
+        KeptRenderings(const KeptRenderings&) = delete;
+        KeptRenderings& operator=(const KeptRenderings&) = delete;
+
+    private:
+        friend class CTxOwnedList;
+        struct Data;
+        std::unique_ptr<Data> d;
+    };
 
 private:
-    std::unique_ptr<CMaskDib> m_rendering;
-    std::unique_ptr<CTxPrintedPiece> m_printed;
-    std::vector<std::unique_ptr<CTxCacheKey>> m_keys;
+    struct Content {
+        std::unique_ptr<CMaskDib> rendering;
+        std::vector<std::shared_ptr<const CTxPrintedPiece>> printed; // the latest used first
+        std::vector<std::unique_ptr<CTxCacheKey>> keys;
+        std::size_t Bytes() const;
+    };
+    Content m_content;
 };

@@ -187,7 +187,7 @@ void CTxPage::SetBackGroundRect(const DRect& rect)
 void CTxPage::FlushCaches()
 {
     for (CTxParts* part : m_parts) {
-        part->GetRenderCache().DeleteAll();
+        part->GetRenderCache().Flush(part);
         if (auto* group = dynamic_cast<CTxGroupParts*>(part))
             group->FlushMemberCaches();
     }

@@ -31,6 +31,7 @@
 #include <QRect>
 #include <string>
 
+class CPrintedPictures;
 class CScreenBuffer;
 class QImage;
 class QPainter;
@@ -299,6 +300,13 @@ public:
     // SRCCOPY, without the DIB). A printer is sent the image itself, so that an image drawn
     // again (same cacheKey) is one picture of the document.
     BOOL DrawImage(int x, int y, int width, int height, const QImage& image);
+    // DrawImage for a picture whose colours must stay as they are (a label printed through
+    // bands, with thin coloured lines and small coloured text): a printer with printed
+    // pictures (SetPrintedPictures) gets a stand-in for the picture's own encoding, any other
+    // printer the picture compressed without loss. Memory and screen DCs: DrawImage.
+    BOOL DrawPrintedPicture(int x, int y, int width, int height, const QImage& image);
+    // Where a printer DC's DrawPrintedPicture pictures go (not owned; null: none).
+    void SetPrintedPictures(CPrintedPictures* pictures);
     // Screen DCs ask the widget to repaint after every drawing call; kept for callers that
     // flush explicitly (nothing is pending).
     void Flush();
@@ -310,6 +318,7 @@ public:
 private:
     // The closed path as a region (device pixels) under the fill mode; the path is used up.
     bool PathToRegion(QRegion* region);
+    BOOL DrawPicture(int x, int y, int width, int height, const QImage& image, bool keepColours);
 
     HDC m_hDC = nullptr;
     bool m_bOwns = false;

@@ -2,7 +2,7 @@
 // DIBs stretched or copied onto the target, and a bitmap's rows read back as a DIB.
 
 #include "CDCInternal.h"
-
+#include "CPrintedPictures.h"
 #include "PackedDib.h"
 #include "TransparentImage.h"
 
@@ -22,8 +22,9 @@ struct BlitSource {
     const QImage* image = nullptr;
     bool mono = false;    // a monochrome bitmap: black takes the text colour, white the bk colour
     bool fromDib = false; // a DIB: onto a monochrome target by brightness
-    QRgb back = 0xFFFFFFFFu; // background colour of the source DC (colour to monochrome)
-    QRect rect;              // source pixels; negative width or height mirror
+    QRgb back = 0xFFFFFFFFu;  // background colour of the source DC (colour to monochrome)
+    QRect rect;               // source pixels; negative width or height mirror
+    bool keepColours = false; // DrawPrintedPicture
 };
 
 // Device rectangle between two device corners: [min, max) on each axis, and whether the corners
@@ -139,12 +140,11 @@ QImage PrintedDibImage(DcData* d, const BITMAPINFO* info, const void* bits, UINT
 bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const BlitSource& src,
                  DWORD rop)
 {
-    QPainter* p = d->Printer();
+    QPainter* p = d->ClippedPrinter();
     if (!p)
         return false;
     const unsigned code = (rop >> 16) & 0xFF;
     p->save();
-    ApplyClip(*p, d);
     bool ok = true;
     // AND and OR with the page (0x88, 0xEE): the printer cannot read its page, but the source
     // pixels that leave the page as it is are known, white for AND and black for OR; the others
@@ -175,7 +175,19 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
                         row[x] = 0;
             }
         }
-        piece = SharedPrintedImage(d, piece.mirrored(flipX, flipY));
+        piece = piece.mirrored(flipX, flipY);
+        // A picture keeping its colours goes through the job's own encoding (which finds a
+        // repeat itself and keeps no pixels), or else without loss.
+        QImage standIn;
+        if (src.keepColours && d->printedPictures)
+            standIn = d->printedPictures->StandIn(piece);
+        if (!standIn.isNull()) {
+            piece = standIn;
+        } else {
+            piece = SharedPrintedImage(d, piece);
+            if (src.keepColours)
+                p->setRenderHint(QPainter::LosslessImageRendering);
+        }
         p->setRenderHint(QPainter::SmoothPixmapTransform, d->s.stretchMode == HALFTONE);
         p->drawImage(QRectF(dest), piece);
     } else if (code == 0xF0 || code == 0x00 || code == 0xFF) {
@@ -489,12 +501,29 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int 
 
 BOOL CDC::DrawImage(int x, int y, int width, int height, const QImage& image)
 {
+    return DrawPicture(x, y, width, height, image, false);
+}
+
+BOOL CDC::DrawPrintedPicture(int x, int y, int width, int height, const QImage& image)
+{
+    return DrawPicture(x, y, width, height, image, true);
+}
+
+void CDC::SetPrintedPictures(CPrintedPictures* pictures)
+{
+    if (m_hDC)
+        m_hDC->printedPictures = pictures;
+}
+
+BOOL CDC::DrawPicture(int x, int y, int width, int height, const QImage& image, bool keepColours)
+{
     if (!m_hDC || image.isNull())
         return FALSE;
     BlitSource src;
     src.image = &image;
     src.fromDib = true;
     src.rect = image.rect();
+    src.keepColours = keepColours;
     bool fx, fy;
     const QRect dest =
         SpanRect(ToDevice(m_hDC->s, x, y),

@@ -184,6 +184,11 @@ struct DcData {
     CScreenBuffer* screen = nullptr; // Target::Screen
     QPrinter* printer = nullptr;     // Target::Printer
     std::unique_ptr<QPainter> printPainter;
+    bool printerClipOn = false; // the clip set on printPainter (ClippedPrinter)
+    QRegion printerClip;
+    CPrintedPictures* printedPictures = nullptr; // DrawPrintedPicture's stand-ins (not owned)
+    bool printerSolidFill = false; // pen and brush set on printPainter (SolidFillPrinter)
+    QRgb printerFillColor = 0;
     bool docStarted = false;
     int pagesStarted = 0;
     // Pictures sent to the printer lately: a picture sent again is the same image, which a PDF
@@ -273,12 +278,55 @@ struct DcData {
         return visible;
     }
 
+    // The printer's painter holding the DC's clip. The clip stays on the painter from one
+    // drawing call to the next and is set again only when the DC's clip has changed: a PDF page
+    // would otherwise repeat the clip's path before every fill (a code's modules, one by one).
+    // Drawing calls take the painter through this, outside their own save and restore.
+    QPainter* ClippedPrinter()
+    {
+        QPainter* p = Printer();
+        if (!p)
+            return nullptr;
+        if (Clipped()) {
+            QRegion visible = Visible();
+            if (!printerClipOn || visible != printerClip) {
+                p->setClipRegion(visible);
+                printerClip = std::move(visible);
+                printerClipOn = true;
+            }
+        } else if (printerClipOn) {
+            p->setClipping(false);
+            printerClip = QRegion();
+            printerClipOn = false;
+        }
+        return p;
+    }
+
+    // The printer's painter with the DC's clip, set to fill with a solid colour and no outline.
+    // Like the clip, pen and brush stay on the painter between fills (every other drawing call
+    // sets its own inside a save and restore): fills of one colour one after the other (a
+    // code's modules) each add only their shape to a PDF page.
+    QPainter* SolidFillPrinter(QRgb color)
+    {
+        QPainter* p = ClippedPrinter();
+        if (p && (!printerSolidFill || printerFillColor != color)) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor::fromRgb(color));
+            printerSolidFill = true;
+            printerFillColor = color;
+        }
+        return p;
+    }
+
     QPainter* Printer()
     {
         if (kind != cdcdetail::Target::Printer || !printer)
             return nullptr;
         if (!printPainter) {
             printPainter = std::make_unique<QPainter>();
+            printerClipOn = false;
+            printerClip = QRegion();
+            printerSolidFill = false;
             if (!printPainter->begin(printer)) {
                 printPainter.reset();
                 return nullptr;

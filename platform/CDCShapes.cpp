@@ -603,11 +603,10 @@ void DrawFigures(DcData* d, const std::vector<Figure>& figures, bool fill, bool 
         wide = WidePath(figures, guard);
 
     if (d->kind == Target::Printer) {
-        QPainter* p = d->Printer();
+        QPainter* p = d->ClippedPrinter();
         if (!p)
             return;
         p->save();
-        ApplyClip(*p, d);
         if (!fillPath.isEmpty()) {
             BrushInfo b = brush;
             if (PrinterRop(d->s.rop2, &b.color))
@@ -696,16 +695,23 @@ void FillDeviceRegion(DcData* d, const QRegion& region, const BrushInfo& brush, 
     if (brush.kind == BrushInfo::None || region.isEmpty())
         return;
     if (d->kind == Target::Printer) {
-        QPainter* p = d->Printer();
-        if (!p)
-            return;
         BrushInfo b = brush;
         if (!PrinterRop(rop, &b.color))
             return;
-        p->save();
-        ApplyClip(*p, d);
+        if (b.kind == BrushInfo::Solid) {
+            // The region's rectangles, the shape of a PDF's own rectangle operator.
+            if (QPainter* p = d->SolidFillPrinter(b.color)) {
+                const std::vector<QRectF> rects(region.begin(), region.end());
+                p->drawRects(rects.data(), int(rects.size()));
+            }
+            return;
+        }
+        QPainter* p = d->ClippedPrinter();
+        if (!p)
+            return;
         QPainterPath path;
         path.addRegion(region);
+        p->save();
         p->fillPath(path, b.ToQBrush());
         p->restore();
         return;
@@ -1220,7 +1226,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
         return CLR_INVALID;
     const QRgb c = m_hDC->Color(color);
     if (m_hDC->kind == Target::Printer) {
-        QPainter* painter = m_hDC->Printer();
+        QPainter* painter = m_hDC->ClippedPrinter();
         if (painter)
             painter->fillRect(QRect(p, QSize(1, 1)), QColor::fromRgb(c));
         return ToColorRef(c);

@@ -363,7 +363,7 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> own;
     if (d->kind == Target::Printer) {
-        painter = d->Printer();
+        painter = d->ClippedPrinter();
         if (!painter)
             return false;
         painter->save();
@@ -374,7 +374,8 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         own = std::make_unique<QPainter>(image);
         painter = own.get();
     }
-    if (d->kind != Target::Printer || d->Clipped() || (options & ETO_CLIPPED))
+    // A printer's painter holds the DC's clip already.
+    if (d->kind != Target::Printer || (options & ETO_CLIPPED))
         painter->setClipRegion(visible);
     painter->setRenderHint(QPainter::TextAntialiasing, !d->Mono());
     const QColor back = QColor::fromRgb(d->Color(s.bkColor));

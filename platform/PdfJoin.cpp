@@ -1,6 +1,9 @@
 #include "PdfJoin.h"
 
 #include "CAtomicFile.h"
+#include "CPrintedPictures.h"
+
+#include <QCryptographicHash>
 
 // qpdf's own smart pointers are std::shared_ptr (no transition warnings).
 #define POINTERHOLDER_TRANSITION 4
@@ -10,6 +13,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <zlib.h>
+
+#include <array>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -32,6 +39,59 @@ private:
     CAtomicFile& m_file;
 };
 
+// The pictures put in place of their stand-ins, read when the joined file is written.
+class PictureProvider : public QPDFObjectHandle::StreamDataProvider {
+public:
+    void Add(QPDFObjGen object, CPrintedPictures* pictures, const CPrintedPictures::Encoded& at)
+    {
+        m_pictures[object] = {pictures, at};
+    }
+    bool Has(QPDFObjGen object) const { return m_pictures.count(object) > 0; }
+    void provideStreamData(QPDFObjGen const& object, Pipeline* pipeline) override
+    {
+        const auto it = m_pictures.find(object);
+        if (it == m_pictures.end())
+            throw std::runtime_error("picture not found");
+        const QByteArray bytes = it->second.pictures->Read(it->second.at);
+        if (bytes.isEmpty())
+            throw std::runtime_error("picture cannot be read");
+        pipeline->write(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        size_t(bytes.size()));
+        pipeline->finish();
+    }
+
+private:
+    struct Picture {
+        CPrintedPictures* pictures;
+        CPrintedPictures::Encoded at;
+    };
+    std::map<QPDFObjGen, Picture> m_pictures;
+};
+
+// The first bytes of a stand-in's rows: its stored data is a compressed one-bit picture.
+bool StandInMark(QPDFObjectHandle image, unsigned char* mark, std::size_t size)
+{
+    QPDFObjectHandle dict = image.getDict();
+    if (!dict.getKey("/BitsPerComponent").isInteger() ||
+        dict.getKey("/BitsPerComponent").getIntValue() != 1 || !dict.getKey("/Width").isInteger() ||
+        dict.getKey("/Width").getIntValue() < CPrintedPictures::kMinWidth ||
+        !dict.getKey("/Filter").isNameAndEquals("/FlateDecode") ||
+        !dict.getKey("/DecodeParms").isNull())
+        return false;
+    const std::shared_ptr<Buffer> raw = image.getRawStreamData();
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = raw->getBuffer();
+    z.avail_in = uInt(raw->getSize());
+    z.next_out = mark;
+    z.avail_out = uInt(size);
+    const int result = inflate(&z, Z_SYNC_FLUSH);
+    const bool ok = (result == Z_OK || result == Z_STREAM_END) && z.avail_out == 0;
+    inflateEnd(&z);
+    return ok;
+}
+
 } // namespace
 
 struct CPdfJoiner::Data {
@@ -39,7 +99,45 @@ struct CPdfJoiner::Data {
     std::unique_ptr<QPDFPageDocumentHelper> pages;
     // The inputs are read again while the joined file is written: they live until then.
     std::vector<std::unique_ptr<QPDF>> inputs;
+    std::shared_ptr<PictureProvider> pictures = std::make_shared<PictureProvider>();
+    std::size_t pageCount = 0;
+    // The pictures taken in so far, by their dictionary and stored data: a picture that each
+    // file holds (the card's picture, on every worker's file) is written once.
+    std::map<std::string, QPDFObjectHandle> images;
+    // The printed pictures put in so far, by their pixels' digest and size: a band that several
+    // files printed is written once.
+    std::map<std::array<std::uint64_t, 3>, QPDFObjectHandle> bands;
 };
+
+namespace {
+
+// The same picture as one taken in before, known by its dictionary (without its length) and a
+// digest of its stored data; a picture with a mask of its own is left as it is.
+std::string ImageKey(QPDFObjectHandle image)
+{
+    QPDFObjectHandle dict = image.getDict();
+    if (dict.hasKey("/SMask") || dict.hasKey("/Mask"))
+        return {};
+    std::string key;
+    for (const std::string& name : dict.getKeys()) {
+        if (name == "/Length")
+            continue;
+        key += name;
+        key += ' ';
+        key += dict.getKey(name).unparse();
+        key += '\n';
+    }
+    const std::shared_ptr<Buffer> data = image.getRawStreamData();
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(data->getBuffer()),
+                                                qsizetype(data->getSize())),
+                                 QCryptographicHash::Sha256);
+    key += std::to_string(data->getSize());
+    key.append(digest.constData(), std::size_t(digest.size()));
+    return key;
+}
+
+} // namespace
 
 CPdfJoiner::CPdfJoiner() : d(std::make_unique<Data>())
 {
@@ -51,11 +149,62 @@ CPdfJoiner::~CPdfJoiner() = default;
 
 bool CPdfJoiner::Add(const QString& part, QString* error)
 {
+    return Add(part, nullptr, error);
+}
+
+bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* error)
+{
     try {
         auto input = std::make_unique<QPDF>();
         input->processFile(part.toLocal8Bit().constData());
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
+        const std::size_t before = d->pageCount;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages()) {
             d->pages->addPage(page, false);
+            ++d->pageCount;
+        }
+        // The pages as taken in: their stand-ins become the pictures they stand for, and a
+        // picture taken in before with another file is used again.
+        std::vector<QPDFPageObjectHelper> added = d->pages->getAllPages();
+        for (std::size_t i = before; i < added.size(); ++i) {
+            QPDFObjectHandle xobjects =
+                added[i].getAttribute("/Resources", false).getKey("/XObject");
+            for (auto& [name, image] : added[i].getImages()) {
+                if (d->pictures->Has(image.getObjGen()))
+                    continue; // a picture put in for an earlier page of this file
+                unsigned char mark[CPrintedPictures::kMarkBytes];
+                CPrintedPictures::Encoded at;
+                if (!pictures || !StandInMark(image, mark, sizeof mark) ||
+                    !pictures->Find(mark, sizeof mark, &at)) {
+                    const std::string key = ImageKey(image);
+                    if (key.empty() || !xobjects.isDictionary())
+                        continue;
+                    const auto [known, fresh] = d->images.emplace(key, image);
+                    if (!fresh && known->second.getObjGen() != image.getObjGen())
+                        xobjects.replaceKey(name, known->second);
+                    continue;
+                }
+                const std::array<std::uint64_t, 3> band = {at.digest[0], at.digest[1],
+                                                           (std::uint64_t(at.width) << 32) |
+                                                               unsigned(at.height)};
+                if (xobjects.isDictionary()) {
+                    const auto [known, fresh] = d->bands.emplace(band, image);
+                    if (!fresh) {
+                        xobjects.replaceKey(name, known->second);
+                        continue;
+                    }
+                }
+                d->pictures->Add(image.getObjGen(), pictures, at);
+                image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
+                                        QPDFObjectHandle::newNull());
+                QPDFObjectHandle dict = image.getDict();
+                dict.replaceKey("/Width", QPDFObjectHandle::newInteger(at.width));
+                dict.replaceKey("/Height", QPDFObjectHandle::newInteger(at.height));
+                dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+                dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+                dict.removeKey("/Decode");
+                dict.removeKey("/ImageMask");
+            }
+        }
         if (d->inputs.empty()) {
             QPDFObjectHandle info = input->getTrailer().getKey("/Info");
             if (info.isDictionary() && info.isIndirect())

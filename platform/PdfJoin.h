@@ -1,11 +1,14 @@
 // Joining PDF files: the pages of several files, in order, into one file, their streams copied
 // as they are (nothing decoded or compressed again). The print workers' files become the job's
-// file this way, each taken in as soon as it is complete.
+// file this way, each taken in as soon as it is complete; a file of one thread's print job is
+// written again this way when it has printed pictures to put in.
 #pragma once
 
 #include <QString>
 
 #include <memory>
+
+class CPrintedPictures;
 
 class CPdfJoiner {
 public:
@@ -18,6 +21,10 @@ public:
     // joined file is written, and must stay until then. The document information (title,
     // creator) is the first file's. False with the reason in error when it cannot be read.
     bool Add(const QString& part, QString* error = nullptr);
+    // The same for a file printed with printed pictures (CPrintedPictures): each stand-in of
+    // pictures becomes its picture. pictures is read while the joined file is written, and
+    // must stay until then.
+    bool Add(const QString& part, CPrintedPictures* pictures, QString* error = nullptr);
     // Writes the pages taken in into target, which is replaced whole or not at all (a failure
     // leaves it as it was). False with the reason in error.
     bool Write(const QString& target, QString* error = nullptr);

@@ -32,9 +32,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sheettest;
 
@@ -159,6 +163,48 @@ TEST(PrintSwitch, PrintsEverySheetIntoThePdfAndEnds)
         EXPECT_EQ(FilesIn(folders.Path(QStringLiteral("out"))), QStringList{"cards.PDF"});
         EXPECT_TRUE(CMessageBoxScript::History().empty());
     }
+}
+
+TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
+{
+    // A job killed while printing leaves its private file beside the target and its run files
+    // in the temporary folder; the next print removes them, and nothing of a running process.
+    ScopedTestFolders folders;
+    QTemporaryDir temp;
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString out = folders.Path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stalePart = QStringLiteral(".cards.pdf.%1-abcdef.part").arg(gone);
+    const QString otherPart = QStringLiteral(".older.pdf.%1-ghijkl.part").arg(gone);
+    const QString livePart = QStringLiteral(".cards.pdf.%1-abcdef.part").arg(::getpid());
+    for (const QString& name : {stalePart, otherPart, livePart})
+        WriteFile(QDir(out).filePath(name), "%PDF-1.4\n");
+    const QDir tmp(temp.path());
+    const QString staleRuns = QStringLiteral("カルセトニア３-%1-abcdef").arg(gone);
+    const QString liveRuns = QStringLiteral("カルセトニア３-%1-abcdef").arg(::getpid());
+    for (const QString& name : {staleRuns, liveRuns}) {
+        tmp.mkdir(name);
+        WriteFile(tmp.filePath(name + QStringLiteral("/run0.pdf")), "%PDF-1.4\n");
+    }
+
+    const Outcome done =
+        RunSwitches({QStringLiteral("/pt"), card, QDir(out).filePath(QStringLiteral("cards.pdf"))});
+    if (tmpBefore.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpBefore);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    QStringList left = FilesIn(out);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{livePart, QStringLiteral("cards.pdf")}));
+    EXPECT_EQ(tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{liveRuns});
 }
 
 TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)

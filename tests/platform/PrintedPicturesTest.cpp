@@ -1,0 +1,173 @@
+// Pictures that keep their colours on a PDF printer: drawn as stand-ins that the joiner replaces
+// by the job's own JPEG (colours at full resolution), or, without a job's pictures, compressed
+// without loss; and stand-ins of another job are left alone.
+#include "platform/CDC.h"
+#include "platform/CPrintedPictures.h"
+#include "platform/PdfJoin.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// White with a one-pixel blue line and a red square: what chroma subsampling spoils.
+QImage Picture()
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, 50, qRgb(0, 0, 255));
+    for (int y = 100; y < 104; ++y)
+        for (int x = 100; x < 104; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+// Prints the picture twice on a page of a PDF file, at 1:1 on a 96-dpi page.
+bool PrintPicture(const QString& file, const QImage& picture, CPrintedPictures* pictures)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(96);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(400, 400), QPageSize::Point));
+    CDC dc;
+    if (!dc.AttachPrinter(&printer) || dc.StartDoc("pictures") < 0 || dc.StartPage() < 0)
+        return false;
+    dc.SetPrintedPictures(pictures);
+    const bool drawn = dc.DrawPrintedPicture(0, 0, picture.width(), picture.height(), picture) &&
+        dc.DrawPrintedPicture(0, 250, picture.width(), picture.height(), picture);
+    dc.EndPage();
+    return dc.EndDoc() >= 0 && drawn;
+}
+
+// "pdfimages -list" rows: encoding and colour of each picture drawn.
+QStringList Pictures(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    p.waitForFinished(30000);
+    QStringList rows;
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n');
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(' ');
+        if (f.size() > 11)
+            rows << f[8] + QLatin1Char(' ') + f[5] + QLatin1Char(' ') + f[3] + QLatin1Char('x') +
+                    f[4] + QLatin1Char(' ') + f[10];
+    }
+    return rows;
+}
+
+// The first picture a PDF holds, as its pixels are stored (pdfimages).
+QImage FirstPicture(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"),
+            {QStringLiteral("-png"), QStringLiteral("-l"), QStringLiteral("1"), pdf, pdf});
+    p.waitForFinished(30000);
+    return QImage(pdf + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool Near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+        std::abs(qGreen(a) - qGreen(b)) <= tolerance && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace
+
+TEST(PrintedPictures, StandInsBecomeTheJobsOwnJpegsKeepingColours)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty());
+    QTemporaryDir dir;
+    const QImage picture = Picture();
+    CPrintedPictures pictures(dir.filePath(QStringLiteral("pictures")));
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(PrintPicture(printed, picture, &pictures));
+    // The same picture drawn twice has one stand-in, one picture of the file.
+    EXPECT_EQ(pictures.Count(), 1);
+    const QStringList standIns = Pictures(printed);
+    ASSERT_EQ(standIns.size(), 2);
+    EXPECT_TRUE(
+        standIns[0].startsWith(QStringLiteral("image gray %1x1").arg(CPrintedPictures::kMinWidth)))
+        << standIns[0].toStdString();
+    EXPECT_EQ(standIns[0], standIns[1]);
+
+    const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+    CPdfJoiner joiner;
+    QString why;
+    ASSERT_TRUE(joiner.Add(printed, &pictures, &why)) << why.toStdString();
+    ASSERT_TRUE(joiner.Write(joined, &why)) << why.toStdString();
+    const QStringList rows = Pictures(joined);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("jpeg rgb 400x200"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[0], rows[1]);
+
+    const QImage stored = FirstPicture(joined);
+    ASSERT_EQ(stored.size(), picture.size());
+    EXPECT_TRUE(Near(stored.pixel(200, 50), qRgb(0, 0, 255), 24))
+        << std::hex << stored.pixel(200, 50);
+    EXPECT_TRUE(Near(stored.pixel(101, 101), qRgb(255, 0, 0), 24))
+        << std::hex << stored.pixel(101, 101);
+    EXPECT_TRUE(Near(stored.pixel(300, 150), qRgb(255, 255, 255), 8));
+}
+
+// Files printed on several threads each have pictures of their own: a picture that more than
+// one of them printed is written once into the joined file, and another picture beside it.
+TEST(PrintedPictures, PictureThatSeveralFilesPrintedIsWrittenOnce)
+{
+    QTemporaryDir dir;
+    QImage other = Picture();
+    other.setPixel(0, 0, qRgb(0, 255, 0));
+    CPdfJoiner joiner;
+    std::vector<std::unique_ptr<CPrintedPictures>> runs;
+    for (int run = 0; run < 3; ++run) {
+        runs.push_back(std::make_unique<CPrintedPictures>(dir.filePath(QString::number(run))));
+        const QString printed = dir.filePath(QStringLiteral("run%1.pdf").arg(run));
+        ASSERT_TRUE(PrintPicture(printed, run == 2 ? other : Picture(), runs.back().get()));
+        QString why;
+        ASSERT_TRUE(joiner.Add(printed, runs.back().get(), &why)) << why.toStdString();
+    }
+    const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+    QString why;
+    ASSERT_TRUE(joiner.Write(joined, &why)) << why.toStdString();
+    const QStringList rows = Pictures(joined);
+    ASSERT_EQ(rows.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[i], rows[0]) << i;
+    EXPECT_NE(rows[4], rows[0]);
+    EXPECT_EQ(rows[5], rows[4]);
+    EXPECT_TRUE(rows[4].startsWith(QStringLiteral("jpeg rgb 400x200"))) << rows[4].toStdString();
+}
+
+TEST(PrintedPictures, WithoutTheJobsPicturesColoursAreKeptWithoutLoss)
+{
+    QTemporaryDir dir;
+    const QImage picture = Picture();
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(PrintPicture(printed, picture, nullptr));
+    const QStringList rows = Pictures(printed);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("image rgb 400x200"))) << rows[0].toStdString();
+    EXPECT_EQ(FirstPicture(printed), picture);
+
+    // Another job's stand-ins (and anything else) are no pictures of these.
+    CPrintedPictures other(dir.filePath(QStringLiteral("other")));
+    CPrintedPictures mine(dir.filePath(QStringLiteral("mine")));
+    const QImage standIn = mine.StandIn(picture);
+    ASSERT_FALSE(standIn.isNull());
+    EXPECT_TRUE(mine.Find(standIn.constScanLine(0), CPrintedPictures::kMarkBytes, nullptr));
+    EXPECT_FALSE(other.Find(standIn.constScanLine(0), CPrintedPictures::kMarkBytes, nullptr));
+    EXPECT_FALSE(mine.Find(standIn.constScanLine(0), CPrintedPictures::kMarkBytes - 1, nullptr));
+    // Too narrow to carry the mark: drawn as it is.
+    EXPECT_TRUE(mine.StandIn(picture.copy(0, 0, CPrintedPictures::kMinWidth - 1, 10)).isNull());
+}
