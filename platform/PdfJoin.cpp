@@ -46,7 +46,6 @@ public:
     {
         m_pictures[object] = {pictures, at};
     }
-    bool Has(QPDFObjGen object) const { return m_pictures.count(object) > 0; }
     void provideStreamData(QPDFObjGen const& object, Pipeline* pipeline) override
     {
         const auto it = m_pictures.find(object);
@@ -163,46 +162,51 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
             ++d->pageCount;
         }
         // The pages as taken in: their stand-ins become the pictures they stand for, and a
-        // picture taken in before with another file is used again.
+        // picture taken in before with another file is used again. What a picture of this file
+        // became is looked at once, however many pages draw it.
+        const auto settle = [&](QPDFObjectHandle image, bool share) -> QPDFObjectHandle {
+            unsigned char mark[CPrintedPictures::kMarkBytes];
+            CPrintedPictures::Encoded at;
+            if (!pictures || !StandInMark(image, mark, sizeof mark) ||
+                !pictures->Find(mark, sizeof mark, &at)) {
+                const std::string key = share ? ImageKey(image) : std::string();
+                return key.empty() ? image : d->images.emplace(key, image).first->second;
+            }
+            const std::array<std::uint64_t, 3> band = {
+                at.digest[0], at.digest[1], (std::uint64_t(at.width) << 32) | unsigned(at.height)};
+            if (share) {
+                const auto [known, fresh] = d->bands.emplace(band, image);
+                if (!fresh)
+                    return known->second;
+            }
+            d->pictures->Add(image.getObjGen(), pictures, at);
+            image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
+                                    QPDFObjectHandle::newNull());
+            QPDFObjectHandle dict = image.getDict();
+            dict.replaceKey("/Width", QPDFObjectHandle::newInteger(at.width));
+            dict.replaceKey("/Height", QPDFObjectHandle::newInteger(at.height));
+            dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+            dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+            dict.removeKey("/Decode");
+            dict.removeKey("/ImageMask");
+            return image;
+        };
+        std::map<QPDFObjGen, QPDFObjectHandle> settled;
         std::vector<QPDFPageObjectHelper> added = d->pages->getAllPages();
         for (std::size_t i = before; i < added.size(); ++i) {
             QPDFObjectHandle xobjects =
                 added[i].getAttribute("/Resources", false).getKey("/XObject");
+            const bool share = xobjects.isDictionary();
             for (auto& [name, image] : added[i].getImages()) {
-                if (d->pictures->Has(image.getObjGen()))
-                    continue; // a picture put in for an earlier page of this file
-                unsigned char mark[CPrintedPictures::kMarkBytes];
-                CPrintedPictures::Encoded at;
-                if (!pictures || !StandInMark(image, mark, sizeof mark) ||
-                    !pictures->Find(mark, sizeof mark, &at)) {
-                    const std::string key = ImageKey(image);
-                    if (key.empty() || !xobjects.isDictionary())
-                        continue;
-                    const auto [known, fresh] = d->images.emplace(key, image);
-                    if (!fresh && known->second.getObjGen() != image.getObjGen())
-                        xobjects.replaceKey(name, known->second);
+                auto it = settled.find(image.getObjGen());
+                if (it == settled.end())
+                    it = settled.emplace(image.getObjGen(), settle(image, share)).first;
+                if (it->second.getObjGen() == image.getObjGen())
                     continue;
-                }
-                const std::array<std::uint64_t, 3> band = {at.digest[0], at.digest[1],
-                                                           (std::uint64_t(at.width) << 32) |
-                                                               unsigned(at.height)};
-                if (xobjects.isDictionary()) {
-                    const auto [known, fresh] = d->bands.emplace(band, image);
-                    if (!fresh) {
-                        xobjects.replaceKey(name, known->second);
-                        continue;
-                    }
-                }
-                d->pictures->Add(image.getObjGen(), pictures, at);
-                image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
-                                        QPDFObjectHandle::newNull());
-                QPDFObjectHandle dict = image.getDict();
-                dict.replaceKey("/Width", QPDFObjectHandle::newInteger(at.width));
-                dict.replaceKey("/Height", QPDFObjectHandle::newInteger(at.height));
-                dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-                dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-                dict.removeKey("/Decode");
-                dict.removeKey("/ImageMask");
+                if (share)
+                    xobjects.replaceKey(name, it->second);
+                else // a page whose pictures cannot be pointed elsewhere gets its own
+                    settle(image, false);
             }
         }
         if (d->inputs.empty()) {
