@@ -51,15 +51,19 @@ protected:
         return CProfile::GetProfileText(QStringLiteral("Recent File List"),
                                         QStringLiteral("File1"));
     }
-    // A program started with a card that keeps running; it is ready once it takes a card.
+    // A program started with a card that keeps running; it is ready once it takes a card. Each
+    // try waits long for the answer: a request that gives up early stays queued at the window
+    // and is opened later, which keeps a slow machine's window busy when the next start comes.
     QProcess* StartWindow(const char* name)
     {
         m_started.push_back(StartProgram(folders, {Card(name)}));
         QProcess* p = m_started.back().get();
-        const bool ready = WaitUntil([&] {
-            return p->state() == QProcess::NotRunning ||
-                CInstanceChannel::HandOver(Card(name), 500);
-        });
+        const bool ready = WaitUntil(
+            [&] {
+                return p->state() == QProcess::NotRunning ||
+                    CInstanceChannel::HandOver(Card(name), 15000);
+            },
+            60000);
         EXPECT_TRUE(ready && p->state() == QProcess::Running)
             << QString::fromUtf8(p->readAllStandardError()).toStdString();
         return p;
