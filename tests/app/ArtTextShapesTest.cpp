@@ -45,8 +45,7 @@ protected:
     {
         RegisterStorableClasses();
         FrameFixture::SetUp();
-        Frame().resize(1024, 700);
-        Frame().show();
+        ASSERT_TRUE(ShowFrame(1024, 700));
         Frame().FindAction(ID_PANEL_ARTTEXT)->trigger();
         ProcessEvents();
         panel = dynamic_cast<CViewArtText*>(Frame().GetPanelView());

@@ -18,7 +18,6 @@
 #include "text/CTxArtTextParts.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,10 +50,7 @@ protected:
     {
         RegisterStorableClasses();
         FrameFixture::SetUp();
-        Frame().resize(1024, 700);
-        Frame().show();
-        QApplication::setActiveWindow(&Frame());
-        ProcessEvents();
+        ASSERT_TRUE(ShowFrame(1024, 700));
         page = View().GetCurrentPage();
         ASSERT_NE(page, nullptr);
     }

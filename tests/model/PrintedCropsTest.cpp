@@ -1,5 +1,5 @@
-// The pieces of a translucent part's rendering that printers get: made once for every thread of
-// a print job that renders the part alike, and made again once no print job keeps renderings.
+// The crops of a translucent part's rendering that printers get: made once for every thread of a
+// print job that renders the part alike, and made again once no print job keeps renderings.
 #include "model/CTxOwnedList.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-// A piece of a given width, counting the times one is made.
+// A printed crop of a given width, counting the times one is made.
 std::function<std::unique_ptr<CTxPrintedPiece>()> Maker(int* made, int width = 4)
 {
     return [made, width] {
@@ -22,7 +22,7 @@ std::function<std::unique_ptr<CTxPrintedPiece>()> Maker(int* made, int width = 4
 
 } // namespace
 
-TEST(PrintedPieces, ThreadsOfAPrintJobShareThePiecesOfARenderingAlike)
+TEST(PrintedCrops, ThreadsOfAPrintJobShareTheCropsOfARenderingAlike)
 {
     const std::array<std::uint64_t, 2> rendering{1, 2}, other{1, 3};
     const QRect crop(0, 0, 4, 2);
