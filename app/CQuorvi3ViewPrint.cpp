@@ -547,12 +547,11 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
             AfxMessageBox(42190u, MB_OK);
         return 0;
     }
-    // Into a PDF file through bands: the bands go in with an encoding of the job's own, put in
-    // when the file is complete (CPrintedPictures).
+    // Into a PDF file: the bands go in with an encoding of the job's own, and shapes drawn
+    // again and again once, put in when the file is complete (CPrintedPictures).
     std::unique_ptr<QTemporaryDir> scratch;
     std::unique_ptr<CPrintedPictures> pictures;
-    if (!pdfFile.isEmpty() &&
-        !CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0)) {
+    if (!pdfFile.isEmpty()) {
         CPrintScratch::RemoveStaleRunFolders();
         scratch = std::make_unique<QTemporaryDir>(CPrintScratch::RunFolderTemplate());
         if (scratch->isValid())

@@ -38,7 +38,7 @@ struct PageRun {
     int first = 0;
     int end = 0;
     std::unique_ptr<QPrinter> printer;
-    CPrintedPictures* pictures = nullptr; // the labels' bands, when printed through bands
+    CPrintedPictures* pictures = nullptr; // the labels' bands and the shapes drawn again
 };
 
 // What the workers share: the runs handed out in order, the pages done, and the first failure.
@@ -207,7 +207,8 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 6 : 7));
     const int runLength = std::max(1, total / (workers * 3));
     std::vector<PageRun> runs;
-    // The bands of each run's labels, put into the joined file (they live until it is written).
+    // The bands of each run's labels and the shapes its pages draw again and again (glyphs of
+    // bold names, codes' cells), put into the joined file (they live until it is written).
     std::vector<std::unique_ptr<CPrintedPictures>> pictures;
     for (int first = 0; first < total; first += runLength) {
         PageRun run;
@@ -217,11 +218,9 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
                                  folder.filePath(QStringLiteral("run%1.pdf").arg(runs.size())));
         if (!SameDevice(*run.printer, *info.m_pPrinter))
             return failWith(ResString(42190));
-        if (!direct) {
-            pictures.push_back(std::make_unique<CPrintedPictures>(
-                folder.filePath(QStringLiteral("run%1.pictures").arg(runs.size()))));
-            run.pictures = pictures.back().get();
-        }
+        pictures.push_back(std::make_unique<CPrintedPictures>(
+            folder.filePath(QStringLiteral("run%1.pictures").arg(runs.size()))));
+        run.pictures = pictures.back().get();
         runs.push_back(std::move(run));
     }
 

@@ -185,6 +185,8 @@ int CQRmakerPro::DrawModules(CDC* dc, const std::vector<std::uint8_t>& modules, 
     dc->SetMapMode(MM_TEXT);
     dc->SetWindowOrg(0, 0);
     dc->SetViewportOrg(0, 0);
+    // The dark runs of each row, filled together.
+    std::vector<RECT> runs;
     for (int y = 0; y < n; ++y) {
         int x = 0;
         while (x < n) {
@@ -195,10 +197,11 @@ int CQRmakerPro::DrawModules(CDC* dc, const std::vector<std::uint8_t>& modules, 
             int end = x + 1;
             while (end < n && turned[std::size_t(y) * n + end])
                 ++end;
-            dc->FillSolidRect(xs[x], ys[y], xs[end] - xs[x], ys[y + 1] - ys[y], RGB(0, 0, 0));
+            runs.push_back(RECT{xs[x], ys[y], xs[end], ys[y + 1]});
             x = end;
         }
     }
+    dc->FillSolidRects(runs, RGB(0, 0, 0));
     dc->RestoreDC(saved);
     return 1;
 }

@@ -186,7 +186,7 @@ struct DcData {
     std::unique_ptr<QPainter> printPainter;
     bool printerClipOn = false; // the clip set on printPainter (ClippedPrinter)
     QRegion printerClip;
-    CPrintedPictures* printedPictures = nullptr; // DrawPrintedPicture's stand-ins (not owned)
+    CPrintedPictures* printedPictures = nullptr; // stand-ins of pictures and shapes (not owned)
     bool printerSolidFill = false; // pen and brush set on printPainter (SolidFillPrinter)
     QRgb printerFillColor = 0;
     bool docStarted = false;
@@ -316,6 +316,16 @@ struct DcData {
             printerFillColor = color;
         }
         return p;
+    }
+
+    // Where shapes drawn again and again go on a printer with printed pictures: null for other
+    // contexts and for a job in grey (shapes are given their colour in RGB).
+    CPrintedPictures* PrintedShapes() const
+    {
+        return kind == cdcdetail::Target::Printer && printer && printedPictures &&
+                printer->colorMode() == QPrinter::Color
+            ? printedPictures
+            : nullptr;
     }
 
     QPainter* Printer()

@@ -4,8 +4,11 @@
 // arc, rectangle-fill, pixel and region-fill calls.
 
 #include "CDCInternal.h"
+#include "CPrintedPictures.h"
 
 #include <QPainterPathStroker>
+
+#include <numeric>
 
 using namespace cdcdetail;
 
@@ -1191,6 +1194,79 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {
     const RECT r{x, y, x + cx, y + cy};
     FillSolidRect(&r, color);
+}
+
+namespace {
+
+// The content of a shape of device rectangles, in pixels from the top left corner of their
+// bounding rectangle (or in multiples of the pixels when every side lies on such a grid, as a
+// code's cells mostly do), a row at a time. Each rectangle is filled on its own, as
+// FillSolidRect fills it: a PDF viewer lines up the edges of a lone rectangle with its pixels,
+// and smooths those of a fill of several, whose touching sides then show a seam.
+QByteArray RectsContent(const std::vector<QRect>& rects, const QRect& bounds)
+{
+    int gx = 0, gy = 0;
+    for (const QRect& r : rects) {
+        gx = std::gcd(gx, std::gcd(r.x() - bounds.x(), r.width()));
+        gy = std::gcd(gy, std::gcd(r.y() - bounds.y(), r.height()));
+    }
+    gx = std::max(gx, 1);
+    gy = std::max(gy, 1);
+    QByteArray out;
+    out.reserve(qsizetype(rects.size()) * 14 + 32);
+    if (gx != 1 || gy != 1)
+        out += QByteArray::number(gx) + " 0 0 " + QByteArray::number(gy) + " 0 0 cm\n";
+    int rowTop = 0; // the origin's row, in grid units
+    for (const QRect& r : rects) {
+        const int top = (r.y() - bounds.y()) / gy;
+        if (top != rowTop) {
+            out += "\n1 0 0 1 0 " + QByteArray::number(top - rowTop) + " cm\n";
+            rowTop = top;
+        }
+        out += QByteArray::number((r.x() - bounds.x()) / gx) + " 0 " +
+            QByteArray::number(r.width() / gx) + ' ' + QByteArray::number(r.height() / gy) +
+            " re f ";
+    }
+    out += '\n';
+    return out;
+}
+
+} // namespace
+
+void CDC::FillSolidRects(const std::vector<RECT>& rects, COLORREF color)
+{
+    if (!m_hDC)
+        return;
+    QRgb rgb = m_hDC->Color(color);
+    CPrintedPictures* shapes = m_hDC->PrintedShapes();
+    if (shapes && rects.size() > 1 && PrinterRop(R2_COPYPEN, &rgb)) {
+        std::vector<QRect> device;
+        device.reserve(rects.size());
+        QRect bounds;
+        for (const RECT& r : rects) {
+            const QRect d = DeviceRect(m_hDC->s, r.left, r.top, r.right, r.bottom);
+            if (!d.isEmpty()) {
+                device.push_back(d);
+                bounds |= d;
+            }
+        }
+        if (device.empty())
+            return;
+        // The box a little larger than the rectangles: its edges clip nothing of them.
+        const QRectF box(-1, -1, bounds.width() + 2, bounds.height() + 2);
+        const QImage standIn = shapes->ShapeStandIn(RectsContent(device, bounds), box, rgb);
+        QPainter* p = standIn.isNull() ? nullptr : m_hDC->ClippedPrinter();
+        if (p) {
+            SetBkColor(color);
+            p->save();
+            p->setTransform(QTransform::fromTranslate(bounds.x(), bounds.y()));
+            p->drawImage(box, standIn);
+            p->restore();
+            return;
+        }
+    }
+    for (const RECT& r : rects)
+        FillSolidRect(&r, color);
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush)

@@ -8,6 +8,7 @@
 #include "FaceNames.h"
 #include "SyntheticBold.h"
 #include "VerticalText.h"
+#include "CPrintedPictures.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -40,6 +41,47 @@ struct FontMeasures {
 // ---- Text ------------------------------------------------------------------------------------------
 
 namespace {
+
+// A printer with printed pictures gets each glyph of a run drawn through outlines as a shape of
+// its own (CPrintedPictures::ShapeStandIn), which the PDF holds once however often it is drawn:
+// the glyphs of a bold name on every label. frame takes the run to the device, and glyphs
+// wholly outside shown (the run's coordinates) are left out. False, with nothing drawn, when
+// the printer has no printed pictures or they cannot take a glyph.
+bool DrawGlyphShapes(QPainter* painter, CPrintedPictures* pictures,
+                     const std::vector<verticaltext::PlacedGlyph>& placed, const QTransform& frame,
+                     const QRectF& shown, QRgb color)
+{
+    if (!pictures)
+        return false;
+    struct Shape {
+        QTransform place;
+        QRectF box;
+        QImage standIn;
+    };
+    std::vector<Shape> shapes;
+    shapes.reserve(placed.size());
+    for (const verticaltext::PlacedGlyph& g : placed) {
+        if (g.outline.isEmpty())
+            continue;
+        const QRectF outline = g.outline.controlPointRect();
+        if (!g.place.mapRect(outline).intersects(shown))
+            continue;
+        // The box a little larger than the outline: its edges clip nothing of it.
+        const double margin = std::max(outline.width(), outline.height()) / 32 + 1;
+        const QRectF box = outline.adjusted(-margin, -margin, margin, margin);
+        const QImage standIn =
+            pictures->ShapeStandIn(CPrintedPictures::PathContent(g.outline), box, color);
+        if (standIn.isNull())
+            return false;
+        shapes.push_back({g.place, box, standIn});
+    }
+    for (const Shape& shape : shapes) {
+        painter->setTransform(shape.place * frame);
+        painter->drawImage(shape.box, shape.standIn);
+    }
+    painter->setTransform(frame);
+    return true;
+}
 
 // Fonts prepared lately on this thread, by what they were made from: a frame that fits its
 // text tries sizes again and again, and every label of a job asks for the same fonts. Qt's
@@ -401,11 +443,12 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
     // Bold without a bold face: emboldened outlines, as measured.
     QPainterPath lines;
     const bool ownOutlines = fc.vertical || fc.syntheticBold;
+    std::vector<verticaltext::PlacedGlyph> placed;
     if (fc.vertical)
-        glyphs = verticaltext::RunOutlineFor(fc.font, run.text, run.advances, ox, oy, fc.ascent,
-                                             fc.descent);
+        placed = verticaltext::RunGlyphsFor(fc.font, run.text, run.advances, ox, oy, fc.ascent,
+                                            fc.descent);
     else if (fc.syntheticBold) {
-        glyphs = syntheticbold::RunOutline(fc.font, run.text, run.advances, ox, oy);
+        placed = syntheticbold::RunGlyphs(fc.font, run.text, run.advances, ox, oy);
         // The lines Qt would draw with its own text.
         const double w = std::max(1.0, m.lineWidth());
         if (fc.font.underline())
@@ -427,9 +470,21 @@ bool DrawRun(DcData* d, int x, int y, UINT options, const RECT* rect, const Text
         }
         pos += adv;
     }
+    // Only the part that can show: the outlines of a huge glyph reach far off the surface.
+    const QRectF shown = frame.inverted().mapRect(QRectF(visible.boundingRect()));
+    bool shapes = false;
+    if (!placed.empty()) {
+        shapes = DrawGlyphShapes(painter, d->PrintedShapes(), placed, frame,
+                                 shown.adjusted(-2, -2, 2, 2), d->Color(s.textColor));
+        if (!shapes)
+            glyphs = verticaltext::JoinGlyphs(placed);
+    }
+    if (shapes && !lines.isEmpty()) {
+        painter->setRenderHint(QPainter::Antialiasing,
+                               !d->Mono() && !(fc.font.styleStrategy() & QFont::NoAntialias));
+        painter->fillPath(lines, QColor::fromRgb(d->Color(s.textColor)));
+    }
     if (!glyphs.isEmpty()) {
-        // Only the part that can show: the outlines of a huge glyph reach far off the surface.
-        const QRectF shown = frame.inverted().mapRect(QRectF(visible.boundingRect()));
         QPainterPath window;
         window.addRect(shown.adjusted(-2, -2, 2, 2));
         painter->setRenderHint(QPainter::Antialiasing,

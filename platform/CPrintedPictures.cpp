@@ -3,14 +3,18 @@
 #include "ContentDigest.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace {
 
@@ -29,6 +33,29 @@ std::uint64_t GetLittle(const unsigned char* at, int bytes)
     for (int i = 0; i < bytes; ++i)
         value |= std::uint64_t(at[i]) << (8 * i);
     return value;
+}
+
+// A number as a PDF page's content takes it: at most three decimals (of a coordinate; four of a
+// colour), no trailing zeros.
+void PutNumber(QByteArray& out, double value, int decimals = 3)
+{
+    const long long scale = decimals == 4 ? 10000 : 1000;
+    const long long scaled = std::llround(value * double(scale));
+    if (scaled < 0)
+        out += '-';
+    const unsigned long long a = static_cast<unsigned long long>(std::llabs(scaled));
+    out += QByteArray::number(a / scale);
+    unsigned long long frac = a % scale;
+    if (frac != 0) {
+        char digits[4] = {};
+        for (int i = decimals - 1; i >= 0; --i, frac /= 10)
+            digits[i] = char('0' + frac % 10);
+        int n = decimals;
+        while (digits[n - 1] == '0')
+            --n;
+        out += '.';
+        out.append(digits, n);
+    }
 }
 
 // libjpeg reports errors by calling error_exit, which must not return: it jumps back.
@@ -138,16 +165,31 @@ QImage CPrintedPictures::StandIn(const QImage& picture)
     if (jpeg.isEmpty())
         return {};
     Encoded encoded;
-    encoded.offset = m_nEnd;
-    encoded.size = jpeg.size();
     encoded.width = picture.width();
     encoded.height = picture.height();
     encoded.digest[0] = hash[0];
     encoded.digest[1] = hash[1];
-    if (!m_file.seek(encoded.offset) || m_file.write(jpeg) != jpeg.size())
+    if (!Store(jpeg, &encoded))
         return {};
-    m_nEnd += jpeg.size();
+    const QImage standIn = NewStandIn(encoded);
+    m_recent.insert(m_recent.begin(), Recent{key, picture.size(), {hash[0], hash[1]}, standIn});
+    if (m_recent.size() > kRecentKept)
+        m_recent.pop_back();
+    return standIn;
+}
 
+bool CPrintedPictures::Store(const QByteArray& bytes, Encoded* encoded)
+{
+    encoded->offset = m_nEnd;
+    encoded->size = bytes.size();
+    if (!m_file.seek(encoded->offset) || m_file.write(bytes) != bytes.size())
+        return false;
+    m_nEnd += bytes.size();
+    return true;
+}
+
+QImage CPrintedPictures::NewStandIn(const Encoded& encoded)
+{
     // A one-bit picture, black and white as a PDF writer takes it for a grey picture of one
     // bit: its row goes into the file as it is, starting with the mark. A PDF draws a picture
     // over its rectangle whatever its number of pixels: one row will do.
@@ -159,11 +201,88 @@ QImage CPrintedPictures::StandIn(const QImage& picture)
     PutLittle(row + 8, m_nonce, 8);
     PutLittle(row + 16, std::uint64_t(m_pictures.size()), 4);
     m_pictures.push_back(encoded);
-
-    m_recent.insert(m_recent.begin(), Recent{key, picture.size(), {hash[0], hash[1]}, standIn});
-    if (m_recent.size() > kRecentKept)
-        m_recent.pop_back();
     return standIn;
+}
+
+QImage CPrintedPictures::ShapeStandIn(const QByteArray& shape, const QRectF& box, QRgb color)
+{
+    if (!m_bWritable || shape.isEmpty() || !box.isValid())
+        return {};
+    // The fill colour as the PDF writer gives it (its /CSp colour space is DeviceRGB).
+    QByteArray content;
+    content.reserve(shape.size() + 24);
+    PutNumber(content, qRed(color) / 255.0, 4);
+    content += ' ';
+    PutNumber(content, qGreen(color) / 255.0, 4);
+    content += ' ';
+    PutNumber(content, qBlue(color) / 255.0, 4);
+    content += " rg\n";
+    content += shape;
+    const double corners[4] = {box.x(), box.y(), box.width(), box.height()};
+    const contentdigest::Digest hash = contentdigest::Of(
+        content.constData(), std::size_t(content.size()),
+        contentdigest::Of(corners, sizeof corners));
+    const auto key = std::make_pair(hash[0], hash[1]);
+    if (const auto it = m_shapes.find(key); it != m_shapes.end())
+        return it->second;
+
+    uLongf size = compressBound(uLong(content.size()));
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    packed.truncate(qsizetype(size));
+    Encoded encoded;
+    encoded.digest[0] = hash[0];
+    encoded.digest[1] = hash[1];
+    encoded.shape = true;
+    std::copy(std::begin(corners), std::end(corners), encoded.box);
+    if (!Store(packed, &encoded))
+        return {};
+    const QImage standIn = NewStandIn(encoded);
+    m_shapes.emplace(key, standIn);
+    return standIn;
+}
+
+QByteArray CPrintedPictures::PathContent(const QPainterPath& path)
+{
+    QByteArray out;
+    out.reserve(path.elementCount() * 16 + 4);
+    const auto point = [&out](double x, double y) {
+        PutNumber(out, x);
+        out += ' ';
+        PutNumber(out, y);
+        out += ' ';
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            point(e.x, e.y);
+            out += "m\n";
+            break;
+        case QPainterPath::LineToElement:
+            point(e.x, e.y);
+            out += "l\n";
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < path.elementCount()) {
+                const QPainterPath::Element c = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                point(e.x, e.y);
+                point(c.x, c.y);
+                point(end.x, end.y);
+                out += "c\n";
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    out += path.fillRule() == Qt::OddEvenFill ? "f*\n" : "f\n";
+    return out;
 }
 
 bool CPrintedPictures::Find(const unsigned char* row, std::size_t size, Encoded* out) const

@@ -8,14 +8,24 @@
 // encoded pictures go into a file of their own; CPdfJoiner puts each picture in place of its
 // stand-in when it takes the PDF file in. A job uses one of these for each PDF file it prints, on
 // the thread that prints the file; the joiner reads it afterwards.
+//
+// Shapes drawn again and again (the glyphs of a bold name on every label) or drawn with many
+// small fills (a QR code's cells) go in the same way: the stand-in becomes a form of the PDF (a
+// piece of page content of its own) that holds the shape in its own coordinates, written once
+// in the joined file however often its pages draw it.
 #pragma once
 
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
+
+class QPainterPath;
 
 class CPrintedPictures {
 public:
@@ -29,7 +39,16 @@ public:
     // or the same pixels, lately); a null image when the picture gets none (narrower than
     // kMinWidth, or the file cannot take it): it is then drawn as it is. No pixels are kept.
     QImage StandIn(const QImage& picture);
-    // How many pictures have a stand-in.
+    // The stand-in for a shape: shape is what a PDF page's content says to draw it (paths and
+    // their fills, no colour), in the shape's own coordinates, and box a rectangle of those
+    // coordinates that holds the whole shape. Drawn over box, with the painter's transform
+    // taking the shape's coordinates to the page, it becomes the shape filled in color (opaque,
+    // on a colour page); the same one for the same shape, box and colour. Null when the file
+    // cannot take it (the shape is then drawn as it is).
+    QImage ShapeStandIn(const QByteArray& shape, const QRectF& box, QRgb color);
+    // A path's content for ShapeStandIn: its outline and a fill by its fill rule.
+    static QByteArray PathContent(const QPainterPath& path);
+    // How many pictures and shapes have a stand-in.
     int Count() const { return int(m_pictures.size()); }
 
     struct Encoded {
@@ -38,13 +57,18 @@ public:
         int width = 0;
         int height = 0;
         // Of the pixels: the same in every job's pictures for the same pixels, so that a
-        // picture several files hold is written once.
+        // picture several files hold is written once. Of a shape: of its content and box.
         std::uint64_t digest[2] = {};
+        // A shape (ShapeStandIn): its stored bytes are its content compressed with zlib, and
+        // box its rectangle (left, top, width, height); width and height are 0.
+        bool shape = false;
+        double box[4] = {};
     };
     // The picture a stand-in's first row names (its first kMarkBytes bytes); false when the
     // row is not one of this object's stand-ins.
     bool Find(const unsigned char* row, std::size_t size, Encoded* out) const;
-    // The encoded picture (a JPEG file's bytes); empty when it cannot be read.
+    // The encoded picture (a JPEG file's bytes, or a shape's compressed content); empty when it
+    // cannot be read.
     QByteArray Read(const Encoded& picture);
 
     static constexpr int kMarkBytes = 20;
@@ -69,4 +93,10 @@ private:
         QImage standIn;
     };
     std::vector<Recent> m_recent;
+    // The shapes' stand-ins by the digest of their content and box: a shape drawn again is the
+    // same picture to the PDF writer, which writes it once.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, QImage> m_shapes;
+
+    QImage NewStandIn(const Encoded& encoded);
+    bool Store(const QByteArray& bytes, Encoded* encoded);
 };

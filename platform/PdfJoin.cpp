@@ -103,8 +103,8 @@ struct CPdfJoiner::Data {
     // The pictures taken in so far, by their dictionary and stored data: a picture that each
     // file holds (the card's picture, on every worker's file) is written once.
     std::map<std::string, QPDFObjectHandle> images;
-    // The printed pictures put in so far, by their pixels' digest and size: a band that several
-    // files printed is written once.
+    // The printed pictures put in so far, by their pixels' digest and size (shapes by the
+    // digest of their content): a band or a glyph that several files printed is written once.
     std::map<std::array<std::uint64_t, 3>, QPDFObjectHandle> bands;
 };
 
@@ -161,8 +161,8 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
             d->pages->addPage(page, false);
             ++d->pageCount;
         }
-        // The pages as taken in: their stand-ins become the pictures they stand for, and a
-        // picture taken in before with another file is used again. What a picture of this file
+        // The pages as taken in: their stand-ins become the pictures and shapes they stand for,
+        // and a picture or shape taken in before with another file is used again. What a picture of this file
         // became is looked at once, however many pages draw it.
         const auto settle = [&](QPDFObjectHandle image, bool share) -> QPDFObjectHandle {
             unsigned char mark[CPrintedPictures::kMarkBytes];
@@ -173,22 +173,41 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
                 return key.empty() ? image : d->images.emplace(key, image).first->second;
             }
             const std::array<std::uint64_t, 3> band = {
-                at.digest[0], at.digest[1], (std::uint64_t(at.width) << 32) | unsigned(at.height)};
+                at.digest[0], at.digest[1],
+                at.shape ? ~std::uint64_t(0)
+                         : (std::uint64_t(at.width) << 32) | unsigned(at.height)};
             if (share) {
                 const auto [known, fresh] = d->bands.emplace(band, image);
                 if (!fresh)
                     return known->second;
             }
             d->pictures->Add(image.getObjGen(), pictures, at);
+            QPDFObjectHandle dict = image.getDict();
+            for (const char* key : {"/Width", "/Height", "/BitsPerComponent", "/ColorSpace",
+                                    "/Decode", "/ImageMask", "/Interpolate", "/Intent"})
+                dict.removeKey(key);
+            if (at.shape) {
+                // A form of the shape's content: its coordinates go into the unit square the
+                // page draws the stand-in over, the box's top at the square's top.
+                image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/FlateDecode"),
+                                        QPDFObjectHandle::newNull());
+                const double x = at.box[0], y = at.box[1], w = at.box[2], h = at.box[3];
+                const auto real = [](double v) { return QPDFObjectHandle::newReal(v, 12, true); };
+                dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+                dict.replaceKey("/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                             real(x), real(y), real(x + w), real(y + h)}));
+                dict.replaceKey("/Matrix",
+                                QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                    real(1 / w), real(0), real(0), real(-1 / h), real(-x / w),
+                                    real((y + h) / h)}));
+                return image;
+            }
             image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
                                     QPDFObjectHandle::newNull());
-            QPDFObjectHandle dict = image.getDict();
             dict.replaceKey("/Width", QPDFObjectHandle::newInteger(at.width));
             dict.replaceKey("/Height", QPDFObjectHandle::newInteger(at.height));
             dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
             dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-            dict.removeKey("/Decode");
-            dict.removeKey("/ImageMask");
             return image;
         };
         std::map<QPDFObjGen, QPDFObjectHandle> settled;

@@ -32,20 +32,25 @@ double Advance(const QFont& font, QChar ch)
 QPainterPath RunOutline(const QFont& font, const QString& text, const std::vector<double>& advances,
                         double start, double baseline)
 {
+    return verticaltext::JoinGlyphs(RunGlyphs(font, text, advances, start, baseline));
+}
+
+std::vector<verticaltext::PlacedGlyph> RunGlyphs(const QFont& font, const QString& text,
+                                                 const std::vector<double>& advances,
+                                                 double start, double baseline)
+{
     const verticaltext::Font& face = verticaltext::FontFor(font);
     const verticaltext::RunStyle style = verticaltext::StyleFor(font);
     const double k = style.em / face.UnitsPerEm();
-    QPainterPath run;
-    run.setFillRule(Qt::WindingFill);
+    std::vector<verticaltext::PlacedGlyph> run;
     double pos = start;
     for (qsizetype i = 0; i < text.size() && std::size_t(i) < advances.size(); ++i) {
         const unsigned glyph = face.HorizontalGlyph(char32_t(text[i].unicode()));
         if (glyph != 0) {
-            const QPainterPath outline = face.GlyphOutline(glyph, true);
             // Font units (y up) to the run: (pos + gx, baseline - gy), slanted for italic.
-            run.addPath(
-                QTransform(k * style.stretch, 0, k * style.shear * style.stretch, -k, pos, baseline)
-                    .map(outline));
+            run.push_back({face.GlyphOutline(glyph, true),
+                           QTransform(k * style.stretch, 0, k * style.shear * style.stretch, -k,
+                                      pos, baseline)});
         }
         pos += advances[std::size_t(i)];
     }

@@ -5,6 +5,8 @@
 // same weight and the same advances as the glyph metrics the layouts are measured with.
 #pragma once
 
+#include "VerticalText.h"
+
 #include <QPainterPath>
 #include <QString>
 #include <vector>
@@ -24,5 +26,9 @@ double Advance(const QFont& font, QChar ch);
 // before it, on the base line at y = baseline (y down). Italic without an italic face slants.
 QPainterPath RunOutline(const QFont& font, const QString& text, const std::vector<double>& advances,
                         double start, double baseline);
+// The same glyph by glyph (outlines in font units).
+std::vector<verticaltext::PlacedGlyph> RunGlyphs(const QFont& font, const QString& text,
+                                                 const std::vector<double>& advances,
+                                                 double start, double baseline);
 
 } // namespace syntheticbold

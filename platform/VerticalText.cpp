@@ -302,11 +302,26 @@ double Advance(const Font& font, const RunStyle& style, char32_t ch)
     return a;
 }
 
-QPainterPath RunOutline(const Font& font, const RunStyle& style, const QString& text,
-                        const std::vector<double>& along, double baseline, double centre)
+QPainterPath JoinGlyphs(const std::vector<PlacedGlyph>& glyphs)
 {
     QPainterPath run;
     run.setFillRule(Qt::WindingFill);
+    for (const PlacedGlyph& g : glyphs)
+        run.addPath(g.place.map(g.outline));
+    return run;
+}
+
+QPainterPath RunOutline(const Font& font, const RunStyle& style, const QString& text,
+                        const std::vector<double>& along, double baseline, double centre)
+{
+    return JoinGlyphs(RunGlyphs(font, style, text, along, baseline, centre));
+}
+
+std::vector<PlacedGlyph> RunGlyphs(const Font& font, const RunStyle& style, const QString& text,
+                                   const std::vector<double>& along, double baseline,
+                                   double centre)
+{
+    std::vector<PlacedGlyph> run;
     const double k = style.em / font.UnitsPerEm();
     const QList<uint> chars = text.toUcs4();
     for (qsizetype i = 0; i < chars.size() && std::size_t(i) < along.size(); ++i) {
@@ -329,7 +344,7 @@ QPainterPath RunOutline(const Font& font, const RunStyle& style, const QString& 
             // Along the line as in horizontal text: (u + gx, baseline - gy).
             t = QTransform(k * style.stretch, 0, k * style.shear * style.stretch, -k, u, baseline);
         }
-        run.addPath(t.map(glyph));
+        run.push_back({glyph, t});
     }
     return run;
 }
@@ -377,6 +392,13 @@ QPainterPath RunOutlineFor(const QFont& font, const QString& text,
                            const std::vector<double>& advances, double start, double baseline,
                            double ascent, double descent)
 {
+    return JoinGlyphs(RunGlyphsFor(font, text, advances, start, baseline, ascent, descent));
+}
+
+std::vector<PlacedGlyph> RunGlyphsFor(const QFont& font, const QString& text,
+                                      const std::vector<double>& advances, double start,
+                                      double baseline, double ascent, double descent)
+{
     std::vector<double> along;
     along.reserve(advances.size());
     double pos = start;
@@ -384,8 +406,8 @@ QPainterPath RunOutlineFor(const QFont& font, const QString& text,
         along.push_back(pos);
         pos += a;
     }
-    return RunOutline(FontFor(font), StyleFor(font), text, along, baseline,
-                      baseline + (descent - ascent) / 2);
+    return RunGlyphs(FontFor(font), StyleFor(font), text, along, baseline,
+                     baseline + (descent - ascent) / 2);
 }
 
 } // namespace verticaltext

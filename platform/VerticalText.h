@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QTransform>
 #include <QString>
 #include <vector>
 
@@ -77,9 +78,20 @@ struct RunStyle {
 // The advance along the line of a character, in pixels (0 when the font lacks it).
 double Advance(const Font& font, const RunStyle& style, char32_t ch);
 
-// The outlines of a run: character i starts at along[i]; turned characters stand on the base
+// A glyph of a run: its outline in font units (y up) and the transform that puts it in place.
+struct PlacedGlyph {
+    QPainterPath outline;
+    QTransform place;
+};
+// The outlines of placed glyphs as one path (filled with the winding rule).
+QPainterPath JoinGlyphs(const std::vector<PlacedGlyph>& glyphs);
+
+// The glyphs of a run: character i starts at along[i]; turned characters stand on the base
 // line (y = baseline); upright ones have their vertical origin on y = centre, the middle line of
-// the column.
+// the column. RunOutline: the same joined.
+std::vector<PlacedGlyph> RunGlyphs(const Font& font, const RunStyle& style, const QString& text,
+                                   const std::vector<double>& along, double baseline,
+                                   double centre);
 QPainterPath RunOutline(const Font& font, const RunStyle& style, const QString& text,
                         const std::vector<double>& along, double baseline, double centre);
 
@@ -97,5 +109,8 @@ double AdvanceFor(const QFont& font, QChar ch);
 QPainterPath RunOutlineFor(const QFont& font, const QString& text,
                            const std::vector<double>& advances, double start, double baseline,
                            double ascent, double descent);
+std::vector<PlacedGlyph> RunGlyphsFor(const QFont& font, const QString& text,
+                                      const std::vector<double>& advances, double start,
+                                      double baseline, double ascent, double descent);
 
 } // namespace verticaltext

@@ -1,9 +1,14 @@
 // Pictures that keep their colours on a PDF printer: drawn as stand-ins that the joiner replaces
 // by the job's own JPEG (colours at full resolution), or, without a job's pictures, compressed
-// without loss; and stand-ins of another job are left alone.
+// without loss; and stand-ins of another job are left alone. Shapes drawn again and again (bold
+// glyphs, a code's cells) become forms the PDF holds once, drawn as they would be directly.
+#include "DcTestSupport.h"
 #include "platform/CDC.h"
 #include "platform/CPrintedPictures.h"
+#include "platform/Cp932.h"
 #include "platform/PdfJoin.h"
+
+#include <QFile>
 
 #include <QPageSize>
 #include <QPrinter>
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -170,4 +176,105 @@ TEST(PrintedPictures, WithoutTheJobsPicturesColoursAreKeptWithoutLoss)
     EXPECT_FALSE(mine.Find(standIn.constScanLine(0), CPrintedPictures::kMarkBytes - 1, nullptr));
     // Too narrow to carry the mark: drawn as it is.
     EXPECT_TRUE(mine.StandIn(picture.copy(0, 0, CPrintedPictures::kMinWidth - 1, 10)).isNull());
+}
+
+namespace {
+
+// Red bold Japanese text (IPA Gothic has no bold face: emboldened outlines), the same word twice
+// and once more, and dark cells of a grid as a code draws them: rows of runs, touching the row
+// above.
+void DrawShapes(CDC& dc)
+{
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = -40;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    const std::string face = cp932::FromUtf8("IPAGothic");
+    std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 0, 0));
+    const std::string word = cp932::FromUtf8("名刺名刺");
+    dc.TextOut(10, 10, word);
+    dc.TextOut(13, 67, word);
+    dc.SelectObject(old);
+    std::vector<RECT> cells;
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 12; col += 3) {
+            const int x = 20 + col * 9 + (row % 2) * 9, y = 130 + row * 9;
+            cells.push_back(RECT{x, y, x + (row % 3 + 1) * 9 - 2, y + 9});
+        }
+    dc.FillSolidRects(cells, RGB(0, 0, 128));
+}
+
+// The page of DrawShapes printed at 150 dpi, with the shapes joined in when printed with
+// pictures; the number of forms the file holds in formCount.
+QImage PrintShapes(const QTemporaryDir& dir, const QString& name, CPrintedPictures* pictures,
+                   QPrinter::ColorMode mode, int* formCount)
+{
+    const QImage page = PrintedPage(dir, name, QSizeF(200, 240), 150, [&](QPrinter& printer) {
+        printer.setColorMode(mode);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPrinter(&printer));
+        ASSERT_GT(dc.StartDoc("shapes"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.SetPrintedPictures(pictures);
+        DrawShapes(dc);
+        dc.EndPage();
+        ASSERT_GT(dc.EndDoc(), 0);
+        if (pictures) {
+            CPdfJoiner joiner;
+            QString why;
+            ASSERT_TRUE(joiner.Add(printer.outputFileName(), pictures, &why)) << why.toStdString();
+            ASSERT_TRUE(joiner.Write(printer.outputFileName(), &why)) << why.toStdString();
+        }
+    });
+    QFile file(dir.filePath(name + QStringLiteral(".pdf")));
+    *formCount = file.open(QIODevice::ReadOnly) ? int(file.readAll().count("/Subtype /Form")) : -1;
+    return page.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QTemporaryDir dir;
+    int forms = 0;
+    const QImage direct = PrintShapes(dir, QStringLiteral("direct"), nullptr, QPrinter::Color, &forms);
+    ASSERT_FALSE(direct.isNull());
+    EXPECT_EQ(forms, 0);
+    CPrintedPictures pictures(dir.filePath(QStringLiteral("pictures")));
+    const QImage joined =
+        PrintShapes(dir, QStringLiteral("joined"), &pictures, QPrinter::Color, &forms);
+    ASSERT_EQ(joined.size(), direct.size());
+    // Two glyphs (名 and 刺, each drawn four times) and the cells.
+    EXPECT_EQ(forms, 3);
+    EXPECT_EQ(pictures.Count(), 3);
+    // The same pixels but for the smoothing of a few edges; red text, navy cells.
+    int differ = 0, red = 0, navy = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = direct.pixel(x, y), b = joined.pixel(x, y);
+            if (!Near(a, b, 48))
+                ++differ;
+            red += b == qRgb(255, 0, 0);
+            navy += b == qRgb(0, 0, 128);
+        }
+    EXPECT_LE(differ, 20);
+    EXPECT_GT(red, 1500);
+    EXPECT_GT(navy, 1000);
+    if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
+        direct.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_direct.png"));
+        joined.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_joined.png"));
+    }
+
+    // A job printed in grey draws the shapes as they are.
+    CPrintedPictures grey(dir.filePath(QStringLiteral("grey")));
+    PrintShapes(dir, QStringLiteral("grey"), &grey, QPrinter::GrayScale, &forms);
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(grey.Count(), 0);
 }
