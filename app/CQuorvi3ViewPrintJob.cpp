@@ -283,7 +283,18 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
                 state.Notify();
                 break;
             }
-            if (dc.EndDoc() < 0) {
+            // The shapes the run's pages draw once go into their pages here, beside the other
+            // workers, rather than on the joining thread.
+            QString why;
+            if (dc.EndDoc() < 0 ||
+                (run.pictures &&
+                 !CPdfJoiner::PutShapesDrawnOnce(run.printer->outputFileName(), run.pictures,
+                                                 &why))) {
+                if (!why.isEmpty()) {
+                    std::lock_guard<std::mutex> lock(state.mutex);
+                    if (state.why.isEmpty())
+                        state.why = ResString(42190) + QStringLiteral("\n") + why;
+                }
                 state.failed = true;
                 state.stop = true;
                 state.Notify();

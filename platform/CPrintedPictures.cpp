@@ -223,14 +223,16 @@ QImage CPrintedPictures::ShapeStandIn(const QByteArray& shape, const QRectF& box
         content.constData(), std::size_t(content.size()),
         contentdigest::Of(corners, sizeof corners));
     const auto key = std::make_pair(hash[0], hash[1]);
-    if (const auto it = m_shapes.find(key); it != m_shapes.end())
-        return it->second;
+    if (const auto it = m_shapes.find(key); it != m_shapes.end()) {
+        ++m_pictures[it->second.index].draws;
+        return it->second.standIn;
+    }
 
     uLongf size = compressBound(uLong(content.size()));
     QByteArray packed(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
                   reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
         return {};
     packed.truncate(qsizetype(size));
     Encoded encoded;
@@ -238,10 +240,13 @@ QImage CPrintedPictures::ShapeStandIn(const QByteArray& shape, const QRectF& box
     encoded.digest[1] = hash[1];
     encoded.shape = true;
     std::copy(std::begin(corners), std::end(corners), encoded.box);
+    encoded.contentSize = content.size();
+    encoded.draws = 1;
     if (!Store(packed, &encoded))
         return {};
+    const std::size_t index = m_pictures.size();
     const QImage standIn = NewStandIn(encoded);
-    m_shapes.emplace(key, standIn);
+    m_shapes.emplace(key, Shape{index, standIn});
     return standIn;
 }
 
@@ -304,4 +309,19 @@ QByteArray CPrintedPictures::Read(const Encoded& picture)
         return {};
     QByteArray bytes = m_file.read(picture.size);
     return bytes.size() == picture.size ? bytes : QByteArray();
+}
+
+QByteArray CPrintedPictures::ReadShape(const Encoded& shape)
+{
+    const QByteArray packed = Read(shape);
+    if (!shape.shape || packed.isEmpty() || shape.contentSize <= 0)
+        return {};
+    QByteArray content(qsizetype(shape.contentSize), Qt::Uninitialized);
+    uLongf size = uLongf(content.size());
+    if (uncompress(reinterpret_cast<Bytef*>(content.data()), &size,
+                   reinterpret_cast<const Bytef*>(packed.constData()),
+                   uLong(packed.size())) != Z_OK ||
+        size != uLongf(content.size()))
+        return {};
+    return content;
 }

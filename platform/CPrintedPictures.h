@@ -59,10 +59,13 @@ public:
         // Of the pixels: the same in every job's pictures for the same pixels, so that a
         // picture several files hold is written once. Of a shape: of its content and box.
         std::uint64_t digest[2] = {};
-        // A shape (ShapeStandIn): its stored bytes are its content compressed with zlib, and
-        // box its rectangle (left, top, width, height); width and height are 0.
+        // A shape (ShapeStandIn): its stored bytes are its content compressed with zlib, of
+        // contentSize bytes, box its rectangle (left, top, width, height), and draws how many
+        // times it was drawn; width and height are 0.
         bool shape = false;
         double box[4] = {};
+        qint64 contentSize = 0;
+        int draws = 0;
     };
     // The picture a stand-in's first row names (its first kMarkBytes bytes); false when the
     // row is not one of this object's stand-ins.
@@ -70,6 +73,9 @@ public:
     // The encoded picture (a JPEG file's bytes, or a shape's compressed content); empty when it
     // cannot be read.
     QByteArray Read(const Encoded& picture);
+    // A shape's content as given to ShapeStandIn (with its colour); empty when it cannot be
+    // read.
+    QByteArray ReadShape(const Encoded& shape);
 
     static constexpr int kMarkBytes = 20;
     static constexpr int kMinWidth = kMarkBytes * 8;
@@ -95,7 +101,11 @@ private:
     std::vector<Recent> m_recent;
     // The shapes' stand-ins by the digest of their content and box: a shape drawn again is the
     // same picture to the PDF writer, which writes it once.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, QImage> m_shapes;
+    struct Shape {
+        std::size_t index = 0; // in m_pictures
+        QImage standIn;
+    };
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Shape> m_shapes;
 
     QImage NewStandIn(const Encoded& encoded);
     bool Store(const QByteArray& bytes, Encoded* encoded);

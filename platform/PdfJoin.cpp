@@ -9,6 +9,7 @@
 #define POINTERHOLDER_TRANSITION 4
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -16,6 +17,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -89,6 +91,112 @@ bool StandInMark(QPDFObjectHandle image, unsigned char* mark, std::size_t size)
     const bool ok = (result == Z_OK || result == Z_STREAM_END) && z.avail_out == 0;
     inflateEnd(&z);
     return ok;
+}
+
+// A shape's placement as the form that holds it would have it: its coordinates into the unit
+// square the page draws the stand-in over, the box's top at the square's top.
+std::vector<double> ShapeMatrix(const CPrintedPictures::Encoded& at)
+{
+    const double x = at.box[0], y = at.box[1], w = at.box[2], h = at.box[3];
+    return {1 / w, 0, 0, -1 / h, -x / w, (y + h) / h};
+}
+
+QPDFObjectHandle Real(double value)
+{
+    return QPDFObjectHandle::newReal(value, 12, true);
+}
+
+bool IsPdfSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(char c)
+{
+    return IsPdfSpace(c) || std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+// A page's content (as the PDF writer made it) with the shapes drawn once put in place of their
+// stand-ins: where the content draws one of those pictures ("/Name Do"), the shape's content
+// goes in its place, under the matrix its form would have had.
+std::string InlineShapes(const std::string& page, CPrintedPictures* pictures,
+                         const std::map<std::string, CPrintedPictures::Encoded>& shapes)
+{
+    std::string out;
+    out.reserve(page.size() + shapes.size() * 1024);
+    std::size_t copied = 0;
+    for (std::size_t at = page.find("Do"); at != std::string::npos; at = page.find("Do", at + 2)) {
+        if (at == 0 || !IsPdfSpace(page[at - 1]) ||
+            (at + 2 < page.size() && !IsPdfDelimiter(page[at + 2])))
+            continue;
+        std::size_t end = at;
+        while (end > copied && IsPdfSpace(page[end - 1]))
+            --end;
+        std::size_t start = end;
+        while (start > copied && !IsPdfDelimiter(page[start - 1]))
+            --start;
+        if (start == copied || page[start - 1] != '/')
+            continue;
+        --start;
+        const auto it = shapes.find(page.substr(start, end - start));
+        if (it == shapes.end())
+            continue;
+        const QByteArray content = pictures->ReadShape(it->second);
+        if (content.isEmpty())
+            throw std::runtime_error("shape cannot be read");
+        out.append(page, copied, start - copied);
+        out += "q\n";
+        for (const double v : ShapeMatrix(it->second))
+            out += Real(v).unparse() + ' ';
+        out += "cm\n";
+        out.append(content.constData(), std::size_t(content.size()));
+        out += "Q";
+        copied = at + 2;
+    }
+    out.append(page, copied, std::string::npos);
+    return out;
+}
+
+// Puts the shapes a page draws once (a code's cells) into its content rather than into forms
+// of their own (a form is worth its bytes for a shape drawn again and again): their stand-ins
+// leave the page's resources. True when the page had any.
+bool PutPageShapesDrawnOnce(QPDF& pdf, QPDFPageObjectHelper& page, CPrintedPictures* pictures)
+{
+    if (!pictures)
+        return false;
+    QPDFObjectHandle xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
+    if (!xobjects.isDictionary())
+        return false;
+    std::map<std::string, CPrintedPictures::Encoded> once;
+    for (auto& [name, image] : page.getImages()) {
+        unsigned char mark[CPrintedPictures::kMarkBytes];
+        CPrintedPictures::Encoded at;
+        if (StandInMark(image, mark, sizeof mark) && pictures->Find(mark, sizeof mark, &at) &&
+            at.shape && at.draws == 1)
+            once.emplace(name, at);
+    }
+    if (once.empty())
+        return false;
+    Pl_Buffer buffer("page content");
+    page.pipeContents(&buffer);
+    const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    const std::string content = InlineShapes(
+        std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), pictures,
+        once);
+    uLongf size = compressBound(uLong(content.size()));
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(content.data()), uLong(content.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("page content cannot be compressed");
+    packed.resize(size);
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    stream.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+    page.getObjectHandle().replaceKey("/Contents", stream);
+    for (const auto& shape : once)
+        xobjects.removeKey(shape.first);
+    return true;
 }
 
 } // namespace
@@ -192,14 +300,13 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
                 image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/FlateDecode"),
                                         QPDFObjectHandle::newNull());
                 const double x = at.box[0], y = at.box[1], w = at.box[2], h = at.box[3];
-                const auto real = [](double v) { return QPDFObjectHandle::newReal(v, 12, true); };
+                std::vector<QPDFObjectHandle> matrix;
+                for (const double v : ShapeMatrix(at))
+                    matrix.push_back(Real(v));
                 dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
                 dict.replaceKey("/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                             real(x), real(y), real(x + w), real(y + h)}));
-                dict.replaceKey("/Matrix",
-                                QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                    real(1 / w), real(0), real(0), real(-1 / h), real(-x / w),
-                                    real((y + h) / h)}));
+                                             Real(x), Real(y), Real(x + w), Real(y + h)}));
+                dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(matrix));
                 return image;
             }
             image.replaceStreamData(d->pictures, QPDFObjectHandle::newName("/DCTDecode"),
@@ -216,6 +323,8 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
             QPDFObjectHandle xobjects =
                 added[i].getAttribute("/Resources", false).getKey("/XObject");
             const bool share = xobjects.isDictionary();
+            if (share)
+                PutPageShapesDrawnOnce(d->joined, added[i], pictures);
             for (auto& [name, image] : added[i].getImages()) {
                 auto it = settled.find(image.getObjGen());
                 if (it == settled.end())
@@ -234,6 +343,47 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
                 d->joined.getTrailer().replaceKey("/Info", d->joined.copyForeignObject(info));
         }
         d->inputs.push_back(std::move(input));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool CPdfJoiner::PutShapesDrawnOnce(const QString& part, CPrintedPictures* pictures,
+                                    QString* error)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(part.toLocal8Bit().constData());
+        bool changed = false;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+            changed = PutPageShapesDrawnOnce(pdf, page, pictures) || changed;
+        if (!changed)
+            return true;
+        // Written beside the file and put in its place: the file is read while it is written.
+        CAtomicFile file(part);
+        if (!file.Open()) {
+            if (error)
+                *error = file.ErrorString();
+            return false;
+        }
+        try {
+            AtomicFilePipeline out(file);
+            QPDFWriter writer(pdf);
+            writer.setOutputPipeline(&out);
+            writer.setStreamDataMode(qpdf_s_preserve);
+            writer.write();
+        } catch (...) {
+            file.Cancel();
+            throw;
+        }
+        if (!file.Commit()) {
+            if (error)
+                *error = file.ErrorString();
+            return false;
+        }
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromLocal8Bit(e.what());

@@ -25,6 +25,12 @@ public:
     // pictures becomes its picture. pictures is read while the joined file is written, and
     // must stay until then.
     bool Add(const QString& part, CPrintedPictures* pictures, QString* error = nullptr);
+    // Rewrites a file printed with printed pictures so that the shapes its pages draw once (a
+    // code's cells) are part of the pages' content, as Add would put them, leaving less for Add
+    // to do: a job's threads do this for their own files while the joiner takes in others.
+    // False with the reason in error when it cannot be read or written.
+    static bool PutShapesDrawnOnce(const QString& part, CPrintedPictures* pictures,
+                                   QString* error = nullptr);
     // Writes the pages taken in into target, which is replaced whole or not at all (a failure
     // leaves it as it was). False with the reason in error.
     bool Write(const QString& target, QString* error = nullptr);

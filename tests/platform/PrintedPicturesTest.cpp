@@ -1,7 +1,8 @@
 // Pictures that keep their colours on a PDF printer: drawn as stand-ins that the joiner replaces
 // by the job's own JPEG (colours at full resolution), or, without a job's pictures, compressed
 // without loss; and stand-ins of another job are left alone. Shapes drawn again and again (bold
-// glyphs, a code's cells) become forms the PDF holds once, drawn as they would be directly.
+// glyphs) become forms the PDF holds once, and a code's cells part of the page, drawn as they
+// would be directly.
 #include "DcTestSupport.h"
 #include "platform/CDC.h"
 #include "platform/CPrintedPictures.h"
@@ -251,8 +252,9 @@ TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly
     const QImage joined =
         PrintShapes(dir, QStringLiteral("joined"), &pictures, QPrinter::Color, &forms);
     ASSERT_EQ(joined.size(), direct.size());
-    // Two glyphs (名 and 刺, each drawn four times) and the cells.
-    EXPECT_EQ(forms, 3);
+    // Two glyphs (名 and 刺, each drawn four times) and the cells, drawn once, which go into the
+    // page itself.
+    EXPECT_EQ(forms, 2);
     EXPECT_EQ(pictures.Count(), 3);
     // The same pixels but for the smoothing of a few edges; red text, navy cells.
     int differ = 0, red = 0, navy = 0;
