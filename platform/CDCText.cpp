@@ -64,8 +64,12 @@ bool DrawGlyphShapes(QPainter* painter, CPrintedPictures* pictures,
         if (g.outline.isEmpty())
             continue;
         const QRectF outline = g.outline.controlPointRect();
-        if (!g.place.mapRect(outline).intersects(shown))
+        const QRectF placed = g.place.mapRect(outline);
+        if (!placed.intersects(shown))
             continue;
+        // A glyph far larger than any page is left to the outlines cut to what shows.
+        if (frame.mapRect(placed).width() > 1e6 || frame.mapRect(placed).height() > 1e6)
+            return false;
         // The box a little larger than the outline: its edges clip nothing of it.
         const double margin = std::max(outline.width(), outline.height()) / 32 + 1;
         const QRectF box = outline.adjusted(-margin, -margin, margin, margin);

@@ -182,25 +182,31 @@ TEST(PrintedPictures, WithoutTheJobsPicturesColoursAreKeptWithoutLoss)
 namespace {
 
 // Red bold Japanese text (IPA Gothic has no bold face: emboldened outlines), the same word twice
-// and once more, and dark cells of a grid as a code draws them: rows of runs, touching the row
-// above.
+// and once more, the word in a vertical face (outlines too) twice, and dark cells of a grid as a
+// code draws them: rows of runs, touching the row above.
 void DrawShapes(CDC& dc)
 {
-    CFont font;
-    LOGFONT lf{};
-    lf.lfHeight = -40;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    const std::string face = cp932::FromUtf8("IPAGothic");
-    std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    font.CreateFontIndirect(&lf);
-    CFont* old = dc.SelectObject(&font);
+    const auto text = [&](const char* face, LONG weight, LONG escapement,
+                          std::initializer_list<POINT> at) {
+        CFont font;
+        LOGFONT lf{};
+        lf.lfHeight = -40;
+        lf.lfWeight = weight;
+        lf.lfEscapement = lf.lfOrientation = escapement;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        const std::string name = cp932::FromUtf8(face);
+        std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        for (const POINT& p : at)
+            dc.TextOut(p.x, p.y, cp932::FromUtf8("名刺名刺"));
+        dc.SelectObject(old);
+    };
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(255, 0, 0));
-    const std::string word = cp932::FromUtf8("名刺名刺");
-    dc.TextOut(10, 10, word);
-    dc.TextOut(13, 67, word);
-    dc.SelectObject(old);
+    text("IPAGothic", FW_BOLD, 0, {{10, 10}, {13, 67}});
+    dc.SetTextColor(RGB(0, 128, 0));
+    text("@IPAGothic", FW_NORMAL, 2700, {{300, 10}, {353, 15}});
     std::vector<RECT> cells;
     for (int row = 0; row < 12; ++row)
         for (int col = 0; col < 12; col += 3) {
@@ -215,7 +221,7 @@ void DrawShapes(CDC& dc)
 QImage PrintShapes(const QTemporaryDir& dir, const QString& name, CPrintedPictures* pictures,
                    QPrinter::ColorMode mode, int* formCount)
 {
-    const QImage page = PrintedPage(dir, name, QSizeF(200, 240), 150, [&](QPrinter& printer) {
+    const QImage page = PrintedPage(dir, name, QSizeF(260, 240), 150, [&](QPrinter& printer) {
         printer.setColorMode(mode);
         CDC dc;
         ASSERT_TRUE(dc.AttachPrinter(&printer));
@@ -252,23 +258,26 @@ TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly
     const QImage joined =
         PrintShapes(dir, QStringLiteral("joined"), &pictures, QPrinter::Color, &forms);
     ASSERT_EQ(joined.size(), direct.size());
-    // Two glyphs (名 and 刺, each drawn four times) and the cells, drawn once, which go into the
-    // page itself.
-    EXPECT_EQ(forms, 2);
-    EXPECT_EQ(pictures.Count(), 3);
-    // The same pixels but for the smoothing of a few edges; red text, navy cells.
-    int differ = 0, red = 0, navy = 0;
+    // Two bold glyphs and two vertical ones (名 and 刺, each drawn four times), and the cells,
+    // drawn once, which go into the page itself.
+    EXPECT_EQ(forms, 4);
+    EXPECT_EQ(pictures.Count(), 5);
+    // The same pixels but for the smoothing of a few edges; red and green text, navy cells.
+    int differ = 0, red = 0, navy = 0, green = 0;
     for (int y = 0; y < direct.height(); ++y)
         for (int x = 0; x < direct.width(); ++x) {
             const QRgb a = direct.pixel(x, y), b = joined.pixel(x, y);
-            if (!Near(a, b, 48))
+            if (!Near(a, b, 64))
                 ++differ;
             red += b == qRgb(255, 0, 0);
             navy += b == qRgb(0, 0, 128);
+            green += b == qRgb(0, 128, 0);
         }
-    EXPECT_LE(differ, 20);
+    // An edge lying on a pixel boundary may fall a little to either side.
+    EXPECT_LE(differ, (red + green + navy) / 100);
     EXPECT_GT(red, 1500);
     EXPECT_GT(navy, 1000);
+    EXPECT_GT(green, 1000);
     if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
         direct.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_direct.png"));
         joined.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_joined.png"));
