@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,11 @@ using namespace sheettest;
 namespace {
 
 // A mark that shows what the printing view tells the label: the record as a bar of its length,
-// the running number as a second bar, the side by its colour. It can break the job off at a
-// given running number.
+// the running number as a second bar, the side by its colour, and the record in bold text and in
+// cells as a code draws them. It can break the job off at a given running number.
 class CRecordMark : public CTxFigParts {
 public:
-    explicit CRecordMark(int failAt = -1) : m_failAt(failAt) { SetRect(DRect{-180, -80, 180, 80}); }
+    explicit CRecordMark(int failAt = -1) : m_failAt(failAt) { SetRect(DRect{-180, -95, 180, 95}); }
     CTxParts* Clone(int) override { return new CRecordMark(*this); }
     void Draw(CDC* dc, CTxEditSite* site) override
     {
@@ -62,6 +63,26 @@ public:
         dc->FillSolidRect(&bar, colour);
         const RECT count{-170, 10, -170 + 5 * (number + 1), 70};
         dc->FillSolidRect(&count, RGB(20, 140, 60));
+        // Bold without a bold face (outlines, which a PDF holds once) and the record's bits.
+        CFont font;
+        LOGFONT lf{};
+        lf.lfHeight = -20;
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        std::strcpy(lf.lfFaceName, "IPAGothic");
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc->SelectObject(&font);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(RGB(120, 0, 60));
+        const std::string text = cp932::FromUtf8("名刺") + std::to_string(record);
+        dc->TextOut(20, -90, text.c_str(), int(text.size()));
+        dc->SelectObject(old);
+        std::vector<RECT> cells;
+        for (int bit = 0; bit < 6; ++bit)
+            if ((record >> bit) & 1)
+                cells.push_back(RECT{20 + 12 * bit, 75, 30 + 12 * bit, 85});
+        cells.push_back(RECT{20, 85, 92, 93});
+        dc->FillSolidRects(cells, RGB(0, 0, 0));
     }
 
 private:
@@ -110,6 +131,15 @@ TEST(PrintWorkers, PagesAreThoseOfTheLoopOnOneThread)
         ASSERT_EQ(b.size(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
+        // Printed directly, the bold glyphs of the 100 labels are in the file once each (名, 刺
+        // and digits), however many threads drew them.
+        QFile pdf(job.Pdf(QStringLiteral("many")));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const qsizetype forms = pdf.readAll().count("/Subtype /Form");
+        if (direct)
+            EXPECT_TRUE(forms >= 2 && forms <= 12) << forms;
+        else
+            EXPECT_EQ(forms, 0);
         // The pages differ from one another (records, sides and numbers reach the drawing).
         EXPECT_FALSE(a[0] == a[2]);
         EXPECT_FALSE(a[0] == a[1]);
