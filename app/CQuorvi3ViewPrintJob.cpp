@@ -304,13 +304,15 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
             state.Notify();
         }
     };
+    // Made before the workers start: the PDF library sets up what all its documents share with
+    // the first one, which the workers' own documents then find made.
+    CPdfJoiner joiner;
     state.workersLeft = int(pool.size());
     for (Worker& worker : pool)
         worker.thread = std::thread(work, worker.view.get());
 
     // This thread reports the progress, passes a cancel on to the workers, which stop after the
     // page they are drawing, and takes in the runs done, in order.
-    CPdfJoiner joiner;
     std::size_t joined = 0;
     QString why;
     const auto joinDone = [&] {
