@@ -171,16 +171,14 @@ void BlendWithoutReadback(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, con
         int rw = 0, rh = 0;
         if (!DibSize(rendering.GetImage(), rw, rh))
             return;
-        bool failed = false;
+        // Null when the crop cannot be made.
         const auto make = [&]() -> std::unique_ptr<CTxPrintedPiece> {
             CMaskDib cropped;
             CMaskDib* src = &rendering;
             if (crop != QRect(0, 0, rw, rh)) {
                 if (!cropped.CropFrom(crop.left(), crop.top(), crop.width(), crop.height(),
-                                      rendering)) {
-                    failed = true;
-                    return std::make_unique<CTxPrintedPiece>();
-                }
+                                      rendering))
+                    return nullptr;
                 src = &cropped;
             }
             return MakePrintedPiece(*src, crop, zoom);
@@ -196,7 +194,7 @@ void BlendWithoutReadback(CDC* dc, CMaskDib& rendering, CTxOwnedList* cache, con
         } else {
             made = make();
         }
-        if (failed)
+        if (!made)
             return;
         piece = made.get();
         if (cache)

@@ -39,6 +39,20 @@ struct CTxOwnedList::KeptRenderings::Data {
     };
     std::deque<Entry> entries; // the latest flushed first
     std::size_t bytes = 0;
+
+    // Takes owner's entry out of the kept ones into content (when given); false when none.
+    bool Take(const void* owner, Content* content)
+    {
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [owner](const Entry& e) { return e.owner == owner; });
+        if (it == entries.end())
+            return false;
+        bytes -= it->content.Bytes();
+        if (content)
+            *content = std::move(it->content);
+        entries.erase(it);
+        return true;
+    }
 };
 
 namespace {
@@ -102,13 +116,7 @@ void CTxOwnedList::Flush(const void* owner)
         return;
     }
     // One entry an owner: an older one of the same part is replaced.
-    for (auto it = kept->entries.begin(); it != kept->entries.end(); ++it) {
-        if (it->owner == owner) {
-            kept->bytes -= it->content.Bytes();
-            kept->entries.erase(it);
-            break;
-        }
-    }
+    kept->Take(owner, nullptr);
     kept->entries.push_front({owner, std::move(m_content)});
     kept->bytes += bytes;
     m_content = Content();
@@ -121,17 +129,7 @@ void CTxOwnedList::Flush(const void* owner)
 bool CTxOwnedList::TakeBack(const void* owner)
 {
     KeptRenderings::Data* kept = t_kept ? t_kept->d.get() : nullptr;
-    if (!kept || !IsEmpty())
-        return false;
-    for (auto it = kept->entries.begin(); it != kept->entries.end(); ++it) {
-        if (it->owner == owner) {
-            kept->bytes -= it->content.Bytes();
-            m_content = std::move(it->content);
-            kept->entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return kept && IsEmpty() && kept->Take(owner, &m_content);
 }
 
 const CTxPrintedPiece* CTxOwnedList::GetPrintedPiece(const QRect& crop, int zoom) const
@@ -148,22 +146,29 @@ CTxOwnedList::SharedPrintedPiece(const std::array<std::uint64_t, 2>& rendering, 
                                  const std::function<std::unique_ptr<CTxPrintedPiece>()>& make)
 {
     SharedPieces& shared = Shared();
-    {
-        const std::lock_guard lock(shared.mutex);
+    // The piece kept for these pixels, crop and zoom (null: none); under the lock.
+    const auto known = [&]() -> std::shared_ptr<const CTxPrintedPiece> {
         for (const SharedPieces::Entry& entry : shared.entries)
             if (entry.rendering == rendering && entry.crop == crop && entry.zoom == zoom)
                 return entry.piece;
+        return nullptr;
+    };
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (auto piece = known())
+            return piece;
     }
     // Made outside the lock: another thread may make the same piece meanwhile, and the first
     // one kept serves both.
     std::shared_ptr<const CTxPrintedPiece> piece = make();
+    if (!piece)
+        return piece;
     std::shared_ptr<const CTxPrintedPiece> dropped;
     const std::lock_guard lock(shared.mutex);
     if (shared.keepers == 0)
         return piece;
-    for (const SharedPieces::Entry& entry : shared.entries)
-        if (entry.rendering == rendering && entry.crop == crop && entry.zoom == zoom)
-            return entry.piece;
+    if (auto first = known())
+        return first;
     shared.entries.push_front({rendering, crop, zoom, piece});
     if (shared.entries.size() > kSharedPiecesKept) {
         dropped = std::move(shared.entries.back().piece);

@@ -69,7 +69,8 @@ public:
 
     // While print jobs keep renderings (KeptRenderings on any thread), the piece of a crop and
     // zoom of a rendering with these pixels (its digest) is made once for all the threads that
-    // print (make, when no thread made it yet) and shared; otherwise it is made.
+    // print (make, when no thread made it yet) and shared; otherwise it is made. A piece make
+    // cannot make (null) is not kept.
     static std::shared_ptr<const CTxPrintedPiece>
     SharedPrintedPiece(const std::array<std::uint64_t, 2>& rendering, const QRect& crop, int zoom,
                        const std::function<std::unique_ptr<CTxPrintedPiece>()>& make);

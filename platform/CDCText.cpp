@@ -68,7 +68,8 @@ bool DrawGlyphShapes(QPainter* painter, CPrintedPictures* pictures,
         if (!placed.intersects(shown))
             continue;
         // A glyph far larger than any page is left to the outlines cut to what shows.
-        if (frame.mapRect(placed).width() > 1e6 || frame.mapRect(placed).height() > 1e6)
+        const QRectF device = frame.mapRect(placed);
+        if (device.width() > 1e6 || device.height() > 1e6)
             return false;
         // The box a little larger than the outline: its edges clip nothing of it.
         const double margin = std::max(outline.width(), outline.height()) / 32 + 1;

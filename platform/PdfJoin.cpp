@@ -270,8 +270,8 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
             ++d->pageCount;
         }
         // The pages as taken in: their stand-ins become the pictures and shapes they stand for,
-        // and a picture or shape taken in before with another file is used again. What a picture of this file
-        // became is looked at once, however many pages draw it.
+        // and a picture or shape taken in before with another file is used again. What a
+        // picture of this file became is looked at once, however many pages draw it.
         const auto settle = [&](QPDFObjectHandle image, bool share) -> QPDFObjectHandle {
             unsigned char mark[CPrintedPictures::kMarkBytes];
             CPrintedPictures::Encoded at;
@@ -351,62 +351,22 @@ bool CPdfJoiner::Add(const QString& part, CPrintedPictures* pictures, QString* e
     return true;
 }
 
-bool CPdfJoiner::PutShapesDrawnOnce(const QString& part, CPrintedPictures* pictures,
-                                    QString* error)
-{
-    try {
-        QPDF pdf;
-        pdf.processFile(part.toLocal8Bit().constData());
-        bool changed = false;
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
-            changed = PutPageShapesDrawnOnce(pdf, page, pictures) || changed;
-        if (!changed)
-            return true;
-        // Written beside the file and put in its place: the file is read while it is written.
-        CAtomicFile file(part);
-        if (!file.Open()) {
-            if (error)
-                *error = file.ErrorString();
-            return false;
-        }
-        try {
-            AtomicFilePipeline out(file);
-            QPDFWriter writer(pdf);
-            writer.setOutputPipeline(&out);
-            writer.setStreamDataMode(qpdf_s_preserve);
-            writer.write();
-        } catch (...) {
-            file.Cancel();
-            throw;
-        }
-        if (!file.Commit()) {
-            if (error)
-                *error = file.ErrorString();
-            return false;
-        }
-    } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromLocal8Bit(e.what());
-        return false;
-    }
-    return true;
-}
+namespace {
 
-bool CPdfJoiner::Write(const QString& target, QString* error)
+// Writes pdf into target, which is replaced whole or not at all; false with the reason in error.
+bool WritePdf(QPDF& pdf, const QString& target, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (d->inputs.empty())
-        return fail(QStringLiteral("no pages"));
     CAtomicFile file(target);
     if (!file.Open())
         return fail(file.ErrorString());
     try {
         AtomicFilePipeline out(file);
-        QPDFWriter writer(d->joined);
+        QPDFWriter writer(pdf);
         writer.setOutputPipeline(&out);
         writer.setStreamDataMode(qpdf_s_preserve);
         writer.write();
@@ -417,4 +377,36 @@ bool CPdfJoiner::Write(const QString& target, QString* error)
     if (!file.Commit())
         return fail(file.ErrorString());
     return true;
+}
+
+} // namespace
+
+bool CPdfJoiner::PutShapesDrawnOnce(const QString& part, CPrintedPictures* pictures,
+                                    QString* error)
+{
+    QPDF pdf;
+    try {
+        pdf.processFile(part.toLocal8Bit().constData());
+        bool changed = false;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+            changed = PutPageShapesDrawnOnce(pdf, page, pictures) || changed;
+        if (!changed)
+            return true;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    // Written beside the file and put in its place: the file is read while it is written.
+    return WritePdf(pdf, part, error);
+}
+
+bool CPdfJoiner::Write(const QString& target, QString* error)
+{
+    if (d->inputs.empty()) {
+        if (error)
+            *error = QStringLiteral("no pages");
+        return false;
+    }
+    return WritePdf(d->joined, target, error);
 }
