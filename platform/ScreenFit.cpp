@@ -1,6 +1,8 @@
 // Keeps every dialog inside the available area of its screen as it is shown.
 #include "ScreenFit.h"
 
+#include "ApplicationFilter.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -158,12 +160,6 @@ private:
     }
 };
 
-QPointer<CScreenFitFilter>& Installed()
-{
-    static QPointer<CScreenFitFilter> filter;
-    return filter;
-}
-
 } // namespace
 
 int FitWindowToScreen(QWidget* window)
@@ -226,14 +222,10 @@ int FitWindowToScreen(QWidget* window)
 
 void InstallScreenFit()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || Installed())
-        return;
-    Installed() = new CScreenFitFilter(app);
-    app->installEventFilter(Installed());
+    InstallApplicationFilter<CScreenFitFilter>();
 }
 
 int ScreenFitInstalled()
 {
-    return Installed() ? 1 : 0;
+    return ApplicationFilter<CScreenFitFilter>() ? 1 : 0;
 }
