@@ -2,23 +2,41 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 // A request is one line: "OPEN " and the percent-encoded path. Longer lines are refused.
 constexpr qint64 kMaxRequest = 64 * 1024;
 const QByteArray kOpen = QByteArrayLiteral("OPEN ");
-// A connection that says nothing is dropped after this long.
+// A connection that says nothing (or does not take up the offer) is dropped after this long.
 constexpr int kIdleMs = 10000;
+// How long a later start waits for the answer once it has said TAKE.
+constexpr int kTakeMs = 5000;
+// How often a later start looks again for a window that is starting.
+constexpr int kPollMs = 50;
+// How long the window rests when it cannot take a connection in.
+constexpr int kAcceptRestMs = 200;
+// How often a window without the lock tries to take it.
+constexpr int kRetryLockMs = 1000;
 
 // Whether the program at the other end of a local socket runs as this user.
 bool PeerIsSameUser(qintptr descriptor)
@@ -48,12 +66,75 @@ QString DisplayName()
     return name.isEmpty() ? QStringLiteral("none") : name;
 }
 
+int Remaining(const QDeadlineTimer& deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, 1 << 30));
+}
+
+// One answer line of the window, read before deadline; empty when none came, and then closed
+// says whether the window closed the connection.
+QByteArray ReadAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline, bool* closed)
+{
+    *closed = false;
+    for (;;) {
+        if (socket.canReadLine())
+            return socket.readLine(64).trimmed();
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            *closed = true;
+            return {};
+        }
+        if (deadline.hasExpired())
+            return {};
+        socket.waitForReadyRead(std::max(1, Remaining(deadline)));
+    }
+}
+
+enum class Answer {
+    kTaken,    // the window took the file
+    kRefused,  // it answered that it does not take it
+    kNobody,   // nobody listens, or the window ended before it answered
+    kNoAnswer, // the window did not answer in time
+};
+
+Answer Ask(const QString& name, const QString& path, const QDeadlineTimer& deadline)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(Remaining(deadline)))
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::kNoAnswer
+                                                                  : Answer::kNobody;
+    // Only to a program of this user.
+    if (!PeerIsSameUser(socket.socketDescriptor()))
+        return Answer::kRefused;
+    socket.write(kOpen + path.toUtf8().toPercentEncoding("/") + '\n');
+    socket.flush();
+    bool closed = false;
+    const QByteArray answer = ReadAnswer(socket, deadline, &closed);
+    if (answer == "READY") {
+        // Not given up yet: the window takes the file now.
+        socket.write("TAKE\n");
+        socket.flush();
+        const QByteArray taken = ReadAnswer(socket, QDeadlineTimer(kTakeMs), &closed);
+        if (taken == "OK")
+            return Answer::kTaken;
+        return closed && taken.isEmpty() ? Answer::kNobody : Answer::kRefused;
+    }
+    if (!answer.isEmpty())
+        return Answer::kRefused;
+    return closed ? Answer::kNobody : Answer::kNoAnswer;
+}
+
 } // namespace
 
 CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent)
 { }
 
-CInstanceChannel::~CInstanceChannel() = default;
+CInstanceChannel::~CInstanceChannel()
+{
+    StopListening();
+    if (m_nLock >= 0)
+        ::close(m_nLock);
+}
 
 QString CInstanceChannel::SocketPath()
 {
@@ -69,92 +150,268 @@ bool CInstanceChannel::HandOver(const QString& path, int timeoutMs)
     const QString name = SocketPath();
     if (name.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    return Ask(name, path, QDeadlineTimer(timeoutMs)) == Answer::kTaken;
+}
+
+bool CInstanceChannel::HandOverOrLead(const QString& path, int waitMs)
+{
+    const QString name = SocketPath();
+    if (name.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    // Only to a program of this user.
-    if (!PeerIsSameUser(socket.socketDescriptor()))
-        return false;
-    socket.write(kOpen + path.toUtf8().toPercentEncoding("/") + '\n');
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        switch (Ask(name, path, deadline)) {
+        case Answer::kTaken: return true;
+        case Answer::kRefused:
+        case Answer::kNoAnswer: return false;
+        case Answer::kNobody: break;
+        }
+        // Nobody listens. Unless another start holds the lock (it is starting and listens in a
+        // moment), this start shows the window.
+        if (TakeLock() || deadline.hasExpired())
             return false;
+        QThread::msleep(kPollMs);
     }
-    return socket.readLine().trimmed() == "OK";
+}
+
+bool CInstanceChannel::TakeLock()
+{
+    if (m_nLock >= 0)
+        return true;
+    QString name = SocketPath();
+    if (name.isEmpty())
+        return false;
+    name.chop(int(std::strlen(".socket")));
+    const QByteArray file = QFile::encodeName(name + QStringLiteral(".lock"));
+    const int lock = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return false;
+    // Held until this program ends; the system lets it go however the program ends.
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return false;
+    }
+    m_nLock = lock;
+    return true;
 }
 
 bool CInstanceChannel::Listen(std::function<bool(const QString&)> receive)
 {
-    if (m_pServer)
-        return true;
-    const QString name = SocketPath();
-    if (name.isEmpty())
-        return false;
-    // Two starts at once: one of them listens.
-    QLockFile lock(name + QStringLiteral(".lock"));
-    if (!lock.tryLock(2000))
-        return false;
-    {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(1000))
-            return false; // another program of this user listens
-    }
-    // Nobody answers there: a socket left by a program that did not end goes.
-    QLocalServer::removeServer(name);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        delete server;
-        return false;
-    }
-    m_pServer = server;
     m_receive = std::move(receive);
-    connect(m_pServer, &QLocalServer::newConnection, this, &CInstanceChannel::OnConnection);
-    return true;
+    if (m_nListener >= 0)
+        return true;
+    if (TakeLock())
+        return StartListening();
+    // Another program of this user shows its window and takes the files: this one takes over
+    // when that one ends.
+    if (!m_pRetryLock) {
+        m_pRetryLock = new QTimer(this);
+        connect(m_pRetryLock, &QTimer::timeout, this, [this] {
+            if (!TakeLock())
+                return;
+            m_pRetryLock->stop();
+            StartListening();
+        });
+        m_pRetryLock->start(kRetryLockMs);
+    }
+    return false;
+}
+
+bool CInstanceChannel::StartListening()
+{
+    const QString name = SocketPath();
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const int listener = path.size() < qsizetype(sizeof address.sun_path)
+        ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)
+        : -1;
+    if (listener >= 0) {
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        // This program holds the lock: a socket found there was left by one that did not end.
+        ::unlink(path.constData());
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 &&
+            ::listen(listener, SOMAXCONN) == 0) {
+            m_nListener = listener;
+            m_strSocket = name;
+            m_pAcceptable = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+            connect(m_pAcceptable, &QSocketNotifier::activated, this,
+                    &CInstanceChannel::OnAcceptable);
+            return true;
+        }
+        ::unlink(path.constData());
+        ::close(listener);
+    }
+    // Later starts would wait for this program in vain: the lock goes to the next of them.
+    ::close(m_nLock);
+    m_nLock = -1;
+    return false;
+}
+
+void CInstanceChannel::StopListening()
+{
+    if (m_nListener < 0)
+        return;
+    delete m_pAcceptable;
+    m_pAcceptable = nullptr;
+    // Still this program's socket: nobody else takes the name while this one holds the lock.
+    ::unlink(QFile::encodeName(m_strSocket).constData());
+    ::close(m_nListener);
+    m_nListener = -1;
 }
 
 bool CInstanceChannel::IsListening() const
 {
-    return m_pServer && m_pServer->isListening();
+    return m_nListener >= 0;
 }
 
-void CInstanceChannel::OnConnection()
+void CInstanceChannel::SetStarted()
 {
-    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+    m_bStarted = true;
+    QList<QLocalSocket*> waiting;
+    for (const Connection& c : std::as_const(m_connections))
+        if (c.stage == Stage::kWaiting)
+            waiting << c.socket;
+    for (QLocalSocket* socket : waiting)
+        if (Connection* c = Find(socket))
+            Offer(*c);
+}
+
+void CInstanceChannel::OnAcceptable()
+{
+    // A bounded number at a time, so that the window stays responsive under a flood.
+    for (int i = 0; i < 64; ++i) {
+        const int descriptor =
+            ::accept4(m_nListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            Adopt(descriptor);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
-        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+        const int err = errno;
+        if (err == EAGAIN || err == EWOULDBLOCK)
+            return;
+        if (err == EINTR || err == ECONNABORTED || err == EPROTO)
+            continue;
+        if ((err == EMFILE || err == ENFILE) && DropOldestSilent())
+            continue;
+        // No descriptor to spare, or the system is short of memory: the connection waits in
+        // the queue while this program rests a moment, and it keeps listening.
+        m_pAcceptable->setEnabled(false);
+        QTimer::singleShot(kAcceptRestMs, this, [this] {
+            if (m_pAcceptable)
+                m_pAcceptable->setEnabled(true);
+        });
+        return;
     }
+}
+
+bool CInstanceChannel::DropOldestSilent()
+{
+    for (const Connection& c : std::as_const(m_connections)) {
+        if (c.stage != Stage::kRequest || c.socket->bytesAvailable() > 0)
+            continue;
+        int unread = 0;
+        if (::ioctl(int(c.socket->socketDescriptor()), FIONREAD, &unread) == 0 && unread > 0)
+            continue; // its request is on the way
+        Forget(c.socket);
+        return true;
+    }
+    return false;
+}
+
+void CInstanceChannel::Adopt(int descriptor)
+{
+    if (!PeerIsSameUser(descriptor)) {
+        ::close(descriptor);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState,
+                                     QIODevice::ReadWrite)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    m_connections.append({socket, Stage::kRequest, {}});
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Forget(socket); });
+    // A request held until the program has started stays as long as its start waits for it.
+    QTimer::singleShot(kIdleMs, socket, [this, socket] {
+        const Connection* c = Find(socket);
+        if (!c || c->stage != Stage::kWaiting)
+            Forget(socket);
+    });
 }
 
 void CInstanceChannel::OnReadable(QLocalSocket* socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequest)
-            socket->abort();
-        return;
+    while (Connection* c = Find(socket)) {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxRequest)
+                Forget(socket);
+            return;
+        }
+        QByteArray line = socket->readLine(kMaxRequest);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        switch (c->stage) {
+        case Stage::kRequest: {
+            const QString path = line.startsWith(kOpen)
+                ? QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kOpen.size())))
+                : QString();
+            if (!QDir::isAbsolutePath(path)) {
+                Finish(socket, "BUSY\n");
+                return;
+            }
+            c->path = path;
+            c->stage = Stage::kWaiting;
+            if (m_bStarted)
+                Offer(*c);
+            break;
+        }
+        case Stage::kWaiting:
+            // It speaks before it was answered.
+            Forget(socket);
+            return;
+        case Stage::kOffered: {
+            const QString path = c->path;
+            const bool taken = line == "TAKE" && m_receive && m_receive(path);
+            Finish(socket, taken ? "OK\n" : "BUSY\n");
+            return;
+        }
+        }
     }
-    QByteArray line = socket->readLine(kMaxRequest);
-    if (line.endsWith('\n'))
-        line.chop(1);
-    bool taken = false;
-    if (line.startsWith(kOpen)) {
-        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
-        // A start that gave up waiting opens the file itself.
-        taken = QDir::isAbsolutePath(path) && socket->state() == QLocalSocket::ConnectedState &&
-            m_receive && m_receive(path);
-    }
-    socket->write(taken ? "OK\n" : "BUSY\n");
+}
+
+void CInstanceChannel::Offer(Connection& connection)
+{
+    connection.stage = Stage::kOffered;
+    connection.socket->write("READY\n");
+    connection.socket->flush();
+}
+
+void CInstanceChannel::Finish(QLocalSocket* socket, const char* answer)
+{
+    m_connections.removeIf([socket](const Connection& c) { return c.socket == socket; });
+    socket->write(answer);
     socket->flush();
+    // Closed once the answer is out (the idle timer ends it otherwise).
     socket->disconnectFromServer();
+}
+
+void CInstanceChannel::Forget(QLocalSocket* socket)
+{
+    m_connections.removeIf([socket](const Connection& c) { return c.socket == socket; });
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+CInstanceChannel::Connection* CInstanceChannel::Find(QLocalSocket* socket)
+{
+    for (Connection& c : m_connections)
+        if (c.socket == socket)
+            return &c;
+    return nullptr;
 }

@@ -556,7 +556,7 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
         scratch = std::make_unique<QTemporaryDir>(CPrintScratch::RunFolderTemplate());
         if (scratch->isValid())
             pictures = std::make_unique<CPrintedPictures>(
-                scratch->filePath(QStringLiteral("bands.pictures")));
+                scratch->filePath(CPrintScratch::BandPicturesName()));
     }
     struct Detach {
         CDC* dc;

@@ -193,8 +193,8 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     if (!folder.isValid())
         return failWith(ResString(42190));
     const bool toQueue = info.m_pPrinter->outputFormat() == QPrinter::NativeFormat;
-    const QString target =
-        toQueue ? folder.filePath(QStringLiteral("job.pdf")) : info.m_pPrinter->outputFileName();
+    const QString target = toQueue ? folder.filePath(CPrintScratch::QueueFileName())
+                                   : info.m_pPrinter->outputFileName();
 
     // Runs of a few pages each, handed out in order, so that a slow core holds up little. A
     // worker drawing through bands holds some 5 MiB (band bitmaps reused from label to label,
@@ -215,11 +215,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         run.first = first;
         run.end = std::min(total, first + runLength);
         run.printer = RunPrinter(*info.m_pPrinter,
-                                 folder.filePath(QStringLiteral("run%1.pdf").arg(runs.size())));
+                                 folder.filePath(CPrintScratch::RunPdfName(int(runs.size()))));
         if (!SameDevice(*run.printer, *info.m_pPrinter))
             return failWith(ResString(42190));
         pictures.push_back(std::make_unique<CPrintedPictures>(
-            folder.filePath(QStringLiteral("run%1.pictures").arg(runs.size()))));
+            folder.filePath(CPrintScratch::RunPicturesName(int(runs.size())))));
         run.pictures = pictures.back().get();
         runs.push_back(std::move(run));
     }

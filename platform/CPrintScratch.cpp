@@ -27,8 +27,8 @@ qint64 OwnerOf(const QString& name, const QRegularExpression& pattern)
     return ok && pid > 0 ? pid : 0;
 }
 
-// Removes a run folder's files (a link is removed, never followed) and then the folder; a
-// folder holding anything else, or not the user's own, is left as it is.
+// Removes a run folder's run files (a link of such a name is removed, never followed) and then
+// the folder when nothing else is left in it; a folder not the user's own is left as it is.
 bool RemoveRunFolder(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -51,6 +51,8 @@ bool RemoveRunFolder(const QString& path)
     while (const dirent* entry = ::readdir(entries)) {
         const QByteArray file(entry->d_name);
         if (file == "." || file == "..")
+            continue;
+        if (!CPrintScratch::IsRunFileName(QFile::decodeName(file)))
             continue;
         struct stat kind;
         if (::fstatat(dir, entry->d_name, &kind, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -75,6 +77,35 @@ QString CPrintScratch::RunFolderTemplate()
 {
     return QDir::temp().filePath(kRunFolderPrefix + QString::number(qint64(::getpid())) +
                                  QStringLiteral("-XXXXXX"));
+}
+
+QString CPrintScratch::QueueFileName()
+{
+    return QStringLiteral("job.pdf");
+}
+
+QString CPrintScratch::RunPdfName(int run)
+{
+    return QStringLiteral("run%1.pdf").arg(run);
+}
+
+QString CPrintScratch::RunPicturesName(int run)
+{
+    return QStringLiteral("run%1.pictures").arg(run);
+}
+
+QString CPrintScratch::BandPicturesName()
+{
+    return QStringLiteral("bands.pictures");
+}
+
+bool CPrintScratch::IsRunFileName(const QString& name)
+{
+    // A file replaced whole is written first into the name with six characters added.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(job\\.pdf|run\\d{1,9}\\.(pdf|pictures)|bands\\.pictures)"
+                       "(\\.[A-Za-z0-9]{6})?$"));
+    return pattern.match(name).hasMatch();
 }
 
 bool CPrintScratch::IsProcessRunning(qint64 pid)

@@ -3,7 +3,8 @@
 // ("カルセトニア３-PID-XXXXXX"). Both names carry the id of the process that made them, so that
 // what a killed process left behind can be told from what a running one is still writing: a
 // later print, and the next start, remove the scratch files whose process is gone and leave
-// every other file alone.
+// every other file alone. A run folder holds only the run files named here; what else is found
+// in one (put there by someone else) stays, and so does the folder.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,15 @@ public:
     static QString PartialTemplate(const QString& target);
     // The QTemporaryDir template of a job's folder of run files, in the temporary folder.
     static QString RunFolderTemplate();
+
+    // The run files a job writes into its run folder: the file for a print queue, the PDF file
+    // and the printed pictures of each run of pages, the printed pictures of a job's bands.
+    static QString QueueFileName();
+    static QString RunPdfName(int run);
+    static QString RunPicturesName(int run);
+    static QString BandPicturesName();
+    // Whether name is one of those, or the temporary file written beside one to replace it.
+    static bool IsRunFileName(const QString& name);
 
     // Removes the private files in folder whose process is gone; how many were removed.
     static int RemoveStalePartials(const QString& folder);

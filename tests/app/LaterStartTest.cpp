@@ -1,6 +1,7 @@
 // A later start of the program with a card hands the card to the window already running and
-// ends at once; the running window opens it as File > Open does. A socket left by a program
-// that was killed does not stop the next start.
+// ends at once; the running window opens it as File > Open does. Starts close together share
+// one window, and a window that cannot take a connection in keeps listening. A socket left by
+// a program that was killed does not stop the next start.
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
@@ -15,6 +16,11 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace sheettest;
 
@@ -45,11 +51,12 @@ protected:
         return folders.Path(QStringLiteral("%1.3zk").arg(QLatin1String(name)));
     }
     // The card the program last opened or saved, as its settings file says.
-    QString NewestRecentFile()
+    QString NewestRecentFile() { return RecentFile(1); }
+    QString RecentFile(int n)
     {
         CProfile::Sync();
         return CProfile::GetProfileText(QStringLiteral("Recent File List"),
-                                        QStringLiteral("File1"));
+                                        QStringLiteral("File%1").arg(n));
     }
     // A program started with a card that keeps running; it is ready once it takes a card. Each
     // try waits long for the answer: a request that gives up early stays queued at the window
@@ -124,6 +131,7 @@ TEST_F(LaterStart, TheRunningWindowAsksAboutChangesAndComesToTheFront)
     frame->resize(1024, 700);
     CInstanceChannel channel;
     ASSERT_TRUE(channel.Listen([&](const QString& path) { return app.TakeHandedFile(path); }));
+    channel.SetStarted();
     frame->showMinimized();
     app.GetDocument()->SetModifiedFlag(TRUE);
     CMessageBoxScript::Clear();
@@ -148,4 +156,144 @@ TEST_F(LaterStart, TheRunningWindowAsksAboutChangesAndComesToTheFront)
         << "asked about the changes of the open card";
     frame->close();
     app.ExitInstance();
+}
+
+TEST_F(LaterStart, StartsCloseTogetherShareOneWindow)
+{
+    // A file manager starts one program for each chosen card: a moment apart, or in the same
+    // instant. The one that shows the window waits for nothing; the other hands its card over,
+    // even while the window is still starting, and ends.
+    const int delaysMs[] = {300, 0, 0};
+    for (int round = 0; round < int(std::size(delaysMs)); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const QByteArray one = "first" + QByteArray::number(round);
+        const QByteArray two = "second" + QByteArray::number(round);
+        ASSERT_TRUE(SaveFigureCard(Card(one.constData())));
+        ASSERT_TRUE(SaveFigureCard(Card(two.constData())));
+        std::unique_ptr<QProcess> starts[2];
+        starts[0] = StartProgram(folders, {Card(one.constData())});
+        if (delaysMs[round])
+            QThread::msleep(ulong(delaysMs[round]));
+        starts[1] = StartProgram(folders, {Card(two.constData())});
+        const QString cards[2] = {Card(one.constData()), Card(two.constData())};
+
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return starts[0]->state() == QProcess::NotRunning ||
+                    starts[1]->state() == QProcess::NotRunning;
+            },
+            30000))
+            << "both starts opened a window";
+        const int ended = starts[0]->state() == QProcess::NotRunning ? 0 : 1;
+        EXPECT_EQ(starts[ended]->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(starts[ended]->exitCode(), 0)
+            << starts[ended]->readAllStandardError().toStdString();
+        // The window holds both cards: its own first, then the one handed over.
+        EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == cards[ended]; }))
+            << "the window did not open the card handed over";
+        EXPECT_EQ(RecentFile(2), cards[1 - ended]);
+        QProcess& window = *starts[1 - ended];
+        EXPECT_EQ(window.state(), QProcess::Running);
+        // Killed, it leaves its socket behind for the next round's starts.
+        window.kill();
+        window.waitForFinished(5000);
+    }
+}
+
+namespace {
+
+// The processor time a process has used, in milliseconds.
+qint64 ProcessorMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name (which may hold spaces) in parentheses.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+// Waits until a process uses no processor time for a while (it waits for the user).
+bool WaitUntilIdle(qint64 pid)
+{
+    qint64 last = -1;
+    return WaitUntil(
+        [&] {
+            const qint64 now = ProcessorMs(pid);
+            const bool idle = now >= 0 && now == last;
+            last = now;
+            QTest::qWait(300);
+            return idle;
+        },
+        30000);
+}
+
+} // namespace
+
+TEST_F(LaterStart, AStartWithoutACardHoldsUpNoOther)
+{
+    // A start without a card shows the start chooser for as long as the user likes. A start
+    // with a card meanwhile opens its own window, and takes the cards of the starts after it.
+    m_started.push_back(StartProgram(folders, {}));
+    QProcess* chooser = m_started.back().get();
+    ASSERT_TRUE(WaitUntilIdle(chooser->processId()));
+    m_started.push_back(StartProgram(folders, {Card("a")}));
+    QProcess* window = m_started.back().get();
+    ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }, 30000));
+
+    const ProgramRun later = RunProgram(folders, {Card("b")}, 20000);
+    ASSERT_TRUE(later.finished) << "the later start opened a window of its own";
+    EXPECT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }));
+    EXPECT_EQ(chooser->state(), QProcess::Running);
+    EXPECT_EQ(window->state(), QProcess::Running);
+}
+
+TEST_F(LaterStart, KeepsListeningWhenItCannotTakeAConnectionIn)
+{
+    QProcess* window = StartWindow("a");
+    const qint64 pid = window->processId();
+    // The window may open only a few more files, and many connections come that say nothing,
+    // and then many that ask for a card but never take it up: it runs out of file descriptors.
+    const int open = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                         .size();
+    ASSERT_GT(open, 0);
+    struct rlimit before = {};
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &before), 0);
+    struct rlimit low = before;
+    low.rlim_cur = rlim_t(open + 8);
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &low, nullptr), 0);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 60; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(CInstanceChannel::SocketPath());
+        idle.back()->waitForConnected(5000);
+        if (i >= 40) {
+            idle.back()->write("OPEN " + QFile::encodeName(Card("c")) + "\n");
+            idle.back()->flush();
+        }
+        QTest::qWait(10);
+    }
+    // It waits for descriptors without spinning.
+    const qint64 busyBefore = ProcessorMs(pid);
+    QTest::qWait(1000);
+    EXPECT_LT(ProcessorMs(pid) - busyBefore, 500) << "the window spins";
+
+    // Given descriptors again, it still takes the card of a later start.
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &before, nullptr), 0);
+    const ProgramRun later = RunProgram(folders, {Card("b")}, 20000);
+    ASSERT_TRUE(later.finished) << "the later start opened a window of its own";
+    EXPECT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }));
+    // Requests never taken up open nothing.
+    idle.clear();
+    QTest::qWait(300);
+    EXPECT_EQ(NewestRecentFile(), Card("b"));
+    EXPECT_EQ(RecentFile(2), Card("a"));
+    EXPECT_EQ(window->state(), QProcess::Running);
 }

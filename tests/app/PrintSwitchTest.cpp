@@ -193,6 +193,12 @@ TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
         tmp.mkdir(name);
         WriteFile(tmp.filePath(name + QStringLiteral("/run0.pdf")), "%PDF-1.4\n");
     }
+    // Someone put a file of their own into a killed job's folder: it stays, with its folder,
+    // and only the job's run files go.
+    const QString sharedRuns = QStringLiteral("カルセトニア３-%1-ghijkl").arg(gone);
+    tmp.mkdir(sharedRuns);
+    for (const char* name : {"run0.pdf", "run0.pictures", "job.pdf.Ab12Cd", "notes.txt"})
+        WriteFile(tmp.filePath(sharedRuns + QLatin1Char('/') + QLatin1String(name)), "x");
 
     const Outcome done =
         RunSwitches({QStringLiteral("/pt"), card, QDir(out).filePath(QStringLiteral("cards.pdf"))});
@@ -204,7 +210,12 @@ TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
     QStringList left = FilesIn(out);
     left.sort();
     EXPECT_EQ(left, (QStringList{livePart, QStringLiteral("cards.pdf")}));
-    EXPECT_EQ(tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{liveRuns});
+    QStringList runFolders = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    runFolders.sort();
+    QStringList kept{liveRuns, sharedRuns};
+    kept.sort();
+    EXPECT_EQ(runFolders, kept);
+    EXPECT_EQ(FilesIn(tmp.filePath(sharedRuns)), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)

@@ -77,6 +77,19 @@ TEST(PrintScratch, NamesCarryTheProcess)
         EXPECT_EQ(CPrintScratch::PartialOwner(name), c.partialOwner) << c.name;
         EXPECT_EQ(CPrintScratch::RunFolderOwner(name), c.folderOwner) << c.name;
     }
+    // What a job writes into its run folder, and nothing else.
+    const struct {
+        const char* name;
+        bool runFile;
+    } runFiles[] = {
+        {"job.pdf", true},        {"run0.pdf", true},         {"run12.pictures", true},
+        {"bands.pictures", true}, {"run3.pdf.aB3dE6", true},  {"notes.txt", false},
+        {"run.pdf", false},       {"job.pdf.x", false},       {"run0.pdf.aB3dE6.txt", false},
+        {"my job.pdf", false},    {"bands.pictures~", false}, {".run0.pdf", false},
+    };
+    for (const auto& c : runFiles)
+        EXPECT_EQ(CPrintScratch::IsRunFileName(QString::fromUtf8(c.name)), c.runFile) << c.name;
+
     EXPECT_TRUE(CPrintScratch::IsProcessRunning(self));
     EXPECT_FALSE(CPrintScratch::IsProcessRunning(EndedProcess()));
     EXPECT_FALSE(CPrintScratch::IsProcessRunning(0));
