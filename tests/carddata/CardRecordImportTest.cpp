@@ -1,13 +1,15 @@
 // Card records in and out of text files: reading CSV and tab text (quotes, commas and line
 // breaks inside fields, CP932 and UTF-8), filling records through the field assignment and its
 // preset, the export and its round trip, damaged input, and the editor's import and export
-// buttons as a user drives them.
+// buttons as a user drives them (also on a named pipe).
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "carddata/CCsvAssignDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CardRecordTransfer.h"
 #include "platform/Cp932.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -388,6 +390,39 @@ TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)
     m_editor.onModal = [](QDialog&) { return int(QDialog::Rejected); };
     Button(CPersonDataDialog::IDC_IMPORT)->click();
     EXPECT_EQ(Names(), std::vector<std::string>{"既存"});
+}
+
+// A file to import that is a named pipe (or a folder) would hold the editor: text or workbook,
+// it is refused with a word before anything reads it, and the records stay.
+TEST_F(EditorImportTest, ANamedPipeToImportIsRefused)
+{
+    NamedPipeWatch csv(m_folders.Path("pipe.csv"));
+    NamedPipeWatch xls(m_folders.Path("pipe.xls"));
+    ASSERT_TRUE(csv.Made() && xls.Made());
+    QDir().mkpath(m_folders.Path("folder.csv"));
+    for (const QString& path : {csv.Path(), xls.Path(), m_folders.Path("folder.csv")}) {
+        SCOPED_TRACE(path.toStdString());
+        CMessageBoxScript::Clear();
+        m_editor.importPath = path;
+        bool asked = false;
+        m_editor.onModal = [&](QDialog&) {
+            asked = true;
+            return int(QDialog::Accepted);
+        };
+        Button(CPersonDataDialog::IDC_IMPORT)->click();
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(Names(), std::vector<std::string>{"既存"});
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].text,
+                  QStringLiteral("ファイルをオープンできません。\n") + path +
+                      QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、"
+                                     "デバイス、フォルダなど）。"));
+    }
+    // Read without the editor, the pipe is not opened either.
+    CsvSource source;
+    EXPECT_EQ(ReadCsvFile(csv.Path(), source), CsvReadResult::CannotOpen);
+    EXPECT_EQ(csv.Openings(), 0);
+    EXPECT_EQ(xls.Openings(), 0);
 }
 
 TEST_F(EditorImportTest, ExportWritesTheFileOrSaysWhy)
