@@ -3,7 +3,8 @@
 // The watch is a thread that, after a grace time, keeps opening the pipe's writing end without
 // waiting. That succeeds only while some reader has the pipe open (or hangs in opening it), so
 // every success counts as an opening by a reader; the watch closes its end at once, which lets
-// a reader that hangs in open() or read() go on. A reader that would hold the program for good
+// a reader that hangs in open() or read() go on. It also opens and closes the reading end now
+// and then, which lets a writer that hangs in open() go on (that is not counted). A reader that would hold the program for good
 // so only holds it for the grace time, and the test fails on the count instead of hanging.
 // The pipe is made at construction and removed with the watch (or with what replaced it).
 #pragma once
@@ -32,6 +33,10 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(graceMs))
                     continue;
+                // A writer hanging in open() is let go by a reader, which never counts.
+                const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (reader >= 0)
+                    ::close(reader);
                 const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd < 0)
                     continue; // no reader
