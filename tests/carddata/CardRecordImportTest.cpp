@@ -356,12 +356,26 @@ TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)
         QString message; // expected box text (or string id below)
         UINT id;
     };
+    // A named pipe or a folder, text or workbook by name, would hold the editor: it is refused
+    // with a word before anything reads it.
+    NamedPipeWatch csvPipe(m_folders.Path("pipe.csv"));
+    NamedPipeWatch xlsPipe(m_folders.Path("pipe.xls"));
+    ASSERT_TRUE(csvPipe.Made() && xlsPipe.Made());
+    QDir().mkpath(m_folders.Path("folder.csv"));
+    const auto refused = [&](const char* file) {
+        return QStringLiteral("ファイルをオープンできません。\n") + m_folders.Path(file) +
+            QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                           "フォルダなど）。");
+    };
     const Case cases[] = {
         {"unknown kind", "a.doc", "a\r\n", QString(), 42192},
         {"missing file", "missing.csv", "", QString(), 42193},
         {"damaged", "bad.csv", std::string("a\0b", 3),
          "ファイルの内容が正しくないため読み込めません。", 0},
         {"empty", "empty.csv", "\r\n", "読み込むデータがありません。", 0},
+        {"named pipe", "pipe.csv", "", refused("pipe.csv"), 0},
+        {"named pipe as a workbook", "pipe.xls", "", refused("pipe.xls"), 0},
+        {"folder", "folder.csv", "", refused("folder.csv"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,45 +398,17 @@ TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)
         else
             EXPECT_EQ(CMessageBoxScript::History()[0].text, c.message);
     }
+    CsvSource source;
+    EXPECT_EQ(ReadCsvFile(csvPipe.Path(), source), CsvReadResult::CannotOpen);
+    EXPECT_EQ(csvPipe.Openings(), 0);
+    EXPECT_EQ(xlsPipe.Openings(), 0);
+
     // Cancelling the assignment changes nothing either.
     WriteFile(m_folders.Path("ok.csv"), "x\r\n");
     m_editor.importPath = m_folders.Path("ok.csv");
     m_editor.onModal = [](QDialog&) { return int(QDialog::Rejected); };
     Button(CPersonDataDialog::IDC_IMPORT)->click();
     EXPECT_EQ(Names(), std::vector<std::string>{"既存"});
-}
-
-// A file to import that is a named pipe (or a folder) would hold the editor: text or workbook,
-// it is refused with a word before anything reads it, and the records stay.
-TEST_F(EditorImportTest, ANamedPipeToImportIsRefused)
-{
-    NamedPipeWatch csv(m_folders.Path("pipe.csv"));
-    NamedPipeWatch xls(m_folders.Path("pipe.xls"));
-    ASSERT_TRUE(csv.Made() && xls.Made());
-    QDir().mkpath(m_folders.Path("folder.csv"));
-    for (const QString& path : {csv.Path(), xls.Path(), m_folders.Path("folder.csv")}) {
-        SCOPED_TRACE(path.toStdString());
-        CMessageBoxScript::Clear();
-        m_editor.importPath = path;
-        bool asked = false;
-        m_editor.onModal = [&](QDialog&) {
-            asked = true;
-            return int(QDialog::Accepted);
-        };
-        Button(CPersonDataDialog::IDC_IMPORT)->click();
-        EXPECT_FALSE(asked);
-        EXPECT_EQ(Names(), std::vector<std::string>{"既存"});
-        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-        EXPECT_EQ(CMessageBoxScript::History()[0].text,
-                  QStringLiteral("ファイルをオープンできません。\n") + path +
-                      QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、"
-                                     "デバイス、フォルダなど）。"));
-    }
-    // Read without the editor, the pipe is not opened either.
-    CsvSource source;
-    EXPECT_EQ(ReadCsvFile(csv.Path(), source), CsvReadResult::CannotOpen);
-    EXPECT_EQ(csv.Openings(), 0);
-    EXPECT_EQ(xls.Openings(), 0);
 }
 
 TEST_F(EditorImportTest, ExportWritesTheFileOrSaysWhy)
