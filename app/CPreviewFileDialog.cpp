@@ -12,6 +12,7 @@
 #include "platform/PackedDib.h"
 #include "platform/PhotoCdLibrary.h"
 #include "platform/Profile.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "platform/WinGdi.h"
 
@@ -333,7 +334,7 @@ int CPreviewFileDialog::ReadDocumentPreview(const QString& path, CDIB& dib)
 {
     dib.Free();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return 0;
     const QByteArray head = file.read(kHeadSize);
     if (head.size() < kHeadSize || !IsKnownBanner(head.constData()))

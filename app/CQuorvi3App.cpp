@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "platform/WinGdi.h"
 #include "print/CBJPrinterSetting.h"
@@ -83,7 +84,7 @@ void ShowFormatted(UINT id, const QStringList& args)
 bool CopyReplacing(const QString& source, const QString& target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(in) != 0)
         return false;
     CAtomicFile out(target);
     if (!out.Open())
@@ -1118,6 +1119,8 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
         ShowFormatted(messages[3], {QDir::toNativeSeparators(folder), fileName});
         return 0;
     }
+    if (RefuseNotRegularFile(source, ResString(messages[6])))
+        return 0;
     const QString target = CProgramFolder::UserFilePath(fileName);
     if (!own.isEmpty()) {
         if (AfxMessageBox(messages[4], MB_YESNO) != IDYES)

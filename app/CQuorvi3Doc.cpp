@@ -21,6 +21,7 @@
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
 #include <QFile>
@@ -147,42 +148,28 @@ QString SaveErrorText(const CAtomicFile& file)
     return CFileException(FileErrorCause(file.ErrorNumber())).GetErrorMessage();
 }
 
-// Why a file did not open. A file without the banner of a document (a text file, a picture,
-// a file shorter than the banner) is not a damaged document but no document at all.
-QString OpenFailureText(const QString& path, const std::exception& e)
+// Why a file did not open, from the head it begins with (read before the archive). A file
+// without the banner of a document (a text file, a picture, a file shorter than the banner) is
+// not a damaged document but no document at all.
+QString OpenFailureText(const QByteArray& head, const std::exception& e)
 {
     const auto* archive = dynamic_cast<const CArchiveException*>(&e);
     if (archive &&
         (archive->m_cause == CArchiveException::badIndex ||
          archive->m_cause == CArchiveException::endOfFile)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray head = file.read(qint64(kBannerSize + 4));
-            const std::size_t n = std::min<std::size_t>(std::size_t(head.size()), kBannerSize);
-            const std::string banner(head.constData(), strnlen(head.constData(), n));
-            if (head.size() < qint64(kBannerSize) ||
-                (banner != OwnBanner() && banner != SiblingBanner()))
-                return QStringLiteral("このファイルはカルセトニアの名刺ファイルではありません。");
-            if (head.size() == qint64(kBannerSize + 4)) {
-                const auto version =
-                    qFromLittleEndian<std::int32_t>(head.constData() + kBannerSize);
-                if (!IsAcceptedVersion(version))
-                    return QStringLiteral(
-                        "このファイルは、このプログラムでは読めない版の名刺ファイルです。");
-            }
+        const std::size_t n = std::min<std::size_t>(std::size_t(head.size()), kBannerSize);
+        const std::string banner(head.constData(), strnlen(head.constData(), n));
+        if (head.size() < qint64(kBannerSize) ||
+            (banner != OwnBanner() && banner != SiblingBanner()))
+            return QStringLiteral("このファイルはカルセトニアの名刺ファイルではありません。");
+        if (head.size() == qint64(kBannerSize + 4)) {
+            const auto version = qFromLittleEndian<std::int32_t>(head.constData() + kBannerSize);
+            if (!IsAcceptedVersion(version))
+                return QStringLiteral(
+                    "このファイルは、このプログラムでは読めない版の名刺ファイルです。");
         }
     }
     return ExceptionText(e);
-}
-
-// Why a file could not be opened for reading, in the words of the file errors.
-QString OpenErrorText(const QFile& file)
-{
-    if (!file.exists())
-        return CFileException(CFileException::fileNotFound).GetErrorMessage();
-    if (file.error() == QFileDevice::PermissionsError)
-        return CFileException(CFileException::accessDenied).GetErrorMessage();
-    return CFileException(CFileException::genericError).GetErrorMessage();
 }
 
 void ReportFailure(UINT id, const QString& path, const QString& reason)
@@ -490,11 +477,15 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
     } fontsReset{m_pFileFonts};
 
     // The class library's step: open, clear, read.
+    // Only a regular file is opened: a named pipe or a device would hold the window.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportFailure(kMsgFailedToOpen, path, OpenErrorText(file));
+    if (const int error = OpenRegularFile(file)) {
+        ReportFailure(kMsgFailedToOpen, path,
+                      CFileException(FileErrorCause(error)).GetErrorMessage());
         return FALSE;
     }
+    // The head words a failure below; the file is not opened again for it.
+    const QByteArray head = file.peek(qint64(kBannerSize + 4));
     // The file is read beside the open document, which it replaces only when the whole file
     // was read: a file that fails leaves the document, its name and its undo steps as they were.
     const BOOL wasModified = m_bModified;
@@ -505,7 +496,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
         ar.Close();
     } catch (const std::exception& e) {
         SetModifiedFlag(wasModified);
-        ReportFailure(kMsgFailedToOpen, path, OpenFailureText(path, e));
+        ReportFailure(kMsgFailedToOpen, path, OpenFailureText(head, e));
         return FALSE;
     }
     if (m_pCanvasView)

@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -402,6 +403,8 @@ int CQuorvi3View::InsertPictureFile(const QString& path)
 {
     if (!m_pCurrentPage || path.isEmpty())
         return 0;
+    if (RefuseNotRegularFile(path, ResString(42193)))
+        return 0;
     auto image = std::make_unique<CTxImageParts>();
     image->SetPath(cp932::FromQString(path));
     CTxParts* inserted = LoadAndInsertImage(image.get());
@@ -602,7 +605,8 @@ bool CQuorvi3View::OnInsertCommand(UINT id)
         if (!dynamic_cast<CTxImageParts*>(part))
             return true;
         const QString path = CPreviewFileDialog::GetPictureFile(this);
-        if (!path.isEmpty() && !ReplaceImage(part, path))
+        if (!path.isEmpty() && !RefuseNotRegularFile(path, ResString(42193)) &&
+            !ReplaceImage(part, path))
             AfxMessageBox(42193u, MB_OK);
         return true;
     }

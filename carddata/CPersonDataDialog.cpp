@@ -20,6 +20,7 @@
 #include "platform/PackedDib.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
 #include <QAbstractItemView>
@@ -933,7 +934,7 @@ void CPersonDataDialog::OnImport()
 {
     CommitWorkRecord(true);
     const QString path = ChooseImportFile(DefaultFolder());
-    if (path.isEmpty())
+    if (path.isEmpty() || RefuseNotRegularFile(path, ResString(42193)))
         return;
     const QString kind = path.right(3).toUpper();
     if (kind == QLatin1String("XLS")) {

@@ -1,6 +1,7 @@
 #include "CPostalIndex.h"
 
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -88,7 +89,7 @@ bool CPostalIndex::Load(const QString& path)
 {
     Clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < qint64(kHeaderSize) ||
+    if (OpenRegularFile(file) != 0 || file.size() < qint64(kHeaderSize) ||
         file.size() > kMaxFileSize)
         return false;
     const QByteArray raw = file.readAll();

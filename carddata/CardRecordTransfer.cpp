@@ -5,6 +5,7 @@
 #include "graphics/SjisString.h"
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -207,7 +208,7 @@ int KindOfField(const CardField& f)
 CsvReadResult ReadCsvFile(const QString& path, CsvSource& out)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return CsvReadResult::CannotOpen;
     if (file.size() > kMaxImportFileBytes)
         return CsvReadResult::TooLarge;
@@ -422,7 +423,7 @@ bool ReadPresetLines(const QString& path, std::vector<std::string>& lines, bool 
     QFile file(path);
     if (!file.exists())
         return missingIsEmpty;
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return false;
     const QByteArray data = file.read(1024 * 1024);
     std::string all = data.toStdString();

@@ -4,12 +4,14 @@
 #include "platform/CChildProcess.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
-#include <QFile>
 #include <cstring>
+#include <fcntl.h>
 #include <freexl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -162,9 +164,20 @@ void AppendField(std::string& line, const std::string& text)
 
 int ConvertXlsToCsv(const QString& source, const QString& dest)
 {
+    // The workbook is opened here as every named file is (a named pipe would hold the child until
+    // its time is up); the child reads the file that was opened, through its descriptor.
+    const int fd = OpenRegularFile(source, O_RDONLY);
+    if (fd < 0) {
+        AfxMessageBox(42193u, MB_OK);
+        return 0;
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
     // freexl is not safe on a damaged workbook (it can read past its buffers): it runs in a
     // child, and only its cells come back.
-    QByteArray path = QFile::encodeName(source);
     CChildProcess child(kTimeLimitMs);
     quint32 rows = 0;
     quint16 columns = 0;

@@ -1,6 +1,7 @@
 #include "CatalogueIndex.h"
 
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -106,7 +107,7 @@ int ReadIndex(const QString& folder, const QString& name, CAlbumList& list)
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     QFile file(dir + name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return 0;
     // An index is a few kilobytes; one far larger is not an index.
     constexpr qint64 kMaxIndex = 4 << 20;

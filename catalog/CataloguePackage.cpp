@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
@@ -154,7 +155,7 @@ bool OpenPackage(const QString& packageFolder, const QString& name, bool backgro
     if (path.isEmpty())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return false;
     return ReadPackage(file, packageFolder, background, items);
 }

@@ -5,6 +5,7 @@
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
 #include "platform/CAtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ int ReadThumbCache(const QString& path, NewAlbumList& items)
 {
     items.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return 0;
     if (file.size() == 0)
         return 1;

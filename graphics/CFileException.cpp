@@ -1,6 +1,8 @@
 #include "CFileException.h"
 #include "FileErrorCause.h"
 
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <utility>
 
@@ -17,6 +19,7 @@ QString CFileException::GetErrorMessage() const
     case hardIO: return QStringLiteral("ファイルの読み書き中に入出力エラーが起きました。");
     case diskFull: return QStringLiteral("ディスクの空きが足りません。");
     case endOfFile: return QStringLiteral("ファイルが途中で終わっています。");
+    case notRegularFile: return NotRegularFileText();
     default: return QStringLiteral("ファイルを読み書きできませんでした。");
     }
 }
@@ -24,6 +27,7 @@ QString CFileException::GetErrorMessage() const
 int FileErrorCause(int err)
 {
     switch (err) {
+    case kErrNotRegularFile: return CFileException::notRegularFile;
     case ENOENT:
     case ENOTDIR: return CFileException::fileNotFound;
     case EACCES:

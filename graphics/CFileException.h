@@ -16,6 +16,7 @@ public:
         hardIO = 10,
         diskFull = 13,
         endOfFile = 14,
+        notRegularFile = 15, // a named pipe, a device, a folder: nothing is read from it
     };
 
     explicit CFileException(int cause = none, QString fileName = QString());

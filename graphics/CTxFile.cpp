@@ -2,6 +2,8 @@
 
 #include "CFileException.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@ int FileCauseFromErrno(int err)
 {
     switch (err) {
     case 0: return FileCause::none;
+    case kErrNotRegularFile: return FileCause::notRegularFile;
     case ENOENT: return FileCause::fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -100,19 +103,10 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
         ::fchmod(fd, mode);
         temp = QFile::decodeName(tmpl);
     } else {
-        int oflags = access | O_CLOEXEC;
-        if (create)
-            oflags |= O_CREAT;
-        do {
-            fd = ::open(target.constData(), oflags, 0666);
-        } while (fd < 0 && errno == EINTR);
+        int error = 0;
+        fd = OpenRegularFile(path, access | (create ? O_CREAT : 0), &error);
         if (fd < 0)
-            return FileCauseFromErrno(errno);
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return FileCause::accessDenied;
-        }
+            return FileCauseFromErrno(error);
     }
     m_fd = fd;
     m_path = path;

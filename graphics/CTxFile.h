@@ -29,6 +29,7 @@ constexpr int sharingViolation = 11;
 constexpr int lockViolation = 12;
 constexpr int diskFull = 13;
 constexpr int endOfFile = 14;
+constexpr int notRegularFile = 15; // a named pipe, a device, a folder: nothing is read from it
 } // namespace FileCause
 
 class CTxFile {
@@ -119,5 +120,5 @@ private:
 // (exclusively, readable by the user only) and gives its path. 1 on success, 0 on failure.
 BOOL MakeTempFileName(QString& path);
 
-// Maps an errno value to a file cause.
+// Maps an errno value, or kErrNotRegularFile (platform/RegularFile.h), to a file cause.
 int FileCauseFromErrno(int err);

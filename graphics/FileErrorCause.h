@@ -2,5 +2,6 @@
 // the program reports failed reads and writes in its own words.
 #pragma once
 
-// errno -> CFileException cause; 0 and unknown numbers give genericError.
+// errno (or kErrNotRegularFile, platform/RegularFile.h) -> CFileException cause; 0 and unknown
+// numbers give genericError.
 int FileErrorCause(int err);

@@ -5,6 +5,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -75,7 +76,7 @@ int CDataListFile::BuildFromTextIn(const QString& folder)
 int CDataListFile::ReadCache(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return 0;
     try {
         CArchive ar(&file, CArchive::load, 4096, path);

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
 #include <QDateTime>
@@ -101,7 +102,7 @@ int CPaperDefFile::Load(const QString& textName, CPaperInfoList& list, int repla
     if (!QFileInfo::exists(twin) || !TwinIsCurrent(textName, twin))
         return 0;
     QFile file(twin);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return 0;
 
     // Everything is read before the list is touched, so that a twin that fails part way leaves

@@ -7,8 +7,10 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -279,9 +281,16 @@ BOOL CPersonDataList::Load(const QString& fileName)
         fileName.isEmpty() ? CProgramFolder::FindFile(QString::fromLatin1(kFileName)) : fileName;
     if (path.isEmpty())
         return TRUE;
+    // A file that cannot be opened is no store yet; a named pipe or a device is not opened at
+    // all (it would hold the program), and the user is told.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (const int error = OpenRegularFile(file)) {
+        if (error == kErrNotRegularFile)
+            AfxMessageBox(QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n%2")
+                              .arg(QDir::toNativeSeparators(path), NotRegularFileText()),
+                          MB_OK | MB_ICONEXCLAMATION);
         return TRUE;
+    }
 
     // Read into a list of our own: the store changes only when the whole file was read.
     std::vector<std::unique_ptr<CPersonRecord>> records;

@@ -7,6 +7,7 @@
 #include "graphics/CPCD.h"
 #include "graphics/CWMF.h"
 #include "platform/ImageLoaders.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QImage>
@@ -130,7 +131,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
     m_dwKind = kind;
     if (kind == kJpeg || kind == kPng) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSourceBytes) {
+        if (OpenRegularFile(file) == 0 && file.size() <= kMaxSourceBytes) {
             const QByteArray bytes = file.readAll();
             if (bytes.size() == file.size() && bytes.size() >= 3)
                 m_source.assign(bytes.constData(), std::size_t(bytes.size()));

@@ -1,6 +1,7 @@
 #include "DefinitionText.h"
 
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -100,7 +101,7 @@ std::vector<std::string> SplitValues(std::string_view line)
 bool ReadLines(const QString& path, std::vector<std::string>& lines)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(f) != 0)
         return false;
     const QByteArray data = f.readAll();
     std::size_t start = 0;

@@ -1,5 +1,6 @@
 #include "ImageLoaders.h"
 
+#include "RegularFile.h"
 #include "WinDib.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
 {
     dib.Free();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return LOAD_READERROR;
     if (!HasSignature(file.peek(8), format))
         return LOAD_NOTKIND;

@@ -1,6 +1,7 @@
 #include "PhotoCdLibrary.h"
 
 #include "ImageLoaders.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QImage>
@@ -98,7 +99,7 @@ int CPhotoCdDecoder::Open(const QString& path, PcdImage& image)
     image = 0;
     auto img = std::make_unique<Image>();
     img->file.setFileName(path);
-    if (!img->file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(img->file) != 0)
         return PCD_ERR_OPEN;
     img->length = img->file.size();
     char sig[7] = {};

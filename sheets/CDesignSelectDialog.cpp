@@ -7,6 +7,7 @@
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -128,7 +129,7 @@ QString CDesignSelectDialog::TemplateRoot()
 std::unique_ptr<CDesignSelectDialog::Entry> CDesignSelectDialog::ReadDesignFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) != 0)
         return nullptr;
     const QByteArray head = file.read(kHeadSize);
     if (head.size() < kHeadSize || !IsDesignBanner(head.constData()))

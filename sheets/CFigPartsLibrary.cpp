@@ -4,6 +4,7 @@
 #include "graphics/CException.h"
 #include "model/CTxBezierParts.h"
 #include "model/CTxPolyParts.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <memory>
@@ -65,7 +66,7 @@ bool CFigPartsLibrary::Read(const QString& path, std::vector<Entry>& entries)
 {
     entries.clear();
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || OpenRegularFile(file) != 0)
         return false;
     // A library is small: refuse anything that could not be one.
     if (file.size() > qint64(kMaxEntries) * (8 * kMaxPoints + 300))

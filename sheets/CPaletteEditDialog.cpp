@@ -4,6 +4,7 @@
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -167,7 +168,8 @@ void CPaletteEditDialog::OnChange()
 void CPaletteEditDialog::OnLoad()
 {
     const QString path = ChooseFileToLoad();
-    if (path.isEmpty())
+    if (path.isEmpty() ||
+        RefuseNotRegularFile(path, QStringLiteral("パレットファイルを読み込めませんでした。")))
         return;
     if (LoadPalette(path))
         NotePaletteEdited();

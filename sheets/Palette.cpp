@@ -2,6 +2,7 @@
 
 #include "platform/CAtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +89,7 @@ int LoadPalette(const QString& path)
         return 0;
     QFile file(name);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file) == 0)
         bytes = file.read(kPaletteFileSize);
     if (bytes.size() < kPaletteFileSize) {
         // The program's own file is there but unusable: keep it for the user to look at.

@@ -2,6 +2,7 @@
 // designs, the version box, the web pages, the scanner source, the command routing, and the
 // splash and wait windows.
 #include "AppTestSupport.h"
+#include "NamedPipeWatch.h"
 
 #include "CAboutDlg.h"
 #include "CQuorvi3Doc.h"
@@ -162,6 +163,46 @@ TEST_F(AppCommands, UserSheetsSaveAndImportReloadNothing)
     app.folders = {Folder(QStringLiteral("none"))};
     app.OnLoadUserSheets();
     EXPECT_EQ(LastId(), 42223u);
+}
+
+// A copy to take back that is a named pipe (or a folder) would hold the window: the command
+// refuses it with a word, before it asks about the own file or copies, and the own file stays.
+TEST_F(AppCommands, TakingBackANamedPipeIsRefused)
+{
+    struct Case {
+        const char* file;
+        void (CQuorvi3App::*command)();
+        UINT failed; // the lead of the refusal
+    } cases[] = {
+        {"QUORVI.PFD", &CQuorvi3App::OnLoadCardRecords, 42220},
+        {"USER.VLI", &CQuorvi3App::OnLoadUserSheets, 42226},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        NamedPipeWatch pipe(Folder(QStringLiteral("pipe-") + name) + QLatin1Char('/') + name);
+        ASSERT_TRUE(pipe.Made());
+        const QString folder = Folder(QStringLiteral("folder-") + name + QLatin1Char('/') + name);
+        // Without an own file the copy is made at once; with one the user is asked first.
+        for (bool own : {false, true})
+            for (const QString& path : {pipe.Path(), folder}) {
+                SCOPED_TRACE(path.toStdString());
+                QFile::remove(Own(name));
+                if (own)
+                    WriteFile(Own(name), "own");
+                CMessageBoxScript::Clear();
+                app.folders = {QFileInfo(path).absolutePath()};
+                (app.*c.command)();
+                ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+                EXPECT_EQ(LastText(),
+                          ResString(c.failed) + QLatin1Char('\n') + path +
+                              QStringLiteral("\n通常のファイルではないため読み込めません（名前付き"
+                                             "パイプ、デバイス、フォルダなど）。"));
+                EXPECT_EQ(ReadFile(Own(name)), own ? QByteArray("own") : QByteArray());
+                EXPECT_EQ(QFileInfo::exists(Own(name)), own);
+            }
+        EXPECT_EQ(pipe.Openings(), 0);
+    }
 }
 
 TEST_F(AppCommands, PrepareDesignFolders)

@@ -1,7 +1,9 @@
 // Design files: registering the edited label as a design and loading it into a label; a failed
-// write keeps the old design and the document is always put back.
+// write keeps the old design and the document is always put back; a design file that is a
+// named pipe.
 #include "CanvasTestSupport.h"
 #include "FrameTestSupport.h"
+#include "NamedPipeWatch.h"
 
 #include "app/CPreviewFileDialog.h"
 #include "carddata/CTxFrameParts.h"
@@ -192,6 +194,32 @@ TEST_F(DesignFiles, TheDesignCommandsReachTheFilesThroughTheDialog)
     ASSERT_TRUE(view->OnCommand(ID_LOAD_DESIGN));
     CPreviewFileDialog::SetRunner({});
     EXPECT_EQ(doc.GetFrontPages().at(1)->GetPartsCount(), 1);
+}
+
+// A design file that is a named pipe, chosen in the design dialog or dropped on the label, would
+// hold the window: it is refused with a word, never opened, and the label keeps its parts.
+TEST_F(DesignFiles, ADesignThatIsANamedPipeIsRefused)
+{
+    Use(910, 550);
+    Figure(page, CTxFigParts::kEllipse, DRect{-10, -10, 10, 10}, kBlack, kBlack);
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.DSF")));
+    ASSERT_TRUE(pipe.Made());
+    const QString refusal = QStringLiteral("ドキュメントを開けませんでした。\n") + pipe.Path() +
+        QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                       "フォルダなど）。");
+    CPreviewFileDialog::SetRunner([&](CPreviewFileDialog& dialog) {
+        dialog.selectFile(pipe.Path());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(view->OnCommand(ID_LOAD_DESIGN));
+    CPreviewFileDialog::SetRunner({});
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text, refusal);
+    EXPECT_EQ(view->OpenDroppedFile(pipe.Path()), 0);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_EQ(CMessageBoxScript::History()[1].text, refusal);
+    EXPECT_EQ(page->GetPartsCount(), 1);
+    EXPECT_EQ(pipe.Openings(), 0);
 }
 
 class DesignCommand : public FrameFixture {

@@ -1,7 +1,9 @@
 // Inserting parts and pictures through the canvas view, replacing a picture, the background
-// and the decorative frame, the picture command and dropped files.
+// and the decorative frame, the picture command and dropped files; a picture file that is a
+// named pipe.
 #include "CanvasTestSupport.h"
 #include "FrameTestSupport.h"
+#include "NamedPipeWatch.h"
 #include "PhotoCdFixture.h"
 
 #include "app/CPreviewFileDialog.h"
@@ -446,6 +448,51 @@ TEST_F(InsertView, ThePictureCommandInsertsTheChosenFile)
     view->SelectNone();
     view->UpdateCommand(ID_REPLACE_PICTURE, &enabled, nullptr);
     EXPECT_FALSE(enabled);
+}
+
+// A picture file that is a named pipe would hold the window in opening it: whatever kind its
+// name gives, the picture command refuses it with a word and never opens it, and so does the
+// command that replaces the selected picture.
+TEST_F(InsertView, APictureThatIsANamedPipeIsRefused)
+{
+    // Photo CD pictures are read without asking for their size.
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PcdSelect"), 1);
+    QString chosen;
+    CPreviewFileDialog::SetRunner([&](CPreviewFileDialog& dialog) {
+        dialog.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    const auto refusal = [](const QString& path) {
+        return QStringLiteral("ファイルをオープンできません。\n") + path +
+            QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                           "フォルダなど）。");
+    };
+    for (const char* name : {"pipe.png", "pipe.jpg", "pipe.tif", "pipe.gif", "pipe.bmp", "pipe.pcd",
+                             "pipe.wmf", "pipe.emf"}) {
+        SCOPED_TRACE(name);
+        NamedPipeWatch pipe(folders.Path(QString::fromLatin1(name)));
+        ASSERT_TRUE(pipe.Made());
+        chosen = pipe.Path();
+        CMessageBoxScript::Clear();
+        ASSERT_TRUE(view->OnCommand(ID_INSERT_PICTURE));
+        EXPECT_EQ(page->GetPartsCount(), 0);
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].text, refusal(pipe.Path()));
+        EXPECT_EQ(pipe.Openings(), 0);
+    }
+
+    chosen = WritePicture(QStringLiteral("real.png"), 60, 40, "PNG");
+    ASSERT_TRUE(view->OnCommand(ID_INSERT_PICTURE));
+    ASSERT_EQ(page->GetPartsCount(), 1);
+    const DRect box = page->GetPartsList().front()->GetPointsBox();
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("other.png")));
+    chosen = pipe.Path();
+    CMessageBoxScript::Clear();
+    ASSERT_TRUE(view->OnCommand(ID_REPLACE_PICTURE));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text, refusal(pipe.Path()));
+    ExpectRect(page->GetPartsList().front()->GetPointsBox(), box);
+    EXPECT_EQ(pipe.Openings(), 0);
 }
 
 class InsertFrame : public FrameFixture { };

@@ -1,8 +1,10 @@
 // A later start of the program with a card hands the card to the window already running and
 // ends at once; the running window opens it as File > Open does. Starts close together share
 // one window, and a window that cannot take a connection in keeps listening. A socket left by
-// a program that was killed does not stop the next start.
+// a program that was killed does not stop the next start. A named pipe named like a card
+// neither holds the running window nor a first start.
 #include "AppTestSupport.h"
+#include "NamedPipeWatch.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
 
@@ -119,6 +121,37 @@ TEST_F(LaterStart, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
     ASSERT_TRUE(later.finished);
     EXPECT_EQ(later.exitCode, 0) << later.err;
     EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("c"); }));
+}
+
+// A named pipe would hold the window in opening it (for good when nobody writes to it), and
+// later starts would open windows of their own. The pipe here lets go of whoever opens it only
+// after ten seconds, longer than a later start waits for the window's answer.
+TEST_F(LaterStart, APipeHandedOverIsRefusedAndTheWindowAnswersTheNextStart)
+{
+    QProcess* first = StartWindow("a");
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 10000);
+    ASSERT_TRUE(pipe.Made());
+    const ProgramRun handing = RunProgram(folders, {pipe.Path()}, 20000);
+    ASSERT_TRUE(handing.finished);
+    EXPECT_EQ(handing.exitCode, 0) << handing.err;
+
+    const ProgramRun next = RunProgram(folders, {Card("b")}, 9000);
+    EXPECT_TRUE(next.finished) << "the window did not answer: the later start opened its own";
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }, 5000))
+        << "the running window did not open the card after the pipe";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(pipe.Openings(), 0) << "the window opened the pipe";
+}
+
+TEST_F(LaterStart, AFirstStartWithAPipeEndsWithoutAWindow)
+{
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 10000);
+    ASSERT_TRUE(pipe.Made());
+    const ProgramRun run = RunProgram(folders, {pipe.Path()}, 9000);
+    EXPECT_TRUE(run.finished) << "the start waits on the pipe";
+    EXPECT_EQ(pipe.Openings(), 0);
+    EXPECT_NE(NewestRecentFile(), pipe.Path());
 }
 
 // The running window (here this test's own) opens the handed card as File > Open does: it asks

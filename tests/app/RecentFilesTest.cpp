@@ -1,7 +1,9 @@
 // The recent files of the File menu: the list's order, size and stored form, the shortened
 // paths it shows, and the menu as a user meets it across a restart (opening an entry, an
-// entry that no longer opens, and the question about unsaved changes).
+// entry that no longer opens, and the question about unsaved changes); an entry, or a name
+// typed into File > Open, that is a named pipe.
 #include "AppTestSupport.h"
+#include "NamedPipeWatch.h"
 #include "SheetTestSupport.h"
 #include "UserClick.h"
 #include "WindowInput.h"
@@ -13,8 +15,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace sheettest;
@@ -230,6 +234,76 @@ TEST_F(RecentFilesMenu, ListsOpenedAndSavedCardsAcrossARestart)
     EXPECT_EQ(CMessageBoxScript::History().size(), 2u) << "asked once";
     EXPECT_EQ(app.GetDocument()->GetPathName(), Card("a"));
     app.GetDocument()->SetModifiedFlag(FALSE);
+    frame->close();
+    app.ExitInstance();
+}
+
+namespace {
+
+// An application whose File > Open shows the program's own file dialog.
+class OpenDialogApp : public ScriptedApp {
+public:
+    QString PromptOpenFile() override { return CQuorvi3App::PromptOpenFile(); }
+};
+
+} // namespace
+
+// A named pipe named like a card, in the list or typed into File > Open's dialog, would hold the
+// window in opening it for good: it is refused with a word and never opened, and the window goes
+// on with its unsaved changes, which can still be saved.
+TEST_F(RecentFilesMenu, ANamedPipeIsRefusedFromTheListAndFromTheOpenDialog)
+{
+    NamedPipeWatch pipe(Card("pipe"));
+    ASSERT_TRUE(pipe.Made());
+    CProfile::WriteProfileText(QStringLiteral("Recent File List"), QStringLiteral("File1"),
+                               pipe.Path());
+    OpenDialogApp app;
+    CMainFrame* frame = Start(app, "a");
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    const QString refusal = QStringLiteral("ドキュメントを開けませんでした。\n") + pipe.Path() +
+        QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                       "フォルダなど）。");
+    QMenu* menu = OpenFileMenu(frame);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(RecentItems(menu), (QStringList{Item(1, "a"), Item(2, "pipe")}));
+    app.GetDocument()->SetModifiedFlag(TRUE);
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDNO); // the changes are not saved first
+    ASSERT_TRUE(ClickItem(menu, Item(2, "pipe")));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_EQ(CMessageBoxScript::History()[1].text, refusal);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), Card("a"));
+    EXPECT_TRUE(app.GetDocument()->IsModified());
+    menu = OpenFileMenu(frame);
+    EXPECT_EQ(RecentItems(menu), QStringList{Item(1, "a")}) << "the entry goes";
+
+    // Its name typed into the dialog of File > Open.
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDNO);
+    bool typed = false;
+    app.modalAnswers.push_back([&](QDialog& dialog) {
+        dialog.show();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(name, QStringLiteral("pipe.3zk"));
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = true;
+        return dialog.result();
+    });
+    ASSERT_TRUE(ClickItem(menu, QStringLiteral("開く(&O)...")));
+    EXPECT_TRUE(typed);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_EQ(CMessageBoxScript::History()[1].text, refusal);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), Card("a"));
+    EXPECT_TRUE(app.GetDocument()->IsModified());
+
+    // The window goes on: the changes are saved.
+    menu = OpenFileMenu(frame);
+    ASSERT_TRUE(ClickItem(menu, QStringLiteral("上書き保存(&S)")));
+    EXPECT_FALSE(app.GetDocument()->IsModified());
+    EXPECT_EQ(pipe.Openings(), 0);
     frame->close();
     app.ExitInstance();
 }

@@ -1,13 +1,15 @@
 // Card records in and out of text files: reading CSV and tab text (quotes, commas and line
 // breaks inside fields, CP932 and UTF-8), filling records through the field assignment and its
 // preset, the export and its round trip, damaged input, and the editor's import and export
-// buttons as a user drives them.
+// buttons as a user drives them (also on a named pipe).
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "carddata/CCsvAssignDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CardRecordTransfer.h"
 #include "platform/Cp932.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -354,12 +356,26 @@ TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)
         QString message; // expected box text (or string id below)
         UINT id;
     };
+    // A named pipe or a folder, text or workbook by name, would hold the editor: it is refused
+    // with a word before anything reads it.
+    NamedPipeWatch csvPipe(m_folders.Path("pipe.csv"));
+    NamedPipeWatch xlsPipe(m_folders.Path("pipe.xls"));
+    ASSERT_TRUE(csvPipe.Made() && xlsPipe.Made());
+    QDir().mkpath(m_folders.Path("folder.csv"));
+    const auto refused = [&](const char* file) {
+        return QStringLiteral("ファイルをオープンできません。\n") + m_folders.Path(file) +
+            QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                           "フォルダなど）。");
+    };
     const Case cases[] = {
         {"unknown kind", "a.doc", "a\r\n", QString(), 42192},
         {"missing file", "missing.csv", "", QString(), 42193},
         {"damaged", "bad.csv", std::string("a\0b", 3),
          "ファイルの内容が正しくないため読み込めません。", 0},
         {"empty", "empty.csv", "\r\n", "読み込むデータがありません。", 0},
+        {"named pipe", "pipe.csv", "", refused("pipe.csv"), 0},
+        {"named pipe as a workbook", "pipe.xls", "", refused("pipe.xls"), 0},
+        {"folder", "folder.csv", "", refused("folder.csv"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +398,11 @@ TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)
         else
             EXPECT_EQ(CMessageBoxScript::History()[0].text, c.message);
     }
+    CsvSource source;
+    EXPECT_EQ(ReadCsvFile(csvPipe.Path(), source), CsvReadResult::CannotOpen);
+    EXPECT_EQ(csvPipe.Openings(), 0);
+    EXPECT_EQ(xlsPipe.Openings(), 0);
+
     // Cancelling the assignment changes nothing either.
     WriteFile(m_folders.Path("ok.csv"), "x\r\n");
     m_editor.importPath = m_folders.Path("ok.csv");

@@ -2,7 +2,8 @@
 // "Workbook" stream: shared strings, one sheet of text cells and a number), converted to CSV
 // and read through the editor's import like any text file; a file that is no workbook, or a
 // damaged one that makes the spreadsheet library read past its buffers, is refused with a
-// message.
+// message; so is a named pipe, which is not opened.
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "XlsWorkbook.h"
 #include "carddata/CCsvAssignDialog.h"
@@ -61,6 +62,16 @@ TEST(XlsImport, ConvertsTheFirstSheetToCsv)
     EXPECT_FALSE(QFile::exists(folders.Path("fake.csv")));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].id, 42193u);
+
+    // A named pipe: refused at once, never opened (the library would wait on it).
+    NamedPipeWatch pipe(folders.Path("pipe.xls"));
+    ASSERT_TRUE(pipe.Made());
+    CMessageBoxScript::Clear();
+    EXPECT_EQ(ConvertXlsToCsv(pipe.Path(), folders.Path("pipe.csv")), 0);
+    EXPECT_FALSE(QFile::exists(folders.Path("pipe.csv")));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 42193u);
+    EXPECT_EQ(pipe.Openings(), 0);
 }
 
 class ScriptedEditor : public CPersonDataDialog {

@@ -1,11 +1,15 @@
 #include "CatalogueTestSupport.h"
+#include "NamedPipeWatch.h"
 #include "PhotoCdFixture.h"
 #include "WindowInput.h"
 
 #include "catalog/CDriveList.h"
+#include "catalog/CNewAlbumObj.h"
 #include "catalog/CThumbnailArea.h"
 #include "catalog/CViewerFilePage.h"
 #include "catalog/CViewerThumbPage.h"
+#include "catalog/CatalogueIndex.h"
+#include "catalog/CataloguePackage.h"
 #include "catalog/ThumbCache.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
@@ -224,6 +228,39 @@ TEST_F(ViewerPages, FolderListingKeepsAThumbnailCache)
         EXPECT_EQ(item->GetWidth() == 1, cat) << qPrintable(item->m_strName);
         EXPECT_TRUE(item->m_strName.startsWith(pictures)); // the path of the file found
     }
+}
+
+// A named pipe in a folder the user browses, or in place of a catalogue's index or package,
+// would hold the program: it is not read, and the folder is listed all the same.
+TEST_F(ViewerPages, NamedPipesInAFolderOrACatalogueAreNotRead)
+{
+    const QString pictures = m_folders.Path(QStringLiteral("pictures"));
+    cattest::WritePicture(pictures + QStringLiteral("/cat.png"), 30, 20, Qt::darkGreen);
+    std::vector<std::unique_ptr<NamedPipeWatch>> pipes;
+    for (const QString& path :
+         {catalogue::ThumbCachePath(pictures), pictures + QStringLiteral("/pipe.png"),
+          m_folders.Path(QStringLiteral("INDEX.idx")),
+          m_folders.Path(QStringLiteral("PACKAGE.fpb"))}) {
+        pipes.push_back(std::make_unique<NamedPipeWatch>(path));
+        ASSERT_TRUE(pipes.back()->Made()) << path.toStdString();
+    }
+    CViewerFilePage page;
+    page.SetBackgroundMode(0);
+    page.Initialise();
+    page.ShowFolder(pictures);
+    ASSERT_EQ(page.Items().size(), 1u);
+    EXPECT_TRUE(page.Items().front()->m_strName.endsWith(QStringLiteral("cat.png")));
+    CNewAlbumObj picture;
+    EXPECT_NE(picture.LoadImageFile(pictures + QStringLiteral("/pipe.png")), 0);
+
+    CAlbumList albums;
+    EXPECT_EQ(catalogue::ReadIndex(m_folders.Path(QString()), QStringLiteral("INDEX.idx"), albums),
+              0);
+    std::vector<std::unique_ptr<CAlbumObj>> items;
+    EXPECT_FALSE(catalogue::OpenPackage(m_folders.Path(QString()), QStringLiteral("PACKAGE.fpb"),
+                                        false, items));
+    for (const auto& pipe : pipes)
+        EXPECT_EQ(pipe->Openings(), 0) << pipe->Path().toStdString();
 }
 
 TEST_F(ViewerPages, NoCacheForEmptyFoldersOrWhenSwitchedOff)

@@ -1,5 +1,11 @@
+#include "NamedPipeWatch.h"
+
+#include "CDIB.h"
+#include "CFileException.h"
 #include "CLineCacheFile.h"
+#include "CPCD.h"
 #include "CTxFile.h"
+#include "CWMF.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,12 +93,48 @@ TEST_F(TxFileTest, FailuresAreReportedByCode)
     EXPECT_EQ(f.OpenNoThrow(dir.filePath(QStringLiteral("none/x.txt")), CTxFile::modeRead), 0);
     EXPECT_EQ(f.GetErrorCode(), FileCause::fileNotFound);
     EXPECT_EQ(f.OpenNoThrow(dir.path(), CTxFile::modeRead), 0); // a folder
-    EXPECT_EQ(f.GetErrorCode(), FileCause::accessDenied);
+    EXPECT_EQ(f.GetErrorCode(), FileCause::notRegularFile);
     char buf[4];
     EXPECT_EQ(f.ReadNoThrow(buf, 4), 0u);
     EXPECT_EQ(f.GetErrorCode(), FileCause::invalidFile);
     EXPECT_EQ(f.OnFileError(0), 1);
     EXPECT_EQ(f.GetErrorCode(), 0);
+}
+
+// A named pipe would hold whoever opens it until a writer comes: it is refused, as devices and
+// folders are, by every reader on this file class, and nothing waits.
+TEST_F(TxFileTest, NamedPipesDevicesAndFoldersAreRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.bmp", "pipe.wmf", "pipe.emf", "pipe.pcd", "pipe.txt"}) {
+        SCOPED_TRACE(name);
+        NamedPipeWatch pipe(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(pipe.Made());
+        for (const QString& path : {pipe.Path(), QStringLiteral("/dev/null"), dir.path()}) {
+            SCOPED_TRACE(path.toStdString());
+            for (UINT mode :
+                 {UINT(CTxFile::modeRead), UINT(CTxFile::modeReadWrite),
+                  UINT(CTxFile::modeWrite | CTxFile::modeCreate | CTxFile::modeNoTruncate)}) {
+                CTxFile f;
+                EXPECT_EQ(f.OpenNoThrow(path, mode), 0);
+                EXPECT_EQ(f.GetErrorCode(), FileCause::notRegularFile);
+            }
+            CLineCacheFile lines(100);
+            int error = 0;
+            EXPECT_EQ(lines.Open(path, CTxFile::modeRead, &error), 0);
+            EXPECT_EQ(error, FileCause::notRegularFile);
+            CDIB bmp;
+            EXPECT_EQ(bmp.LoadBMP(path), LOAD_READERROR);
+            CWMF wmf;
+            EXPECT_NE(wmf.Load(path), 0);
+            CPCD pcd;
+            CGlobalMem dib;
+            EXPECT_EQ(pcd.Load(path, 3, 11, dib), LOAD_READERROR);
+        }
+        EXPECT_EQ(pipe.Openings(), 0);
+    }
+    EXPECT_EQ(CFileException(FileCause::notRegularFile).GetErrorMessage(),
+              QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                             "フォルダなど）。"));
 }
 
 TEST_F(TxFileTest, SavingReplacesTheFileOnlyWhenComplete)

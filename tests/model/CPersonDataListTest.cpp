@@ -1,4 +1,5 @@
 #include "model/CPersonDataList.h"
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "platform/Cp932.h"
 
@@ -177,6 +178,34 @@ TEST_F(PersonDataFile, TruncatedFileIsRefusedWhole)
     CPersonDataList again;
     ASSERT_EQ(again.Load(), TRUE);
     ExpectSameStore(store, again);
+}
+
+// A named pipe in place of the store (or a device, a folder) would hold the program at its
+// start: it is not opened, the user is told, and the store is saved over it as over no file.
+TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    CPersonDataList store;
+    store.Add(Numbered("keep"));
+    {
+        NamedPipeWatch pipe(UserPfd());
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_EQ(store.Load(), TRUE);
+        EXPECT_EQ(store.GetCount(), 1);
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(
+            CMessageBoxScript::History()[0].text,
+            QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(UserPfd()) +
+                QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、"
+                               "デバイス、フォルダなど）。"));
+        ASSERT_EQ(store.Save(), TRUE);
+        EXPECT_FALSE(QFile::exists(UserPfd() + QStringLiteral(".bak")));
+        EXPECT_EQ(pipe.Openings(), 0);
+    }
+    CMessageBoxScript::Clear();
+    CPersonDataList folder;
+    EXPECT_EQ(folder.Load(folders.Path(QString())), TRUE);
+    EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
 }
 
 TEST_F(PersonDataFile, FailedSaveLeavesOldFile)

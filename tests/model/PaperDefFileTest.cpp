@@ -2,6 +2,7 @@
 // user folder, and what happens when the twin is damaged or stale.
 #include "PaperTestUtil.h"
 
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "graphics/CArchive.h"
 #include "model/CPaperDefFile.h"
@@ -10,6 +11,9 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace papertest;
 
@@ -82,6 +86,29 @@ TEST_F(PaperDefFileTest, TextIsReadOnceThenTheTwinInTheUserFolder)
     DRect r;
     ASSERT_EQ(again[1]->GetLabelRect(3, r), 1);
     EXPECT_EQ(r, (DRect{1050, 660, 1960, 1210}));
+}
+
+// A named pipe for a paper file (the text or its twin) is not read: it would hold the program.
+TEST_F(PaperDefFileTest, NamedPipesAreNotRead)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    NamedPipeWatch user(CProgramFolder::UserFilePath(QStringLiteral("USER.VLI")));
+    ASSERT_TRUE(user.Made());
+    CPaperInfoList list;
+    EXPECT_EQ(CPaperDefFile::ReadText(QStringLiteral("USER.VLI"), list), 0);
+    EXPECT_TRUE(list.empty());
+
+    // A twin that looks current (the text's time) but is a pipe: the text is read instead.
+    NamedPipeWatch twin(Twin());
+    ASSERT_TRUE(twin.Made());
+    struct stat text { };
+    ASSERT_EQ(::stat(QFile::encodeName(program + "/QUORVI3.VLI").constData(), &text), 0);
+    const timespec times[2] = {text.st_mtim, text.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Twin()).constData(), times, 0), 0);
+    EXPECT_EQ(CPaperDefFile().Load(QStringLiteral("QUORVI3.VLI"), list, 0), 0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(user.Openings(), 0);
+    EXPECT_EQ(twin.Openings(), 0);
 }
 
 TEST_F(PaperDefFileTest, ReplaceFollowsTheStandardPaperRule)

@@ -1,5 +1,6 @@
 // The palette editor, driven as the user drives it: clicks on the grid, its buttons, and the
 // colour and file choices scripted.
+#include "NamedPipeWatch.h"
 #include "TestFolders.h"
 
 #include "sheets/CPaletteEditDialog.h"
@@ -176,6 +177,20 @@ TEST(PaletteEditor, SaveAndLoadPaletteFiles)
     Button(dlg, QStringLiteral("保存(&S)"))->click();
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("x.PAL")));
+
+    // A named pipe chosen to load is refused with a word and never opened.
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.PAL")));
+    ASSERT_TRUE(pipe.Made());
+    CMessageBoxScript::Clear();
+    dlg.loadPath = pipe.Path();
+    Button(dlg, QStringLiteral("読み込み(&L)"))->click();
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("パレットファイルを読み込めませんでした。\n") + pipe.Path() +
+                  QStringLiteral("\n通常のファイルではないため読み込めません（名前付きパイプ、"
+                                 "デバイス、フォルダなど）。"));
+    EXPECT_EQ(Table()[143].Color(), RGB(4, 5, 6));
+    EXPECT_EQ(pipe.Openings(), 0);
     ResetPalette();
 }
 

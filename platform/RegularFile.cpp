@@ -1,0 +1,86 @@
+#include "RegularFile.h"
+
+#include "MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int RegularFileError(const QString& path)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno;
+    return S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
+}
+
+int OpenRegularFile(const QString& path, int flags, int* error)
+{
+    int failure = RegularFileError(path);
+    // A file that is not there yet is made when asked to; what the open finds decides then.
+    if (failure == ENOENT && (flags & O_CREAT))
+        failure = 0;
+    int fd = -1;
+    if (failure == 0) {
+        const QByteArray name = QFile::encodeName(path);
+        do {
+            fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        struct stat st { };
+        if (fd < 0) {
+            failure = errno;
+        } else if (::fstat(fd, &st) != 0) {
+            failure = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            failure = kErrNotRegularFile;
+        } else {
+            const int status = ::fcntl(fd, F_GETFL);
+            if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1)
+                failure = errno;
+        }
+        if (failure != 0 && fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (error)
+        *error = failure;
+    return fd;
+}
+
+int OpenRegularFile(QFile& file)
+{
+    if (file.isOpen())
+        file.close();
+    int failure = 0;
+    const int fd = OpenRegularFile(file.fileName(), O_RDONLY, &failure);
+    if (fd < 0)
+        return failure;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
+    return 0;
+}
+
+QString NotRegularFileText()
+{
+    return QStringLiteral(
+        "通常のファイルではないため読み込めません（名前付きパイプ、デバイス、フォルダなど）。");
+}
+
+bool RefuseNotRegularFile(const QString& path, const QString& lead)
+{
+    if (RegularFileError(path) != kErrNotRegularFile)
+        return false;
+    ShowMessageBox(lead + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                       NotRegularFileText(),
+                   MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
