@@ -249,11 +249,12 @@ void CQuorvi3Doc::Serialize(CArchive& ar)
         m_nFileVersion = kCurrentVersion;
         throw;
     }
-    const bool wasBack = m_pCurPages == &m_backPages;
     DeleteAllPages();
     m_frontPages.swap(front);
     m_backPages.swap(back);
-    m_pCurPages = wasBack ? &m_backPages : &m_frontPages;
+    // A card read from a file is edited from its front, whatever side the one before showed.
+    m_pCurPages = &m_frontPages;
+    ++m_nCardSerial;
 }
 
 void CQuorvi3Doc::ReadDocument(CArchive& ar, CTxPageList& front, CTxPageList& back)
@@ -439,6 +440,9 @@ BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, in
     SetModifiedFlag(FALSE);
     m_strPathName.clear();
     m_strTitle = QStringLiteral("無題");
+    // A new card is made from its front, whatever side the one before showed.
+    m_pCurPages = &m_frontPages;
+    ++m_nCardSerial;
 
     if (block) {
         m_paper.Copy(block->paper);

@@ -75,6 +75,9 @@ public:
     ICanvasView* GetCanvasView() const { return m_pCanvasView; }
     // hint 0 and 1 redraw all, 2 redraw part, 3 selection changed. The sender is not told.
     void UpdateAllViews(ICanvasView* sender, int hint = 0, CTxParts* part = nullptr);
+    // Changes with every new card and every card read: what was meant for one card (the offer of
+    // persons after opening it) is not done for the card that follows it.
+    int GetCardSerial() const { return m_nCardSerial; }
 
     // ---- What pages and records ask of their document ---------------------------------------------
     int GetFileVersion() const override { return m_nFileVersion; }
@@ -420,4 +423,5 @@ private:
     QString m_strPathName;
     QString m_strTitle;
     BOOL m_bModified = FALSE;
+    int m_nCardSerial = 0;
 };

@@ -424,6 +424,8 @@ void CQuorvi3View::OnInitialUpdate(int forceFit)
 {
     if (forceFit)
         m_nZoomMode = 3;
+    // A card taken up afresh starts on its front, whatever side the one before showed.
+    ShowFrontSide();
     m_pCurrentPage = m_pDoc ? m_pDoc->HitTestLabel(nullptr) : nullptr;
     m_nCurrentLabel = 0;
     if (m_pDoc) {

@@ -367,6 +367,10 @@ public:
     void ToggleSheetMode();
     // Front and back: the page at the same index on the other side becomes current.
     void ToggleSide();
+    // The front is shown (a new or opened card, a new paper): the document edits its front
+    // pages, the desk takes the front's colour and the side button follows. The current page is
+    // the caller's to choose.
+    void ShowFrontSide();
     // Layer 0 parts, 1 backgrounds, 2 decorative-frame pictures.
     void ToggleLayer(int layer);
     // Appends the guides stored in the settings (the lists are emptied first).

@@ -102,6 +102,16 @@ void CQuorvi3View::ToggleSide()
     emit ViewStateChanged();
 }
 
+void CQuorvi3View::ShowFrontSide()
+{
+    m_bFront = 1;
+    if (m_pDoc)
+        m_pDoc->SwitchSide(TRUE, nullptr);
+    if (CMainFrame* frame = FrameOf(this))
+        frame->SetSideButtonImage(TRUE);
+    LoadDeskColour(1);
+}
+
 // ---- Layers -----------------------------------------------------------------------------------
 
 void CQuorvi3View::ToggleLayer(int layer)
@@ -233,14 +243,20 @@ void CQuorvi3View::UpdatePatternStatus()
 
 void CQuorvi3View::PostChoosePersons()
 {
-    // Offered once the opening has finished and the window shows the document.
+    // Offered once the opening has finished and the window shows the document, and only while
+    // that document is still the one open (another card may have been opened or made since, as
+    // when several files are dropped at once) and merges card records.
+    const int card = m_pDoc ? m_pDoc->GetCardSerial() : 0;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, card] {
+            if (!m_pDoc || m_pDoc->GetCardSerial() != card ||
+                !m_pDoc->GetPrintSettings().GetUseCardData())
+                return;
             CQuorvi3App* app = QuorviApp();
             CPersonDataList* store = GetRecordStore();
             // The choice is for the persons mode of the document opened.
-            const int multi = m_pDoc ? m_pDoc->GetPrintSettings().GetPersonPerLabel() : -1;
+            const int multi = m_pDoc->GetPrintSettings().GetPersonPerLabel();
             if (app && store && store->GetCount() >= 1 && app->ChooseCardRecords(multi))
                 RepaintAll();
         },

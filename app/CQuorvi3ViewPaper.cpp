@@ -65,11 +65,8 @@ void CQuorvi3View::AfterPaperChange()
     if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree)
         m_bSheetMode = 0;
     UpdateScrollSizes(1, nullptr);
-    m_bFront = 1;
-    LoadDeskColour(1);
+    ShowFrontSide();
     CMainFrame* frame = FrameOfView(this);
-    if (frame)
-        frame->SetSideButtonImage(TRUE);
     if (CQuorvi3App* app = QuorviApp()) {
         app->SetupPrinterUtility();
         if (frame)

@@ -2,6 +2,7 @@
 #include "CHelpWindow.h"
 
 #include "CHelpBrowser.h"
+#include "ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("HelpWindow"));
     resize(760, 600);
+    // Wherever the window system puts it, it lies on the screen as the dialogs do.
+    FitToScreenWhenShown(this);
 
     m_pBrowser = new CHelpBrowser(this);
     m_pBrowser->setOpenLinks(true);

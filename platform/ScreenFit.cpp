@@ -1,4 +1,5 @@
-// Keeps every dialog inside the available area of its screen as it is shown.
+// Keeps every dialog, and the viewer windows put under the rule, inside the available area of
+// its screen as it is shown.
 #include "ScreenFit.h"
 
 #include "ApplicationFilter.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr const char* kAreaName = "screenFitArea";
+// Set on a window that is not a dialog but is kept on the screen as the dialogs are.
+constexpr const char* kWantedName = "screenFitWanted";
 constexpr const char* kPendingName = "screenFitPending";
 // Set while a window was fitted with the frame of another window standing in for its own.
 constexpr const char* kGuessedName = "screenFitGuessedFrame";
@@ -123,30 +126,31 @@ public:
         if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
             type != QEvent::Paint)
             return false;
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow())
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() ||
+            !(qobject_cast<QDialog*>(window) || window->property(kWantedName).toBool()))
             return false;
         if (type == QEvent::Show) {
-            FitWindowToScreen(dialog);
+            FitWindowToScreen(window);
         } else if (type == QEvent::Resize) {
-            // A shown dialog that grows (its layout changed) is fitted again once it has
+            // A shown window that grows (its layout changed) is fitted again once it has
             // taken its new size.
-            FitLater(dialog);
-        } else if (dialog->property(kGuessedName).toBool() && FrameKnown(dialog)) {
+            FitLater(window);
+        } else if (window->property(kGuessedName).toBool() && FrameKnown(window)) {
             // The window system has framed it (it moves) or shows it unframed (it paints):
             // fitted again with its own frame. Later moves are the user's.
-            FitLater(dialog);
+            FitLater(window);
         }
         return false;
     }
 
 private:
-    void FitLater(QDialog* dialog)
+    void FitLater(QWidget* window)
     {
-        if (!dialog->isVisible() || dialog->property(kPendingName).toBool())
+        if (!window->isVisible() || window->property(kPendingName).toBool())
             return;
-        dialog->setProperty(kPendingName, true);
-        QPointer<QDialog> d(dialog);
+        window->setProperty(kPendingName, true);
+        QPointer<QWidget> d(window);
         QMetaObject::invokeMethod(
             this,
             [d] {
@@ -223,6 +227,12 @@ int FitWindowToScreen(QWidget* window)
 void InstallScreenFit()
 {
     InstallApplicationFilter<CScreenFitFilter>();
+}
+
+void FitToScreenWhenShown(QWidget* window)
+{
+    if (window)
+        window->setProperty(kWantedName, true);
 }
 
 int ScreenFitInstalled()

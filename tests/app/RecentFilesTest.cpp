@@ -3,10 +3,9 @@
 // entry that no longer opens, and the question about unsaved changes); an entry, or a name
 // typed into File > Open, that is a named pipe.
 #include "AppTestSupport.h"
+#include "MenuClicks.h"
 #include "NamedPipeWatch.h"
 #include "SheetTestSupport.h"
-#include "UserClick.h"
-#include "WindowInput.h"
 
 #include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
@@ -39,14 +38,7 @@ QStringList StoredList()
 // The File menu opened by a click on the menu bar.
 QMenu* OpenFileMenu(CMainFrame* frame)
 {
-    QMenuBar* bar = frame->menuBar();
-    QAction* file = bar->actions().value(0);
-    if (!file || !file->menu())
-        return nullptr;
-    UserClick(bar, bar->actionGeometry(file).center());
-    QMenu* menu = file->menu();
-    windowinput::WaitFor([menu] { return menu->isVisible(); });
-    return menu->isVisible() ? menu : nullptr;
+    return OpenMenu(frame, QStringLiteral("ファイル"));
 }
 
 // The texts of the File menu's items between its last two separators.
@@ -65,17 +57,6 @@ QStringList RecentItems(QMenu* menu)
         }
     }
     return texts;
-}
-
-// Clicks the item of the open menu whose text is given.
-bool ClickItem(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu->actions())
-        if (a->isVisible() && a->text() == text) {
-            UserClick(menu, menu->actionGeometry(a).center());
-            return true;
-        }
-    return false;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/CPersonDataList.h"
 #include "model/CTxFigParts.h"
 #include "model/CTxPage.h"
+#include "platform/CHelpWindow.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -33,9 +34,11 @@
 
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -525,5 +528,39 @@ TEST_F(DialogFit, GuideLinesOfAUserSheet)
     CGuideLineDialog dialog;
     dialog.show();
     watch.Check(&dialog, QStringLiteral("guide lines"));
+    ExpectFits();
+}
+
+// The help window as a window manager places it (the one of a 1024 x 700 desktop put it at
+// y = 115, below the main window's bars): F1 in the main window shows it whole on the screen.
+TEST_F(DialogFit, HelpWindowFitsTheScreenWhereverTheWindowSystemPutsIt)
+{
+    CMainFrame& frame = Start();
+    // Places the help window as it shows, before the window system shows it.
+    struct WindowManager : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("HelpWindow"))
+                static_cast<QWidget*>(o)->move(1, 115);
+            return false;
+        }
+    } placement;
+    qApp->installEventFilter(&placement);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    QTest::keyClick(&frame, Qt::Key_F1);
+    qApp->removeEventFilter(&placement);
+
+    CHelpWindow* help = CHelpWindow::Instance();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    SettleOnDisplay();
+    QApplication::processEvents();
+    const QRect shown = help->frameGeometry();
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_EQ(help->size(), QSize(760, 600)) << "it fits without shrinking";
+    watch.Check(help, QStringLiteral("help window"));
+    delete help;
     ExpectFits();
 }
