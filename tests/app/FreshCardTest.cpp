@@ -255,6 +255,7 @@ TEST_F(FreshCard, AnOpenedReopenedOrHandedOverCardStartsOnItsFront)
         CInstanceChannel channel;
         ASSERT_TRUE(
             channel.Listen([this](const QString& path) { return app.TakeHandedFile(path); }));
+        channel.SetStarted();
         ShowTheBack(frame);
         const ProgramRun later = RunProgram(folders, {Card("a")}, 30000);
         EXPECT_TRUE(later.finished && later.exitCode == 0) << later.err;
