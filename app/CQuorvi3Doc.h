@@ -319,12 +319,25 @@ public:
     // Paints a label of the sheet and the edges of its neighbours in full (a quick repaint takes
     // the mark off the label chosen before this way).
     void RepaintAroundLabel(CDC* dc, const CSheetRenderOptions& options, int label);
+    // A stretch of a page's stacking order: the parts whose places lie in [from, to), a place
+    // for every part drawn from the back to the front, the members of a group each in their own
+    // place. The first stretch carries the background, the last the outline, the auxiliary lines
+    // and the header and footer.
+    struct StackSlice {
+        int from = 0;
+        int to = 0;
+        bool first = true;
+        bool last = true;
+    };
+    // The number of places a part takes in its page's stacking order (a group: its members').
+    static int StackPlaces(CTxParts* part);
     // Drawing modes: 1 outline only, 2 background, parts and outline, 3 label mode. Levels: 0
     // all parts, 1 all but phone-book QR frames, 2 only those. Without a cell (null position)
     // the origin is not moved and no outline is drawn.
+    // With a slice, only the parts of the slice.
     void DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site, const DPoint* cellPos,
                   const DPoint* cellSize, int marker, int level, int outlineByCaller,
-                  const CSheetRenderOptions* options);
+                  const CSheetRenderOptions* options, const StackSlice* slice = nullptr);
     // The label-mode background, drawn before the parts.
     void DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
                              const CSheetRenderOptions* options);
@@ -366,15 +379,33 @@ public:
                               int bytesPerPixel);
     // Device rows [top, bottom) of band i of n on a destination of height rows.
     static void BandDestRows(int height, int bands, int i, int& top, int& bottom);
-    // Renders one label into bitmaps band by band and stretches them onto the printer DC.
+    // Renders one label into bitmaps band by band and stretches them onto the printer DC. With
+    // a slice that is not the first, only the slice's parts are rendered, over nothing: what
+    // they leave uncovered (or let show through) keeps what the printer holds there.
     void RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                           const CSheetRenderOptions* options, const LabelCell& cell, int margin,
-                          int mode, int level, int marker, int outlineInBitmap);
-    // Draws the barcodes and QR codes of one label directly on the printer DC, over the bands
-    // that left them out, so that their bars fall on the printer's own dots (cell null: the one
-    // label of a sheet that is not divided into labels). Levels as DrawPage.
+                          int mode, int level, int marker, int outlineInBitmap,
+                          const StackSlice* slice = nullptr);
+    // Draws the barcodes and QR codes of one label (of a slice of its stacking order) directly
+    // on the printer DC, over the bands that left them out, so that their bars fall on the
+    // printer's own dots (cell null: the one label of a sheet that is not divided into labels).
+    // Levels as DrawPage.
     void DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
-                        const CSheetRenderOptions* options, const LabelCell* cell, int level);
+                        const CSheetRenderOptions* options, const LabelCell* cell, int level,
+                        const StackSlice* slice = nullptr);
+    // The places in a page's stacking order where a printed label's bands stop for a code: a
+    // part that may draw a code in the codes' pass, overlapped by a part in front of it that may
+    // draw in the bands. Level as DrawPage (the parts the codes' pass draws).
+    std::vector<int> CodeStackBreaks(CTxPage* page, CTxEditSite* site, int level);
+    // A label printed through bands with its codes (codes: the label has a record) in their
+    // places in the stacking order: the bands up to each code that a part in front overlaps,
+    // that code and those behind it on the printer, then the parts in front of it as a layer over
+    // it (RenderLabelBands with a later slice), and so on. codeCell and codeLevel as
+    // DrawLabelCodes.
+    void PrintLabelThroughBands(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                const CSheetRenderOptions* options, const LabelCell& cell,
+                                int margin, int mode, int level, int marker, int outlineInBitmap,
+                                bool codes, const LabelCell* codeCell, int codeLevel);
     // The hatching over a label that is not printed (sheet mode on screen).
     void DrawSkippedMark(CDC* dc, const LabelCell& cell) const;
     // ---- end of sheet drawing and label placement -------------------------------------------------------

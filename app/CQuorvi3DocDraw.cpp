@@ -23,6 +23,7 @@
 #include "platform/CDC.h"
 #include "platform/CPen.h"
 #include "platform/Profile.h"
+#include "platform/TransparentImage.h"
 
 #include <QImage>
 #include <QRegion>
@@ -592,12 +593,49 @@ void CQuorvi3Doc::DrawLabelBackground(CDC* dc, CTxPage* page, CTxEditSite* site,
     }
 }
 
+int CQuorvi3Doc::StackPlaces(CTxParts* part)
+{
+    auto* group = dynamic_cast<CTxGroupParts*>(part);
+    if (!group)
+        return 1;
+    int places = 0;
+    for (CTxParts* member : group->GetMembers())
+        places += StackPlaces(member);
+    return places;
+}
+
+namespace {
+
+// Draws what of the part lies in the slice's places; next is the place of the part's first
+// member and moves past the part. A part wholly inside is drawn as a whole.
+void DrawInSlice(CTxParts* part, int& next, const CQuorvi3Doc::StackSlice& slice,
+                 const std::function<void(CTxParts*)>& draw)
+{
+    const int first = next;
+    next += CQuorvi3Doc::StackPlaces(part);
+    if (first >= slice.to || next <= slice.from)
+        return;
+    auto* group = dynamic_cast<CTxGroupParts*>(part);
+    if (!group || (first >= slice.from && next <= slice.to)) {
+        draw(part);
+        return;
+    }
+    int inner = first;
+    for (CTxParts* member : group->GetMembers())
+        DrawInSlice(member, inner, slice, draw);
+}
+
+} // namespace
+
 void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
                            const DPoint* cellPos, const DPoint* cellSize, int marker, int level,
-                           int outlineByCaller, const CSheetRenderOptions* options)
+                           int outlineByCaller, const CSheetRenderOptions* options,
+                           const StackSlice* slice)
 {
     if (!dc)
         return;
+    const bool firstSlice = !slice || slice->first;
+    const bool lastSlice = !slice || slice->last;
     SavedDC saved(dc);
     const POINT origin = dc->GetWindowOrg();
     const bool cell = cellPos && cellSize;
@@ -624,8 +662,9 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
             site->SetInvertFlag(0);
 
         auto* background = dynamic_cast<CTxBackGround*>(page->GetBackGround());
-        if (background && level < 2 && !codesOnly && (!options || options->backgroundLayer) &&
-            mode != 3 && !(printing && background->GetScreenOnlyMark() != 0)) {
+        if (background && level < 2 && !codesOnly && firstSlice &&
+            (!options || options->backgroundLayer) && mode != 3 &&
+            !(printing && background->GetScreenOnlyMark() != 0)) {
             const int margin = BleedMargin(options, dc);
             if (background->GetBlockEffect().blur != 0)
                 DrawSoftBackground(this, dc, page, background, site, margin);
@@ -646,13 +685,33 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
                 part->Draw(dc, site);
             }
         };
+        // The part, or the members of it that lie in the slice.
+        int place = 0;
+        const auto drawPart = [&](CTxParts* part, const std::function<void(CTxParts*)>& draw) {
+            if (slice)
+                DrawInSlice(part, place, *slice, draw);
+            else
+                draw(part);
+        };
+        const std::function<void(CTxParts*)> drawWhole = [&](CTxParts* part) {
+            part->Draw(dc, site);
+        };
         for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
             CTxParts* part = *it;
-            if (!shown(part))
+            if (!shown(part)) {
+                place += StackPlaces(part);
                 continue;
+            }
             if (codesOnly) {
-                drawCodes(part);
+                drawPart(part, drawCodes);
                 continue;
+            }
+            if (slice) {
+                const int first = place, end = place + StackPlaces(part);
+                if (first >= slice->to || end <= slice->from) {
+                    place = end;
+                    continue;
+                }
             }
             DPoint corners[4];
             part->GetOutlineBounds(corners, 1.0);
@@ -688,7 +747,9 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
                     std::max(t, int(clip.top)) <= std::min(b, int(clip.bottom));
             }
             if (meets)
-                part->Draw(dc, site);
+                drawPart(part, drawWhole);
+            else if (slice)
+                place += StackPlaces(part);
         }
 
         if (site && !site->GetThumbnailFlag() && !printing) {
@@ -702,10 +763,10 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
 
     const int kind = m_paper.m_nLayoutKind;
     if (kind != kPaperLayoutFixed && kind != kPaperLayoutFree && site && level < 2 && options &&
-        !codesOnly)
+        !codesOnly && lastSlice)
         DrawHeaderFooter(dc, options);
 
-    if (cell && level < 2 && !codesOnly) {
+    if (cell && level < 2 && !codesOnly && lastSlice) {
         dc->SelectClipRgn(nullptr);
         const int style = printing ? (options ? options->frameLineStyle : 0) : 1;
         if (marker < 0) {
@@ -751,10 +812,48 @@ void CQuorvi3Doc::BandDestRows(int height, int bands, int i, int& top, int& bott
     bottom = i >= bands - 1 ? height : std::min(height, int(q * (i + 1)));
 }
 
+namespace {
+
+// A layer of a label drawn twice, over white and over black: each pixel's coverage from the
+// difference, its colour from the drawing over black (premultiplied). box: the pixels covered.
+QImage LayerOfPair(const QImage& onWhite, const QImage& onBlack, QRect& box)
+{
+    QImage layer(onBlack.size(), QImage::Format_ARGB32_Premultiplied);
+    int left = layer.width(), top = layer.height(), right = -1, bottom = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* w = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int br = qRed(b[x]), bg = qGreen(b[x]), bb = qBlue(b[x]);
+            const int through = std::clamp(qRed(w[x]) - br, 0, 255) +
+                std::clamp(qGreen(w[x]) - bg, 0, 255) + std::clamp(qBlue(w[x]) - bb, 0, 255);
+            const int alpha = 255 - (through + 1) / 3;
+            if (alpha <= 0) {
+                out[x] = 0;
+                continue;
+            }
+            out[x] = qRgba(std::min(br, alpha), std::min(bg, alpha), std::min(bb, alpha), alpha);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    box = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return layer;
+}
+
+} // namespace
+
 void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                                    const CSheetRenderOptions* options, const LabelCell& cell,
-                                   int margin, int mode, int level, int marker, int outlineInBitmap)
+                                   int margin, int mode, int level, int marker, int outlineInBitmap,
+                                   const StackSlice* slice)
 {
+    // A later slice of the stacking order goes over what the printer holds: it is drawn over
+    // white and over black, and put on as a picture with its coverage.
+    const bool layer = slice && !slice->first;
     CDC* screen = GetScreenDC();
     const int bits = screen->GetDeviceCaps(BITSPIXEL);
     const int bytesPerPixel = (bits + 7) / 8;
@@ -791,6 +890,7 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
         // The band as drawn; other than true colour it goes through a DIB of the screen's depth.
         QImage band;
         CMaskDib captured;
+        QRect covered; // a layer: the pixels its parts cover
         {
             CDC mem;
             CBitmap own;
@@ -801,11 +901,11 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                 Abandon();
             CBitmap* old = mem.SelectObject(bitmap);
             const RECT all{0, 0, plan.width, rows};
-            mem.FillSolidRect(&all, RGB(255, 255, 255));
             mem.m_bPrinting = dc->m_bPrinting;
             // Codes are drawn over the bands at the printer's resolution (DrawLabelCodes).
             mem.m_nCodePass = CDC::kWithoutCodes;
-            {
+            const auto render = [&](COLORREF paper) {
+                mem.FillSolidRect(&all, paper);
                 SavedDC saved(&mem);
                 mem.SetMapMode(MM_ANISOTROPIC);
                 mem.SetViewportOrg(0, -top);
@@ -814,13 +914,26 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
                 mem.SetWindowOrg(0, 0);
                 ClipToLabel(&mem, options, -1, inBitmap);
                 DrawPage(&mem, page, mode, site, &pos, &size, marker, level,
-                         outlineInBitmap ? 0 : 1, options);
+                         outlineInBitmap ? 0 : 1, options, slice);
+            };
+            const auto pixels = [&] {
+                const QImage* image = bitmap->Image();
+                return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
+            };
+            render(RGB(255, 255, 255));
+            if (layer) {
+                const QImage onWhite = pixels().copy();
+                render(RGB(0, 0, 0));
+                band = LayerOfPair(onWhite, pixels(), covered);
             }
             mem.SelectObject(old);
-            if (bits >= 24 && bitmap->Image() && bitmap->Image()->format() == QImage::Format_RGB32)
-                band = *bitmap->Image();
-            else if (!captured.CaptureBitmap(&mem, bitmap, bits, 0, -1))
-                Abandon();
+            if (!layer) {
+                if (bits >= 24 && bitmap->Image() &&
+                    bitmap->Image()->format() == QImage::Format_RGB32)
+                    band = *bitmap->Image();
+                else if (!captured.CaptureBitmap(&mem, bitmap, bits, 0, -1))
+                    Abandon();
+            }
         }
         int destTop = 0, destBottom = 0;
         BandDestRows(destHeight, plan.bands, i, destTop, destBottom);
@@ -828,8 +941,25 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
         dc->SetMapMode(MM_TEXT);
         dc->SetWindowOrg(-dest[0].x, -(dest[0].y + destTop));
         dc->SetViewportOrg(0, 0);
-        if (destBottom > destTop &&
-            !(band.isNull() ? captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0,
+        if (destBottom <= destTop)
+            continue;
+        if (layer) {
+            if (covered.isEmpty())
+                continue;
+            // Only the covered pixels go to the printer, at their place in the band's rows.
+            const auto at = [](int pixel, int dest, int from) {
+                return int(std::lround(double(pixel) * dest / std::max(from, 1)));
+            };
+            const int x0 = at(covered.left(), destWidth, plan.width);
+            const int x1 = at(covered.right() + 1, destWidth, plan.width);
+            const int y0 = at(covered.top(), destBottom - destTop, rows);
+            const int y1 = at(covered.bottom() + 1, destBottom - destTop, rows);
+            if (x1 > x0 && y1 > y0 &&
+                !DrawTransparentImage(dc, x0, y0, x1 - x0, y1 - y0, band.copy(covered), true))
+                Abandon();
+            continue;
+        }
+        if (!(band.isNull() ? captured.StretchTo(dc, 0, 0, destWidth, destBottom - destTop, 0, 0,
                                                  plan.width, rows, DIB_RGB_COLORS, SRCCOPY)
                             : dc->DrawPrintedPicture(0, 0, destWidth, destBottom - destTop, band)))
             Abandon();
@@ -838,7 +968,7 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
 
 void CQuorvi3Doc::DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
                                  const CSheetRenderOptions* options, const LabelCell* cell,
-                                 int level)
+                                 int level, const StackSlice* slice)
 {
     if (!dc || !page)
         return;
@@ -850,13 +980,105 @@ void CQuorvi3Doc::DrawLabelCodes(CDC* dc, CTxPage* page, CTxEditSite* site,
     } pass{dc, dc->m_nCodePass};
     dc->m_nCodePass = CDC::kCodesOnly;
     if (!cell) {
-        DrawPage(dc, page, 2, site, nullptr, nullptr, 0, level, 0, options);
+        DrawPage(dc, page, 2, site, nullptr, nullptr, 0, level, 0, options, slice);
         return;
     }
     ClipToLabel(dc, options, cell->index, *cell);
     const DPoint pos{cell->x, cell->y};
     const DPoint size{cell->w, cell->h};
-    DrawPage(dc, page, 2, site, &pos, &size, 0, level, 0, options);
+    DrawPage(dc, page, 2, site, &pos, &size, 0, level, 0, options, slice);
+}
+
+namespace {
+
+// Whether two convex quadrilaterals meet (no axis of their sides parts them).
+bool QuadsMeet(const DPoint* a, const DPoint* b)
+{
+    for (const DPoint* quad : {a, b}) {
+        for (int i = 0; i < 4; ++i) {
+            const DPoint& p = quad[i];
+            const DPoint& q = quad[(i + 1) % 4];
+            const double nx = q.y - p.y, ny = p.x - q.x;
+            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
+            for (int k = 0; k < 4; ++k) {
+                const double pa = a[k].x * nx + a[k].y * ny;
+                const double pb = b[k].x * nx + b[k].y * ny;
+                minA = std::min(minA, pa);
+                maxA = std::max(maxA, pa);
+                minB = std::min(minB, pb);
+                maxB = std::max(maxB, pb);
+            }
+            if (maxA < minB || maxB < minA)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<int> CQuorvi3Doc::CodeStackBreaks(CTxPage* page, CTxEditSite* site, int level)
+{
+    std::vector<int> breaks;
+    if (!page)
+        return breaks;
+    // Every part in its place, with its outline (parts not drawn take their places too).
+    struct Placed {
+        CTxParts* part;
+        bool shown;
+        DPoint quad[4];
+    };
+    std::vector<Placed> placed;
+    const std::function<void(CTxParts*, bool)> add = [&](CTxParts* part, bool shown) {
+        if (auto* group = dynamic_cast<CTxGroupParts*>(part)) {
+            for (CTxParts* member : group->GetMembers())
+                add(member, shown);
+            return;
+        }
+        Placed p{part, shown, {}};
+        // Somewhat beyond the outline: edges drawn soft or wide reach a little past it.
+        p.part->GetOutlineBounds(p.quad, 10.0);
+        placed.push_back(p);
+    };
+    const std::list<CTxParts*>& parts = page->GetPartsList();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        add(*it, IsPartsVisible(site, *it) && PassesDrawLevel(*it, level));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i].shown || !codepart::MayDrawInCodePass(placed[i].part))
+            continue;
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            if (placed[j].shown && codepart::MayDrawInBands(placed[j].part) &&
+                QuadsMeet(placed[i].quad, placed[j].quad)) {
+                breaks.push_back(int(i));
+                break;
+            }
+        }
+    }
+    return breaks;
+}
+
+void CQuorvi3Doc::PrintLabelThroughBands(CDC* dc, CTxPage* page, CTxEditSite* site,
+                                         const CSheetRenderOptions* options, const LabelCell& cell,
+                                         int margin, int mode, int level, int marker,
+                                         int outlineInBitmap, bool codes, const LabelCell* codeCell,
+                                         int codeLevel)
+{
+    const std::vector<int> breaks =
+        codes ? CodeStackBreaks(page, site, codeLevel) : std::vector<int>();
+    int places = 0;
+    for (CTxParts* part : page->GetPartsList())
+        places += StackPlaces(part);
+    StackSlice slice;
+    for (std::size_t i = 0; i <= breaks.size(); ++i) {
+        slice.first = i == 0;
+        slice.last = i == breaks.size();
+        slice.to = slice.last ? places : breaks[i] + 1;
+        RenderLabelBands(dc, page, site, options, cell, margin, mode, level, marker,
+                         outlineInBitmap, &slice);
+        if (codes)
+            DrawLabelCodes(dc, page, site, options, codeCell, codeLevel, &slice);
+        slice.from = slice.to;
+    }
 }
 
 // ---- The sheet ---------------------------------------------------------------------------------------
@@ -965,20 +1187,15 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 const bool bitmap = page && chosen && NeedsBitmapPrinting(dc, page);
                 if (bitmap) {
                     const int margin = BleedMargin(&options, dc);
-                    if (fixed) {
-                        RenderLabelBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1,
-                                         hasRecord ? 1 : 0, marker, hasRecord ? 0 : 1);
-                    } else {
-                        RenderLabelBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1, 0,
-                                         marker, hasRecord ? 0 : 1);
-                    }
+                    // The codes in their places; phone-book QR frames on top of everything.
+                    PrintLabelThroughBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1,
+                                           fixed && hasRecord ? 1 : 0, marker, hasRecord ? 0 : 1,
+                                           hasRecord, &c, 1);
                     if (hasRecord || !fixed) {
                         SavedDC saved(dc);
                         ClipToLabel(dc, &options, c.index, c);
                         DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, &options);
                     }
-                    if (hasRecord)
-                        DrawLabelCodes(dc, page, site, &options, &c, 1);
                     if (perBlock) {
                         blockChosen.push_back(&c);
                     } else {
@@ -1017,8 +1234,8 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 LabelCell whole;
                 whole.w = sheetSize.x;
                 whole.h = sheetSize.y;
-                RenderLabelBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1);
-                DrawLabelCodes(dc, page, site, &options, nullptr, 0);
+                PrintLabelThroughBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1, true,
+                                       nullptr, 0);
                 page->FlushCaches();
             } else {
                 DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, &options);

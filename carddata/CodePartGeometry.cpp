@@ -43,4 +43,27 @@ bool DrawsCodes(CTxParts* part)
         dynamic_cast<CTxNumberingParts*>(part) || dynamic_cast<CTxFrameParts*>(part);
 }
 
+bool MayDrawInCodePass(CTxParts* part)
+{
+    if (auto* frame = dynamic_cast<CTxFrameParts*>(part)) {
+        const int kind = frame->m_nKind;
+        const bool codeKind =
+            (kind >= CTxFrameParts::kBarcodeFirst && kind <= CTxFrameParts::kCustomerBar) ||
+            kind == CTxFrameParts::kQr;
+        return frame->IsPhoneBookQr() || (frame->IsBound() && codeKind);
+    }
+    if (auto* number = dynamic_cast<CTxNumberingParts*>(part))
+        return number->m_barcode.m_nSymbology >= 0;
+    return dynamic_cast<CTxBarcodeParts*>(part) || dynamic_cast<CTxCustomerBarParts*>(part);
+}
+
+bool MayDrawInBands(CTxParts* part)
+{
+    if (auto* frame = dynamic_cast<CTxFrameParts*>(part))
+        return !frame->IsPhoneBookQr();
+    if (auto* number = dynamic_cast<CTxNumberingParts*>(part))
+        return number->m_barcode.m_nSymbology < 0;
+    return !dynamic_cast<CTxBarcodeParts*>(part) && !dynamic_cast<CTxCustomerBarParts*>(part);
+}
+
 } // namespace codepart

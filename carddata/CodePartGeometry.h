@@ -20,4 +20,12 @@ void DrawCrossedBox(CDC* dc, const DPoint* corners, COLORREF color);
 // over a printed label draws.
 bool DrawsCodes(CTxParts* part);
 
+// For a printed label whose codes are drawn apart from its bands (CDC::m_nCodePass), told before
+// the label is drawn: whether the part may put anything down in the codes' pass (a code, or the
+// text a code frame shows in its place), and whether it may put anything down in the bands. A
+// frame's kind follows its field when it is merged: a frame that shows a code now, or is bound to
+// the phone-book field, may show one; a bound frame may show text or a picture.
+bool MayDrawInCodePass(CTxParts* part);
+bool MayDrawInBands(CTxParts* part);
+
 } // namespace codepart

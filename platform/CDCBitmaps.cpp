@@ -531,7 +531,8 @@ BOOL CDC::DrawPicture(int x, int y, int width, int height, const QImage& image, 
     return Blit(m_hDC, dest, fx, fy, src, SRCCOPY) ? TRUE : FALSE;
 }
 
-BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QImage& image)
+BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QImage& image,
+                          bool keepColours)
 {
     DcData* d = dc ? dc->GetSafeHdc() : nullptr;
     if (!d || image.isNull())
@@ -549,6 +550,8 @@ BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QI
         p->save();
         ApplyClip(*p, d);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (keepColours)
+            p->setRenderHint(QPainter::LosslessImageRendering);
         p->drawImage(QRectF(dest), SharedPrintedImage(d, piece));
         p->restore();
         return TRUE;

@@ -5,10 +5,8 @@
 // shows the code the paper reads back the same data at the same place and width, where the
 // canvas shows the text the paper carries it, where the canvas only marks the box the paper stays
 // blank. And every kind of CODE 128 data prints and reads back.
-#include "AppTestSupport.h"
-#include "CSheetRenderer.h"
-#include "PdfPrintSupport.h"
-#include "SheetTestSupport.h"
+#include "CanvasAndPaper.h"
+#include "CodeParts.h"
 
 #include "BarcodeReader.h"
 #include "CQuorvi3Doc.h"
@@ -19,7 +17,6 @@
 #include "carddata/CTxFrameParts.h"
 #include "carddata/CTxNumberingParts.h"
 #include "graphics/StorableClasses.h"
-#include "platform/Profile.h"
 
 #include <QFile>
 #include <QImage>
@@ -30,6 +27,7 @@
 #include <functional>
 
 using namespace sheettest;
+using namespace codeparts;
 
 namespace {
 
@@ -49,97 +47,6 @@ struct Case {
     std::function<CTxParts*()> make;
     bool gs1 = false;
 };
-
-DRect Centred(double w, double h)
-{
-    return DRect{-w / 2, -h / 2, w / 2, h / 2};
-}
-
-// A bound frame showing its stored value as a code of the kind (card data not linked).
-CTxFrameParts* CodeFrame(int kind, const std::string& text, double w, double h,
-                         const std::vector<int>& codes = {})
-{
-    auto* frame = new CTxFrameParts(Centred(w, h));
-    frame->m_nGroup = 3;
-    frame->m_nField = 3;
-    frame->SetContent(kind, text, 0, 0);
-    frame->m_strMerged = text;
-    frame->m_barcode.m_nSymbology =
-        kind == CTxFrameParts::kQr ? int(CTxBarcodeParts::kQr) : kind - 2;
-    frame->m_barcode.m_code128.count = int(codes.size());
-    std::copy(codes.begin(), codes.end(), frame->m_barcode.m_code128.codes);
-    return frame;
-}
-
-// A barcode part fitted to w x h on the canvas's measure (the state the canvas gave it).
-CTxBarcodeParts* CodePart(int symbology, const std::string& data, const char* module, int w, int h,
-                          const std::vector<int>& codes = {})
-{
-    auto* part = new CTxBarcodeParts;
-    part->m_nSymbology = symbology;
-    part->m_strData = data;
-    part->m_code128.count = int(codes.size());
-    std::copy(codes.begin(), codes.end(), part->m_code128.codes);
-    part->m_strModule = module;
-    part->m_strBarHeight = CTxBarcodeParts::DefaultBarHeightText(symbology);
-    part->m_strRatio = "2.5";
-    part->FitToRect(GetScreenDC(), w, h);
-    part->SetRect(Centred(w, h));
-    return part;
-}
-
-// A barcode part at its natural size, sized as the part says (no fitting).
-CTxBarcodeParts* NaturalPart(int symbology, const std::string& data, const char* module)
-{
-    auto* part = new CTxBarcodeParts;
-    part->m_nSymbology = symbology;
-    part->m_strData = data;
-    part->m_strModule = module;
-    part->m_strBarHeight = "1.00";
-    part->m_strRatio = "2.5";
-    part->m_bCheckChar = 0;
-    const SIZE s = part->GetCodeSize(GetScreenDC());
-    part->SetRect(Centred(s.cx + 1, s.cy + 1));
-    return part;
-}
-
-CTxBarcodeParts* QrPart(const std::string& data, double shrink)
-{
-    auto* part = new CTxBarcodeParts;
-    part->m_nSymbology = CTxBarcodeParts::kQr;
-    part->m_strData = data;
-    const double side = part->GetQrSize(nullptr).x + 10.0 - shrink;
-    part->SetRect(Centred(side, side));
-    return part;
-}
-
-CTxCustomerBarParts* CustomerPart(const std::string& data, int w, int h)
-{
-    auto* part = new CTxCustomerBarParts;
-    part->m_strData = data;
-    part->FitToRect(GetScreenDC(), w, h);
-    part->SetRect(Centred(w, h));
-    return part;
-}
-
-// Number 1 on every label as "000001", drawn as a code of the symbology.
-CTxNumberingParts* NumberCode(int symbology, int w, int h)
-{
-    auto* number = new CTxNumberingParts;
-    number->m_strStart = "1";
-    number->m_strStep = "0";
-    number->m_strPicture = "0######";
-    number->m_barcode.m_nSymbology = symbology;
-    number->m_barcode.m_strModule = "0.25";
-    number->m_barcode.m_strBarHeight = "1.00";
-    number->m_barcode.m_strRatio = "2.5";
-    number->m_barcode.m_bCheckChar = 0;
-    number->FormatNumber("1");
-    number->MeasureText(GetScreenDC(), number->m_strFormatted, 0);
-    number->FitToSize(GetScreenDC(), SIZE{w, h});
-    number->SetRect(Centred(w, h));
-    return number;
-}
 
 std::vector<Case> Cases()
 {
@@ -221,41 +128,6 @@ void MakeCard(const std::vector<Case>& cases, const QString& path)
     ASSERT_TRUE(doc.OnSaveDocument(path));
 }
 
-// The card as the canvas shows it in sheet mode, at 300 dpi.
-QImage Canvas(const QString& path)
-{
-    ScriptedApp app;
-    app.CreateQrControl();
-    CQuorvi3Doc doc;
-    EXPECT_TRUE(doc.OnOpenDocument(path));
-    CQuorvi3View view(&doc);
-    view.SetSheetMode(1);
-    view.SetCurrentPage(doc.GetFrontPages()[0]);
-    const DPoint size = doc.GetLabelSize();
-    SheetImage screen(size.x, size.y, kPx, 300, false);
-    CSheetRenderer(doc, view.GetSheetRenderOptions(&screen.dc)).DrawSheet(&screen.dc);
-    return screen.image;
-}
-
-// The card printed through the command line into a PDF, through bands or directly; its page
-// rasterised at 300 dpi.
-QImage Printed(ScopedTestFolders& folders, const QString& card, bool direct)
-{
-    CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
-    const QString pdf =
-        folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
-    {
-        ScriptedApp app;
-        testing::internal::CaptureStderr();
-        app.InitInstance({QStringLiteral("/pt"), card, pdf});
-        const std::string err = testing::internal::GetCapturedStderr();
-        const int exitCode = app.GetExitCode();
-        app.ExitInstance();
-        EXPECT_EQ(exitCode, 0) << err;
-    }
-    return pdfprint::Rasterise(pdf, 300, pdf + QStringLiteral("-page"));
-}
-
 // The inside of label n, 2 mm in from its edges (clear of the label's outline).
 QImage Cell(const QImage& sheet, std::size_t n)
 {
@@ -299,22 +171,12 @@ void ExpectPaperAsCanvas(const std::vector<Case>& cases, const QString& stem)
     RegisterStorableClasses();
     const QString card = folders.Path(stem + QStringLiteral(".3zk"));
     MakeCard(cases, card);
-    const QImage canvas = Canvas(card);
-    const QImage bands = Printed(folders, card, false);
-    const QImage direct = Printed(folders, card, true);
-    ASSERT_FALSE(bands.isNull());
-    ASSERT_FALSE(direct.isNull());
-    // The page is the sheet (within the rounding of its size to whole pixels).
-    ASSERT_NEAR(bands.width(), canvas.width(), 2);
-    ASSERT_NEAR(bands.height(), canvas.height(), 2);
-    if (const char* out = std::getenv("QUORVI_SHOTS")) {
-        const QString dir = QString::fromLocal8Bit(out) + QLatin1Char('/') + stem;
-        canvas.save(dir + QStringLiteral("_canvas.png"));
-        bands.save(dir + QStringLiteral("_bands.png"));
-        direct.save(dir + QStringLiteral("_direct.png"));
-        QFile::remove(dir + QStringLiteral(".3zk"));
-        QFile::copy(card, dir + QStringLiteral(".3zk"));
-    }
+    const canvasandpaper::Sheets sheets = canvasandpaper::CanvasAndPrints(folders, card, stem, 300);
+    if (sheets.bands.isNull() || sheets.direct.isNull())
+        return;
+    const QImage& canvas = sheets.canvas;
+    const QImage& bands = sheets.bands;
+    const QImage& direct = sheets.direct;
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE(c.name);

@@ -85,7 +85,8 @@ inline void SetFreePaper(CQuorvi3Doc& doc, double W, double H,
     doc.RebuildPages(FALSE);
 }
 
-inline CTxFigParts* Figure(CTxPage* page, int kind, DRect box, COLORREF fill, COLORREF line)
+// A figure filled and outlined in the colours, on no page.
+inline CTxFigParts* MakeFigure(int kind, DRect box, COLORREF fill, COLORREF line)
 {
     auto* fig = new CTxFigParts;
     fig->SetRect(box);
@@ -99,6 +100,12 @@ inline CTxFigParts* Figure(CTxPage* page, int kind, DRect box, COLORREF fill, CO
     pen.color = line;
     fig->SetAttribute(kAttrPaintStyle, &paint, 0);
     fig->SetAttribute(kAttrLineStyle, &pen, 0);
+    return fig;
+}
+
+inline CTxFigParts* Figure(CTxPage* page, int kind, DRect box, COLORREF fill, COLORREF line)
+{
+    CTxFigParts* fig = MakeFigure(kind, box, fill, line);
     page->AddParts(fig);
     return fig;
 }

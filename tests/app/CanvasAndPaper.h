@@ -1,0 +1,87 @@
+// A card saved to a file, as the canvas shows it in sheet mode and as it comes out of the
+// command-line print (through bands or directly), each a picture of the whole sheet at the same
+// resolution, for tests that hold the paper against the canvas.
+#pragma once
+
+#include "AppTestSupport.h"
+#include "CSheetRenderer.h"
+#include "PdfPrintSupport.h"
+#include "SheetTestSupport.h"
+
+#include "TestFolders.h"
+#include "platform/Profile.h"
+
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace canvasandpaper {
+
+// The card as the canvas shows it in sheet mode, at dpi.
+inline QImage Canvas(const QString& path, int dpi)
+{
+    ScriptedApp app;
+    app.CreateQrControl();
+    CQuorvi3Doc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    CQuorvi3View view(&doc);
+    view.SetSheetMode(1);
+    view.SetCurrentPage(doc.GetFrontPages()[0]);
+    const DPoint size = doc.GetLabelSize();
+    sheettest::SheetImage screen(size.x, size.y, dpi / 254.0, dpi, false);
+    CSheetRenderer(doc, view.GetSheetRenderOptions(&screen.dc)).DrawSheet(&screen.dc);
+    return screen.image;
+}
+
+// The card printed through the command line (/pt) into a PDF, through bands or directly; its
+// first page rasterised at dpi.
+inline QImage Printed(ScopedTestFolders& folders, const QString& card, bool direct, int dpi)
+{
+    CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
+    const QString pdf =
+        folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
+    {
+        ScriptedApp app;
+        testing::internal::CaptureStderr();
+        app.InitInstance({QStringLiteral("/pt"), card, pdf});
+        const std::string err = testing::internal::GetCapturedStderr();
+        const int exitCode = app.GetExitCode();
+        app.ExitInstance();
+        EXPECT_EQ(exitCode, 0) << err;
+    }
+    return pdfprint::Rasterise(pdf, dpi, pdf + QStringLiteral("-page"));
+}
+
+// The card on the canvas and printed through bands and directly, at dpi. With QUORVI_SHOTS set
+// to a folder, the three pictures and the card are kept there, named after stem.
+struct Sheets {
+    QImage canvas, bands, direct;
+};
+
+inline Sheets CanvasAndPrints(ScopedTestFolders& folders, const QString& card, const QString& stem,
+                              int dpi)
+{
+    Sheets s{Canvas(card, dpi), Printed(folders, card, false, dpi),
+             Printed(folders, card, true, dpi)};
+    EXPECT_FALSE(s.bands.isNull());
+    EXPECT_FALSE(s.direct.isNull());
+    // The page is the sheet (within the rounding of its size to whole pixels).
+    for (const QImage* paper : {&s.bands, &s.direct}) {
+        EXPECT_NEAR(paper->width(), s.canvas.width(), 2);
+        EXPECT_NEAR(paper->height(), s.canvas.height(), 2);
+    }
+    if (const char* out = std::getenv("QUORVI_SHOTS")) {
+        const QString dir = QString::fromLocal8Bit(out) + QLatin1Char('/') + stem;
+        s.canvas.save(dir + QStringLiteral("_canvas.png"));
+        s.bands.save(dir + QStringLiteral("_bands.png"));
+        s.direct.save(dir + QStringLiteral("_direct.png"));
+        QFile::remove(dir + QStringLiteral(".3zk"));
+        QFile::copy(card, dir + QStringLiteral(".3zk"));
+    }
+    return s;
+}
+
+} // namespace canvasandpaper
