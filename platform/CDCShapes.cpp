@@ -9,6 +9,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 #include <tuple>
 
@@ -1248,14 +1249,19 @@ QByteArray RectsContent(const std::vector<QRect>& rects, const QRect& bounds)
     if (gx != 1 || gy != 1)
         out += QByteArray::number(gx) + " 0 0 " + QByteArray::number(gy) + " 0 0 cm\n";
     int rowTop = rects.empty() ? 0 : rects.front().y();
+    char rect[64];
     for (const QRect& r : rects) {
         if (r.y() != rowTop) {
             out += '\n';
             rowTop = r.y();
         }
-        out += QByteArray::number((r.x() - bounds.x()) / gx) + ' ' +
-            QByteArray::number((r.y() - bounds.y()) / gy) + ' ' +
-            QByteArray::number(r.width() / gx) + ' ' + QByteArray::number(r.height() / gy) + " re ";
+        char* at = rect;
+        for (const int v : {(r.x() - bounds.x()) / gx, (r.y() - bounds.y()) / gy, r.width() / gx,
+                            r.height() / gy}) {
+            at = std::to_chars(at, rect + sizeof rect, v).ptr;
+            *at++ = ' ';
+        }
+        out.append(rect, at - rect).append("re ");
     }
     out += "\nf\n";
     return out;
