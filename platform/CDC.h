@@ -192,8 +192,10 @@ public:
     void FillRect(const RECT* rect, CBrush* brush);
     void FillSolidRect(const RECT* rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
-    // FillSolidRect for each rectangle (a code's cells). A printer with printed pictures
-    // (SetPrintedPictures) gets them as one shape, which the PDF holds in few bytes.
+    // FillSolidRect for each rectangle (a code's cells). A printer gets them filled together as
+    // one shape, solid where they touch (filled one by one, a renderer that smooths edges shows
+    // a faint line where two meet); with printed pictures (SetPrintedPictures) the PDF holds it
+    // in few bytes.
     void FillSolidRects(const std::vector<RECT>& rects, COLORREF color);
     void FrameRect(const RECT* rect, CBrush* brush);
     void InvertRect(const RECT* rect);

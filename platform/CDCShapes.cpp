@@ -8,7 +8,10 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <tuple>
 
 using namespace cdcdetail;
 
@@ -1198,11 +1201,40 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 
 namespace {
 
-// The content of a shape of device rectangles, in pixels from the top left corner of their
-// bounding rectangle (or in multiples of the pixels when every side lies on such a grid, as a
-// code's cells mostly do), a row at a time. Each rectangle is filled on its own, as
-// FillSolidRect fills it: a PDF viewer lines up the edges of a lone rectangle with its pixels,
-// and smooths those of a fill of several, whose touching sides then show a seam.
+// The rectangles with each one that lies directly below another of the same left edge and width
+// made part of it (a code's cells the same in rows one under the other), in rows from the top:
+// the same area in fewer rectangles.
+std::vector<QRect> StackedRects(std::vector<QRect> rects)
+{
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    std::vector<QRect> out;
+    out.reserve(rects.size());
+    // The rectangles taken so far by left edge, width and the row under their bottom edge.
+    std::map<std::tuple<int, int, int>, std::size_t> open;
+    for (const QRect& r : rects) {
+        const auto above = open.find({r.x(), r.width(), r.y()});
+        if (above == open.end()) {
+            open[{r.x(), r.width(), r.y() + r.height()}] = out.size();
+            out.push_back(r);
+            continue;
+        }
+        const std::size_t i = above->second;
+        open.erase(above);
+        out[i].setBottom(r.bottom());
+        open[{r.x(), r.width(), r.y() + r.height()}] = i;
+    }
+    return out;
+}
+
+// The content of a shape of device rectangles, in pixels from the top left corner of bounds (or
+// in multiples of the pixels when every side lies on such a grid, as a code's cells mostly do):
+// every rectangle a subpath of one path, filled once by the nonzero rule. Where two rectangles
+// touch, each point of their common side is inside one of them, and the fill is solid across
+// it. Filled one by one, each rectangle would get its own edge smoothed by a renderer that
+// smooths edges, the two partly covered pixels along their common side showing as a faint line
+// (and by the even-odd rule a side that two rectangles share would count twice in some).
 QByteArray RectsContent(const std::vector<QRect>& rects, const QRect& bounds)
 {
     int gx = 0, gy = 0;
@@ -1213,21 +1245,25 @@ QByteArray RectsContent(const std::vector<QRect>& rects, const QRect& bounds)
     gx = std::max(gx, 1);
     gy = std::max(gy, 1);
     QByteArray out;
-    out.reserve(qsizetype(rects.size()) * 14 + 32);
+    out.reserve(qsizetype(rects.size()) * 16 + 32);
     if (gx != 1 || gy != 1)
         out += QByteArray::number(gx) + " 0 0 " + QByteArray::number(gy) + " 0 0 cm\n";
-    int rowTop = 0; // the origin's row, in grid units
+    int rowTop = rects.empty() ? 0 : rects.front().y();
+    char rect[64];
     for (const QRect& r : rects) {
-        const int top = (r.y() - bounds.y()) / gy;
-        if (top != rowTop) {
-            out += "\n1 0 0 1 0 " + QByteArray::number(top - rowTop) + " cm\n";
-            rowTop = top;
+        if (r.y() != rowTop) {
+            out += '\n';
+            rowTop = r.y();
         }
-        out += QByteArray::number((r.x() - bounds.x()) / gx) + " 0 " +
-            QByteArray::number(r.width() / gx) + ' ' + QByteArray::number(r.height() / gy) +
-            " re f ";
+        char* at = rect;
+        for (const int v : {(r.x() - bounds.x()) / gx, (r.y() - bounds.y()) / gy, r.width() / gx,
+                            r.height() / gy}) {
+            at = std::to_chars(at, rect + sizeof rect, v).ptr;
+            *at++ = ' ';
+        }
+        out.append(rect, at - rect).append("re ");
     }
-    out += '\n';
+    out += "\nf\n";
     return out;
 }
 
@@ -1238,8 +1274,9 @@ void CDC::FillSolidRects(const std::vector<RECT>& rects, COLORREF color)
     if (!m_hDC)
         return;
     QRgb rgb = m_hDC->Color(color);
-    CPrintedPictures* shapes = m_hDC->PrintedShapes();
-    if (shapes && rects.size() > 1 && PrinterRop(R2_COPYPEN, &rgb)) {
+    // A printer gets the rectangles filled together, as one path (see RectsContent); a picture
+    // gets them pixel for pixel.
+    if (m_hDC->kind == Target::Printer && rects.size() > 1 && PrinterRop(R2_COPYPEN, &rgb)) {
         std::vector<QRect> device;
         device.reserve(rects.size());
         QRect bounds;
@@ -1252,18 +1289,28 @@ void CDC::FillSolidRects(const std::vector<RECT>& rects, COLORREF color)
         }
         if (device.empty())
             return;
-        // The box a little larger than the rectangles: its edges clip nothing of them.
-        const QRectF box(-1, -1, bounds.width() + 2, bounds.height() + 2);
-        const QImage standIn = shapes->ShapeStandIn(RectsContent(device, bounds), box, rgb);
-        QPainter* p = standIn.isNull() ? nullptr : m_hDC->ClippedPrinter();
-        if (p) {
-            SetBkColor(color);
-            p->save();
-            p->setTransform(QTransform::fromTranslate(bounds.x(), bounds.y()));
-            p->drawImage(box, standIn);
-            p->restore();
-            return;
+        SetBkColor(color);
+        device = StackedRects(std::move(device));
+        if (CPrintedPictures* shapes = m_hDC->PrintedShapes()) {
+            // The box a little larger than the rectangles: its edges clip nothing of them.
+            const QRectF box(-1, -1, bounds.width() + 2, bounds.height() + 2);
+            const QImage standIn = shapes->ShapeStandIn(RectsContent(device, bounds), box, rgb);
+            QPainter* p = standIn.isNull() ? nullptr : m_hDC->ClippedPrinter();
+            if (p) {
+                p->save();
+                p->setTransform(QTransform::fromTranslate(bounds.x(), bounds.y()));
+                p->drawImage(box, standIn);
+                p->restore();
+                return;
+            }
         }
+        // The painter's rectangles are one path of the PDF's own rectangles, filled by the
+        // nonzero rule.
+        if (QPainter* p = m_hDC->SolidFillPrinter(rgb)) {
+            const std::vector<QRectF> filled(device.begin(), device.end());
+            p->drawRects(filled.data(), int(filled.size()));
+        }
+        return;
     }
     for (const RECT& r : rects)
         FillSolidRect(&r, color);

@@ -1,7 +1,9 @@
 // Every kind of code a card carries reads back from every output: a card made through the parts'
 // own interfaces is printed through the command line into a PDF, through bands and directly, and
 // its codes are read from the PDF rasterised at 300 dpi; a QR code part reads back from the
-// canvas.
+// canvas. Codes print solid: rasterised by poppler, MuPDF and Ghostscript at 150, 300 and 600
+// dpi, a printed card of every kind of code shows no lighter line inside black where the cells
+// of a code touch, and every code reads back.
 #include "AppTestSupport.h"
 #include "CPrintInfo.h"
 #include "CSheetRenderer.h"
@@ -9,8 +11,11 @@
 
 #include "BarcodeReader.h"
 #include "CQuorvi3Doc.h"
+#include "PdfRenderers.h"
+#include "carddata/BarcodeRenderer.h"
 #include "carddata/CQRmakerPro.h"
 #include "carddata/CTxBarcodeParts.h"
+#include "carddata/CTxCustomerBarParts.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
@@ -18,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
@@ -83,25 +89,79 @@ std::vector<QImage> Rasterise(const QString& pdf, const QString& prefix)
     return pages;
 }
 
+// One chosen record with a telephone and an e-mail address, saved: a phone-book code shows it.
+// Its phone-book text (MECARD).
+std::string SavePhoneBookRecord()
+{
+    CPersonDataList persons;
+    auto record = std::make_unique<CPersonRecord>();
+    record->names[0][0] = "Yamada Taro";
+    record->fields[0][0][3] = "03-1234-5678";
+    record->fields[0][0][6] = "taro@example.jp";
+    record->flags = CPersonRecord::kSelected | CPersonRecord::kCurrent;
+    const std::string phoneBook = CPersonDataList::GetField(record.get(), 0, 0, 15, 0);
+    persons.Add(std::move(record));
+    EXPECT_TRUE(persons.Save());
+    return phoneBook;
+}
+
+// A phone-book QR frame in the box.
+CTxFrameParts* PhoneBookFrame(const DRect& box)
+{
+    auto* frame = new CTxFrameParts(box);
+    frame->m_nGroup = 3;
+    frame->m_nField = CTxFrameParts::kPhoneBookField;
+    frame->m_nKind = CTxFrameParts::kQr;
+    return frame;
+}
+
+// The card printed through the command line into pdf, through bands or directly.
+void PrintCard(const QString& card, const QString& pdf, bool direct)
+{
+    CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
+    ScriptedApp app;
+    testing::internal::CaptureStderr();
+    app.InitInstance({QStringLiteral("/pt"), card, pdf});
+    const std::string err = testing::internal::GetCapturedStderr();
+    const int exitCode = app.GetExitCode();
+    app.ExitInstance();
+    EXPECT_EQ(exitCode, 0) << err;
+}
+
+// The codes zbar reads in the image, sorted.
+std::vector<std::pair<std::string, std::string>> Read(const QImage& image)
+{
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto& d : barcodereader::Decode(image))
+        read.emplace_back(d.type, d.data);
+    std::sort(read.begin(), read.end());
+    return read;
+}
+
+// A one-dimensional code at its natural size with its top left at (x, y), without digits (only
+// the bars are looked at), its narrowest element 0.4 mm: a space between bars is more than two
+// pixels wide at 150 dpi.
+CTxBarcodeParts* BarsPart(int symbology, const std::string& data, double x, double y)
+{
+    auto* part = new CTxBarcodeParts;
+    part->m_nSymbology = symbology;
+    part->m_strData = data;
+    part->m_strModule = "0.40";
+    part->m_strBarHeight = "1.00";
+    part->m_strRatio = "2.5";
+    part->m_bShowDigits = 0;
+    const SIZE s = part->GetCodeSize(GetScreenDC());
+    part->SetRect(DRect{x, y, x + s.cx + 1, y + s.cy + 1});
+    return part;
+}
+
 } // namespace
 
 TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
 {
     ScopedTestFolders folders;
     RegisterStorableClasses();
-    // One chosen record with a telephone and an e-mail address: the phone-book code shows it.
-    std::string phoneBook;
-    {
-        CPersonDataList persons;
-        auto record = std::make_unique<CPersonRecord>();
-        record->names[0][0] = "Yamada Taro";
-        record->fields[0][0][3] = "03-1234-5678";
-        record->fields[0][0][6] = "taro@example.jp";
-        record->flags = CPersonRecord::kSelected | CPersonRecord::kCurrent;
-        phoneBook = CPersonDataList::GetField(record.get(), 0, 0, 15, 0);
-        persons.Add(std::move(record));
-        ASSERT_TRUE(persons.Save());
-    }
+    const std::string phoneBook = SavePhoneBookRecord();
     ASSERT_EQ(phoneBook.rfind("MECARD:", 0), 0u) << phoneBook;
 
     // A card of one 140 x 90 mm label holding every kind of code, the bars fitted small.
@@ -110,11 +170,7 @@ TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
         CQuorvi3Doc doc;
         SetFixedPaper(doc, 1500, 1000, {Block(1, 1, 1400, 900, 50, 50)});
         CTxPage* page = doc.GetFrontPages()[0];
-        auto* frame = new CTxFrameParts(DRect{-680, -430, -280, -30});
-        frame->m_nGroup = 3;
-        frame->m_nField = CTxFrameParts::kPhoneBookField;
-        frame->m_nKind = CTxFrameParts::kQr;
-        page->AddParts(frame);
+        page->AddParts(PhoneBookFrame(DRect{-680, -430, -280, -30}));
         page->AddParts(QrPart("https://example.jp/card?id=42", -200, -430));
         page->AddParts(CodePart(CTxBarcodeParts::kJan13, "490123456789", 200, -430, 260, 150));
         // FNC1 first: a GS1-128 code of two element strings (one symbol a character: the box
@@ -141,28 +197,101 @@ TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
     std::sort(expected.begin(), expected.end());
     for (int direct : {0, 1}) {
         SCOPED_TRACE(direct ? "printed directly" : "printed through bands");
-        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
         const QString pdf = folders.Path(QStringLiteral("codes%1.pdf").arg(direct));
-        int exitCode = -1;
-        {
-            ScriptedApp app;
-            testing::internal::CaptureStderr();
-            app.InitInstance({QStringLiteral("/pt"), card, pdf});
-            const std::string err = testing::internal::GetCapturedStderr();
-            exitCode = app.GetExitCode();
-            app.ExitInstance();
-            ASSERT_EQ(exitCode, 0) << err;
-        }
+        PrintCard(card, pdf, direct);
         const auto pages = Rasterise(pdf, folders.Path(QStringLiteral("page%1").arg(direct)));
         ASSERT_EQ(pages.size(), 1u);
         if (const char* out = std::getenv("QUORVI_SHOTS"))
             pages[0].save(QString::fromLocal8Bit(out) +
                           QStringLiteral("/printed_codes%1.png").arg(direct));
-        std::vector<std::pair<std::string, std::string>> read;
-        for (const auto& d : barcodereader::Decode(pages[0]))
-            read.emplace_back(d.type, d.data);
-        std::sort(read.begin(), read.end());
-        EXPECT_EQ(read, expected);
+        EXPECT_EQ(Read(pages[0]), expected);
+    }
+}
+
+// Codes print solid where their cells touch, in every renderer: the card's codes have cells and
+// bars of 0.4 mm or more, so that a white cell or space is more than two pixels wide at 150 dpi.
+TEST(PrintedCodes, CodesPrintSolidInEveryRendererAndReadBack)
+{
+    if (const std::string missing = pdfrenderers::Missing(); !missing.empty())
+        GTEST_FAIL() << "not installed: " << missing;
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    const std::string phoneBook = SavePhoneBookRecord();
+    ASSERT_EQ(phoneBook.rfind("MECARD:", 0), 0u) << phoneBook;
+
+    // A page of 110 x 76 mm with one label; the customer barcode's box on the label.
+    constexpr double kPageW = 1100, kPageH = 760, kMargin = 50;
+    constexpr DRect kCustomerBox{-480, 150, 420, 300};
+    const QString card = folders.Path(QStringLiteral("solid.3zk"));
+    {
+        CQuorvi3Doc doc;
+        SetFixedPaper(doc, kPageW, kPageH,
+                      {Block(1, 1, kPageW - 2 * kMargin, kPageH - 2 * kMargin, kMargin, kMargin)});
+        CTxPage* page = doc.GetFrontPages()[0];
+        CTxFrameParts* frame = PhoneBookFrame(DRect{-480, -310, -180, -10});
+        frame->m_barcode.m_qr.cellSize = 0.5;
+        frame->m_barcode.m_qr.version = 5;
+        page->AddParts(frame);
+        auto* qr = new CTxBarcodeParts;
+        qr->m_nSymbology = CTxBarcodeParts::kQr;
+        qr->m_strData = "https://example.jp/card?id=78";
+        qr->m_qr.cellSize = 0.5;
+        qr->m_qr.version = 4;
+        const double side = qr->GetQrSize(nullptr).x + 10.0;
+        qr->SetRect(DRect{-150, -310, -150 + side, -310 + side});
+        page->AddParts(qr);
+        page->AddParts(BarsPart(CTxBarcodeParts::kCode128, "Q78", 170, -310));
+        page->AddParts(BarsPart(CTxBarcodeParts::kNw7, "A78B", 170, -140));
+        auto* customer = new CTxCustomerBarParts;
+        customer->m_strData = "1000013";
+        int w = int(kCustomerBox.right - kCustomerBox.left);
+        int h = int(kCustomerBox.bottom - kCustomerBox.top);
+        customer->FitToRect(GetScreenDC(), w, h);
+        customer->SetRect(kCustomerBox);
+        page->AddParts(customer);
+        doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(1));
+        ASSERT_TRUE(doc.OnSaveDocument(card));
+    }
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"Codabar", "A78B"},
+        {"CODE-128", "Q78"},
+        {"QR-Code", "https://example.jp/card?id=78"},
+        {"QR-Code", phoneBook},
+    };
+    std::sort(expected.begin(), expected.end());
+    // The customer barcode's box on a page rendered at dpi, a little larger.
+    const auto customerBox = [&](int dpi) {
+        const double px = dpi / 254.0, x = kPageW / 2, y = kPageH / 2;
+        return QRect(
+                   QPoint(int((x + kCustomerBox.left) * px), int((y + kCustomerBox.top) * px)),
+                   QPoint(int((x + kCustomerBox.right) * px), int((y + kCustomerBox.bottom) * px)))
+            .adjusted(-10, -10, 10, 10);
+    };
+    const char* shots = std::getenv("QUORVI_SHOTS");
+
+    for (const bool direct : {true, false}) {
+        const char* mode = direct ? "direct" : "bands";
+        SCOPED_TRACE(mode);
+        const QString pdf = folders.Path(QString::fromLatin1(mode) + QStringLiteral(".pdf"));
+        PrintCard(card, pdf, direct);
+        for (const pdfrenderers::Renderer& renderer : pdfrenderers::All()) {
+            for (const int dpi : {150, 300, 600}) {
+                SCOPED_TRACE(std::string(renderer.name) + " at " + std::to_string(dpi) + " dpi");
+                const QString stem =
+                    folders.Path(QStringLiteral("%1-%2-%3").arg(mode).arg(renderer.name).arg(dpi));
+                const QImage page = pdfrenderers::Render(renderer, pdf, dpi, stem);
+                ASSERT_FALSE(page.isNull());
+                if (shots)
+                    page.save(QString::fromLocal8Bit(shots) + QStringLiteral("/solid_") +
+                              QFileInfo(stem).fileName() + QStringLiteral(".png"));
+                QPoint first;
+                EXPECT_EQ(pdfrenderers::SeamPixels(page, page.rect(), &first), 0)
+                    << "first at " << first.x() << "," << first.y();
+                EXPECT_EQ(Read(page), expected);
+                EXPECT_EQ(barcodereader::CustomerBarKinds(page.copy(customerBox(dpi))),
+                          barcode::CustomerBarKinds("1000013"));
+            }
+        }
     }
 }
 
