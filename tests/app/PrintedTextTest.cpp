@@ -1,6 +1,6 @@
 // Text prints as the canvas shows it: a card opened in the window and drawn on the canvas, and
 // the same card printed by the print switch through bitmaps and directly, give every text part
-// the same size and place.
+// and every frame's text the same size, width and place.
 #include "AppTestSupport.h"
 #include "CMainFrame.h"
 #include "CSheetRenderer.h"
@@ -8,6 +8,7 @@
 #include "SheetTestSupport.h"
 
 #include "ImageInk.h"
+#include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -200,4 +201,42 @@ TEST(PrintedText, TextPartsPrintAtTheirCanvasSizeInEverySizeUnit)
             ExpectSameBox(canvas, printed, 3, what);
             EXPECT_NEAR(DarkPixels(printed), DarkPixels(canvas), DarkPixels(canvas) / 5) << what;
         });
+}
+
+// Frames fitting "TEL:03-3333-4444" to boxes of several sizes in each size mode, in a fixed
+// and a proportional face: the text is as wide, and starts and ends at the same place, on the
+// canvas, through bitmaps and directly.
+TEST(PrintedText, FrameTextKeepsItsCanvasWidthInPrint)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty());
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    const double W = 1200, H = 800;
+    std::vector<Placed> placed;
+    const QString card = folders.Path(QStringLiteral("frames.3zk"));
+    SaveCard(card, W, H, [&](CTxPage* page) {
+        int i = 0;
+        for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"})
+            for (int mode : {0, 1, 2})
+                for (const DPoint size : {DPoint{275, 30}, DPoint{180, 36}, DPoint{225, 42}}) {
+                    const double x = -W / 2 + 90 + (i % 3) * 350, y = -H / 2 + 80 + (i / 3) * 110;
+                    auto* frame = new CTxFrameParts(DRect{x, y, x + size.x, y + size.y});
+                    frame->m_strOwnText = "TEL:03-3333-4444";
+                    frame->m_style.sizeMode = FrameTextStyle::SizeMode(mode);
+                    frame->m_style.fontSize = 100;
+                    const std::string f = cp932::FromUtf8(face);
+                    std::memcpy(frame->m_style.face1, f.data(), f.size());
+                    std::memcpy(frame->m_style.face2, f.data(), f.size());
+                    page->AddParts(frame);
+                    placed.push_back({DRect{x - 10, y - 10, x + 340, y + size.y + 20},
+                                      std::string(face) + ", size mode " + std::to_string(mode) +
+                                          ", box " + std::to_string(int(size.x)) + " x " +
+                                          std::to_string(int(size.y))});
+                    ++i;
+                }
+    });
+    CheckPrintedCells(DrawAndPrint(card, folders, W, H), placed, W, H,
+                      [](const QImage& canvas, const QImage& printed, const std::string& what) {
+                          ExpectSameBox(canvas, printed, 2, what);
+                      });
 }
