@@ -18,7 +18,6 @@
 #include "res/StringTable.h"
 #include "sheets/CViewDesign.h"
 #include "sheets/Palette.h"
-#include "text/CArtShared.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,11 +305,8 @@ CMainFrame::CMainFrame(CQuorvi3Doc* doc, QWidget* parent) : QMainWindow(parent),
     CreateActions();
     CreateMenus();
     // Screen fonts and palette.
-    if (CQuorvi3App* app = QuorviApp()) {
-        if (app->m_screenFonts.GetCount() == 0)
-            app->m_screenFonts.Enumerate();
-        CArtShared::SetFontList(&app->m_screenFonts);
-    }
+    if (CQuorvi3App* app = QuorviApp())
+        app->FillScreenFonts();
     ResetPalette();
     LoadPalette();
     // Bars.

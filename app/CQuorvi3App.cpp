@@ -573,6 +573,13 @@ int CQuorvi3App::GetPrintResolution() const
     return CProfile::GetProfileInt(kConfig, QStringLiteral("PrintResolution"), 0) == 1 ? 2400 : 400;
 }
 
+void CQuorvi3App::FillScreenFonts()
+{
+    if (m_screenFonts.GetCount() == 0)
+        m_screenFonts.Enumerate();
+    CArtShared::SetFontList(&m_screenFonts);
+}
+
 int CQuorvi3App::DoPrinterSetup()
 {
     QPrinter* printer = GetPrinter();

@@ -133,6 +133,10 @@ public:
     void SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY, int horzRes,
                         int vertRes);
     int GetPrintResolution() const;
+    // Fills the screen font list once, from the installed families; the documents opened after
+    // it map the faces they name that this machine lacks to it. The main window fills it when it
+    // is made, printing from the command line (no window) before it opens its document.
+    void FillScreenFonts();
     int DoPrinterSetup();
     int IsRollPaper(const CPaperInfo& paper) const;
     int IsPhotoPaper(const CPaperInfo& paper) const;

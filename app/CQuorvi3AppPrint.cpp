@@ -39,7 +39,9 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
     if (!source.isFile() || !source.isReadable())
         return Report(QStringLiteral("印刷する文書を開けません: %1").arg(path), kExitPrintDocument);
 
-    // The document is read without a window; its card records are the user's store.
+    // The document is read without a window, its faces mapped to the installed ones as the
+    // window maps them; its card records are the user's store.
+    FillScreenFonts();
     if (!m_doc)
         m_doc = std::make_unique<CQuorvi3Doc>();
     m_pDoc = m_doc.get();

@@ -4,11 +4,11 @@
 
 #include "CDCInternal.h"
 
+#include "CPrintedPictures.h"
 #include "Cp932.h"
 #include "FaceNames.h"
 #include "SyntheticBold.h"
 #include "VerticalText.h"
-#include "CPrintedPictures.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -23,14 +23,43 @@ using namespace cdcdetail;
 
 namespace cdcdetail {
 
+// The size every font is measured at (pixels of the em).
+constexpr int kMeasurePixels = 1024;
+
+// The advances of one face's characters at the measuring size, shared by every size of the face
+// measured on this thread: along the line, or down the column for a vertical face.
+struct ReferenceAdvances {
+    QFont font; // at kMeasurePixels
+    bool vertical = false;
+    std::unordered_map<char16_t, double> advances;
+
+    double Advance(QChar ch)
+    {
+        const auto [at, added] = advances.try_emplace(ch.unicode(), 0.0);
+        if (added)
+            at->second = vertical ? verticaltext::AdvanceFor(font, ch)
+                                  : QFontMetricsF(font).horizontalAdvance(ch);
+        return at->second;
+    }
+};
+
 // What text is measured with, worked out once per prepared font and thread: Qt answers each
 // metrics question under its font database's lock, which print workers measuring every
 // character of every label would otherwise take turns at.
+//
+// Text is measured in logical units, from the font at a fixed size scaled to its height in
+// logical units, never from the font rounded to the device's pixels: a text then measures the
+// same on the screen at any zoom, in the bands of bitmap printing and on the printer, and what
+// is laid out with these measures (a frame's text fitted to its box, the digits of a number)
+// comes out the same on each of them.
 struct FontMeasures {
-    QFont measured; // the font whose advances lay text out (the regular face for synthetic bold)
-    std::unordered_map<char16_t, double> advances;
-    bool hasMetrics = false; // the integer metrics below, of the prepared font itself
-    int ascent = 0, descent = 0, leading = 0, averageCharWidth = 0, maxWidth = 0;
+    std::shared_ptr<ReferenceAdvances> advances; // at kMeasurePixels, in pixels of that size
+    double toLogical = 0;                        // logical units a pixel of the measuring size
+    double stretch = 1;  // the width asked for against the natural one (LOGFONT width)
+    double widening = 0; // what synthetic bold adds to each horizontal advance (logical)
+    double em = 0;       // the height of the em in logical units
+    // Logical metrics: ascent and descent place the base line, the others go to the metrics.
+    double ascent = 0, descent = 0, leading = 0, averageCharWidth = 0, maxWidth = 0;
     bool fixedPitch = false;
     // The glyphs Qt lays each character out with (fallback faces included), baseline at 0.
     std::unordered_map<char16_t, QList<QGlyphRun>> glyphs;
@@ -133,6 +162,33 @@ void KeepPrepared(PreparedFont font)
     kept.insert(kept.begin(), std::move(font));
 }
 
+// The advances of a face at the measuring size, kept on this thread for every size of it.
+std::shared_ptr<ReferenceAdvances> FaceAdvances(const QFont& font, bool vertical)
+{
+    struct Kept {
+        QString key;
+        bool vertical;
+        std::shared_ptr<ReferenceAdvances> advances;
+    };
+    thread_local std::vector<Kept> kept; // the most recent first
+    const QString key = font.key();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].vertical == vertical && kept[i].key == key) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return kept.front().advances;
+        }
+    }
+    constexpr std::size_t kKept = 32;
+    if (kept.size() >= kKept)
+        kept.pop_back();
+    auto advances = std::make_shared<ReferenceAdvances>();
+    advances->font = font;
+    advances->vertical = vertical;
+    kept.insert(kept.begin(), Kept{key, vertical, advances});
+    return advances;
+}
+
 const DcData::FontCache& PrepareFont(DcData* d)
 {
     auto& c = d->fontCache;
@@ -140,6 +196,7 @@ const DcData::FontCache& PrepareFont(DcData* d)
     const double sx = ScaleX(d->s), sy = ScaleY(d->s);
     if (c.data && c.data == data && c.sx == sx && c.sy == sy)
         return c;
+    const double ky = sy > 0 ? sy : 1.0, kx = sx > 0 ? sx : 1.0;
     LOGFONT lf = data ? data->log : LOGFONT();
     if (const PreparedFont* f = FindPrepared(lf, sx, sy, d->dpiY, d->Mono())) {
         c.ref = d->s.font;
@@ -168,40 +225,71 @@ const DcData::FontCache& PrepareFont(DcData* d)
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
+    const bool vertical = IsVerticalFace(face);
+    QFont reference = font;
+    reference.setPixelSize(kMeasurePixels);
+    const QFontMetricsF rm(reference);
+    // The em in logical units: a negative height is the em, a positive one the cell, none the
+    // system's 16 pixels (of a 96 dpi device).
     double em;
     if (lf.lfHeight < 0) {
-        em = -double(lf.lfHeight) * sy;
+        em = -double(lf.lfHeight);
     } else {
-        const double cell = lf.lfHeight > 0 ? lf.lfHeight * sy : 16.0 * d->dpiY / 96.0;
-        QFont reference = font;
-        reference.setPixelSize(1000);
-        const QFontMetricsF m(reference);
-        em = m.ascent() + m.descent() > 0 ? cell * 1000.0 / (m.ascent() + m.descent()) : cell;
+        const double cell = lf.lfHeight > 0 ? double(lf.lfHeight) : 16.0 * d->dpiY / 96.0 / ky;
+        const double height = rm.ascent() + rm.descent();
+        em = height > 0 ? cell * kMeasurePixels / height : cell;
     }
-    const int pixels = int(std::clamp(RoundHalfAway(em), 1.0, 16384.0));
+    // A font larger than the device can show is measured as large as it is drawn.
+    em = std::min(em, 16384.0 / ky);
+    const int pixels = int(std::clamp(RoundHalfAway(em * ky), 1.0, 16384.0));
     font.setPixelSize(pixels);
+    const double toLogical = em / kMeasurePixels;
+    // A width asked for: the natural average width stretched to it, in whole percents.
+    int stretch = 100;
     if (lf.lfWidth != 0) {
-        const double natural = QFontMetricsF(font).averageCharWidth();
-        const double wanted = std::abs(double(lf.lfWidth)) * sx;
+        const double natural = rm.averageCharWidth() * toLogical;
         if (natural > 0)
-            font.setStretch(int(std::clamp(RoundHalfAway(100.0 * wanted / natural), 1.0, 4000.0)));
+            stretch = int(std::clamp(RoundHalfAway(100.0 * std::abs(double(lf.lfWidth)) / natural),
+                                     1.0, 4000.0));
     }
-    const QFontMetricsF m(font);
+    // On the device the glyphs take the mapping's x scale as their positions do.
+    const int deviceStretch = int(std::clamp(RoundHalfAway(stretch * kx / ky), 1.0, 4000.0));
+    if (lf.lfWidth != 0 || deviceStretch != 100)
+        font.setStretch(deviceStretch);
     c.ref = d->s.font;
     c.data = data;
     c.sx = sx;
     c.sy = sy;
     c.font = font;
-    c.ascent = m.ascent();
-    c.descent = m.descent();
-    c.leading = m.leading();
     c.em = pixels;
-    c.vertical = IsVerticalFace(face);
+    c.vertical = vertical;
     c.syntheticBold = syntheticbold::Wanted(font);
-    c.measures = std::make_shared<FontMeasures>();
-    c.measures->measured = font;
-    if (c.syntheticBold && !c.vertical) // advances of the regular face, widened when drawn
-        c.measures->measured.setWeight(QFont::Normal);
+    auto& m = *(c.measures = std::make_shared<FontMeasures>());
+    m.toLogical = toLogical;
+    m.stretch = stretch / 100.0;
+    m.em = em;
+    if (vertical) { // advances down the column, of the stretched and perhaps emboldened face
+        QFont measured = reference;
+        if (stretch != 100)
+            measured.setStretch(stretch);
+        m.advances = FaceAdvances(measured, true);
+    } else { // the regular face's advances for synthetic bold, widened as drawn
+        QFont measured = reference;
+        if (c.syntheticBold) {
+            measured.setWeight(QFont::Normal);
+            m.widening = syntheticbold::Widening(reference) * toLogical;
+        }
+        m.advances = FaceAdvances(measured, false);
+    }
+    m.ascent = rm.ascent() * toLogical;
+    m.descent = rm.descent() * toLogical;
+    m.leading = rm.leading() * toLogical;
+    m.averageCharWidth = rm.averageCharWidth() * toLogical * m.stretch;
+    m.maxWidth = rm.maxWidth() * toLogical * m.stretch;
+    m.fixedPitch = QFontInfo(reference).fixedPitch();
+    c.ascent = m.ascent * sy;
+    c.descent = m.descent * sy;
+    c.leading = m.leading * sy;
     PreparedFont kept;
     kept.log = lf;
     kept.sx = sx;
@@ -220,30 +308,11 @@ const DcData::FontCache& PrepareFont(DcData* d)
     return c;
 }
 
-// The advance of a character as measured with the prepared font's measuring face.
-double Advance(FontMeasures& m, QChar ch)
+// The advance of a character in logical units, along the line or down the column.
+double LogicalAdvance(const FontMeasures& m, QChar ch)
 {
-    const auto [at, added] = m.advances.try_emplace(ch.unicode(), 0.0);
-    if (added)
-        at->second = QFontMetricsF(m.measured).horizontalAdvance(ch);
-    return at->second;
-}
-
-// The prepared font's integer metrics (as QFontMetrics answers them).
-const FontMeasures& IntegerMetrics(const DcData::FontCache& fc)
-{
-    FontMeasures& m = *fc.measures;
-    if (!m.hasMetrics) {
-        const QFontMetrics q(fc.font);
-        m.ascent = q.ascent();
-        m.descent = q.descent();
-        m.leading = q.leading();
-        m.averageCharWidth = q.averageCharWidth();
-        m.maxWidth = q.maxWidth();
-        m.fixedPitch = QFontInfo(fc.font).fixedPitch();
-        m.hasMetrics = true;
-    }
-    return m;
+    const double a = m.advances->Advance(ch) * m.toLogical;
+    return m.advances->vertical ? a : a * m.stretch;
 }
 
 // The glyph runs of a character in the prepared font, laid out once per font and thread. A
@@ -299,28 +368,24 @@ struct TextRun {
     QString text;
     std::vector<double> advances; // device pixels per character
     double width = 0;
+    double logicalWidth = 0; // what the text measures (logical units)
 };
 
 TextRun MeasureRun(DcData* d, const QString& text, const std::vector<int>* dx)
 {
     const auto& fc = PrepareFont(d);
+    const FontMeasures& m = *fc.measures;
     TextRun run;
     run.text = text;
     const double sx = ScaleX(d->s);
-    double extra = d->s.charExtra * sx;
-    if (fc.syntheticBold && !fc.vertical) // the regular face's advances, widened as drawn
-        extra += syntheticbold::Widening(fc.font);
+    const double extra = d->s.charExtra + m.widening;
     run.advances.resize(std::size_t(text.size()));
     for (int i = 0; i < text.size(); ++i) {
-        double a;
-        if (dx && std::size_t(i) < dx->size())
-            a = (*dx)[std::size_t(i)] * sx;
-        else if (fc.vertical) // advance along the column
-            a = verticaltext::AdvanceFor(fc.font, text[i]) + extra;
-        else
-            a = Advance(*fc.measures, text[i]) + extra;
-        run.advances[std::size_t(i)] = a;
-        run.width += a;
+        const double a = dx && std::size_t(i) < dx->size() ? double((*dx)[std::size_t(i)])
+                                                           : LogicalAdvance(m, text[i]) + extra;
+        run.advances[std::size_t(i)] = a * sx;
+        run.width += a * sx;
+        run.logicalWidth += a;
     }
     return run;
 }
@@ -562,11 +627,9 @@ SIZE CDC::GetTextExtentW(const QString& text) const
     if (!m_hDC)
         return SIZE{};
     const TextRun run = MeasureRun(m_hDC, text, nullptr);
-    const auto& fc = PrepareFont(m_hDC);
-    const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
-    const FontMeasures& m = IntegerMetrics(fc);
-    return SIZE{ClampToInt(RoundHalfAway(run.width / sx)),
-                ClampToInt(RoundHalfAway((m.ascent + m.descent) / sy))};
+    const FontMeasures& m = *PrepareFont(m_hDC).measures;
+    return SIZE{ClampToInt(RoundHalfAway(run.logicalWidth)),
+                ClampToInt(RoundHalfAway(m.ascent) + RoundHalfAway(m.descent))};
 }
 
 SIZE CDC::GetTextExtent(const char* text, int count) const
@@ -583,22 +646,18 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const
 {
     if (!m_hDC || !metrics)
         return FALSE;
-    const auto& fc = PrepareFont(m_hDC);
-    const FontMeasures& m = IntegerMetrics(fc);
-    const double sx = ScaleX(m_hDC->s), sy = ScaleY(m_hDC->s);
-    auto ly = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sy))); };
-    auto lx = [&](double v) { return LONG(ClampToInt(RoundHalfAway(v / sx))); };
+    const FontMeasures& m = *PrepareFont(m_hDC).measures;
+    auto round = [](double v) { return LONG(ClampToInt(RoundHalfAway(v))); };
     const auto* data = static_cast<const FontData*>(m_hDC->s.font.get());
     const LOGFONT lf = data ? data->log : LOGFONT();
     TEXTMETRIC tm;
-    const int height = m.ascent + m.descent;
-    tm.tmAscent = ly(m.ascent);
-    tm.tmDescent = ly(m.descent);
-    tm.tmHeight = ly(height);
-    tm.tmInternalLeading = ly(std::max(0.0, height - fc.em));
-    tm.tmExternalLeading = ly(std::max(0, m.leading));
-    tm.tmAveCharWidth = lx(m.averageCharWidth);
-    tm.tmMaxCharWidth = lx(m.maxWidth);
+    tm.tmAscent = round(m.ascent);
+    tm.tmDescent = round(m.descent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = round(std::max(0.0, m.ascent + m.descent - m.em));
+    tm.tmExternalLeading = round(std::max(0.0, m.leading));
+    tm.tmAveCharWidth = round(m.averageCharWidth);
+    tm.tmMaxCharWidth = round(m.maxWidth);
     tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = m_hDC->dpiX;
