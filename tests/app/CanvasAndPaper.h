@@ -25,6 +25,7 @@ inline QImage Canvas(const QString& path, int dpi)
 {
     ScriptedApp app;
     app.CreateQrControl();
+    app.FillScreenFonts(); // as the window does: faces this machine lacks map to installed ones
     CQuorvi3Doc doc;
     EXPECT_TRUE(doc.OnOpenDocument(path));
     CQuorvi3View view(&doc);

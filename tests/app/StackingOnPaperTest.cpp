@@ -41,7 +41,7 @@ namespace {
 
 constexpr double kCellW = 1000, kCellH = 400; // every label 100 x 40 mm
 constexpr int kColumns = 2;
-constexpr int kDpi = 150;
+constexpr int kDpi = 300;
 constexpr double kPx = kDpi / 254.0;
 
 constexpr COLORREF kBehind = RGB(255, 220, 0); // the box behind the part
@@ -402,13 +402,14 @@ void ExpectStackAsCanvas(const std::vector<Row>& rows, const QString& stem)
                 // The same things show, in nearly the same amounts: ink where the canvas has
                 // none stays away, and the canvas's ink is there, a code or text set somewhat
                 // larger or smaller (the canvas draws a QR code's cells in whole screen dots), the
-                // boxes' colours taking the rest.
+                // boxes' colours taking the rest (as much more or less of them as there is
+                // less or more ink, and the grey of smoothed edges).
                 const std::string both = "canvas: " + Show(c) + "; paper: " + Show(p);
                 EXPECT_NEAR(p.ink, c.ink, 0.05 + c.ink * 0.75) << both;
                 if (c.ink > 0.03)
                     EXPECT_GT(p.ink, c.ink / 3) << both;
-                EXPECT_NEAR(p.front, c.front, 0.08 + c.ink * 0.5) << both;
-                EXPECT_NEAR(p.behind, c.behind, 0.08 + c.ink * 0.5) << both;
+                EXPECT_NEAR(p.front, c.front, 0.08 + c.ink * 0.75) << both;
+                EXPECT_NEAR(p.behind, c.behind, 0.08 + c.ink * 0.75) << both;
             }
             if (row.sameInk) {
                 const QRect c = InkBox(Label(canvas, n)), p = InkBox(Label(*sheet, n));
