@@ -37,22 +37,26 @@ inline QImage Canvas(const QString& path, int dpi)
     return screen.image;
 }
 
-// The card printed through the command line (/pt) into a PDF, through bands or directly; its
-// first page rasterised at dpi.
-inline QImage Printed(ScopedTestFolders& folders, const QString& card, bool direct, int dpi)
+// The card printed through the command line (/pt) into pdf, through bands or directly.
+inline void PrintCard(const QString& card, const QString& pdf, bool direct)
 {
     CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
+    ScriptedApp app;
+    testing::internal::CaptureStderr();
+    app.InitInstance({QStringLiteral("/pt"), card, pdf});
+    const std::string err = testing::internal::GetCapturedStderr();
+    const int exitCode = app.GetExitCode();
+    app.ExitInstance();
+    EXPECT_EQ(exitCode, 0) << err;
+}
+
+// The card printed through the command line into a PDF, through bands or directly; its first
+// page rasterised at dpi.
+inline QImage Printed(ScopedTestFolders& folders, const QString& card, bool direct, int dpi)
+{
     const QString pdf =
         folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
-    {
-        ScriptedApp app;
-        testing::internal::CaptureStderr();
-        app.InitInstance({QStringLiteral("/pt"), card, pdf});
-        const std::string err = testing::internal::GetCapturedStderr();
-        const int exitCode = app.GetExitCode();
-        app.ExitInstance();
-        EXPECT_EQ(exitCode, 0) << err;
-    }
+    PrintCard(card, pdf, direct);
     return pdfprint::Rasterise(pdf, dpi, pdf + QStringLiteral("-page"));
 }
 

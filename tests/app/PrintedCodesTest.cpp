@@ -11,6 +11,7 @@
 
 #include "BarcodeReader.h"
 #include "CQuorvi3Doc.h"
+#include "CanvasAndPaper.h"
 #include "PdfRenderers.h"
 #include "carddata/BarcodeRenderer.h"
 #include "carddata/CQRmakerPro.h"
@@ -115,18 +116,7 @@ CTxFrameParts* PhoneBookFrame(const DRect& box)
     return frame;
 }
 
-// The card printed through the command line into pdf, through bands or directly.
-void PrintCard(const QString& card, const QString& pdf, bool direct)
-{
-    CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
-    ScriptedApp app;
-    testing::internal::CaptureStderr();
-    app.InitInstance({QStringLiteral("/pt"), card, pdf});
-    const std::string err = testing::internal::GetCapturedStderr();
-    const int exitCode = app.GetExitCode();
-    app.ExitInstance();
-    EXPECT_EQ(exitCode, 0) << err;
-}
+using canvasandpaper::PrintCard;
 
 // The codes zbar reads in the image, sorted.
 std::vector<std::pair<std::string, std::string>> Read(const QImage& image)
