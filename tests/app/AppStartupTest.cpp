@@ -14,7 +14,10 @@
 #include "res/CommandIds.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +206,37 @@ TEST_F(AppStartup, AFileThatFailsToOpenFromTheChooserBringsTheChooserBack)
         app.openPaths = {good};
         EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN));
         EXPECT_EQ(app.GetDocument()->GetPathName(), QFileInfo(good).absoluteFilePath());
+    }
+}
+
+// A saved window placement of numbers beyond any screen (a damaged or hand-edited settings
+// file): the program starts all the same, and its window lies on the screen.
+TEST_F(AppStartup, AnExtremeSavedPlacementStillShowsTheWindowOnTheScreen)
+{
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakeCardFile(card);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* placement :
+         {"0,1,-2147483648,-2147483648,2147483647,2147483647,-2147483648,-2147483648,2147483647,"
+          "2147483647",
+          "0,1,-1,-1,-1,-1,2147483647,2147483647,-2147483648,-2147483648",
+          "0,1,-1,-1,-1,-1,2147483647,-2147483648,2147483647,2147483647",
+          "0,3,-1,-1,-1,-1,-2147483648,0,2147483647,600",
+          "0,1,-1,-1,-1,-1,-99999999999,10,99999999999,500"}) {
+        SCOPED_TRACE(placement);
+        CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"),
+                                     placement);
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frame->isVisible());
+        const QRect outer = frame->frameGeometry();
+        EXPECT_TRUE(avail.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        EXPECT_GE(frame->width(), frame->minimumWidth());
+        app.ExitInstance();
     }
 }
 
