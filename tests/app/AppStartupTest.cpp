@@ -1,5 +1,5 @@
 // The application's start-up order, the command line, opening documents from the chooser and
-// the files of older formats that lose their path.
+// the files of older formats that lose their path, and saving them from the window.
 #include "AppTestSupport.h"
 
 #include "CMainFrame.h"
@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
+#include "tests/FullFileSystem.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -323,4 +324,36 @@ TEST_F(AppStartup, AFileThatFailsToOpenLeavesTheOpenDocumentAndItsFile)
     CQuorvi3Doc back;
     ASSERT_TRUE(back.OnOpenDocument(good));
     EXPECT_EQ(back.GetCurrentPages()[0]->GetPartsCount(), parts);
+}
+
+// Saved from the window onto a disk that is full: the message names the full disk, and the
+// card's file stays as it was.
+TEST_F(AppStartup, SavingOntoAFullDiskSaysSoAndKeepsTheFile)
+{
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    const QString path = disk.Path(QStringLiteral("card.3zk"));
+    MakeCardFile(path);
+    const QByteArray old = ReadFile(path);
+    ASSERT_FALSE(old.isEmpty());
+
+    RegisterStorableClasses();
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({path}), 1);
+    CQuorvi3Doc* doc = app.GetDocument();
+    ASSERT_EQ(doc->InsertParts(new CTxFigParts), 1);
+    ASSERT_TRUE(disk.Fill());
+
+    CMessageBoxScript::Clear();
+    app.GetMainFrame()->UpdateCommandUI();
+    app.GetMainFrame()->FindAction(ID_FILE_SAVE)->trigger();
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("ドキュメントを保存できませんでした。\n") + path +
+                  QStringLiteral("\nディスクの空きが足りません。"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadFile(path), old);
+    app.ExitInstance();
 }
