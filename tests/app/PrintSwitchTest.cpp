@@ -392,6 +392,62 @@ TEST(PrintSwitch, CardWithNobodyToPrintIsRefused)
     }
 }
 
+// A card-record file that cannot be read is named as the cause where nobody can be printed, by
+// the command line and by the window's print button, rather than "nobody to print"; the file
+// stays as it was.
+TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    MakeCardOfPersons(card);
+    SavePersons({"山田", "佐藤"}, {0});
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    QByteArray damaged = ReadFile(store);
+    ASSERT_GT(damaged.size(), 40);
+    damaged.chop(7);
+    WriteFile(store, damaged);
+    const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());
+    const auto says = [](const std::string& text, UINT id) {
+        return text.find(ResString(id).toStdString()) != std::string::npos;
+    };
+
+    QDir().mkpath(folders.Path(QStringLiteral("out")));
+    const QString pdf = folders.Path(QStringLiteral("out/persons.pdf"));
+    WriteFile(pdf, "kept");
+    const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintNobody) << run.err;
+    EXPECT_NE(run.err.find(named.toStdString()), std::string::npos) << run.err;
+    EXPECT_FALSE(says(run.err, 42252) || says(run.err, 42253)) << run.err;
+    EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+    EXPECT_EQ(ReadFile(store), damaged);
+
+    // The window: the start names it, and so does the print button.
+    {
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        ASSERT_FALSE(CMessageBoxScript::History().empty());
+        EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(named))
+            << CMessageBoxScript::History()[0].text.toStdString();
+        CMainFrame* frame = app.GetMainFrame();
+        frame->resize(1024, 700);
+        QCoreApplication::processEvents();
+        CMessageBoxScript::Clear();
+        frame->OnCommand(ID_PANEL_PRINT);
+        auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+        ASSERT_NE(panel, nullptr);
+        UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        const QString shown = CMessageBoxScript::History()[0].text;
+        EXPECT_TRUE(shown.contains(named)) << shown.toStdString();
+        EXPECT_FALSE(says(shown.toStdString(), 42252) || says(shown.toStdString(), 42253));
+        frame->close();
+        app.ExitInstance();
+    }
+    EXPECT_EQ(ReadFile(store), damaged);
+}
+
 // The persons ticked in the chooser when the card was opened are ticked again when it is opened
 // after a new start: OK keeps them, and the window and the command line print those persons.
 TEST(PrintSwitch, PersonsChosenOnOpeningSurviveARestart)
