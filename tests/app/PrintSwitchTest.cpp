@@ -23,6 +23,7 @@
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "tests/FullFileSystem.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,6 +282,41 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         EXPECT_TRUE(FilesIn(locked).isEmpty());
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A temporary folder that is full, printing with bitmaps and directly: the print names the
+// folder and its problem on the error stream and ends with an error; the target stays as it was.
+TEST(PrintSwitch, AFullTemporaryFolderIsNamed)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "on one core a job writes nothing into the temporary folder";
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    const QString temp = disk.Path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ASSERT_TRUE(disk.Fill());
+    ProgramTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString pdf = folders.Path(QStringLiteral("cards.pdf"));
+    for (const int direct : {0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "bitmaps");
+        CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), direct);
+        WriteFile(pdf, "kept");
+        QProcessEnvironment env = folders.Environment();
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVI3_PROGRAM), {QStringLiteral("/pt"), card, pdf});
+        const ProgramRun run = WaitForProgram(program);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintFailed) << run.err;
+        EXPECT_NE(run.err.find(QDir::toNativeSeparators(temp).toStdString()), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ディスクの空きが足りません"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+    }
 }
 
 // The persons a user chose in the person panel survive saving, quitting and opening the card
