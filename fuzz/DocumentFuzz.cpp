@@ -2,7 +2,7 @@
 // document or in one of the archive's errors, never in a crash, a hang or an absurd
 // allocation; afterwards the document must be whole (even page lists, no dangling page), able
 // to answer its label queries, to draw its label and its sheet on the screen and on a printer
-// page (a memory DC), and to write itself again.
+// page (a memory DC), QR codes included, and to write itself again.
 //
 // With the environment variable QUORVI_DOC_SEEDS set to a folder, the first run writes seed
 // documents there (one per paper kind, one holding a part of every kind) and exits; the
@@ -13,6 +13,7 @@
 #include "app/CQuorvi3Doc.h"
 
 #include "app/CSheetRenderer.h"
+#include "carddata/CQRmakerPro.h"
 #include "carddata/CTxBarcodeParts.h"
 #include "carddata/CTxCustomerBarParts.h"
 #include "carddata/CTxFrameParts.h"
@@ -98,6 +99,10 @@ void FillEveryKind(CQuorvi3Doc& doc)
     auto* barcode = new CTxBarcodeParts;
     barcode->m_strData = "4901234567894";
     rect(barcode, DRect{-400, -80, -100, 40});
+    auto* qr = new CTxBarcodeParts;
+    qr->m_nSymbology = CTxBarcodeParts::kQr;
+    qr->m_strData = "QUORVI";
+    rect(qr, DRect{320, -250, 420, -150});
     rect(new CTxCustomerBarParts, DRect{-80, -80, 300, -20});
     rect(new CTxNumberingParts, DRect{-80, 0, 100, 60});
     rect(new CTxTextParts, DRect{120, 0, 400, 80});
@@ -202,6 +207,10 @@ void DrawEverything(CQuorvi3Doc& doc)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartApplication(argc, argv);
+    // The application's QR code control, as every way of drawing has it: the codes of a
+    // document are drawn, on the printer page as well.
+    static CQRmakerPro qrControl;
+    CQRmakerPro::SetAppControl(&qrControl);
     RegisterStorableClasses();
     WriteSeedsIfAsked("QUORVI_DOC_SEEDS", WriteSeeds);
     return 0;
