@@ -33,6 +33,7 @@
 #include "model/CTxRectParts.h"
 #include "model/CTxWmfParts.h"
 #include "platform/CDC.h"
+#include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "text/CTxArtTextParts.h"
 #include "text/CTxStampParts.h"
@@ -48,7 +49,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,9 +109,48 @@ void FillEveryKind(CQuorvi3Doc& doc)
     rect(qr, DRect{320, -250, 420, -150});
     rect(new CTxCustomerBarParts, DRect{-80, -80, 300, -20});
     rect(new CTxNumberingParts, DRect{-80, 0, 100, 60});
-    rect(new CTxTextParts, DRect{120, 0, 400, 80});
-    rect(new CTxArtTextParts, DRect{-400, 60, -150, 160});
-    rect(new CTxStampParts, DRect{-120, 80, 0, 200});
+    // The texts laid out as the canvas lays them out, so that their stored layout is drawn.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    CDC measure;
+    measure.AttachImage(&scratch);
+    auto* text = new CTxTextParts;
+    TextStyleRecord style;
+    const std::string face = cp932::FromUtf8("ＭＳ ゴシック");
+    std::memcpy(style.face, face.data(), face.size());
+    style.size = 120;
+    style.widthPercent = style.heightPercent = 100;
+    style.fillKind = 1;
+    style.styleBits = TextStyleRecord::kUnderline;
+    const std::string words = cp932::FromUtf8("名刺Ab\n山田");
+    text->Header().direction = 1;
+    text->SetText(words, std::vector<BYTE>(words.size(), 0), {style});
+    text->SetBox(DRect{120, 0, 400, 80});
+    text->Expand();
+    text->ComputeAdvances(&measure);
+    text->Relayout(0);
+    text->Compact();
+    page->AddParts(text);
+    for (BYTE engine : {0, 1}) {
+        const double top = 60.0 + 60 * engine;
+        auto* art = new CTxArtTextParts;
+        ArtTextSettings settings = DefaultArtTextSettings();
+        settings.SetText(cp932::FromUtf8("名刺Art"));
+        settings.engineMode = engine;
+        settings.shapeIndex = engine == 1 ? 8 : 1;
+        settings.extrude = engine == 0;
+        art->SetRect(DRect{-400, top, -399, top + 1});
+        art->SetSettings(measure, settings, 254.0);
+        art->FitRectToText(0);
+        page->AddParts(art);
+    }
+    auto* seal = new CTxStampParts;
+    seal->Record().SetText(cp932::FromUtf8("山田"));
+    seal->Record().SetFace(cp932::FromUtf8("ＭＳ 明朝"));
+    seal->Record().size = 140;
+    seal->SetRect(DRect{-120, 80, 0, 200});
+    seal->SetTextBoxSize(DPoint{120, 120});
+    seal->Relayout(&measure, nullptr, 1);
+    page->AddParts(seal);
     auto* picture = new CTxImageParts;
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
