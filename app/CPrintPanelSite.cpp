@@ -263,3 +263,8 @@ void CPrintPanelSite::ShowMessage(UINT id)
 {
     AfxMessageBox(id, MB_OK);
 }
+
+void CPrintPanelSite::ShowMessageText(const QString& text)
+{
+    AfxMessageBox(text, MB_OK);
+}

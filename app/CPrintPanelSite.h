@@ -40,6 +40,7 @@ public:
     int SendPrintCommand() override;
     void RepaintCanvas() override;
     void ShowMessage(UINT id) override;
+    void ShowMessageText(const QString& text) override;
 
 private:
     CQuorvi3View* View() const;

@@ -258,7 +258,8 @@ public:
     // cancelled, or a print switch printed every page); for a print switch that failed,
     // kExitPrintDocument (the document cannot be read), kExitPrintTarget (the printer cannot be
     // reached or the PDF file cannot be written), kExitPrintFailed (the job broke off) or
-    // kExitPrintNobody (the card merges card records and nobody is marked for printing).
+    // kExitPrintNobody (the card merges card records and nobody is marked for printing, or the
+    // card-record file could not be read).
     static constexpr int kExitPrintDocument = 2;
     static constexpr int kExitPrintTarget = 3;
     static constexpr int kExitPrintFailed = 4;

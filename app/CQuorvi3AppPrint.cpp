@@ -58,6 +58,9 @@ int CQuorvi3App::PrintFromCommandLine(const QString& path, const QString& printe
     // A card that merges card records needs someone to print, as the print button does; the
     // target file is not touched then.
     switch (m_doc->CheckPersonsToPrint()) {
+    case -2:
+        return Report(CPersonDataList::UnreadableFileText(m_persons.GetUnreadableFile()),
+                      kExitPrintNobody);
     case -1: return Report(ResString(42253), kExitPrintNobody);
     case 1: return Report(ResString(42252), kExitPrintNobody);
     default: break;

@@ -203,7 +203,8 @@ public:
 
     // ---- Printing helpers -------------------------------------------------------------------------------
     int NeedsBitmapPrinting(CDC* dc, CTxPage* page) const;
-    // 0 nothing to check or some record marked, -1 no records, 1 none marked.
+    // 0 nothing to check or some record marked, -1 no records, 1 none marked, -2 none marked
+    // because the card-record file could not be read (GetUnreadableFile of the store names it).
     int CheckPersonsToPrint() const;
     int IsEpsonRollPrint() const;
     int IsBjPhotoPrint() const;

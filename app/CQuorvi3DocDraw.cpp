@@ -11,6 +11,7 @@
 
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
+#include "graphics/StoredNumbers.h"
 #include "model/CPersonDataList.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxBlockEffectFrame.h"
@@ -717,7 +718,7 @@ void CQuorvi3Doc::DrawPage(CDC* dc, CTxPage* page, int mode, CTxEditSite* site,
             part->GetOutlineBounds(corners, 1.0);
             POINT quad[4];
             for (int i = 0; i < 4; ++i)
-                quad[i] = POINT{int(corners[i].x), int(corners[i].y)};
+                quad[i] = POINT{TruncToInt(corners[i].x), TruncToInt(corners[i].y)};
             if (site && !printing && !site->UseShapeHandles(part)) {
                 int l = quad[0].x, t = quad[0].y, r = l, b = t;
                 for (const POINT& p : quad) {

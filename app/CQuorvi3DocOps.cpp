@@ -432,12 +432,16 @@ int CQuorvi3Doc::CheckPersonsToPrint() const
     if (m_print.GetPhotoCard() || !m_print.GetUseCardData())
         return 0;
     CQuorvi3App* app = QuorviApp();
-    if (!app || app->m_persons.GetCount() == 0)
+    if (!app)
         return -1;
-    for (int i = 0; i < app->m_persons.GetCount(); ++i)
-        if (app->m_persons.IsSelected(i))
+    const CPersonDataList& store = app->m_persons;
+    for (int i = 0; i < store.GetCount(); ++i)
+        if (store.IsSelected(i))
             return 0;
-    return 1;
+    // Nobody can be chosen from a file that was not read: that file is the cause to name.
+    if (!store.GetUnreadableFile().isEmpty())
+        return -2;
+    return store.GetCount() == 0 ? -1 : 1;
 }
 
 int CQuorvi3Doc::IsEpsonRollPrint() const

@@ -8,6 +8,7 @@
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 
+#include "platform/CAtomicFile.h"
 #include "platform/CDC.h"
 #include "platform/CPrintScratch.h"
 #include "platform/CPrintedPictures.h"
@@ -18,12 +19,15 @@
 #include "print/CPrintJobOptions.h"
 #include "res/StringTable.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -82,6 +86,25 @@ bool SameDevice(const QPrinter& a, const QPrinter& b)
 }
 
 std::atomic<int> g_printThreads{0};
+
+// Why a file of the job's own could not be written in the temporary folder: the folder named,
+// and its problem in the words of the file errors (a full disk above all).
+QString ScratchProblem(const QString& file)
+{
+    return QStringLiteral("一時フォルダ %1 に書き込めません: %2")
+        .arg(QDir::toNativeSeparators(QDir::tempPath()),
+             CAtomicFile::ErrorText(CAtomicFile::FolderError(file)));
+}
+
+// Whether a run's file was written whole. The PDF writer does not report a failed write: a file
+// cut short (on a full disk) lacks the end of its trailer.
+bool RunFileIsWhole(const QString& file)
+{
+    QFile f(file);
+    constexpr qint64 kTail = 32;
+    return f.open(QIODevice::ReadOnly) && f.size() > kTail && f.seek(f.size() - kTail) &&
+        f.read(kTail).contains("%%EOF");
+}
 
 } // namespace
 
@@ -191,7 +214,8 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     CPrintScratch::RemoveStaleRunFolders();
     QTemporaryDir folder(CPrintScratch::RunFolderTemplate());
     if (!folder.isValid())
-        return failWith(ResString(42190));
+        return failWith(ResString(42190) + QStringLiteral("\n") +
+                        ScratchProblem(CPrintScratch::RunFolderTemplate()));
     const bool toQueue = info.m_pPrinter->outputFormat() == QPrinter::NativeFormat;
     const QString target = toQueue ? folder.filePath(CPrintScratch::QueueFileName())
                                    : info.m_pPrinter->outputFileName();
@@ -283,13 +307,19 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
                 state.Notify();
                 break;
             }
-            // The shapes the run's pages draw once go into their pages here, beside the other
-            // workers, rather than on the joining thread.
+            // A run file cut short is the temporary folder's fault. The shapes the run's pages
+            // draw once go into their pages here, beside the other workers, rather than on the
+            // joining thread.
             QString why;
-            if (dc.EndDoc() < 0 ||
-                (run.pictures &&
-                 !CPdfJoiner::PutShapesDrawnOnce(run.printer->outputFileName(), run.pictures,
-                                                 &why))) {
+            const QString file = run.printer->outputFileName();
+            bool done = dc.EndDoc() >= 0;
+            if (done && !RunFileIsWhole(file)) {
+                why = ScratchProblem(file);
+                done = false;
+            }
+            if (done && run.pictures)
+                done = CPdfJoiner::PutShapesDrawnOnce(file, run.pictures, &why);
+            if (!done) {
                 if (!why.isEmpty()) {
                     std::lock_guard<std::mutex> lock(state.mutex);
                     if (state.why.isEmpty())
@@ -358,6 +388,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     if (joinFailed || (!state.failed && joined != runs.size()))
         return failWith(ResString(42190) + QStringLiteral("\n") + why);
     if (state.failed) {
+        // A page that failed without a reason of its own in a full temporary folder: that is
+        // the reason.
+        if (state.why.isEmpty() && CAtomicFile::FolderError(files.value(0)) == ENOSPC)
+            return failWith(ResString(42190) + QStringLiteral("\n") +
+                            ScratchProblem(files.value(0)));
         if (state.why.isEmpty())
             return failWith(ResString(42190));
         // A reason of its own (a code that cannot be drawn) is shown as it stands.

@@ -2,7 +2,7 @@
 // document or in one of the archive's errors, never in a crash, a hang or an absurd
 // allocation; afterwards the document must be whole (even page lists, no dangling page), able
 // to answer its label queries, to draw its label and its sheet on the screen and on a printer
-// page (a memory DC), and to write itself again.
+// page (a memory DC), QR codes included, and to write itself again.
 //
 // With the environment variable QUORVI_DOC_SEEDS set to a folder, the first run writes seed
 // documents there (one per paper kind, one holding a part of every kind) and exits; the
@@ -13,6 +13,7 @@
 #include "app/CQuorvi3Doc.h"
 
 #include "app/CSheetRenderer.h"
+#include "carddata/CQRmakerPro.h"
 #include "carddata/CTxBarcodeParts.h"
 #include "carddata/CTxCustomerBarParts.h"
 #include "carddata/CTxFrameParts.h"
@@ -32,6 +33,7 @@
 #include "model/CTxRectParts.h"
 #include "model/CTxWmfParts.h"
 #include "platform/CDC.h"
+#include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "text/CTxArtTextParts.h"
 #include "text/CTxStampParts.h"
@@ -47,7 +49,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,11 +103,54 @@ void FillEveryKind(CQuorvi3Doc& doc)
     auto* barcode = new CTxBarcodeParts;
     barcode->m_strData = "4901234567894";
     rect(barcode, DRect{-400, -80, -100, 40});
+    auto* qr = new CTxBarcodeParts;
+    qr->m_nSymbology = CTxBarcodeParts::kQr;
+    qr->m_strData = "QUORVI";
+    rect(qr, DRect{320, -250, 420, -150});
     rect(new CTxCustomerBarParts, DRect{-80, -80, 300, -20});
     rect(new CTxNumberingParts, DRect{-80, 0, 100, 60});
-    rect(new CTxTextParts, DRect{120, 0, 400, 80});
-    rect(new CTxArtTextParts, DRect{-400, 60, -150, 160});
-    rect(new CTxStampParts, DRect{-120, 80, 0, 200});
+    // The texts laid out as the canvas lays them out, so that their stored layout is drawn.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    CDC measure;
+    measure.AttachImage(&scratch);
+    auto* text = new CTxTextParts;
+    TextStyleRecord style;
+    const std::string face = cp932::FromUtf8("ＭＳ ゴシック");
+    std::memcpy(style.face, face.data(), face.size());
+    style.size = 120;
+    style.widthPercent = style.heightPercent = 100;
+    style.fillKind = 1;
+    style.styleBits = TextStyleRecord::kUnderline;
+    const std::string words = cp932::FromUtf8("名刺Ab\n山田");
+    text->Header().direction = 1;
+    text->SetText(words, std::vector<BYTE>(words.size(), 0), {style});
+    text->SetBox(DRect{120, 0, 400, 80});
+    text->Expand();
+    text->ComputeAdvances(&measure);
+    text->Relayout(0);
+    text->Compact();
+    page->AddParts(text);
+    for (BYTE engine : {0, 1}) {
+        const double top = 60.0 + 60 * engine;
+        auto* art = new CTxArtTextParts;
+        ArtTextSettings settings = DefaultArtTextSettings();
+        settings.SetText(cp932::FromUtf8("名刺Art"));
+        settings.engineMode = engine;
+        settings.shapeIndex = engine == 1 ? 8 : 1;
+        settings.extrude = engine == 0;
+        art->SetRect(DRect{-400, top, -399, top + 1});
+        art->SetSettings(measure, settings, 254.0);
+        art->FitRectToText(0);
+        page->AddParts(art);
+    }
+    auto* seal = new CTxStampParts;
+    seal->Record().SetText(cp932::FromUtf8("山田"));
+    seal->Record().SetFace(cp932::FromUtf8("ＭＳ 明朝"));
+    seal->Record().size = 140;
+    seal->SetRect(DRect{-120, 80, 0, 200});
+    seal->SetTextBoxSize(DPoint{120, 120});
+    seal->Relayout(&measure, nullptr, 1);
+    page->AddParts(seal);
     auto* picture = new CTxImageParts;
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -202,6 +250,10 @@ void DrawEverything(CQuorvi3Doc& doc)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartApplication(argc, argv);
+    // The application's QR code control, as every way of drawing has it: the codes of a
+    // document are drawn, on the printer page as well.
+    static CQRmakerPro qrControl;
+    CQRmakerPro::SetAppControl(&qrControl);
     RegisterStorableClasses();
     WriteSeedsIfAsked("QUORVI_DOC_SEEDS", WriteSeeds);
     return 0;

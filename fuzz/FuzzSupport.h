@@ -1,6 +1,6 @@
-// What the fuzz targets share: the application a target starts, the check that stops a run,
-// files written from an input, seed files, a scratch folder, the switch of a target serving
-// several readers, and reading a bitmap at its edges.
+// What the fuzz targets share: the sanitizer settings, the application a target starts, the
+// check that stops a run, files written from an input, seed files, a scratch folder, the switch
+// of a target serving several readers, and reading a bitmap at its edges.
 #pragma once
 
 #include "graphics/CDIB.h"
@@ -18,6 +18,14 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
+
+// Leaks are not looked for, as in the sanitizer build of the tests: Qt and fontconfig keep caches
+// until the program ends, and the first input that fills them would end every run. ASAN_OPTIONS
+// still overrides it. Each target is one source file, so the program has this definition once.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
 
 namespace fuzzsupport {
 

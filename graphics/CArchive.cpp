@@ -114,11 +114,29 @@ void CArchive::WriteToDevice(const void* data, std::size_t n)
         errno = 0;
         qint64 w = m_device->write(p, qint64(n));
         if (w <= 0)
-            throw CFileException(errno ? FileErrorCause(errno) : int(CFileException::hardIO),
-                                 m_fileName);
+            ThrowDeviceError(CFileException::hardIO);
         p += w;
         n -= std::size_t(w);
     }
+}
+
+void CArchive::ThrowDeviceError(int fallback) const
+{
+    throw CFileException(errno ? FileErrorCause(errno) : fallback, m_fileName);
+}
+
+void CArchive::WriteAt(qint64 at, const void* data, std::size_t n)
+{
+    CheckStoring();
+    Flush();
+    const qint64 end = m_device->pos();
+    errno = 0;
+    if (!m_device->seek(at))
+        ThrowDeviceError(CFileException::badSeek);
+    WriteToDevice(data, n);
+    errno = 0;
+    if (!m_device->seek(end))
+        ThrowDeviceError(CFileException::badSeek);
 }
 
 void CArchive::Flush()

@@ -70,6 +70,11 @@ public:
     // Writes out the buffer (storing) or drops what is buffered and re-synchronises the device
     // position with the archive's read position (loading).
     void Flush();
+    // Storing: writes n bytes over earlier ones at the device position at (a length known only
+    // once what it counts was written) and goes back to the end. A device that fails raises the
+    // file error of its cause (a full disk shows up here when the device's own buffer is written
+    // out).
+    void WriteAt(qint64 at, const void* data, std::size_t n);
     // Flushes and ends the archive; further use is not allowed.
     void Close();
     // Ends the archive without writing out the buffer.
@@ -165,6 +170,8 @@ private:
     void Room(std::size_t n);
     void FillBuffer(std::size_t need);
     void WriteToDevice(const void* data, std::size_t n);
+    // Raises the file error errno names, else fallback.
+    [[noreturn]] void ThrowDeviceError(int fallback) const;
     void CheckRemaining(std::uint64_t bytes);
     std::uint64_t ReadStringLength(bool allowWide, bool* wide);
     void WriteTag(DWORD index, bool classTag);

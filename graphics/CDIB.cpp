@@ -672,12 +672,10 @@ void CDIB::SerializeCompressed(CArchive& ar)
             ar.ThrowError(CArchiveException::genericError);
 
         ar.Flush();
-        const qint64 p2 = dev->pos();
-        const DWORD length = DWORD(p2 - p1);
-        BYTE le[4] = {BYTE(length), BYTE(length >> 8), BYTE(length >> 16), BYTE(length >> 24)};
-        if (!dev->seek(p0) || dev->write(reinterpret_cast<const char*>(le), 4) != 4 ||
-            !dev->seek(p2))
-            ar.ThrowError(CArchiveException::genericError);
+        const DWORD length = DWORD(dev->pos() - p1);
+        const BYTE le[4] = {BYTE(length), BYTE(length >> 8), BYTE(length >> 16),
+                            BYTE(length >> 24)};
+        ar.WriteAt(p0, le, sizeof le);
         return;
     }
 

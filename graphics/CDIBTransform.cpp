@@ -2,6 +2,7 @@
 // one-colour effect and the tone curve.
 #include "CDIB.h"
 
+#include "StoredNumbers.h"
 #include "platform/WinDib.h"
 
 #include <algorithm>
@@ -192,7 +193,8 @@ std::array<BYTE, 256> ToneTable(int contrast, int brightness, double gamma, int 
     std::array<BYTE, 256> t{};
     for (int i = 0; i < 256; ++i) {
         const double base = std::max(0.0, double(brightness + c[std::size_t(i)]) / 255.0);
-        int v = int(std::floor(255.0 * std::pow(base, 1.0 / gamma) + 0.5));
+        // A small gamma lifts bright levels far past white: kept in range until clamped below.
+        int v = TruncToInt(std::floor(255.0 * std::pow(base, 1.0 / gamma) + 0.5));
         if (lightTone != 0)
             v = v / 2 + 16 * lightTone + 112;
         t[std::size_t(i)] = BYTE(std::clamp(v, 0, 255));

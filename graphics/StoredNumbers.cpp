@@ -16,6 +16,11 @@ int TruncToInt(double v)
     return int(std::clamp(v, -limit, limit));
 }
 
+int RoundToInt(double v)
+{
+    return TruncToInt(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
 std::int16_t TruncToInt16(double v)
 {
     if (std::isnan(v))

@@ -16,3 +16,5 @@ bool IsStoredCoordinate(double v);
 // (for int ±2^30, so that two such values still add up).
 int TruncToInt(double v);
 std::int16_t TruncToInt16(double v);
+// The same, rounded half away from zero (2.5 gives 3, -2.5 gives -3) in place of truncated.
+int RoundToInt(double v);

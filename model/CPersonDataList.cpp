@@ -322,13 +322,20 @@ BOOL CPersonDataList::Load(const QString& fileName)
     return TRUE;
 }
 
+QString CPersonDataList::UnreadableFileText(const QString& path)
+{
+    return QStringLiteral("カードデータのファイル %1 を読み込めませんでした。"
+                          "ファイルが壊れている可能性があります。")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 void CPersonDataList::ReportDamaged(const QString& path)
 {
     m_damagedFile = path;
-    AfxMessageBox(QStringLiteral("カードデータのファイル %1 を読み込めませんでした。"
-                                 "ファイルが壊れている可能性があります。\n"
-                                 "カードデータを保存すると、元のファイルは %1.bak として残ります。")
-                      .arg(QFileInfo(path).fileName()),
+    AfxMessageBox(UnreadableFileText(path) +
+                      QStringLiteral("\nカードデータを保存すると、元のファイルは %1.bak "
+                                     "として残ります。")
+                          .arg(QFileInfo(path).fileName()),
                   MB_OK | MB_ICONEXCLAMATION);
 }
 

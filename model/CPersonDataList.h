@@ -76,6 +76,11 @@ public:
     // was read whole; a damaged file is reported to the user and, when the store is next saved
     // over it, kept beside it as "<name>.bak".
     BOOL Load(const QString& fileName = QString());
+    // The file the last Load could not read (empty when it read its file or found none, and once
+    // the store was saved over it): the records are then still those held before.
+    const QString& GetUnreadableFile() const { return m_damagedFile; }
+    // What the user is told of a card-record file that could not be read, naming it.
+    static QString UnreadableFileText(const QString& path);
     // The record count (DWORD) and the records of the file form. Loading appends to records and
     // reads the four extra strings unless version is 0x100.
     static void SerializeRecords(CArchive& ar, std::vector<std::unique_ptr<CPersonRecord>>& records,

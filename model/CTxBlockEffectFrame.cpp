@@ -6,6 +6,7 @@
 #include "CTxPointsCacheKey.h"
 #include "CTxRectCacheKey.h"
 
+#include "graphics/CDIB.h"
 #include "graphics/CMaskDib.h"
 #include "graphics/CUserException.h"
 #include "platform/CDC.h"
@@ -292,7 +293,8 @@ int CTxBlockEffectFrame::ComputeReduction(bool printer, int& w, int& h)
             h /= 2;
         }
     }
-    while (std::int64_t(w) * h * 4 > kMaxBytes) {
+    // Within 32 MB, and with no side longer than a bitmap may be (a long narrow label).
+    while (std::int64_t(w) * h * 4 > kMaxBytes || w > CDIB::kMaxDibSide || h > CDIB::kMaxDibSide) {
         k *= 2;
         w /= 2;
         h /= 2;

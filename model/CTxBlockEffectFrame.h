@@ -46,7 +46,7 @@ public:
                      const CTxBlockEffectParams& params);
 
     // The reduction factor for a rendering of w x h device pixels; w and h become the size of
-    // the rendering.
+    // the rendering, which a bitmap can hold.
     static int ComputeReduction(bool printer, int& w, int& h);
 
     // The application's print-job flag: while it is set, screen drawing does not replace cached

@@ -62,7 +62,12 @@ int CAtomicFile::LastError(int err) const
 {
     if (err != 0 && err != EINVAL && err != EAGAIN && err != EINTR)
         return err;
-    const QFileInfo info(m_path);
+    return FolderError(m_path);
+}
+
+int CAtomicFile::FolderError(const QString& path)
+{
+    const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     if (!QFileInfo(info.absolutePath()).isDir())
         return ENOENT;

@@ -33,6 +33,10 @@ public:
     QString ErrorString() const;
     // The sentence for a system error number of a failed write (errno).
     static QString ErrorText(int err);
+    // Why a file at path could not be written, read from the state of its folder (missing,
+    // read-only, full, not writable); EIO when the folder shows nothing wrong. For writers that
+    // do not report the errno of a failed write.
+    static int FolderError(const QString& path);
     // The system error number (errno) of the failed step; 0 when none is known.
     int ErrorNumber() const { return m_nError; }
 

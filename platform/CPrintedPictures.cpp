@@ -76,7 +76,9 @@ void JpegQuiet(j_common_ptr)
 
 CPrintedPictures::CPrintedPictures(const QString& file) : m_file(file)
 {
-    m_bWritable = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    // Unbuffered: a picture the file cannot take (a full disk) is known at once, and drawn as it
+    // is, rather than missing when the file is read.
+    m_bWritable = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
     m_nonce = QRandomGenerator::global()->generate64();
 }
 
@@ -219,9 +221,9 @@ QImage CPrintedPictures::ShapeStandIn(const QByteArray& shape, const QRectF& box
     content += " rg\n";
     content += shape;
     const double corners[4] = {box.x(), box.y(), box.width(), box.height()};
-    const contentdigest::Digest hash = contentdigest::Of(
-        content.constData(), std::size_t(content.size()),
-        contentdigest::Of(corners, sizeof corners));
+    const contentdigest::Digest hash =
+        contentdigest::Of(content.constData(), std::size_t(content.size()),
+                          contentdigest::Of(corners, sizeof corners));
     const auto key = std::make_pair(hash[0], hash[1]);
     if (const auto it = m_shapes.find(key); it != m_shapes.end()) {
         ++m_pictures[it->second.index].draws;
@@ -282,8 +284,7 @@ QByteArray CPrintedPictures::PathContent(const QPainterPath& path)
                 i += 2;
             }
             break;
-        case QPainterPath::CurveToDataElement:
-            break;
+        case QPainterPath::CurveToDataElement: break;
         }
     }
     out += path.fillRule() == Qt::OddEvenFill ? "f*\n" : "f\n";

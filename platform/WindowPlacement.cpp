@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& wp)
@@ -17,27 +18,35 @@ std::string FormatWindowPlacement(const WINDOWPLACEMENT& wp)
 bool ParseWindowPlacement(const std::string& text, WINDOWPLACEMENT& wp)
 {
     unsigned flags = 0, show = 0;
-    int v[8] = {};
-    if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1],
-                    &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) != 10)
+    long long v[8] = {};
+    if (std::sscanf(text.c_str(), "%u,%u,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld", &flags, &show,
+                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) != 10)
         return false;
+    // The settings file is the user's: positions beyond any screen are brought within a range
+    // whose sums and sizes cannot overflow. The window is fitted to the screen afterwards.
+    const auto near = [&v](int i) {
+        return LONG(std::clamp<long long>(v[i], -kFarthestPosition, kFarthestPosition));
+    };
     wp.length = sizeof(WINDOWPLACEMENT);
     wp.flags = flags;
     wp.showCmd = show;
-    wp.ptMinPosition = {v[0], v[1]};
-    wp.ptMaxPosition = {v[2], v[3]};
-    wp.rcNormalPosition = {v[4], v[5], v[6], v[7]};
+    wp.ptMinPosition = {near(0), near(1)};
+    wp.ptMaxPosition = {near(2), near(3)};
+    wp.rcNormalPosition = {near(4), near(5), near(6), near(7)};
     return true;
 }
 
 RECT FitWindowRect(const RECT& r, const RECT& area, int minWidth, int minHeight)
 {
-    // One axis: the size clamped between the minimum and the area, the start kept inside.
-    auto fit = [](LONG start, LONG end, LONG areaStart, LONG areaEnd, int minimum) {
-        const LONG room = std::max<LONG>(areaEnd - areaStart, minimum);
-        const LONG size = std::clamp<LONG>(end - start, minimum, room);
-        const LONG first = std::clamp<LONG>(start, areaStart, std::max(areaStart, areaEnd - size));
-        return std::pair<LONG, LONG>(first, first + size);
+    // One axis: the size clamped between the minimum and the area, the start kept inside
+    // (reckoned in 64 bits: the rectangles may span the whole range of their numbers).
+    auto fit = [](std::int64_t start, std::int64_t end, std::int64_t areaStart,
+                  std::int64_t areaEnd, std::int64_t minimum) {
+        const std::int64_t room = std::max(areaEnd - areaStart, minimum);
+        const std::int64_t size = std::clamp(end - start, minimum, room);
+        const std::int64_t first =
+            std::clamp(start, areaStart, std::max(areaStart, areaEnd - size));
+        return std::pair<LONG, LONG>(LONG(first), LONG(first + size));
     };
     const auto [left, right] = fit(r.left, r.right, area.left, area.right, minWidth);
     const auto [top, bottom] = fit(r.top, r.bottom, area.top, area.bottom, minHeight);

@@ -25,7 +25,11 @@ struct WINDOWPLACEMENT {
 
 // The ten-number text of a placement.
 std::string FormatWindowPlacement(const WINDOWPLACEMENT& wp);
-// Reads the ten-number text; false (wp unchanged) unless all ten numbers are there.
+// Positions read from the text are kept within this distance of the origin (pixels).
+constexpr LONG kFarthestPosition = 1 << 24;
+
+// Reads the ten-number text; false (wp unchanged) unless all ten numbers are there. Positions
+// farther out than kFarthestPosition are read as that far.
 bool ParseWindowPlacement(const std::string& text, WINDOWPLACEMENT& wp);
 // The window rectangle r moved, and where it is larger shrunk, into area (a screen's available
 // part); it keeps at least minWidth x minHeight even when the area is smaller.

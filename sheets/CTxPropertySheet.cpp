@@ -2,6 +2,7 @@
 
 #include "CTxPropertyPage.h"
 
+#include <QApplication>
 #include <QProxyStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,7 +40,16 @@ CTxPropertySheet::CTxPropertySheet(QWidget* parent) : QWidget(parent)
     FitTabControl();
 }
 
-CTxPropertySheet::~CTxPropertySheet() = default;
+CTxPropertySheet::~CTxPropertySheet()
+{
+    // The pages and their fields go with the widget base, after this class. A field that has the
+    // focus gives it up now, while the handlers of its focus-out (which reach the sheet and its
+    // site) find them whole; and the pages no longer reach the sheet.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    for (CTxPropertyPage* page : m_pages)
+        page->m_owner = nullptr;
+}
 
 void CTxPropertySheet::AddPage(CTxPropertyPage* page)
 {

@@ -5,6 +5,7 @@
 #include "IPrintPanelSite.h"
 
 #include "model/CPaperInfo.h"
+#include "model/CPersonDataList.h"
 #include "platform/CDC.h"
 #include "platform/CPen.h"
 #include "platform/Cp932.h"
@@ -476,6 +477,11 @@ int CViewPrint::OnPrint()
     if (!m_site)
         return 0;
     switch (m_site->CheckPersonsToPrint()) {
+    case -2:
+        if (const CPersonDataList* store = m_site->GetPersonDataList())
+            m_site->ShowMessageText(
+                CPersonDataList::UnreadableFileText(store->GetUnreadableFile()));
+        return 0;
     case -1: m_site->ShowMessage(42253); return 0;
     case 1: m_site->ShowMessage(42252); return 0;
     default: break;

@@ -57,7 +57,8 @@ public:
     virtual bool GetPrintableArea(RECT& /*area*/) { return false; }
 
     // ---- The print command ----------------------------------------------------------------
-    // -1: card data is used but there are no records; 1: none is marked; 0: go on.
+    // -1: card data is used but there are no records; 1: none is marked; -2: none is marked and
+    // the card-record file could not be read (the store's GetUnreadableFile); 0: go on.
     virtual int CheckPersonsToPrint() = 0;
     virtual void EnablePrintCheck(int enable) = 0;
     virtual int IsEpsonRollPrint() = 0;
@@ -77,6 +78,7 @@ public:
     virtual int SendPrintCommand() = 0;
     // The canvas is repainted after a corrected print.
     virtual void RepaintCanvas() { }
-    // Shows a message (MB_OK).
+    // Shows a message (MB_OK): a string of the table, or a text.
     virtual void ShowMessage(UINT id) = 0;
+    virtual void ShowMessageText(const QString& text) = 0;
 };

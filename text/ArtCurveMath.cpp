@@ -1,5 +1,7 @@
 #include "ArtCurveMath.h"
 
+#include "graphics/StoredNumbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ int BezierLength(const double px[4], const double py[4], const BezierPoly& cx, c
         ly = y;
     }
     sum += std::hypot(px[3] - lx, py[3] - ly);
-    return int(sum);
+    return TruncToInt(sum);
 }
 
 double BezierLengthN(const double px[4], const double py[4], const BezierPoly& cx,
@@ -94,7 +96,7 @@ void BezierExtent(const double p[4], double& minimum, double& maximum)
         last = v;
     }
     sum += std::fabs(p[3] - last);
-    int r = int(0.2 * sum);
+    int r = TruncToInt(0.2 * sum);
     r = std::clamp(r, 2, 2047);
     minimum = std::min(p[0], p[3]);
     maximum = std::max(p[0], p[3]);

@@ -7,6 +7,7 @@
 #include "ArtTextSettings.h"
 #include "graphics/CObject.h"
 #include "graphics/DrawStyles.h"
+#include "graphics/StoredNumbers.h"
 #include "platform/WinGdi.h"
 
 #include <string>
@@ -62,7 +63,8 @@ public:
     static void SetFontList(const CFontList* fonts);
     static const CFontList* GetFontList();
 
-    static int RoundHalfAway(double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); }
+    // Rounded half away from zero, a value beyond the range of int at its ends.
+    static int RoundHalfAway(double v) { return RoundToInt(v); }
 
 private:
     double m_dScale = 0.0;

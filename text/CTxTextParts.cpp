@@ -3,6 +3,7 @@
 #include "CDCTextMeasure.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/StoredNumbers.h"
 #include "model/CTxEditSite.h"
 #include "model/PartAttributes.h"
 #include "platform/CDC.h"
@@ -183,6 +184,10 @@ void CTxTextParts::Serialize(CArchive& ar)
         schema = CTxParts::kSchema & ~VERSIONABLE_SCHEMA;
     m_pBuffer.reset();
     ar >> m_dwReserved1 >> m_dScale;
+    // Units per inch beyond any stored length come from damage, not from a canvas or printer:
+    // the text is laid out and drawn on the canvas's scale instead.
+    if (!IsStoredCoordinate(m_dScale))
+        m_dScale = kCanvasUnitsPerInch;
     ar.ReadExact(&m_header, sizeof m_header);
     if (ar.GetFileVersion() <= 0x400) {
         BYTE old[kOldGradientBytes];

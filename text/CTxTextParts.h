@@ -205,7 +205,10 @@ private:
     void ResetEditingState();
     void SerializeBlock(CArchive& ar);
 
-    double m_dScale = 254.0;
+    // Layout units per inch of the canvas, where new parts are laid out.
+    static constexpr double kCanvasUnitsPerInch = 254.0;
+
+    double m_dScale = kCanvasUnitsPerInch;
     TextPartsHeader m_header;
     TextGradientRecord m_textGradient;
     TextGradientRecord m_shadowGradient;

@@ -7,6 +7,7 @@
 #include "graphics/CGlyphOutline.h"
 #include "graphics/CTxFDC.h"
 #include "graphics/PaintStyle.h"
+#include "graphics/StoredNumbers.h"
 #include "model/CTxEditSite.h"
 #include "platform/CDC.h"
 
@@ -41,12 +42,12 @@ void AddContour(CDC* dc, const std::vector<POINT>& pts)
         const double chord = std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y) + std::abs(p2.x - p1.x) +
             std::abs(p2.y - p1.y) + std::abs(p3.x - p2.x) + std::abs(p3.y - p2.y);
         const bool straight = p1.x == p0.x && p1.y == p0.y && p2.x == p3.x && p2.y == p3.y;
-        const int n = straight ? 1 : std::clamp(int(chord / 3), 2, 16);
+        const int n = straight ? 1 : int(std::clamp(chord / 3, 2.0, 16.0));
         for (int k = 1; k <= n; ++k) {
             const double t = double(k) / n, u = 1 - t;
             const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-            const POINT q{LONG(RoundAway(a * p0.x + b * p1.x + c * p2.x + d * p3.x)),
-                          LONG(RoundAway(a * p0.y + b * p1.y + c * p2.y + d * p3.y))};
+            const POINT q{RoundToInt(a * p0.x + b * p1.x + c * p2.x + d * p3.x),
+                          RoundToInt(a * p0.y + b * p1.y + c * p2.y + d * p3.y)};
             if (q.x != poly.back().x || q.y != poly.back().y)
                 poly.push_back(q);
         }
@@ -242,7 +243,7 @@ void CTxTextParts::DrawCharsPass(CDC* dc, DrawContext& c, bool fillAllowed, bool
                     dc->SelectStockObject(NULL_PEN);
                     dc->SelectStockObject(NULL_BRUSH);
                     if (!shadow && st.outlineOn) {
-                        const int w = int(RoundAway(SizeToUnits(m_dScale, 1, st.outlineWidth)));
+                        const int w = RoundToInt(SizeToUnits(m_dScale, 1, st.outlineWidth));
                         auto pen = std::make_unique<CPen>(PS_SOLID, w, st.outlineColor);
                         dc->SelectObject(pen.get());
                         made.push_back(std::move(pen));
@@ -295,7 +296,7 @@ void CTxTextParts::DrawCharsPass(CDC* dc, DrawContext& c, bool fillAllowed, bool
                 RotatePoint(c.angle, c.cx, c.cy, p);
             if (!pathMode) {
                 if (!skip)
-                    dc->TextOut(int(RoundAway(p.x)), int(RoundAway(p.y)),
+                    dc->TextOut(RoundToInt(p.x), RoundToInt(p.y),
                                 reinterpret_cast<const char*>(&b.text[std::size_t(k)]), bytes);
             } else {
                 DrawGlyphPath(dc, c, code, p.x, p.y, st, nullptr);
@@ -311,7 +312,7 @@ void CTxTextParts::DrawCharsPass(CDC* dc, DrawContext& c, bool fillAllowed, bool
 void CTxTextParts::DrawGlyphPath(CDC* dc, DrawContext& c, UINT code, double x, double y,
                                  const TextStyleRecord& st, DRect* bounds)
 {
-    const int ox = int(RoundAway(x)), oy = int(RoundAway(y));
+    const int ox = RoundToInt(x), oy = RoundToInt(y);
     CGlyphOutline outline;
     const GlyphContour* contour = nullptr;
     const int count = outline.GetOutline(*dc, code, &contour);
@@ -329,13 +330,13 @@ void CTxTextParts::DrawGlyphPath(CDC* dc, DrawContext& c, UINT code, double x, d
         for (POINT& p : pts) {
             if (slant) {
                 const double D = w * (s * (p.x - ox) + kc * (p.y - oy));
-                p.x += LONG(RoundAway(kc * D));
-                p.y -= LONG(RoundAway(s * D));
+                p.x = TruncToInt(p.x + RoundAway(kc * D));
+                p.y = TruncToInt(p.y - RoundAway(s * D));
             }
             if (c.mirror & kMirrorHorizontal)
-                p.x = LONG(RoundAway(2 * c.cx - p.x));
+                p.x = RoundToInt(2 * c.cx - p.x);
             if (c.mirror & kMirrorVertical)
-                p.y = LONG(RoundAway(2 * c.cy - p.y));
+                p.y = RoundToInt(2 * c.cy - p.y);
             if (bounds) {
                 bounds->left = std::min<double>(bounds->left, p.x);
                 bounds->top = std::min<double>(bounds->top, p.y);
@@ -529,8 +530,8 @@ void CTxTextParts::FillUnderlineRun(CDC* dc, DrawContext& c, const DRect& run, C
     double dx0, dy0, dx1, dy1;
     dc->LPtoDPF(std::min(a.x, z.x), std::min(a.y, z.y), &dx0, &dy0);
     dc->LPtoDPF(std::max(a.x, z.x), std::max(a.y, z.y), &dx1, &dy1);
-    RECT d{LONG(RoundAway(std::min(dx0, dx1))), LONG(RoundAway(std::min(dy0, dy1))),
-           LONG(RoundAway(std::max(dx0, dx1))), LONG(RoundAway(std::max(dy0, dy1)))};
+    RECT d{RoundToInt(std::min(dx0, dx1)), RoundToInt(std::min(dy0, dy1)),
+           RoundToInt(std::max(dx0, dx1)), RoundToInt(std::max(dy0, dy1))};
     d.right = std::max(d.right, d.left + 1);
     d.bottom = std::max(d.bottom, d.top + 1);
     const int saved = dc->SaveDC();

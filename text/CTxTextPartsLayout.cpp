@@ -4,6 +4,7 @@
 #include "CDCTextMeasure.h"
 #include "CTxTextParts.h"
 
+#include "graphics/StoredNumbers.h"
 #include "model/CFontList.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
@@ -55,7 +56,7 @@ bool CTxTextParts::CreateStyleFont(CDC* dc, CFont& font, const TextStyleRecord& 
     if (!entry || !dc)
         return false;
     const LOGFONT& known = entry->elfLogFont;
-    int h = int(RoundHalfAway(SizeToUnits(layoutScale, style.unit, style.size)));
+    int h = RoundToInt(SizeToUnits(layoutScale, style.unit, style.size));
     int w = 0;
     std::string name = face;
     bool turned = false;
@@ -88,8 +89,8 @@ bool CTxTextParts::CreateStyleFont(CDC* dc, CFont& font, const TextStyleRecord& 
             W = RoundHalfAway(SizeToUnits(layoutScale, style.unit, style.absWidth));
         if (turned)
             std::swap(H, W);
-        h = int(H);
-        w = int(W);
+        h = TruncToInt(H);
+        w = TruncToInt(W);
     }
     return font.CreateFont(-h, w, escapement, o, weight, italic, 0, 0, known.lfCharSet,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,

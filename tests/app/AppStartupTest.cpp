@@ -1,5 +1,5 @@
 // The application's start-up order, the command line, opening documents from the chooser and
-// the files of older formats that lose their path.
+// the files of older formats that lose their path, and saving them from the window.
 #include "AppTestSupport.h"
 
 #include "CMainFrame.h"
@@ -12,9 +12,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
+#include "tests/FullFileSystem.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +210,37 @@ TEST_F(AppStartup, AFileThatFailsToOpenFromTheChooserBringsTheChooserBack)
     }
 }
 
+// A saved window placement of numbers beyond any screen (a damaged or hand-edited settings
+// file): the program starts all the same, and its window lies on the screen.
+TEST_F(AppStartup, AnExtremeSavedPlacementStillShowsTheWindowOnTheScreen)
+{
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakeCardFile(card);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* placement :
+         {"0,1,-2147483648,-2147483648,2147483647,2147483647,-2147483648,-2147483648,2147483647,"
+          "2147483647",
+          "0,1,-1,-1,-1,-1,2147483647,2147483647,-2147483648,-2147483648",
+          "0,1,-1,-1,-1,-1,2147483647,-2147483648,2147483647,2147483647",
+          "0,3,-1,-1,-1,-1,-2147483648,0,2147483647,600",
+          "0,1,-1,-1,-1,-1,-99999999999,10,99999999999,500"}) {
+        SCOPED_TRACE(placement);
+        CProfile::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WindowsPosition"),
+                                     placement);
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frame->isVisible());
+        const QRect outer = frame->frameGeometry();
+        EXPECT_TRUE(avail.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        EXPECT_GE(frame->width(), frame->minimumWidth());
+        app.ExitInstance();
+    }
+}
+
 TEST_F(AppStartup, OlderFormatsLoseTheirPath)
 {
     const struct {
@@ -289,4 +324,36 @@ TEST_F(AppStartup, AFileThatFailsToOpenLeavesTheOpenDocumentAndItsFile)
     CQuorvi3Doc back;
     ASSERT_TRUE(back.OnOpenDocument(good));
     EXPECT_EQ(back.GetCurrentPages()[0]->GetPartsCount(), parts);
+}
+
+// Saved from the window onto a disk that is full: the message names the full disk, and the
+// card's file stays as it was.
+TEST_F(AppStartup, SavingOntoAFullDiskSaysSoAndKeepsTheFile)
+{
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    const QString path = disk.Path(QStringLiteral("card.3zk"));
+    MakeCardFile(path);
+    const QByteArray old = ReadFile(path);
+    ASSERT_FALSE(old.isEmpty());
+
+    RegisterStorableClasses();
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({path}), 1);
+    CQuorvi3Doc* doc = app.GetDocument();
+    ASSERT_EQ(doc->InsertParts(new CTxFigParts), 1);
+    ASSERT_TRUE(disk.Fill());
+
+    CMessageBoxScript::Clear();
+    app.GetMainFrame()->UpdateCommandUI();
+    app.GetMainFrame()->FindAction(ID_FILE_SAVE)->trigger();
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("ドキュメントを保存できませんでした。\n") + path +
+                  QStringLiteral("\nディスクの空きが足りません。"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadFile(path), old);
+    app.ExitInstance();
 }

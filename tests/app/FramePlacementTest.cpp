@@ -68,6 +68,13 @@ TEST(WindowPlacementText, RoundTripAndRefusals)
     ASSERT_TRUE(ParseWindowPlacement(text, back));
     EXPECT_EQ(back, wp);
 
+    // Positions beyond any screen are read as far as the program goes.
+    ASSERT_TRUE(ParseWindowPlacement(
+        "0,1,-2147483648,2147483647,-1,-1,-2147483648,-99999999999,2147483647,99999999999", back));
+    EXPECT_EQ(back.ptMinPosition, (POINT{-kFarthestPosition, kFarthestPosition}));
+    EXPECT_EQ(back.rcNormalPosition,
+              (RECT{-kFarthestPosition, -kFarthestPosition, kFarthestPosition, kFarthestPosition}));
+
     for (const char* bad :
          {"", "1,2,3,4,5,6,7,8,9", "a,1,-1,-1,-1,-1,0,0,10,10", "0;1;-1;-1;-1;-1;0;0;10;10"}) {
         WINDOWPLACEMENT untouched = wp;
@@ -87,6 +94,9 @@ TEST(WindowPlacementText, FitIntoTheScreensArea)
         {{700, 500, 1100, 800}, {400, 300, 800, 600}}, // hanging over: moved in
         {{-300, -200, 100, 100}, {0, 0, 400, 300}},    // beyond the top-left: moved in
         {{100, 100, 200, 150}, {100, 100, 500, 356}},  // below the minimum: grown
+        // the whole range of the numbers, either way round
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 800, 600}},
+        {{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, {400, 344, 800, 600}},
     };
     for (const auto& c : cases) {
         const RECT r = FitWindowRect(c.in, area, 400, 256);

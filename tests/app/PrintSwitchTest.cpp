@@ -23,6 +23,7 @@
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "tests/FullFileSystem.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +295,41 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A temporary folder that is full, printing with bitmaps and directly: the print names the
+// folder and its problem on the error stream and ends with an error; the target stays as it was.
+TEST(PrintSwitch, AFullTemporaryFolderIsNamed)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "on one core a job writes nothing into the temporary folder";
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    const QString temp = disk.Path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ASSERT_TRUE(disk.Fill());
+    ProgramTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString pdf = folders.Path(QStringLiteral("cards.pdf"));
+    for (const int direct : {0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "bitmaps");
+        CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), direct);
+        WriteFile(pdf, "kept");
+        QProcessEnvironment env = folders.Environment();
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVI3_PROGRAM), {QStringLiteral("/pt"), card, pdf});
+        const ProgramRun run = WaitForProgram(program);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintFailed) << run.err;
+        EXPECT_NE(run.err.find(QDir::toNativeSeparators(temp).toStdString()), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ディスクの空きが足りません"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+    }
+}
+
 // The persons a user chose in the person panel survive saving, quitting and opening the card
 // again, and the command line prints exactly those.
 TEST(PrintSwitch, PersonsChosenInThePanelAreThoseReopenedAndPrinted)
@@ -401,6 +438,62 @@ TEST(PrintSwitch, CardWithNobodyToPrintIsRefused)
             EXPECT_EQ(PdfPages(pdf), 1) << run.err;
         }
     }
+}
+
+// A card-record file that cannot be read is named as the cause where nobody can be printed, by
+// the command line and by the window's print button, rather than "nobody to print"; the file
+// stays as it was.
+TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    MakeCardOfPersons(card);
+    SavePersons({"山田", "佐藤"}, {0});
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    QByteArray damaged = ReadFile(store);
+    ASSERT_GT(damaged.size(), 40);
+    damaged.chop(7);
+    WriteFile(store, damaged);
+    const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());
+    const auto says = [](const std::string& text, UINT id) {
+        return text.find(ResString(id).toStdString()) != std::string::npos;
+    };
+
+    QDir().mkpath(folders.Path(QStringLiteral("out")));
+    const QString pdf = folders.Path(QStringLiteral("out/persons.pdf"));
+    WriteFile(pdf, "kept");
+    const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintNobody) << run.err;
+    EXPECT_NE(run.err.find(named.toStdString()), std::string::npos) << run.err;
+    EXPECT_FALSE(says(run.err, 42252) || says(run.err, 42253)) << run.err;
+    EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+    EXPECT_EQ(ReadFile(store), damaged);
+
+    // The window: the start names it, and so does the print button.
+    {
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        ASSERT_FALSE(CMessageBoxScript::History().empty());
+        EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(named))
+            << CMessageBoxScript::History()[0].text.toStdString();
+        CMainFrame* frame = app.GetMainFrame();
+        frame->resize(1024, 700);
+        QCoreApplication::processEvents();
+        CMessageBoxScript::Clear();
+        frame->OnCommand(ID_PANEL_PRINT);
+        auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+        ASSERT_NE(panel, nullptr);
+        UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        const QString shown = CMessageBoxScript::History()[0].text;
+        EXPECT_TRUE(shown.contains(named)) << shown.toStdString();
+        EXPECT_FALSE(says(shown.toStdString(), 42252) || says(shown.toStdString(), 42253));
+        frame->close();
+        app.ExitInstance();
+    }
+    EXPECT_EQ(ReadFile(store), damaged);
 }
 
 // The persons ticked in the chooser when the card was opened are ticked again when it is opened

@@ -232,14 +232,16 @@ TEST(CDIBTransform, ToneValues)
         int lightTone;
         int in, out;
     } cases[] = {
-        {0, 0, 2.0, 0, 64, 128},   // gamma 2 lifts a quarter to a half
-        {0, 0, 1.0, 0, 77, 77},    // neutral
-        {0, 150, 1.0, 0, 0, 100},  // brightness clamped to 100
-        {0, -40, 1.0, 0, 30, 0},   // a negative base counts as 0
-        {0, 0, 1.0, 1, 0, 128},    // light tone: v / 2 + 16 + 112
-        {0, 0, 1.0, 1, 255, 255},  // ... clamped
-        {0, 0, 9.0, 0, 64, 193},   // gamma clamped to 5
-        {-100, 0, 1.0, 0, 0, 128}, // no picture: median 128; full negative contrast is flat
+        {0, 0, 2.0, 0, 64, 128},       // gamma 2 lifts a quarter to a half
+        {0, 0, 1.0, 0, 77, 77},        // neutral
+        {0, 150, 1.0, 0, 0, 100},      // brightness clamped to 100
+        {0, -40, 1.0, 0, 30, 0},       // a negative base counts as 0
+        {0, 0, 1.0, 1, 0, 128},        // light tone: v / 2 + 16 + 112
+        {0, 0, 1.0, 1, 255, 255},      // ... clamped
+        {0, 0, 9.0, 0, 64, 193},       // gamma clamped to 5
+        {0, 100, 0.001, 0, 200, 255},  // gamma clamped to 0.01 lifts far past white
+        {0, 100, 0.01, -32, 255, 255}, // ... and stays white under the darkest light tone
+        {-100, 0, 1.0, 0, 0, 128},     // no picture: median 128; full negative contrast is flat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.contrast << " " << c.brightness << " " << c.gamma

@@ -223,20 +223,25 @@ TEST(GeometryTest, CheckedIntegerConversions)
         double v;
         int asInt;
         int asInt16;
+        int rounded;
     } cases[] = {
-        {0.0, 0, 0},
-        {2.9, 2, 2},
-        {-2.9, -2, -2},
-        {40000.5, 40000, 32767},
-        {-40000.0, -40000, -32768},
-        {1e300, 1 << 30, 32767},
-        {-1e300, -(1 << 30), -32768},
-        {inf, 1 << 30, 32767},
-        {nan, 0, 0},
+        {0.0, 0, 0, 0},
+        {2.9, 2, 2, 3},
+        {-2.9, -2, -2, -3},
+        {2.5, 2, 2, 3},
+        {-2.5, -2, -2, -3},
+        {40000.5, 40000, 32767, 40001},
+        {-40000.0, -40000, -32768, -40000},
+        {1e300, 1 << 30, 32767, 1 << 30},
+        {-1e300, -(1 << 30), -32768, -(1 << 30)},
+        {inf, 1 << 30, 32767, 1 << 30},
+        {-inf, -(1 << 30), -32768, -(1 << 30)},
+        {nan, 0, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TruncToInt(c.v), c.asInt) << c.v;
         EXPECT_EQ(TruncToInt16(c.v), c.asInt16) << c.v;
+        EXPECT_EQ(RoundToInt(c.v), c.rounded) << c.v;
     }
     EXPECT_TRUE(IsStoredCoordinate(-kMaxStoredCoordinate));
     EXPECT_FALSE(IsStoredCoordinate(1.0000001e6));

@@ -141,10 +141,12 @@ TEST(DrawingFrame, ReductionKeepsScreenRenderingsSmall)
         int w, h;
         int k, rw, rh;
     } cases[] = {
-        {false, 2000, 1000, 4, 500, 250},
-        {true, 2000, 1000, 1, 2000, 1000},
-        {false, 640, 480, 1, 640, 480},
-        {true, 5000, 4000, 2, 2500, 2000},
+        {false, 2000, 1000, 4, 500, 250},  // on the screen at most 640 x 480
+        {true, 2000, 1000, 1, 2000, 1000}, // printed at full size
+        {false, 640, 480, 1, 640, 480},    // ...
+        {true, 5000, 4000, 2, 2500, 2000}, // within 32 MB
+        {true, 86400, 16, 2, 43200, 8},    // no side longer than a bitmap's
+        {true, 16, 200000, 4, 4, 50000},   // ...
     };
     for (const auto& c : cases) {
         int w = c.w, h = c.h;

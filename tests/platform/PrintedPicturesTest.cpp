@@ -8,10 +8,12 @@
 #include "platform/CPrintedPictures.h"
 #include "platform/Cp932.h"
 #include "platform/PdfJoin.h"
+#include "tests/FullFileSystem.h"
 
 #include <QFile>
 
 #include <QPageSize>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -251,7 +253,8 @@ TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly
         GTEST_SKIP() << "pdftoppm is not installed";
     QTemporaryDir dir;
     int forms = 0;
-    const QImage direct = PrintShapes(dir, QStringLiteral("direct"), nullptr, QPrinter::Color, &forms);
+    const QImage direct =
+        PrintShapes(dir, QStringLiteral("direct"), nullptr, QPrinter::Color, &forms);
     ASSERT_FALSE(direct.isNull());
     EXPECT_EQ(forms, 0);
     CPrintedPictures pictures(dir.filePath(QStringLiteral("pictures")));
@@ -288,4 +291,30 @@ TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly
     PrintShapes(dir, QStringLiteral("grey"), &grey, QPrinter::GrayScale, &forms);
     EXPECT_EQ(forms, 0);
     EXPECT_EQ(grey.Count(), 0);
+}
+
+// A job's pictures file on a full disk: what the file cannot take gets no stand-in (it is drawn
+// as it is), rather than a stand-in whose picture cannot be read when the file is joined.
+TEST(PrintedPictures, AFullDiskGivesNoStandInThatCannotBeRead)
+{
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    ASSERT_TRUE(disk.Fill());
+    CPrintedPictures pictures(disk.Path(QStringLiteral("job.pictures")));
+    QPainterPath path;
+    path.addEllipse(QRectF(0, 0, 80, 40));
+    const QImage shape = pictures.ShapeStandIn(CPrintedPictures::PathContent(path),
+                                               QRectF(0, 0, 80, 40), qRgb(0, 0, 0));
+    const QImage picture = pictures.StandIn(Picture());
+    for (const QImage& standIn : {shape, picture}) {
+        if (standIn.isNull())
+            continue;
+        CPrintedPictures::Encoded encoded;
+        ASSERT_TRUE(
+            pictures.Find(standIn.constScanLine(0), std::size_t(standIn.bytesPerLine()), &encoded));
+        EXPECT_FALSE(pictures.Read(encoded).isEmpty()) << "a stand-in whose picture is lost";
+    }
+    EXPECT_TRUE(shape.isNull());
+    EXPECT_TRUE(picture.isNull());
 }

@@ -637,3 +637,42 @@ TEST(ArtSheetIme, TheTextBoxSwitchesTheInputMethodWhileFocused)
     CImeHelper::SetBackend(nullptr);
     EXPECT_EQ(ime.outstanding, 0);
 }
+
+// A panel that puts another sheet in the art text's place while its text box has the focus: the
+// box's focus-out still finds the sheet whole, the window's shortcuts come back and the user's
+// input state is given back.
+TEST(ArtSheetIme, ASheetClosedWhileItsTextBoxHasTheFocusEndsTheTyping)
+{
+    struct Site : PanelRecordingSite {
+        void SelectAccelTable(int typing) override { tables.push_back(typing); }
+        std::vector<int> tables;
+    } site;
+    FakeIme ime;
+    CImeHelper::SetBackend(&ime);
+    {
+        QWidget panel;
+        panel.resize(460, 560);
+        auto* sheet = new CArtSheet(nullptr, &panel);
+        sheet->SetSite(&site);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        QWidget* text = sheet->TextPage()->TextEdit();
+        const FakeIme::State user{0, IME_CMODE_ROMAN, 0};
+        QWidget* const window = sheet;
+        ime.contexts[window] = FakeIme::State{1, 0, 0};
+        ime.contexts[text] = user;
+
+        QTest::mouseClick(text, Qt::LeftButton);
+        ASSERT_TRUE(text->hasFocus());
+        ASSERT_FALSE(site.tables.empty());
+        EXPECT_EQ(site.tables.back(), 1);
+        delete sheet;
+        ASSERT_FALSE(site.tables.empty());
+        EXPECT_EQ(site.tables.back(), 0);
+        EXPECT_EQ(ime.contexts[window].open, user.open);
+        EXPECT_EQ(ime.contexts[window].conversion, user.conversion);
+    }
+    CImeHelper::SetBackend(nullptr);
+    EXPECT_EQ(ime.outstanding, 0);
+}

@@ -42,6 +42,7 @@ public:
     int persons = 0, roll = 0, photo = 0, orientation = 1, rollOffset = 25, builtIn = 1;
     int overhang = 0;
     std::vector<UINT> messages;
+    std::vector<QString> texts;
     int printCopies = 0, handedRoll = -1, handedCopies = -1, printCheck = -1, prints = 0;
     int repaints = 0, recordsChanged = 0;
     int offsetXWhilePrinting = 0, offsetYWhilePrinting = 0;
@@ -107,6 +108,7 @@ public:
     }
     void RepaintCanvas() override { ++repaints; }
     void ShowMessage(UINT id) override { messages.push_back(id); }
+    void ShowMessageText(const QString& text) override { texts.push_back(text); }
 };
 
 template <class T>

@@ -154,6 +154,24 @@ TEST(TextPartsStore, EverySchemaReadsBackTheSameText)
     }
 }
 
+TEST(TextPartsStore, LayoutScalesBeyondAnyUnitReadAsTheCanvas)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double stored, read;
+    } cases[] = {{600, 600}, {1e6, 1e6}, {1.5e6, 254}, {-1e300, 254}, {inf, 254}, {nan, 254}};
+    for (const auto& c : cases) {
+        CTxTextParts original;
+        Fill(original);
+        original.SetLayoutScale(c.stored);
+        CTxTextParts part;
+        Load(part, WithBase(5, OwnBytes(original)), 5, CArchive::kCurrentFileVersion);
+        EXPECT_EQ(part.GetLayoutScale(), c.read) << c.stored;
+        EXPECT_EQ(part.GetBlock(), original.GetBlock()) << c.stored;
+    }
+}
+
 TEST(TextPartsStore, OldDocumentsHoldOneShortGradient)
 {
     // The old 104-byte record: bytes 0-1, 4-31, 32-35 (stops), 36-67 (positions), 68-99 (colours).
