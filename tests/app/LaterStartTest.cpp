@@ -288,6 +288,11 @@ TEST_F(LaterStart, AStartWithoutACardHoldsUpNoOther)
 
 TEST_F(LaterStart, KeepsListeningWhenItCannotTakeAConnectionIn)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test memory they are about to read through a pipe of their own: a window
+    // out of file descriptors reports every type check it makes as a fault and stops.
+    GTEST_SKIP() << "a sanitized window cannot run out of file descriptors";
+#endif
     QProcess* window = StartWindow("a");
     const qint64 pid = window->processId();
     // The window may open only a few more files, and many connections come that say nothing,
