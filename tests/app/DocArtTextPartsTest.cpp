@@ -22,18 +22,12 @@ TEST(DocArtTextParts, SavedArtTextOpensAndDraws)
     CQuorvi3Doc doc;
     UsePaper(doc, FixedPaper({100}, {200}, 900, 500));
 
-    auto* part = new CTxArtTextParts;
     ArtTextSettings s = DefaultArtTextSettings();
     s.SetText(cp932::FromUtf8("名刺Art"));
     s.engineMode = 1;
     s.shapeIndex = 2;
     s.extrude = 1;
-    part->SetRect({-150, -60, -149, -59});
-    QImage scratch(10, 10, QImage::Format_RGB32);
-    CDC measure;
-    measure.AttachImage(&scratch);
-    part->SetSettings(measure, s, 254.0);
-    part->FitRectToText(0);
+    CTxArtTextParts* part = doctest::FittedArtText(s, -150, -60);
     const DPoint size = part->GetTextSize();
     doc.m_frontPages[0]->AddParts(part);
 

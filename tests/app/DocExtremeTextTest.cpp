@@ -180,19 +180,13 @@ TEST(DocExtremeText, ArtTextOfExtremeStoredCurvesShowsAndPrints)
              p.GetTypeAlign().m_extrudeOffset = DPoint{kHuge, kHuge};
          }},
     };
-    QImage scratch(10, 10, QImage::Format_RGB32);
-    CDC measure;
-    measure.AttachImage(&scratch);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* part = new CTxArtTextParts;
         ArtTextSettings s = DefaultArtTextSettings();
         s.SetText(Sj("名刺Art"));
         s.engineMode = BYTE(c.engine);
         s.shapeIndex = c.engine == 1 ? 8 : 1;
-        part->SetRect({-150, -120, -149, -119});
-        part->SetSettings(measure, s, 254.0);
-        part->FitRectToText(0);
+        CTxArtTextParts* part = FittedArtText(s, -150, -120);
         c.stored(*part);
         const DPoint centre = part->GetRect().Center();
         const QString path = folders.Path(QStringLiteral("art.3zk"));

@@ -14,7 +14,11 @@
 #include "model/CTxRectParts.h"
 #include "model/PaperTestUtil.h"
 #include "model/PartAttributes.h"
+#include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "text/CTxArtTextParts.h"
+
+#include <QImage>
 
 #include <QByteArray>
 #include <functional>
@@ -27,6 +31,20 @@ namespace doctest {
 inline std::string Sj(const char* utf8)
 {
     return cp932::FromUtf8(utf8);
+}
+
+// An art text of the settings whose box starts at (left, top) and is fitted to the text as the
+// canvas measures it.
+inline CTxArtTextParts* FittedArtText(const ArtTextSettings& s, double left, double top)
+{
+    auto* part = new CTxArtTextParts;
+    part->SetRect({left, top, left + 1, top + 1});
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    CDC measure;
+    measure.AttachImage(&scratch);
+    part->SetSettings(measure, s, 254.0);
+    part->FitRectToText(0);
+    return part;
 }
 
 // A canvas view that answers fixed values and counts the document's calls.

@@ -8,6 +8,7 @@
 // printed through bands is drawn over the label, in front of everything.
 #include "CanvasAndPaper.h"
 #include "CodeParts.h"
+#include "DocTestSupport.h"
 
 #include "BarcodeReader.h"
 #include "ImageInk.h"
@@ -110,18 +111,11 @@ CTxTextParts* TextPart(const char* utf8, int unit, int size, bool vertical, cons
 
 CTxParts* ArtText()
 {
-    auto* part = new CTxArtTextParts;
     ArtTextSettings s = DefaultArtTextSettings();
     s.SetText(cp932::FromUtf8("名刺Art"));
     s.engineMode = 1;
     s.shapeIndex = 2;
-    part->SetRect({-250, -100, -249, -99});
-    QImage scratch(10, 10, QImage::Format_RGB32);
-    CDC measure;
-    measure.AttachImage(&scratch);
-    part->SetSettings(measure, s, 254.0);
-    part->FitRectToText(0);
-    return part;
+    return doctest::FittedArtText(s, -250, -100);
 }
 
 CTxParts* Picture(const QString& folder)
