@@ -544,11 +544,12 @@ BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QI
         return TRUE;
     const QImage piece = image.convertToFormat(QImage::Format_ARGB32).mirrored(fx, fy);
     if (d->kind == Target::Printer) {
-        QPainter* p = d->Printer();
+        // The clip the DC has now (none when it has none): a clip an earlier drawing left on
+        // the printer's painter would cut the picture.
+        QPainter* p = d->ClippedPrinter();
         if (!p)
             return FALSE;
         p->save();
-        ApplyClip(*p, d);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (keepColours)
             p->setRenderHint(QPainter::LosslessImageRendering);
