@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -225,9 +226,10 @@ TEST(CDCScreenTest, XorFeedbackOnTheBackBufferRepaintsAndRestores)
     EXPECT_EQ(buffer.Image(), before);
 }
 
-// A picture with see-through pixels on a printer takes the clip the DC has now (none after an
-// earlier drawing's clip was taken off).
-TEST(CDCBitmapTest, SeeThroughPictureOnAPrinterTakesTheClipOfNow)
+// A picture with see-through pixels on a printer: it takes the clip the DC has now (none after an
+// earlier drawing's clip was taken off), and its see-through pixels (black, as masks leave them)
+// leave no darker line along the mask's edges when the picture is enlarged and compressed.
+TEST(CDCBitmapTest, SeeThroughPictureOnAPrinterTakesTheClipOfNowAndNoDarkEdges)
 {
     // A pale yellow disc on a see-through field (black under the mask).
     constexpr QRgb kPale = qRgb(255, 255, 200);
@@ -257,8 +259,13 @@ TEST(CDCBitmapTest, SeeThroughPictureOnAPrinterTakesTheClipOfNow)
         });
     ASSERT_TRUE(drawn);
     ASSERT_FALSE(page.isNull());
-    // Both discs on the yellow.
+    // Both discs on the yellow, and nothing darker (in red and green) along their edges.
     EXPECT_EQ(page.pixel(10, 75), qRgb(255, 255, 0));
     EXPECT_NEAR(qBlue(page.pixel(75, 75)), qBlue(kPale), 3);
     EXPECT_NEAR(qBlue(page.pixel(225, 75)), qBlue(kPale), 3);
+    int darker = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            darker += std::min(qRed(page.pixel(x, y)), qGreen(page.pixel(x, y))) < 245;
+    EXPECT_EQ(darker, 0);
 }
