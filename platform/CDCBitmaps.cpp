@@ -9,8 +9,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace cdcdetail;
 
@@ -35,6 +37,70 @@ QRect SpanRect(const QPoint& a, const QPoint& b, bool* flipX, bool* flipY)
     *flipY = b.y() < a.y();
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+// Gives every see-through pixel (alpha 0) of an ARGB32 picture the colour of the nearest pixel
+// that shows in its row, or in a row that shows nothing, the colours of the nearest row that
+// does; their alpha stays 0. A PDF reader smooths a picture and its mask apart from each other
+// when it scales them, and a JPEG spreads a colour over its blocks: see-through pixels of some
+// other colour than their neighbours (black, as pictures are masked) would show as a dark line
+// along every edge of the mask.
+void FillSeeThroughPixels(QImage& image)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        return;
+    const int w = image.width(), h = image.height();
+    const auto shows = [](QRgb p) { return qAlpha(p) != 0; };
+    std::vector<int> shown; // rows that show something
+    bool hidden = false;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        int x = 0;
+        while (x < w && !shows(row[x]))
+            ++x;
+        if (x == w) {
+            hidden = true;
+            continue;
+        }
+        shown.push_back(y);
+        // Before the first pixel that shows, between two, and after the last.
+        for (int i = 0; i < x; ++i)
+            row[i] = row[x] & 0x00FFFFFFu;
+        while (x < w) {
+            if (shows(row[x])) {
+                ++x;
+                continue;
+            }
+            int end = x; // the run [x, end) shows nothing
+            while (end < w && !shows(row[end]))
+                ++end;
+            hidden = true;
+            const QRgb left = row[x - 1] & 0x00FFFFFFu;
+            const QRgb right = end < w ? row[end] & 0x00FFFFFFu : left;
+            const int middle = end < w ? x + (end - x + 1) / 2 : end;
+            for (int i = x; i < end; ++i)
+                row[i] = i < middle ? left : right;
+            x = end;
+        }
+    }
+    if (!hidden || shown.empty() || int(shown.size()) == h)
+        return;
+    // Rows that show nothing take the nearest row that does (the earlier one when two are as
+    // near).
+    std::size_t next = 0;
+    for (int y = 0; y < h; ++y) {
+        while (next < shown.size() && shown[next] < y)
+            ++next;
+        if (next < shown.size() && shown[next] == y)
+            continue;
+        const int before = next > 0 ? shown[next - 1] : -1;
+        const int after = next < shown.size() ? shown[next] : -1;
+        const int from = before < 0 ? after : after < 0 || y - before <= after - y ? before : after;
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(from));
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = source[x] & 0x00FFFFFFu;
+    }
 }
 
 // The picture as sent before, when this printer was sent the same pixels lately (the most
@@ -174,6 +240,7 @@ bool BlitPrinter(DcData* d, const QRect& dest, bool flipX, bool flipY, const Bli
                     if ((row[x] & 0xFFFFFFu) == unchanged)
                         row[x] = 0;
             }
+            FillSeeThroughPixels(piece);
         }
         piece = piece.mirrored(flipX, flipY);
         // A picture keeping its colours goes through the job's own encoding (which finds a
@@ -542,13 +609,15 @@ BOOL DrawTransparentImage(CDC* dc, int x, int y, int width, int height, const QI
                                 ToDevice(d->s, double(x) + width, double(y) + height), &fx, &fy);
     if (dest.isEmpty())
         return TRUE;
-    const QImage piece = image.convertToFormat(QImage::Format_ARGB32).mirrored(fx, fy);
+    QImage piece = image.convertToFormat(QImage::Format_ARGB32).mirrored(fx, fy);
     if (d->kind == Target::Printer) {
-        QPainter* p = d->Printer();
+        // The clip the DC has now (none when it has none): a clip an earlier drawing left on
+        // the printer's painter would cut the picture.
+        QPainter* p = d->ClippedPrinter();
         if (!p)
             return FALSE;
+        FillSeeThroughPixels(piece);
         p->save();
-        ApplyClip(*p, d);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (keepColours)
             p->setRenderHint(QPainter::LosslessImageRendering);

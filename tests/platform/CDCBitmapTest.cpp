@@ -1,11 +1,15 @@
-// Device context: blits, packed DIBs in and out, memory and screen targets.
+// Device context: blits, packed DIBs in and out, memory and screen targets, pictures with
+// see-through pixels on a printer.
 #include "DcTestSupport.h"
 
 #include "CScreenBuffer.h"
 #include "PackedDib.h"
+#include "TransparentImage.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -220,4 +224,48 @@ TEST(CDCScreenTest, XorFeedbackOnTheBackBufferRepaintsAndRestores)
     EXPECT_NE(buffer.Image(), before);
     dc.Rectangle(5, 5, 30, 20);
     EXPECT_EQ(buffer.Image(), before);
+}
+
+// A picture with see-through pixels on a printer: it takes the clip the DC has now (none after an
+// earlier drawing's clip was taken off), and its see-through pixels (black, as masks leave them)
+// leave no darker line along the mask's edges when the picture is enlarged and compressed.
+TEST(CDCBitmapTest, SeeThroughPictureOnAPrinterTakesTheClipOfNowAndNoDarkEdges)
+{
+    // A pale yellow disc on a see-through field (black under the mask).
+    constexpr QRgb kPale = qRgb(255, 255, 200);
+    QImage picture(60, 60, QImage::Format_ARGB32);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixel(x, y,
+                             (x - 30) * (x - 30) + (y - 30) * (y - 30) < 24 * 24 ? kPale : 0u);
+    constexpr COLORREF kYellow = RGB(255, 255, 0);
+    QTemporaryDir dir;
+    bool drawn = false;
+    const QImage page =
+        PrintedPage(dir, QStringLiteral("masked"), QSizeF(144, 72), 150, [&](QPrinter& printer) {
+            CDC dc;
+            dc.AttachPrinter(&printer);
+            dc.StartDoc("masked");
+            dc.StartPage();
+            dc.FillSolidRect(0, 0, 300, 150, kYellow);
+            // A drawing clipped to the left half, then the clip taken off.
+            dc.IntersectClipRect(0, 0, 150, 150);
+            dc.FillSolidRect(0, 0, 300, 150, kYellow);
+            dc.SelectClipRgn(nullptr);
+            drawn = DrawTransparentImage(&dc, 3, 3, 143, 143, picture) &&
+                DrawTransparentImage(&dc, 153, 3, 143, 143, picture);
+            dc.EndPage();
+            dc.EndDoc();
+        });
+    ASSERT_TRUE(drawn);
+    ASSERT_FALSE(page.isNull());
+    // Both discs on the yellow, and nothing darker (in red and green) along their edges.
+    EXPECT_EQ(page.pixel(10, 75), qRgb(255, 255, 0));
+    EXPECT_NEAR(qBlue(page.pixel(75, 75)), qBlue(kPale), 3);
+    EXPECT_NEAR(qBlue(page.pixel(225, 75)), qBlue(kPale), 3);
+    int darker = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            darker += std::min(qRed(page.pixel(x, y)), qGreen(page.pixel(x, y))) < 245;
+    EXPECT_EQ(darker, 0);
 }
