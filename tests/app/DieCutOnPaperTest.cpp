@@ -1,15 +1,18 @@
 // A turned picture keeps the whole of its die-cut shape, on the canvas and on paper. Each label
 // holds one picture cut to one kind of shape (rectangle, triangle, regular shapes, outlines),
-// turned by a few angles, mirrored in some cases, with a see-through band in others. The card is
-// drawn on the canvas and printed through the command line, through bands and directly, the
-// prints rasterised by poppler, MuPDF and Ghostscript; each picture is held against the shape the
-// unturned picture is cut to, turned and mirrored as the picture is: the whole shape shows and
-// nothing beyond it; where the shape reaches past the label's edge, the label beside stays blank.
+// turned by a few angles, mirrored in some cases, with a see-through band in others; one picture
+// is partly see-through as a whole (drawn through an off-screen rendering of the part) and one is
+// brightened (drawn from its adjusted copy). The card is drawn on the canvas and printed through
+// the command line, through bands and directly, the prints rasterised by poppler, MuPDF and
+// Ghostscript; each picture is held against the shape the unturned picture is cut to, turned and
+// mirrored as the picture is: the whole shape shows and nothing beyond it; where the shape reaches
+// past the label's edge, the label beside stays blank.
 #include "CanvasAndPaper.h"
 #include "PdfRenderers.h"
 
 #include "graphics/DieCutShape.h"
 #include "graphics/StorableClasses.h"
+#include "model/BlockEffectStyle.h"
 #include "model/CTxImageParts.h"
 
 #include <QDir>
@@ -47,6 +50,8 @@ struct Case {
     bool transparent = false;
     int size = 100, offset = 0; // the shape's size and shift, percent of the picture
     double right = 0;           // the picture's centre right of the label's
+    int seeThrough = 0;         // percent, of the whole picture (a block effect)
+    int brightness = 0;
 };
 
 const std::vector<Case>& Cases()
@@ -64,6 +69,8 @@ const std::vector<Case>& Cases()
         {"crescent moon at 45 degrees, mirrored", 18, 45, 1},
         {"crescent moon at 135 degrees, see-through band", 18, 135, 0, true},
         {"maple leaf at 20 degrees, smaller and shifted", 15, 20, 0, false, 70, 10},
+        {"five-pointed star at 45 degrees, a fifth see-through", 3, 45, 0, false, 100, 0, 0, 20},
+        {"heart at 45 degrees, upside down, brighter", 8, 45, 2, false, 100, 0, 0, 0, 40},
         // Reaching past the label's edge into the blank label beside it: cut at the edge.
         {"five-pointed star at 45 degrees over the label's edge", 3, 45, 0, false, 100, 0, 130},
     };
@@ -95,7 +102,11 @@ CTxImageParts* Picture(const QString& path, const Case& c)
     style.offsetX = style.offsetY = c.offset;
     style.transparentSwitch = c.transparent ? 1 : 0;
     style.transparent[0] = RGB(qRed(kBandColour), qGreen(kBandColour), qBlue(kBandColour));
+    style.brightness = c.brightness;
     image->SetAttribute(kAttrPictureStyle, &style, 0);
+    BlockEffectStyle effect;
+    effect.transparency = c.seeThrough;
+    image->SetAttribute(kAttrBlockEffect, &effect, 0);
     if (c.mirror)
         image->Flip(nullptr, c.mirror == 1 ? 1 : 0);
     image->Rotate(c.angle, nullptr);
