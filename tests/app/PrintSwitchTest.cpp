@@ -18,11 +18,14 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "print/CPrintSetupDlg.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "tests/FileNodes.h"
 #include "tests/FullFileSystem.h"
 
 #include <QComboBox>
@@ -38,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -494,6 +499,138 @@ TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
         app.ExitInstance();
     }
     EXPECT_EQ(ReadFile(store), damaged);
+}
+
+// What a print writes on its way, the paper-list caches of the user's folder, the palette and
+// the settings, may be named pipes, devices or links to them, or links that lead nowhere: the
+// print ends as usual and writes through none of them, and every one stays as it was.
+TEST(PrintSwitch, CachesAndSettingsThatAreNoRegularFilesAreKept)
+{
+    ProgramTestFolders folders;
+    // This process keeps its settings apart: the started program's are under test.
+    CProfile::SetFileName(folders.Path(QStringLiteral("own.ini")));
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString nodes = folders.Path(QStringLiteral("nodes"));
+    QDir().mkpath(nodes);
+    QDir().mkpath(folders.Path(QStringLiteral("config/TOVAN SYSTEMS")));
+    QStringList written;
+    for (const char* name : {"PHOTOPAP.DAT", "ROLLPAP.DAT", "MEDIADATA.DAT", "Quorvi3.Pal"})
+        written << CProgramFolder::UserFilePath(QString::fromLatin1(name));
+    written << folders.Path(QStringLiteral("config/TOVAN SYSTEMS/カルセトニア３.ini"));
+
+    using Make = std::function<bool(const QString& node, const QString& path)>;
+    struct Case {
+        const char* name;
+        Make make;
+        bool device = false;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString&, const QString& path) { return MakeNamedPipe(path); }},
+        {"link to a named pipe",
+         [](const QString& node, const QString& path) {
+             return MakeNamedPipe(node) && MakeLink(node, path);
+         }},
+        {"link to a device",
+         [](const QString& node, const QString& path) {
+             return MakeNullDevice(node) && MakeLink(node, path);
+         },
+         true},
+        {"link leading nowhere",
+         [](const QString& node, const QString& path) { return MakeLink(node, path); }},
+    };
+    bool devices = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<QString, FileNode> before;
+        bool made = true;
+        for (const QString& path : written) {
+            const QString node = QDir(nodes).filePath(QFileInfo(path).fileName());
+            QFile::remove(path);
+            QFile::remove(node);
+            made = c.make(node, path) && made;
+            before[path] = LookAtNode(path);
+            before[node] = LookAtNode(node);
+        }
+        if (!made) {
+            ASSERT_TRUE(c.device) << "could not be made";
+            devices = false;
+            continue;
+        }
+        const QString pdf = folders.Path(QStringLiteral("card.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 30000);
+        ASSERT_TRUE(run.finished) << "the print did not end";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(PdfPages(pdf), 1);
+        for (const auto& [path, node] : before)
+            EXPECT_EQ(LookAtNode(path), node)
+                << path.toStdString() << " is now " << LookAtNode(path).Describe();
+    }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
+}
+
+// A PDF target that is no regular file, directly or behind links, is refused before anything
+// is printed, in words, and stays as it was; a link to a regular file leads to that file, which
+// takes the print, and stays a link.
+TEST(PrintSwitch, APdfTargetThatIsNoRegularFileIsRefusedAndKept)
+{
+    ScopedTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString out = folders.Path(QStringLiteral("out"));
+    const QString node = folders.Path(QStringLiteral("node.pdf"));
+    const QString pdf = QDir(out).filePath(QStringLiteral("cards.pdf"));
+    QDir().mkpath(out);
+
+    using Make = std::function<bool()>;
+    struct Case {
+        const char* name;
+        Make make;
+        bool device = false;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { return MakeNamedPipe(pdf); }},
+        {"link to a named pipe", [&] { return MakeNamedPipe(node) && MakeLink(node, pdf); }},
+        {"link to a device", [&] { return MakeNullDevice(node) && MakeLink(node, pdf); }, true},
+        {"link leading nowhere", [&] { return MakeLink(node, pdf); }},
+    };
+    bool devices = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        QFile::remove(node);
+        if (!c.make()) {
+            ASSERT_TRUE(c.device) << "could not be made";
+            devices = false;
+            continue;
+        }
+        const FileNode target = LookAtNode(pdf), behind = LookAtNode(node);
+        const Outcome done = RunSwitches({QStringLiteral("/pt"), card, pdf});
+        EXPECT_EQ(done.exitCode, CQuorvi3App::kExitPrintTarget) << done.err;
+        EXPECT_NE(done.err.find("cards.pdf"), std::string::npos) << done.err;
+        EXPECT_NE(done.err.find(NotRegularFileWriteText().toStdString()), std::string::npos)
+            << done.err;
+        EXPECT_EQ(LookAtNode(pdf), target) << LookAtNode(pdf).Describe();
+        EXPECT_EQ(LookAtNode(node), behind) << LookAtNode(node).Describe();
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("cards.pdf")});
+    }
+
+    QFile::remove(pdf);
+    QFile::remove(node);
+    WriteFile(node, "old");
+    ASSERT_TRUE(MakeLink(node, pdf));
+    const FileNode link = LookAtNode(pdf);
+    const Outcome done = RunSwitches({QStringLiteral("/pt"), card, pdf});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(LookAtNode(pdf), link);
+    EXPECT_EQ(PdfPages(node), 1);
+    EXPECT_EQ(FilesIn(folders.Path(QString())).filter(QStringLiteral(".part")), QStringList{});
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 // The persons ticked in the chooser when the card was opened are ticked again when it is opened
