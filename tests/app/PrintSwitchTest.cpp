@@ -12,6 +12,7 @@
 #include "CQuorvi3View.h"
 #include "UserClick.h"
 #include "carddata/CCardPersonDialog.h"
+#include "carddata/CPersonDataDialog.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
@@ -27,6 +28,7 @@
 #include "sheets/CViewSelectPerson.h"
 #include "tests/FileNodes.h"
 #include "tests/FullFileSystem.h"
+#include "tests/NamedPipeWatch.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +142,24 @@ Outcome RunSwitches(const QStringList& args)
     out.window = app.GetMainFrame() != nullptr;
     app.ExitInstance();
     return out;
+}
+
+// The shown window's print panel, its print button pressed: the messages the button shows.
+std::vector<QString> PressPrintButton(ScriptedApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1024, 700);
+    QCoreApplication::processEvents();
+    CMessageBoxScript::Clear();
+    frame->OnCommand(ID_PANEL_PRINT);
+    auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+    if (!panel)
+        return {QStringLiteral("no print panel")};
+    UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
+    std::vector<QString> shown;
+    for (const auto& box : CMessageBoxScript::History())
+        shown.push_back(box.text);
+    return shown;
 }
 
 // The files of a folder (hidden ones too).
@@ -483,22 +504,105 @@ TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
         ASSERT_FALSE(CMessageBoxScript::History().empty());
         EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(named))
             << CMessageBoxScript::History()[0].text.toStdString();
-        CMainFrame* frame = app.GetMainFrame();
-        frame->resize(1024, 700);
-        QCoreApplication::processEvents();
-        CMessageBoxScript::Clear();
-        frame->OnCommand(ID_PANEL_PRINT);
-        auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
-        ASSERT_NE(panel, nullptr);
-        UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
-        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-        const QString shown = CMessageBoxScript::History()[0].text;
+        const std::vector<QString> button = PressPrintButton(app);
+        ASSERT_EQ(button.size(), 1u);
+        const QString shown = button[0];
         EXPECT_TRUE(shown.contains(named)) << shown.toStdString();
         EXPECT_FALSE(says(shown.toStdString(), 42252) || says(shown.toStdString(), 42253));
-        frame->close();
+        app.GetMainFrame()->close();
         app.ExitInstance();
     }
     EXPECT_EQ(ReadFile(store), damaged);
+}
+
+// A card-record file that is no regular file (a named pipe, a folder, a link to a device) holds
+// nobody and is never opened: the command line and the print button name it as a file that
+// could not be read, in place of telling the user to make card data first; the print ends at
+// once, and the file stays as it was, also when the card data are then saved in the window.
+TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
+{
+    struct Case {
+        const char* name;
+        bool device; // skipped where device nodes cannot be made
+    };
+    bool devices = true;
+    for (const Case& c :
+         {Case{"named pipe", false}, Case{"folder", false}, Case{"link to a device", true}}) {
+        SCOPED_TRACE(c.name);
+        ProgramTestFolders folders;
+        RegisterStorableClasses();
+        const QString card = folders.Path(QStringLiteral("persons.3zk"));
+        MakeCardOfPersons(card);
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        std::optional<NamedPipeWatch> pipe; // counts every opening of the pipe
+        if (c.name == std::string("named pipe")) {
+            pipe.emplace(store);
+            ASSERT_TRUE(pipe->Made());
+        } else if (c.device) {
+            const QString null = folders.Path(QStringLiteral("null"));
+            if (!MakeNullDevice(null)) {
+                devices = false;
+                continue;
+            }
+            ASSERT_TRUE(MakeLink(null, store));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(store));
+        }
+        const FileNode kept = LookAtNode(store);
+        const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());
+        const auto namesIt = [&named](const QString& text) {
+            return text.contains(named) && text.contains(NotRegularFileText()) &&
+                !text.contains(ResString(42252)) && !text.contains(ResString(42253));
+        };
+
+        const QString pdf = folders.Path(QStringLiteral("persons.pdf"));
+        WriteFile(pdf, "kept");
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 20000);
+        ASSERT_TRUE(run.finished) << "the print did not end";
+        EXPECT_LT(run.ms, 10000);
+        EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintNobody) << run.err;
+        EXPECT_TRUE(namesIt(QString::fromStdString(run.err))) << run.err;
+        EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+        EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+
+        // The window: the start names it, and so does the print button; card data made and
+        // saved then are not saved over it.
+        {
+            ScriptedApp app;
+            ASSERT_EQ(app.InitInstance({card}), 1);
+            ASSERT_FALSE(CMessageBoxScript::History().empty());
+            EXPECT_TRUE(namesIt(CMessageBoxScript::History()[0].text))
+                << CMessageBoxScript::History()[0].text.toStdString();
+            const std::vector<QString> button = PressPrintButton(app);
+            ASSERT_EQ(button.size(), 1u);
+            EXPECT_TRUE(namesIt(button[0])) << button[0].toStdString();
+
+            CMessageBoxScript::Clear();
+            app.modalAnswers.push_back([](QDialog& dlg) {
+                auto* editor = dynamic_cast<CPersonDataDialog*>(&dlg);
+                if (!editor)
+                    return int(QDialog::Rejected);
+                auto* record = new CPersonRecord;
+                record->names[0][0] = cp932::FromUtf8("山田");
+                editor->m_list.Add(record);
+                return int(QDialog::Accepted);
+            });
+            CMainFrame* frame = app.GetMainFrame();
+            frame->OnCommand(ID_CARD_RECORDS);
+            EXPECT_TRUE(app.modalAnswers.empty());
+            ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+            EXPECT_EQ(CMessageBoxScript::History()[0].text, ResString(42251));
+            EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+            frame->close();
+            app.ExitInstance();
+        }
+        EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+        if (pipe) {
+            EXPECT_EQ(pipe->Openings(), 0);
+        }
+    }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 // What a print writes on its way, the paper-list caches of the user's folder, the palette and

@@ -202,6 +202,7 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
                                "デバイス、フォルダなど）。"));
         // Nor is it saved over: the pipe stays, and nothing is kept of it.
         EXPECT_EQ(store.Save(), FALSE);
+        EXPECT_EQ(store.GetUnreadableFile(), UserPfd());
         struct stat st { };
         ASSERT_EQ(::lstat(QFile::encodeName(UserPfd()).constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
