@@ -2,7 +2,10 @@
 
 #include "CQuorvi3Doc.h"
 
+#include "platform/CAtomicFile.h"
 #include "platform/CPrintScratch.h"
+#include "platform/CWriteTarget.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,18 +52,27 @@ void CPdfFileTarget::SetSheetPage(QPrinter& printer, const CQuorvi3Doc& doc, boo
     }
 }
 
+QString CPdfFileTarget::TargetErrorText(int err)
+{
+    return err == EISDIR ? QStringLiteral("フォルダです") : CAtomicFile::ErrorText(err);
+}
+
 bool CPdfFileTarget::Begin(QPrinter& printer, const QString& target, const CQuorvi3Doc& doc)
 {
     m_strError.clear();
     m_strTarget = QFileInfo(target).absoluteFilePath();
-    const QFileInfo info(m_strTarget);
-    if (info.isDir()) {
-        m_strError = QStringLiteral("フォルダです");
+    // The file replaced: the target, or the regular file its links lead to; anything else is
+    // refused before a page is drawn.
+    m_target = std::make_unique<CWriteTarget>();
+    if (const int err = m_target->Resolve(m_strTarget)) {
+        m_strError = TargetErrorText(err);
+        m_target.reset();
         return false;
     }
     // What killed jobs left in the folder goes first.
-    CPrintScratch::RemoveStalePartials(info.absolutePath());
-    m_partial = std::make_unique<QTemporaryFile>(CPrintScratch::PartialTemplate(m_strTarget));
+    CPrintScratch::RemoveStalePartials(m_target->Folder());
+    m_partial =
+        std::make_unique<QTemporaryFile>(CPrintScratch::PartialTemplate(m_target->FinalPath()));
     if (!m_partial->open()) {
         m_strError = m_partial->errorString();
         m_partial.reset();
@@ -86,17 +98,17 @@ bool CPdfFileTarget::Finish()
         m_strError = QStringLiteral("最後まで書けませんでした");
         return false;
     }
-    const QByteArray from = QFile::encodeName(m_partial->fileName());
-    const QByteArray to = QFile::encodeName(m_strTarget);
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        m_strError = QString::fromLocal8Bit(std::strerror(errno));
+    // The temporary file was private; the PDF gets the permissions of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(m_partial->fileName()).constData(), 0666 & ~mask);
+    // Into the target's place only over what Begin found there (or nothing): a named pipe or a
+    // device that took its place since stays where it is.
+    if (const int err = m_target->Replace(QFileInfo(m_partial->fileName()).fileName())) {
+        m_strError = TargetErrorText(err);
         return false;
     }
     m_partial->setAutoRemove(false);
     m_partial.reset();
-    // The temporary file was private; the PDF gets the permissions of a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(to.constData(), 0666 & ~mask);
     return true;
 }

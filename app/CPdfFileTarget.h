@@ -1,7 +1,9 @@
 // A PDF file a print job writes: the pages go into a private file beside the target, which is
 // renamed over the target only when the job wrote the file to its end, so a failed or cut-short
 // job leaves an earlier file with that name as it was. The private file's name carries the
-// process id (CPrintScratch): the next job into the folder removes one a killed job left.
+// process id (CPrintScratch): the next job into the folder removes one a killed job left. A
+// target that is not a regular file (a named pipe, a device, a link leading nowhere) is refused
+// before the job and never replaced; a link to a regular file leads to that file (CWriteTarget).
 #pragma once
 
 #include <QString>
@@ -9,6 +11,7 @@
 #include <memory>
 
 class CQuorvi3Doc;
+class CWriteTarget;
 class QPrinter;
 class QTemporaryFile;
 
@@ -33,7 +36,11 @@ public:
     static bool IsCompletePdf(const QString& path);
 
 private:
+    // The error text of a target that cannot be written over.
+    static QString TargetErrorText(int err);
+
     QString m_strTarget;
     QString m_strError;
+    std::unique_ptr<CWriteTarget> m_target;
     std::unique_ptr<QTemporaryFile> m_partial;
 };

@@ -79,26 +79,6 @@ void ShowFormatted(UINT id, const QStringList& args)
     ShowMessageBox(FormatRes(id, args), MB_OK, id);
 }
 
-// Copies a file over the target: the copy is written beside the target and takes its place
-// only when complete, so a failed copy leaves the old target as it was.
-bool CopyReplacing(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (OpenRegularFile(in) != 0)
-        return false;
-    CAtomicFile out(target);
-    if (!out.Open())
-        return false;
-    while (!in.atEnd()) {
-        QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (!out.Write(chunk.constData(), chunk.size()))
-            return false;
-    }
-    return out.Commit();
-}
-
 // The design files of a folder in the order the file system lists them; the extension is
 // matched without regard to case.
 QStringList DesignFilesIn(const QString& folder)
@@ -1114,7 +1094,7 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
         const QString target = QDir(folder).filePath(fileName);
         if (QFileInfo::exists(target) && AfxMessageBox(messages[2], MB_YESNO) != IDYES)
             return 0;
-        if (!own.isEmpty() && CopyReplacing(own, target)) {
+        if (!own.isEmpty() && CAtomicFile::CopyReplacing(own, target)) {
             ShowFormatted(messages[0], {QDir::toNativeSeparators(folder), fileName});
             return 1;
         }
@@ -1132,11 +1112,11 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
     if (!own.isEmpty()) {
         if (AfxMessageBox(messages[4], MB_YESNO) != IDYES)
             return 0;
-        if (!CopyReplacing(source, target)) {
+        if (!CAtomicFile::CopyReplacing(source, target)) {
             AfxMessageBox(messages[5], MB_OK);
             return 0;
         }
-    } else if (!CopyReplacing(source, target)) {
+    } else if (!CAtomicFile::CopyReplacing(source, target)) {
         AfxMessageBox(messages[6], MB_OK);
         return 0;
     }
@@ -1221,7 +1201,7 @@ int CQuorvi3App::CopyUserDesigns(int kind, const QString& source, const QString&
             if (skip)
                 continue;
         }
-        if (!CopyReplacing(QDir(source).filePath(name), to)) {
+        if (!CAtomicFile::CopyReplacing(QDir(source).filePath(name), to)) {
             AfxMessageBox(QStringLiteral("デザイン%1の%2に失敗しました。").arg(name, label), MB_OK);
             failed = true;
         }

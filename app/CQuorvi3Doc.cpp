@@ -142,9 +142,12 @@ QString ExceptionText(const std::exception& e)
     return CFileException(CFileException::genericError).GetErrorMessage();
 }
 
-// Why a save failed, in the words of the file errors (the system's own text is English).
+// Why a save failed, in the words of the file errors (the system's own text is English); a
+// target that is not a regular file is named as one that cannot be written.
 QString SaveErrorText(const CAtomicFile& file)
 {
+    if (file.ErrorNumber() == kErrNotRegularFile)
+        return NotRegularFileWriteText();
     return CFileException(FileErrorCause(file.ErrorNumber())).GetErrorMessage();
 }
 

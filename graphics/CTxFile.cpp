@@ -2,6 +2,7 @@
 
 #include "CFileException.h"
 
+#include "platform/CAtomicFile.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -77,31 +78,14 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
     const bool create = (flags & modeCreate) != 0;
     const bool truncate = create && !(flags & modeNoTruncate);
 
-    const QByteArray target = QFile::encodeName(path);
     int fd = -1;
-    QString temp;
+    std::unique_ptr<CAtomicFile> saving;
     if (writing && truncate) {
         // Saving over a file: write a fresh file beside it, put in place by Close.
-        QFileInfo info(path);
-        if (info.isDir())
-            return FileCause::accessDenied;
-        QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                            info.fileName() + QStringLiteral(".XXXXXX"));
-        fd = mkostemp(tmpl.data(), O_CLOEXEC);
-        if (fd < 0)
-            return FileCauseFromErrno(errno);
-        // The new file gets the old file's permissions, or the usual ones for a new file.
-        struct stat st { };
-        mode_t mode;
-        if (::stat(target.constData(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        temp = QFile::decodeName(tmpl);
+        saving = std::make_unique<CAtomicFile>(path);
+        if (!saving->Open())
+            return FileCauseFromErrno(saving->ErrorNumber() ? saving->ErrorNumber() : EIO);
+        fd = saving->Handle();
     } else {
         int error = 0;
         fd = OpenRegularFile(path, access | (create ? O_CREAT : 0), &error);
@@ -111,7 +95,7 @@ int CTxFile::DoOpen(const QString& path, UINT flags)
     m_fd = fd;
     m_path = path;
     m_openFlags = flags;
-    m_savingTemp = temp;
+    m_pSaving = std::move(saving);
     m_writeFailed = false;
     return FileCause::none;
 }
@@ -326,21 +310,18 @@ bool CTxFile::Close()
     if (!IsOpen())
         return true;
     bool ok = true;
-    if (!m_savingTemp.isEmpty()) {
-        if (m_writeFailed || ::fsync(m_fd) != 0)
-            ok = false;
-    }
-    if (::close(m_fd) != 0)
+    if (m_pSaving) {
+        // The saved file owns the descriptor: it closes it, and is put in place when whole.
+        if (m_writeFailed)
+            m_pSaving->Cancel();
+        else
+            ok = m_pSaving->Commit();
+        ok = ok && !m_writeFailed;
+        m_pSaving.reset();
+    } else if (::close(m_fd) != 0) {
         ok = false;
-    m_fd = -1;
-    if (!m_savingTemp.isEmpty()) {
-        QByteArray tmp = QFile::encodeName(m_savingTemp);
-        if (ok && ::rename(tmp.constData(), QFile::encodeName(m_path).constData()) != 0)
-            ok = false;
-        if (!ok)
-            ::unlink(tmp.constData());
-        m_savingTemp.clear();
     }
+    m_fd = -1;
     if (!ok)
         m_nErrorCode = FileCause::generic;
     m_path.clear();

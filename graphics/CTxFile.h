@@ -2,14 +2,18 @@
 // buffered byte-at-a-time mode for decoders; and MakeTempFileName.
 //
 // Files opened with modeCreate for writing (without modeNoTruncate) are written to a temporary
-// file in the same folder and renamed over the target by Close, only when every write
-// succeeded; a failed write or Abort leaves the old file as it was.
+// file in the same folder and put in the target's place by Close, only when every write
+// succeeded (CAtomicFile); a failed write or Abort leaves the old file as it was. A target that
+// is not a regular file is refused when the file is opened.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+class CAtomicFile;
 
 // Causes of file failures: the error code of a CTxFile, and the cause of the CFileException
 // (CFileException.h) that the throwing operations raise.
@@ -112,7 +116,7 @@ private:
     int m_fd = -1;
     QString m_path;
     UINT m_openFlags = 0;
-    QString m_savingTemp; // temporary file written in place of m_path, empty when none
+    std::unique_ptr<CAtomicFile> m_pSaving; // the file that takes m_path's place, when saving
     bool m_writeFailed = false;
 };
 

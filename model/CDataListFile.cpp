@@ -140,10 +140,9 @@ int CDataListFile::ReadTextAndWriteCache(const QString& folder)
         file.Cancel();
         return 0;
     }
-    if (!file.Commit())
-        return 0;
-    QFile stamp(cache);
-    if (stamp.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        stamp.setFileTime(ModifiedTime(text), QFileDevice::FileModificationTime);
-    return 1;
+    // The cache carries the time of the text it was made from (LoadFrom compares them). A cache
+    // that cannot be written (a named pipe or a device in its place above all) is simply not
+    // written: the list read stays.
+    file.SetModificationTime(ModifiedTime(text));
+    return file.Commit() ? 1 : 0;
 }

@@ -53,16 +53,6 @@ bool TwinIsCurrent(const QString& textName, const QString& twin)
     return ModifiedTime(text) == ModifiedTime(twin);
 }
 
-void StampTwin(const QString& textName, const QString& twin)
-{
-    const QString text = CPaperDefFile::TextPath(textName);
-    if (text.isEmpty())
-        return;
-    QFile f(twin);
-    if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        f.setFileTime(ModifiedTime(text), QFileDevice::FileModificationTime);
-}
-
 } // namespace
 
 bool CPaperDefFile::HasTwin(const QString& textName)
@@ -163,10 +153,11 @@ int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WOR
         file.Cancel();
         return 0;
     }
-    if (!file.Commit())
-        return 0;
-    StampTwin(textName, twin);
-    return 1;
+    // The twin carries the time of the text it was made from (TwinIsCurrent).
+    const QString text = TextPath(textName);
+    if (!text.isEmpty())
+        file.SetModificationTime(ModifiedTime(text));
+    return file.Commit() ? 1 : 0;
 }
 
 int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion,

@@ -4,6 +4,7 @@
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -243,14 +245,16 @@ BOOL CPersonDataList::Save(const QString& fileName)
         ? CProgramFolder::UserFilePath(QString::fromLatin1(kFileName))
         : fileName;
 
-    // A store that could not be loaded from this file does not overwrite it without a copy.
-    if (!m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path) &&
-        QFile::exists(path)) {
-        const QString backup = path + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (!QFile::copy(path, backup))
+    // A store that could not be loaded from this file does not overwrite it without a copy,
+    // and a file that is not a regular file is neither read for one nor ever saved over.
+    const bool overUnreadable =
+        !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
+    if (overUnreadable) {
+        if (CWriteTarget::Check(path) != 0)
             return FALSE;
-        m_damagedFile.clear();
+        if (QFileInfo::exists(path) &&
+            !CAtomicFile::CopyReplacing(path, path + QStringLiteral(".bak")))
+            return FALSE;
     }
 
     CAtomicFile file(path);
@@ -271,7 +275,11 @@ BOOL CPersonDataList::Save(const QString& fileName)
         file.Cancel();
         return FALSE;
     }
-    return file.Commit() ? TRUE : FALSE;
+    if (!file.Commit())
+        return FALSE;
+    if (overUnreadable)
+        m_damagedFile.clear();
+    return TRUE;
 }
 
 BOOL CPersonDataList::Load(const QString& fileName)
@@ -281,14 +289,16 @@ BOOL CPersonDataList::Load(const QString& fileName)
         fileName.isEmpty() ? CProgramFolder::FindFile(QString::fromLatin1(kFileName)) : fileName;
     if (path.isEmpty())
         return TRUE;
-    // A file that cannot be opened is no store yet; a named pipe or a device is not opened at
-    // all (it would hold the program), and the user is told.
+    // A file that cannot be opened is no store yet. A named pipe, a device, a folder or a link
+    // that leads nowhere is not opened at all (it would hold the program) and holds no records
+    // either: the user is told, it is named where nobody can be printed, and it is never saved
+    // over.
     QFile file(path);
     if (const int error = OpenRegularFile(file)) {
-        if (error == kErrNotRegularFile)
-            AfxMessageBox(QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n%2")
-                              .arg(QDir::toNativeSeparators(path), NotRegularFileText()),
-                          MB_OK | MB_ICONEXCLAMATION);
+        if (IsNotRegularFile(path, error)) {
+            m_damagedFile = path;
+            AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
+        }
         return TRUE;
     }
 
@@ -324,9 +334,17 @@ BOOL CPersonDataList::Load(const QString& fileName)
 
 QString CPersonDataList::UnreadableFileText(const QString& path)
 {
-    return QStringLiteral("カードデータのファイル %1 を読み込めませんでした。"
-                          "ファイルが壊れている可能性があります。")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    const QString named = QStringLiteral("カードデータのファイル %1 を読み込めませんでした。")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    if (IsNotRegularFile(path, RegularFileError(path)))
+        return named + QLatin1Char('\n') + NotRegularFileText();
+    return named + QStringLiteral("ファイルが壊れている可能性があります。");
+}
+
+bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
+{
+    return openError == kErrNotRegularFile ||
+        (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
 }
 
 void CPersonDataList::ReportDamaged(const QString& path)

@@ -69,7 +69,8 @@ public:
     // An empty name means QUORVI.PFD: Save writes it to the per-user folder, Load reads it from
     // the per-user folder or else from the program folder.
     // Save writes a temporary file and renames it over the old one only when everything was
-    // written: 1 on success, 0 on failure (the old file then stays as it was).
+    // written: 1 on success, 0 on failure (the old file then stays as it was). A file that is
+    // not a regular file is never written over.
     BOOL Save(const QString& fileName = QString());
     // 1 when the file was read, or when there is no file (the store is unchanged); 0 when the
     // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
@@ -77,9 +78,12 @@ public:
     // over it, kept beside it as "<name>.bak".
     BOOL Load(const QString& fileName = QString());
     // The file the last Load could not read (empty when it read its file or found none, and once
-    // the store was saved over it): the records are then still those held before.
+    // the store was saved over it): the records are then still those held before. A file that
+    // is not a regular file (a named pipe, a device, a folder, a link leading nowhere) counts as
+    // well; Save never writes over it.
     const QString& GetUnreadableFile() const { return m_damagedFile; }
-    // What the user is told of a card-record file that could not be read, naming it.
+    // What the user is told of a card-record file that could not be read, naming it and saying
+    // whether it is damaged or no regular file.
     static QString UnreadableFileText(const QString& path);
     // The record count (DWORD) and the records of the file form. Loading appends to records and
     // reads the four extra strings unless version is 0x100.
@@ -137,6 +141,9 @@ private:
     bool InRange(int number) const { return number >= 0 && number < GetCount(); }
     void Insert(std::size_t at, CPersonRecord* record);
     void ReportDamaged(const QString& path);
+    // Whether path, which failed to open with openError, is no regular file (followed through
+    // its links) rather than missing.
+    static bool IsNotRegularFile(const QString& path, int openError);
 
     std::vector<std::unique_ptr<CPersonRecord>> m_records;
     // The file a failed Load could not read; a later Save over it keeps a copy first.

@@ -1,9 +1,12 @@
 #include "CAtomicFile.h"
 
+#include "RegularFile.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -24,19 +27,6 @@ int SyncDescriptor(int fd)
     return rc == 0 ? 0 : errno;
 }
 
-// Makes the rename itself durable. Some file systems cannot sync a folder (EINVAL); the file
-// is in place then all the same, so only a real input/output error counts.
-int SyncFolder(const QString& file)
-{
-    const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    const int err = SyncDescriptor(fd);
-    ::close(fd);
-    return err == EIO ? err : 0;
-}
-
 } // namespace
 
 QString CAtomicFile::ErrorText(int err)
@@ -52,6 +42,7 @@ QString CAtomicFile::ErrorText(int err)
     case ENOTDIR: return QStringLiteral("保存先のフォルダが見つかりません。");
     case EISDIR: return QStringLiteral("同じ名前のフォルダがあります。");
     case EIO: return QStringLiteral("ファイルの読み書き中に入出力エラーが起きました。");
+    case kErrNotRegularFile: return NotRegularFileWriteText();
     default: return QStringLiteral("ファイルを書き込めませんでした。");
     }
 }
@@ -85,13 +76,13 @@ int CAtomicFile::FolderError(const QString& path)
     return EIO;
 }
 
-CAtomicFile::CAtomicFile(const QString& path) : m_path(path), m_file(path)
+CAtomicFile::CAtomicFile(const QString& path) : m_path(path)
 { }
 
 CAtomicFile::~CAtomicFile()
 {
-    if (!m_finished && m_file.isOpen())
-        m_file.cancelWriting();
+    if (!m_finished)
+        Discard();
 }
 
 void CAtomicFile::SetFailureHook(FailureHook hook)
@@ -99,13 +90,34 @@ void CAtomicFile::SetFailureHook(FailureHook hook)
     Hook() = std::move(hook);
 }
 
+void CAtomicFile::Discard()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_strTemp.isEmpty())
+        m_target.Remove(m_strTemp);
+    m_strTemp.clear();
+}
+
 bool CAtomicFile::Open()
 {
+    Discard();
     m_nError = 0;
     m_finished = false;
-    errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_nError = LastError(errno);
+    if (const int err = m_target.Resolve(m_path)) {
+        m_nError = LastError(err);
+        return false;
+    }
+    int err = 0;
+    const int fd = m_target.CreateTemporary(&m_strTemp, &err);
+    if (fd < 0) {
+        m_nError = LastError(err);
+        return false;
+    }
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_nError = EIO;
+        Discard();
         return false;
     }
     return true;
@@ -132,8 +144,7 @@ bool CAtomicFile::Write(const void* data, qint64 size)
 bool CAtomicFile::Fail(int err)
 {
     m_nError = LastError(err);
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    Discard();
     m_finished = true;
     return false;
 }
@@ -153,16 +164,25 @@ bool CAtomicFile::Commit()
         return Fail(errno);
     if (Hook() && Hook()(m_path))
         return Fail(ENOSPC);
+    if (m_modified.isValid()) {
+        const qint64 ms = m_modified.toMSecsSinceEpoch();
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {time_t(ms / 1000), long(ms % 1000) * 1000000L}};
+        ::futimens(m_file.handle(), times);
+    }
     if (const int err = SyncDescriptor(m_file.handle()))
         return Fail(err);
     errno = 0;
-    if (!m_file.commit()) {
-        m_finished = true;
-        m_nError = LastError(errno);
-        return false;
-    }
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        return Fail(errno);
+    // Put in place only over what Open found there (or nothing); a pipe or a device that took
+    // the target's place since is left where it is.
+    if (const int err = m_target.Replace(m_strTemp))
+        return Fail(err);
+    m_strTemp.clear();
     m_finished = true;
-    if (const int err = SyncFolder(m_path)) {
+    if (const int err = m_target.SyncFolder()) {
         m_nError = err;
         return false;
     }
@@ -178,7 +198,25 @@ QString CAtomicFile::ErrorString() const
 
 void CAtomicFile::Cancel()
 {
-    if (!m_finished && m_file.isOpen())
-        m_file.cancelWriting();
+    if (!m_finished)
+        Discard();
     m_finished = true;
+}
+
+bool CAtomicFile::CopyReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (OpenRegularFile(in) != 0)
+        return false;
+    CAtomicFile out(target);
+    if (!out.Open())
+        return false;
+    while (!in.atEnd()) {
+        QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false;
+        if (!out.Write(chunk.constData(), chunk.size()))
+            return false;
+    }
+    return out.Commit();
 }

@@ -1,12 +1,19 @@
 // Writing a file so that it is replaced whole or not at all. The data go to a temporary file
 // beside the target; Commit() pushes them out of every buffer, checks for errors, syncs the
-// file to the disk, renames it over the target and syncs the folder. Anything that fails on
+// file to the disk, puts it in the target's place and syncs the folder. Anything that fails on
 // the way (a full disk above all) leaves the old target as it was and makes Commit() answer
 // false, and ErrorString() says why in words a user can read. Every file the program saves goes
 // through this class.
+//
+// Only a regular file is replaced (CWriteTarget): a target that is a named pipe, a device, a
+// folder or a link that leads nowhere, directly or behind links, is refused by Open() and once
+// more by Commit(), and is never written through. A link to a regular file leads to that file.
 #pragma once
 
-#include <QSaveFile>
+#include "CWriteTarget.h"
+
+#include <QDateTime>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -21,24 +28,35 @@ public:
     bool Open();
     // The device to write to (for an archive); valid after Open().
     QIODevice* Device() { return &m_file; }
+    // The descriptor of the new file, for a writer that writes it directly rather than through
+    // Device(); valid after Open().
+    int Handle() const { return m_file.handle(); }
     bool Write(const void* data, qint64 size);
     // Replaces the target by what was written; false (and the old target kept) on any error.
     bool Commit();
     // Drops what was written; the target stays as it was.
     void Cancel();
+    // The new file takes this modification time when it is committed.
+    void SetModificationTime(const QDateTime& time) { m_modified = time; }
 
     QString FileName() const { return m_path; }
     // Why the last step failed, as a sentence of the program's messages ("ディスクの空きが
     // 足りません。" and the like); empty while nothing did.
     QString ErrorString() const;
-    // The sentence for a system error number of a failed write (errno).
+    // The sentence for a system error number of a failed write (errno), or for
+    // kErrNotRegularFile (a target that is not a regular file).
     static QString ErrorText(int err);
     // Why a file at path could not be written, read from the state of its folder (missing,
     // read-only, full, not writable); EIO when the folder shows nothing wrong. For writers that
     // do not report the errno of a failed write.
     static int FolderError(const QString& path);
-    // The system error number (errno) of the failed step; 0 when none is known.
+    // The system error number (errno) of the failed step, kErrNotRegularFile for a target that
+    // is not a regular file; 0 when none is known.
     int ErrorNumber() const { return m_nError; }
+
+    // Copies the regular file source over target through this class: false when source cannot
+    // be read or target cannot be written (target then stays as it was).
+    static bool CopyReplacing(const QString& source, const QString& target);
 
     // For tests: when the hook answers true for a target, the save fails as on a full disk
     // after all its data were written, just before they would replace the target.
@@ -49,9 +67,14 @@ private:
     bool Fail(int err);
     // The error number of a write or open that just failed.
     int LastError(int err) const;
+    // Closes and removes the temporary file.
+    void Discard();
 
     QString m_path;
-    QSaveFile m_file;
+    CWriteTarget m_target;
+    QFile m_file;
+    QString m_strTemp; // the temporary file's name in the target's folder
+    QDateTime m_modified;
     int m_nError = 0;
     bool m_finished = false;
 };

@@ -1,8 +1,14 @@
 #include "Profile.h"
 
+#include "CWriteTarget.h"
 #include "Cp932.h"
+#include "RegularFile.h"
 
+#include <QDir>
+#include <QMap>
 #include <QSettings>
+#include <QStandardPaths>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -27,18 +33,58 @@ std::unique_ptr<QSettings>& Instance()
     return settings;
 }
 
-QSettings& Settings()
+// The values of this run alone, when the settings file cannot be used (below).
+std::unique_ptr<QMap<QString, QVariant>>& Memory()
+{
+    static std::unique_ptr<QMap<QString, QVariant>> values;
+    return values;
+}
+
+QString SettingsPath()
+{
+    if (!OverridePath().isEmpty())
+        return OverridePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .absoluteFilePath(QStringLiteral("TOVAN SYSTEMS/カルセトニア３.ini"));
+}
+
+// The settings file, opened at the first value asked for. A named pipe, a device, a folder or
+// a link leading nowhere in its place (or in the place of the lock beside it) would hold the
+// program at the first look and be replaced by the first save: the settings are then kept for
+// this run only, and nothing is written.
+QSettings* Settings()
 {
     auto& s = Instance();
-    if (!s) {
-        if (OverridePath().isEmpty())
-            s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("TOVAN SYSTEMS"),
-                                            QStringLiteral("カルセトニア３"));
+    if (!s && !Memory()) {
+        const QString path = SettingsPath();
+        const auto unusable = [](const QString& file) {
+            const int err = CWriteTarget::Check(file);
+            return err == kErrNotRegularFile || err == EISDIR;
+        };
+        if (unusable(path) || unusable(path + QStringLiteral(".lock")))
+            Memory() = std::make_unique<QMap<QString, QVariant>>();
         else
-            s = std::make_unique<QSettings>(OverridePath(), QSettings::IniFormat);
+            s = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
-    return *s;
+    return s.get();
+}
+
+QVariant Value(const QString& key)
+{
+    if (QSettings* s = Settings())
+        return s->value(key);
+    return Memory()->value(key);
+}
+
+// Whether the value is kept in the file.
+bool SetValue(const QString& key, const QVariant& value)
+{
+    if (QSettings* s = Settings()) {
+        s->setValue(key, value);
+        return s->status() == QSettings::NoError;
+    }
+    Memory()->insert(key, value);
+    return false;
 }
 
 QString Key(const QString& section, const QString& entry)
@@ -51,7 +97,7 @@ QString Key(const QString& section, const QString& entry)
 int CProfile::GetProfileInt(const QString& section, const QString& entry, int defaultValue)
 {
     const auto lock = Lock();
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Value(Key(section, entry));
     bool ok = false;
     int value = v.toInt(&ok);
     return ok ? value : defaultValue;
@@ -60,15 +106,14 @@ int CProfile::GetProfileInt(const QString& section, const QString& entry, int de
 bool CProfile::WriteProfileInt(const QString& section, const QString& entry, int value)
 {
     const auto lock = Lock();
-    Settings().setValue(Key(section, entry), value);
-    return Settings().status() == QSettings::NoError;
+    return SetValue(Key(section, entry), value);
 }
 
 std::string CProfile::GetProfileString(const QString& section, const QString& entry,
                                        const std::string& defaultValue)
 {
     const auto lock = Lock();
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Value(Key(section, entry));
     if (!v.isValid())
         return defaultValue;
     return cp932::FromQString(v.toString());
@@ -78,27 +123,31 @@ bool CProfile::WriteProfileString(const QString& section, const QString& entry,
                                   const std::string& value)
 {
     const auto lock = Lock();
-    Settings().setValue(Key(section, entry), cp932::ToQString(value));
-    return Settings().status() == QSettings::NoError;
+    return SetValue(Key(section, entry), cp932::ToQString(value));
 }
 
 QString CProfile::GetProfileText(const QString& section, const QString& entry)
 {
     const auto lock = Lock();
-    return Settings().value(Key(section, entry)).toString();
+    return Value(Key(section, entry)).toString();
 }
 
 bool CProfile::WriteProfileText(const QString& section, const QString& entry, const QString& value)
 {
     const auto lock = Lock();
-    Settings().setValue(Key(section, entry), value);
-    return Settings().status() == QSettings::NoError;
+    return SetValue(Key(section, entry), value);
 }
 
 void CProfile::RemoveSection(const QString& section)
 {
     const auto lock = Lock();
-    Settings().remove(section);
+    if (QSettings* s = Settings()) {
+        s->remove(section);
+        return;
+    }
+    const QString group = section + QLatin1Char('/');
+    for (auto it = Memory()->begin(); it != Memory()->end();)
+        it = it.key() == section || it.key().startsWith(group) ? Memory()->erase(it) : ++it;
 }
 
 bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
@@ -106,7 +155,7 @@ bool CProfile::GetProfileBinary(const QString& section, const QString& entry,
 {
     const auto lock = Lock();
     data.clear();
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Value(Key(section, entry));
     if (!v.isValid())
         return false;
     QByteArray bytes = v.toByteArray();
@@ -118,16 +167,15 @@ bool CProfile::WriteProfileBinary(const QString& section, const QString& entry,
                                   const std::vector<unsigned char>& data)
 {
     const auto lock = Lock();
-    Settings().setValue(
-        Key(section, entry),
-        QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
-    return Settings().status() == QSettings::NoError;
+    return SetValue(Key(section, entry),
+                    QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
 }
 
 QString CProfile::FileName()
 {
     const auto lock = Lock();
-    return Settings().fileName();
+    Settings();
+    return Instance() ? Instance()->fileName() : SettingsPath();
 }
 
 void CProfile::SetFileName(const QString& path)
@@ -136,11 +184,13 @@ void CProfile::SetFileName(const QString& path)
     if (Instance())
         Instance()->sync();
     Instance().reset();
+    Memory().reset();
     OverridePath() = path;
 }
 
 void CProfile::Sync()
 {
     const auto lock = Lock();
-    Settings().sync();
+    if (QSettings* s = Settings())
+        s->sync();
 }

@@ -1,6 +1,9 @@
 // The application's settings profile: values by section and name, kept with QSettings in an
 // INI file of the organisation "TOVAN SYSTEMS" and the application "カルセトニア３".
 // Section and value names are given as the program spells them; string values are CP932.
+// When the file's place holds something that is not a regular file (a named pipe, a device, a
+// folder, a link leading nowhere), the values are kept for the run only and the writers answer
+// false: that file is never opened nor replaced.
 #pragma once
 
 #include <QString>

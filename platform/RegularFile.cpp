@@ -23,18 +23,31 @@ int RegularFileError(const QString& path)
 int OpenRegularFile(const QString& path, int flags, int* error)
 {
     int failure = RegularFileError(path);
-    // A file that is not there yet is made when asked to; what the open finds decides then.
-    if (failure == ENOENT && (flags & O_CREAT))
-        failure = 0;
+    const QByteArray name = QFile::encodeName(path);
+    // A file that is not there yet is made when asked to, and only as a new file: a link found
+    // there (leading nowhere) or put there meanwhile is not followed.
+    bool create = false;
+    if (failure == ENOENT && (flags & O_CREAT)) {
+        struct stat st { };
+        create = ::lstat(name.constData(), &st) != 0 && errno == ENOENT;
+        failure = create ? 0 : kErrNotRegularFile;
+    }
     int fd = -1;
     if (failure == 0) {
-        const QByteArray name = QFile::encodeName(path);
-        do {
-            fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EINTR);
+        const auto openAs = [&name](int how) {
+            int got;
+            do {
+                got = ::open(name.constData(), how | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+            } while (got < 0 && errno == EINTR);
+            return got;
+        };
+        fd = openAs(create ? flags | O_EXCL | O_NOFOLLOW : flags & ~O_CREAT);
+        // Made by someone else meanwhile: opened as it is, and judged below.
+        if (fd < 0 && create && errno == EEXIST)
+            fd = openAs(flags & ~O_CREAT);
         struct stat st { };
         if (fd < 0) {
-            failure = errno;
+            failure = create && errno == ELOOP ? kErrNotRegularFile : errno;
         } else if (::fstat(fd, &st) != 0) {
             failure = errno;
         } else if (!S_ISREG(st.st_mode)) {
@@ -73,6 +86,12 @@ QString NotRegularFileText()
 {
     return QStringLiteral(
         "通常のファイルではないため読み込めません（名前付きパイプ、デバイス、フォルダなど）。");
+}
+
+QString NotRegularFileWriteText()
+{
+    return QStringLiteral("通常のファイルではないため書き込めません（名前付きパイプ、デバイス、"
+                          "行き先のないリンクなど）。");
 }
 
 bool RefuseNotRegularFile(const QString& path, const QString& lead)

@@ -22,7 +22,8 @@ int RegularFileError(const QString& path);
 
 // Opens path with the open(2) flags (an access mode, O_CREAT; O_CLOEXEC and O_NOCTTY are
 // added): the descriptor, in blocking mode from then on, or -1 with the failure in *error (0
-// on success). With O_CREAT a missing file is created.
+// on success). With O_CREAT a missing file is created; a link that leads nowhere is refused
+// (kErrNotRegularFile), not followed to make a file where it points.
 int OpenRegularFile(const QString& path, int flags, int* error = nullptr);
 
 // Opens the file of file's name for reading: 0, or the failure (the file stays closed). Opened
@@ -31,6 +32,8 @@ int OpenRegularFile(QFile& file);
 
 // The sentence of the program's messages for kErrNotRegularFile.
 QString NotRegularFileText();
+// The same for a file that was to be written (CAtomicFile): nothing is written through it.
+QString NotRegularFileWriteText();
 
 // Where a user names a file to read: a path that is not a regular file is refused with a
 // message box of the lead sentence, the path and NotRegularFileText(), and true is answered.

@@ -11,7 +11,9 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/RegularFile.h"
 #include "res/CommandIds.h"
+#include "tests/FileNodes.h"
 #include "tests/FullFileSystem.h"
 
 #include <QAction>
@@ -19,7 +21,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -324,6 +329,53 @@ TEST_F(AppStartup, AFileThatFailsToOpenLeavesTheOpenDocumentAndItsFile)
     CQuorvi3Doc back;
     ASSERT_TRUE(back.OnOpenDocument(good));
     EXPECT_EQ(back.GetCurrentPages()[0]->GetPartsCount(), parts);
+}
+
+// Saved from the window over what is no regular file, a named pipe or a link to one (chosen in
+// the save dialog, or put in the place of the card's own file): the message says that it is no
+// file that can be written, and the node stays as it was.
+TEST_F(AppStartup, SavingOverANamedPipeSaysSoAndKeepsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.3zk"));
+    MakeCardFile(path);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.3zk"));
+    const QString link = dir.filePath(QStringLiteral("link.3zk"));
+    ASSERT_TRUE(MakeNamedPipe(pipe));
+    ASSERT_TRUE(MakeLink(pipe, link));
+
+    RegisterStorableClasses();
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({path}), 1);
+    CQuorvi3Doc* doc = app.GetDocument();
+    ASSERT_EQ(doc->InsertParts(new CTxFigParts), 1);
+    const auto refused = [&](const QString& target, UINT command) {
+        const FileNode before = LookAtNode(target);
+        CMessageBoxScript::Clear();
+        app.GetMainFrame()->UpdateCommandUI();
+        app.GetMainFrame()->FindAction(command)->trigger();
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].id, 61698u);
+        EXPECT_EQ(CMessageBoxScript::History()[0].text,
+                  QStringLiteral("ドキュメントを保存できませんでした。\n") + target +
+                      QLatin1Char('\n') + NotRegularFileWriteText());
+        EXPECT_EQ(LookAtNode(target), before) << LookAtNode(target).Describe();
+        EXPECT_EQ(LookAtNode(pipe).type, mode_t(S_IFIFO));
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), path);
+    };
+    for (const QString& target : {pipe, link}) {
+        SCOPED_TRACE(target.toStdString());
+        CQuorvi3Doc::SetSaveDialogHook(
+            [target](const QString&, const QString&) { return std::optional<QString>(target); });
+        refused(target, ID_FILE_SAVE_AS);
+    }
+    CQuorvi3Doc::SetSaveDialogHook({});
+    // The card's own file became a link to the pipe meanwhile.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(MakeLink(pipe, path));
+    refused(path, ID_FILE_SAVE);
+    app.ExitInstance();
 }
 
 // Saved from the window onto a disk that is full: the message names the full disk, and the

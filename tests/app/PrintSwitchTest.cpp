@@ -12,18 +12,23 @@
 #include "CQuorvi3View.h"
 #include "UserClick.h"
 #include "carddata/CCardPersonDialog.h"
+#include "carddata/CPersonDataDialog.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "print/CPrintSetupDlg.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "tests/FileNodes.h"
 #include "tests/FullFileSystem.h"
+#include "tests/NamedPipeWatch.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +142,24 @@ Outcome RunSwitches(const QStringList& args)
     out.window = app.GetMainFrame() != nullptr;
     app.ExitInstance();
     return out;
+}
+
+// The shown window's print panel, its print button pressed: the messages the button shows.
+std::vector<QString> PressPrintButton(ScriptedApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1024, 700);
+    QCoreApplication::processEvents();
+    CMessageBoxScript::Clear();
+    frame->OnCommand(ID_PANEL_PRINT);
+    auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
+    if (!panel)
+        return {QStringLiteral("no print panel")};
+    UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
+    std::vector<QString> shown;
+    for (const auto& box : CMessageBoxScript::History())
+        shown.push_back(box.text);
+    return shown;
 }
 
 // The files of a folder (hidden ones too).
@@ -478,22 +504,237 @@ TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
         ASSERT_FALSE(CMessageBoxScript::History().empty());
         EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(named))
             << CMessageBoxScript::History()[0].text.toStdString();
-        CMainFrame* frame = app.GetMainFrame();
-        frame->resize(1024, 700);
-        QCoreApplication::processEvents();
-        CMessageBoxScript::Clear();
-        frame->OnCommand(ID_PANEL_PRINT);
-        auto* panel = dynamic_cast<CViewPrint*>(frame->GetPanelView());
-        ASSERT_NE(panel, nullptr);
-        UserClick(panel->findChild<QPushButton*>(QStringLiteral("printButton")));
-        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-        const QString shown = CMessageBoxScript::History()[0].text;
+        const std::vector<QString> button = PressPrintButton(app);
+        ASSERT_EQ(button.size(), 1u);
+        const QString shown = button[0];
         EXPECT_TRUE(shown.contains(named)) << shown.toStdString();
         EXPECT_FALSE(says(shown.toStdString(), 42252) || says(shown.toStdString(), 42253));
-        frame->close();
+        app.GetMainFrame()->close();
         app.ExitInstance();
     }
     EXPECT_EQ(ReadFile(store), damaged);
+}
+
+// A card-record file that is no regular file (a named pipe, a folder, a link to a device) holds
+// nobody and is never opened: the command line and the print button name it as a file that
+// could not be read, in place of telling the user to make card data first; the print ends at
+// once, and the file stays as it was, also when the card data are then saved in the window.
+TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
+{
+    struct Case {
+        const char* name;
+        bool device; // skipped where device nodes cannot be made
+    };
+    bool devices = true;
+    for (const Case& c :
+         {Case{"named pipe", false}, Case{"folder", false}, Case{"link to a device", true}}) {
+        SCOPED_TRACE(c.name);
+        ProgramTestFolders folders;
+        RegisterStorableClasses();
+        const QString card = folders.Path(QStringLiteral("persons.3zk"));
+        MakeCardOfPersons(card);
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        std::optional<NamedPipeWatch> pipe; // counts every opening of the pipe
+        if (c.name == std::string("named pipe")) {
+            pipe.emplace(store);
+            ASSERT_TRUE(pipe->Made());
+        } else if (c.device) {
+            const QString null = folders.Path(QStringLiteral("null"));
+            if (!MakeNullDevice(null)) {
+                devices = false;
+                continue;
+            }
+            ASSERT_TRUE(MakeLink(null, store));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(store));
+        }
+        const FileNode kept = LookAtNode(store);
+        const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());
+        const auto namesIt = [&named](const QString& text) {
+            return text.contains(named) && text.contains(NotRegularFileText()) &&
+                !text.contains(ResString(42252)) && !text.contains(ResString(42253));
+        };
+
+        const QString pdf = folders.Path(QStringLiteral("persons.pdf"));
+        WriteFile(pdf, "kept");
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 20000);
+        ASSERT_TRUE(run.finished) << "the print did not end";
+        EXPECT_LT(run.ms, 10000);
+        EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintNobody) << run.err;
+        EXPECT_TRUE(namesIt(QString::fromStdString(run.err))) << run.err;
+        EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
+        EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+
+        // The window: the start names it, and so does the print button; card data made and
+        // saved then are not saved over it.
+        {
+            ScriptedApp app;
+            ASSERT_EQ(app.InitInstance({card}), 1);
+            ASSERT_FALSE(CMessageBoxScript::History().empty());
+            EXPECT_TRUE(namesIt(CMessageBoxScript::History()[0].text))
+                << CMessageBoxScript::History()[0].text.toStdString();
+            const std::vector<QString> button = PressPrintButton(app);
+            ASSERT_EQ(button.size(), 1u);
+            EXPECT_TRUE(namesIt(button[0])) << button[0].toStdString();
+
+            CMessageBoxScript::Clear();
+            app.modalAnswers.push_back([](QDialog& dlg) {
+                auto* editor = dynamic_cast<CPersonDataDialog*>(&dlg);
+                if (!editor)
+                    return int(QDialog::Rejected);
+                auto* record = new CPersonRecord;
+                record->names[0][0] = cp932::FromUtf8("山田");
+                editor->m_list.Add(record);
+                return int(QDialog::Accepted);
+            });
+            CMainFrame* frame = app.GetMainFrame();
+            frame->OnCommand(ID_CARD_RECORDS);
+            EXPECT_TRUE(app.modalAnswers.empty());
+            ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+            EXPECT_EQ(CMessageBoxScript::History()[0].text, ResString(42251));
+            EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+            frame->close();
+            app.ExitInstance();
+        }
+        EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
+        if (pipe) {
+            EXPECT_EQ(pipe->Openings(), 0);
+        }
+    }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
+}
+
+// What a print writes on its way, the paper-list caches of the user's folder, the palette and
+// the settings, may be named pipes, devices or links to them, or links that lead nowhere: the
+// print ends as usual and writes through none of them, and every one stays as it was.
+TEST(PrintSwitch, CachesAndSettingsThatAreNoRegularFilesAreKept)
+{
+    ProgramTestFolders folders;
+    // This process keeps its settings apart: the started program's are under test.
+    CProfile::SetFileName(folders.Path(QStringLiteral("own.ini")));
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString nodes = folders.Path(QStringLiteral("nodes"));
+    QDir().mkpath(nodes);
+    QDir().mkpath(folders.Path(QStringLiteral("config/TOVAN SYSTEMS")));
+    QStringList written;
+    for (const char* name : {"PHOTOPAP.DAT", "ROLLPAP.DAT", "MEDIADATA.DAT", "Quorvi3.Pal"})
+        written << CProgramFolder::UserFilePath(QString::fromLatin1(name));
+    written << folders.Path(QStringLiteral("config/TOVAN SYSTEMS/カルセトニア３.ini"));
+
+    using Make = std::function<bool(const QString& node, const QString& path)>;
+    struct Case {
+        const char* name;
+        Make make;
+        bool device = false;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString&, const QString& path) { return MakeNamedPipe(path); }},
+        {"link to a named pipe",
+         [](const QString& node, const QString& path) {
+             return MakeNamedPipe(node) && MakeLink(node, path);
+         }},
+        {"link to a device",
+         [](const QString& node, const QString& path) {
+             return MakeNullDevice(node) && MakeLink(node, path);
+         },
+         true},
+        {"link leading nowhere",
+         [](const QString& node, const QString& path) { return MakeLink(node, path); }},
+    };
+    bool devices = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<QString, FileNode> before;
+        bool made = true;
+        for (const QString& path : written) {
+            const QString node = QDir(nodes).filePath(QFileInfo(path).fileName());
+            QFile::remove(path);
+            QFile::remove(node);
+            made = c.make(node, path) && made;
+            before[path] = LookAtNode(path);
+            before[node] = LookAtNode(node);
+        }
+        if (!made) {
+            ASSERT_TRUE(c.device) << "could not be made";
+            devices = false;
+            continue;
+        }
+        const QString pdf = folders.Path(QStringLiteral("card.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 30000);
+        ASSERT_TRUE(run.finished) << "the print did not end";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(PdfPages(pdf), 1);
+        for (const auto& [path, node] : before)
+            EXPECT_EQ(LookAtNode(path), node)
+                << path.toStdString() << " is now " << LookAtNode(path).Describe();
+    }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
+}
+
+// A PDF target that is no regular file, directly or behind links, is refused before anything
+// is printed, in words, and stays as it was; a link to a regular file leads to that file, which
+// takes the print, and stays a link.
+TEST(PrintSwitch, APdfTargetThatIsNoRegularFileIsRefusedAndKept)
+{
+    ScopedTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    MakePrintableCard(card);
+    const QString out = folders.Path(QStringLiteral("out"));
+    const QString node = folders.Path(QStringLiteral("node.pdf"));
+    const QString pdf = QDir(out).filePath(QStringLiteral("cards.pdf"));
+    QDir().mkpath(out);
+
+    using Make = std::function<bool()>;
+    struct Case {
+        const char* name;
+        Make make;
+        bool device = false;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { return MakeNamedPipe(pdf); }},
+        {"link to a named pipe", [&] { return MakeNamedPipe(node) && MakeLink(node, pdf); }},
+        {"link to a device", [&] { return MakeNullDevice(node) && MakeLink(node, pdf); }, true},
+        {"link leading nowhere", [&] { return MakeLink(node, pdf); }},
+    };
+    bool devices = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        QFile::remove(node);
+        if (!c.make()) {
+            ASSERT_TRUE(c.device) << "could not be made";
+            devices = false;
+            continue;
+        }
+        const FileNode target = LookAtNode(pdf), behind = LookAtNode(node);
+        const Outcome done = RunSwitches({QStringLiteral("/pt"), card, pdf});
+        EXPECT_EQ(done.exitCode, CQuorvi3App::kExitPrintTarget) << done.err;
+        EXPECT_NE(done.err.find("cards.pdf"), std::string::npos) << done.err;
+        EXPECT_NE(done.err.find(NotRegularFileWriteText().toStdString()), std::string::npos)
+            << done.err;
+        EXPECT_EQ(LookAtNode(pdf), target) << LookAtNode(pdf).Describe();
+        EXPECT_EQ(LookAtNode(node), behind) << LookAtNode(node).Describe();
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("cards.pdf")});
+    }
+
+    QFile::remove(pdf);
+    QFile::remove(node);
+    WriteFile(node, "old");
+    ASSERT_TRUE(MakeLink(node, pdf));
+    const FileNode link = LookAtNode(pdf);
+    const Outcome done = RunSwitches({QStringLiteral("/pt"), card, pdf});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(LookAtNode(pdf), link);
+    EXPECT_EQ(PdfPages(node), 1);
+    EXPECT_EQ(FilesIn(folders.Path(QString())).filter(QStringLiteral(".part")), QStringList{});
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 // The persons ticked in the chooser when the card was opened are ticked again when it is opened

@@ -1,3 +1,4 @@
+#include "FileNodes.h"
 #include "NamedPipeWatch.h"
 
 #include "CDIB.h"
@@ -156,6 +157,34 @@ TEST_F(TxFileTest, SavingReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(ReadAll(path), QByteArray("new data"));
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Writing, saved whole or in place, never goes through what is no regular file: a named pipe
+// or a link to one is refused, and a link that leads nowhere makes no file where it points.
+TEST_F(TxFileTest, WritingRefusesPipesAndLinksLeadingNowhere)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_TRUE(MakeNamedPipe(pipe));
+    const QString toPipe = dir.filePath(QStringLiteral("to-pipe.dat"));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere.dat"));
+    ASSERT_TRUE(MakeLink(pipe, toPipe));
+    ASSERT_TRUE(MakeLink(dir.filePath(QStringLiteral("made.dat")), nowhere));
+    for (const QString& path : {pipe, toPipe, nowhere}) {
+        for (UINT mode : {UINT(CTxFile::modeWrite | CTxFile::modeCreate),
+                          UINT(CTxFile::modeWrite | CTxFile::modeCreate | CTxFile::modeNoTruncate),
+                          UINT(CTxFile::modeReadWrite | CTxFile::modeCreate)}) {
+            SCOPED_TRACE(path.toStdString() + " " + std::to_string(mode));
+            const FileNode before = LookAtNode(path);
+            {
+                CTxFile f;
+                EXPECT_EQ(f.OpenNoThrow(path, mode), 0);
+                EXPECT_EQ(f.GetErrorCode(), FileCause::notRegularFile);
+            }
+            EXPECT_EQ(LookAtNode(path), before);
+            EXPECT_EQ(LookAtNode(pipe).type, mode_t(S_IFIFO));
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("made.dat"))));
+        }
+    }
 }
 
 TEST_F(TxFileTest, TempFileNamesAreNewFiles)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string S(const char* utf8)
@@ -181,7 +183,7 @@ TEST_F(PersonDataFile, TruncatedFileIsRefusedWhole)
 }
 
 // A named pipe in place of the store (or a device, a folder) would hold the program at its
-// start: it is not opened, the user is told, and the store is saved over it as over no file.
+// start: it is not opened, the user is told, and the store is never saved over it.
 TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
 {
     QDir().mkpath(CProgramFolder::UserDir());
@@ -198,7 +200,12 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
             QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(UserPfd()) +
                 QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、"
                                "デバイス、フォルダなど）。"));
-        ASSERT_EQ(store.Save(), TRUE);
+        // Nor is it saved over: the pipe stays, and nothing is kept of it.
+        EXPECT_EQ(store.Save(), FALSE);
+        EXPECT_EQ(store.GetUnreadableFile(), UserPfd());
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(UserPfd()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
         EXPECT_FALSE(QFile::exists(UserPfd() + QStringLiteral(".bak")));
         EXPECT_EQ(pipe.Openings(), 0);
     }

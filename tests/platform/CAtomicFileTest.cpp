@@ -1,14 +1,23 @@
 // Saving whole or not at all: replacing a file, failures before the replacement (an injected
 // one, and a really full disk) that keep the old file and are reported, and no temporary file
-// left behind either way.
+// left behind either way. Only regular files are replaced, also behind links: named pipes,
+// devices, folders and links leading nowhere stay as they were, also when they take the
+// target's place while it is written.
 #include "platform/CAtomicFile.h"
 #include "FileBytes.h"
+#include "FileNodes.h"
 #include "FullFileSystem.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -21,8 +30,11 @@ QStringList FilesIn(const QString& folder)
 bool Save(const QString& path, const QByteArray& bytes, QString* error = nullptr)
 {
     CAtomicFile file(path);
-    if (!file.Open())
+    if (!file.Open()) {
+        if (error)
+            *error = file.ErrorString();
         return false;
+    }
     const qsizetype half = bytes.size() / 2;
     const bool written = file.Device()->write(bytes.constData(), half) == half &&
         file.Write(bytes.constData() + half, bytes.size() - half);
@@ -35,6 +47,76 @@ bool Save(const QString& path, const QByteArray& bytes, QString* error = nullptr
 struct HookGuard {
     ~HookGuard() { CAtomicFile::SetFailureHook({}); }
 };
+
+// Every entry of a folder (pipes, devices and links included) as it is, links not followed.
+std::map<QString, FileNode> NodesIn(const QString& folder)
+{
+    std::map<QString, FileNode> nodes;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot))
+        nodes[name] = LookAtNode(QDir(folder).filePath(name));
+    return nodes;
+}
+
+std::string Describe(const std::map<QString, FileNode>& nodes)
+{
+    std::string text;
+    for (const auto& [name, node] : nodes)
+        text += name.toStdString() + ": " + node.Describe() + "\n";
+    return text;
+}
+
+const QString kFolderText = QStringLiteral("同じ名前のフォルダがあります。");
+
+// A node a case puts at a path: false when the system does not permit it (a device).
+using MakeNode = std::function<bool(const QString& dir, const QString& path)>;
+
+struct NodeKind {
+    const char* name;
+    MakeNode make;
+    bool device = false; // skipped where device nodes cannot be made
+    bool folder = false; // refused as a folder rather than as no regular file
+};
+
+// What may stand where a file is saved, none of it a regular file.
+std::vector<NodeKind> NotRegularFiles()
+{
+    const auto pipe = [](const QString&, const QString& path) { return MakeNamedPipe(path); };
+    const auto device = [](const QString&, const QString& path) { return MakeNullDevice(path); };
+    const auto folder = [](const QString&, const QString& path) { return QDir().mkdir(path); };
+    const auto linkTo = [](MakeNode node, QString name) {
+        return [node, name](const QString& dir, const QString& path) {
+            return node(dir, QDir(dir).filePath(name)) && MakeLink(name, path);
+        };
+    };
+    return {
+        {"named pipe", pipe},
+        {"link to a named pipe", linkTo(pipe, QStringLiteral("pipe"))},
+        {"link to a link to a named pipe",
+         [pipe](const QString& dir, const QString& path) {
+             return pipe(dir, QDir(dir).filePath(QStringLiteral("pipe"))) &&
+                 MakeLink(QStringLiteral("pipe"), QDir(dir).filePath(QStringLiteral("near"))) &&
+                 MakeLink(QDir(dir).filePath(QStringLiteral("near")), path);
+         }},
+        {"device", device, true},
+        {"link to a device", linkTo(device, QStringLiteral("null")), true},
+        {"link to a missing folder's file",
+         [](const QString&, const QString& path) {
+             return MakeLink(QStringLiteral("gone/x.dat"), path);
+         }},
+        {"link to a missing file",
+         [](const QString& dir, const QString& path) {
+             return MakeLink(QDir(dir).filePath(QStringLiteral("none.dat")), path);
+         }},
+        {"links in a circle",
+         [](const QString& dir, const QString& path) {
+             return MakeLink(QStringLiteral("round"), path) &&
+                 MakeLink(QFileInfo(path).fileName(), QDir(dir).filePath(QStringLiteral("round")));
+         }},
+        {"folder", folder, false, true},
+        {"link to a folder", linkTo(folder, QStringLiteral("sub")), false, true},
+    };
+}
 
 } // namespace
 
@@ -119,4 +201,136 @@ TEST(AtomicFile, FullDiskKeepsTheOldFile)
     ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral(".filler"))));
     EXPECT_TRUE(Save(path, QByteArray(5125, 'n')));
     EXPECT_EQ(ReadAll(path), QByteArray(5125, 'n'));
+}
+
+// A target that is no regular file, directly or behind links, is refused in words and stays
+// exactly as it was; nothing is made where a link leading nowhere points.
+TEST(AtomicFile, NeverReplacesOrWritesThroughWhatIsNotARegularFile)
+{
+    for (const NodeKind& kind : NotRegularFiles()) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.dat"));
+        if (!kind.make(dir.path(), path)) {
+            ASSERT_TRUE(kind.device) << "could not be made";
+            continue; // device nodes are not permitted here
+        }
+        const auto before = NodesIn(dir.path());
+        const QString expected = kind.folder ? kFolderText : NotRegularFileWriteText();
+
+        CAtomicFile file(path);
+        EXPECT_FALSE(file.Open());
+        EXPECT_EQ(file.ErrorString(), expected);
+        EXPECT_FALSE(file.Commit());
+        QString error;
+        EXPECT_FALSE(Save(path, "new", &error));
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
+        // The same refusal copying a file over it.
+        QTemporaryDir other;
+        const QString source = other.filePath(QStringLiteral("source.dat"));
+        WriteAll(source, "copied");
+        EXPECT_FALSE(CAtomicFile::CopyReplacing(source, path));
+        EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
+    }
+}
+
+// A link to a regular file leads to that file: the file is replaced with its permissions, the
+// links stay as they were; a new file gets the usual permissions.
+TEST(AtomicFile, LinksLeadToTheRegularFileTheyName)
+{
+    struct Case {
+        const char* name;
+        QString link;  // where the link at the saved path leads; empty: no link
+        QString real;  // the file replaced, in the folder
+        bool existing; // the file is there before
+    };
+    const Case cases[] = {
+        {"regular file", QString(), QStringLiteral("a.dat"), true},
+        {"nothing there", QString(), QStringLiteral("a.dat"), false},
+        {"link into a folder", QStringLiteral("sub/real.dat"), QStringLiteral("sub/real.dat"),
+         true},
+        {"link to a link", QStringLiteral("sub/hop"), QStringLiteral("sub/real.dat"), true},
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        const QString path = dir.filePath(QStringLiteral("a.dat"));
+        const QString real = dir.filePath(c.real);
+        if (c.existing) {
+            WriteAll(real, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+        }
+        ASSERT_TRUE(MakeLink(QStringLiteral("real.dat"), dir.filePath(QStringLiteral("sub/hop"))));
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(MakeLink(c.link, path));
+        }
+        const FileNode link = LookAtNode(path);
+
+        ASSERT_TRUE(Save(path, "new contents"));
+        EXPECT_EQ(ReadAll(real), QByteArray("new contents"));
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.existing ? 0640u : (0666u & ~mask));
+        if (!c.link.isEmpty()) {
+            EXPECT_EQ(LookAtNode(path), link);
+        }
+        EXPECT_EQ(LookAtNode(dir.filePath(QStringLiteral("sub/hop"))).link, "real.dat");
+        // No temporary file stays beside either.
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("a.dat")});
+        EXPECT_EQ(FilesIn(dir.filePath(QStringLiteral("sub"))),
+                  c.real.startsWith(QLatin1String("sub"))
+                      ? (QStringList{QStringLiteral("hop"), QStringLiteral("real.dat")})
+                      : QStringList{});
+    }
+}
+
+// What takes the target's place while the new file is written is not replaced when the new
+// file is put in place: the save fails in words and the node stays; a regular file that
+// appeared is replaced as if it had been there.
+TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
+{
+    // A save of "new" opened over "old" or nothing and written; the target is gone then.
+    const auto underWay = [](const QString& path, bool existing) {
+        if (existing)
+            WriteAll(path, "old");
+        auto file = std::make_unique<CAtomicFile>(path);
+        EXPECT_TRUE(file->Open());
+        EXPECT_TRUE(file->Write("new", 3));
+        QFile::remove(path);
+        return file;
+    };
+    for (bool existing : {false, true}) {
+        for (const NodeKind& kind : NotRegularFiles()) {
+            SCOPED_TRACE(std::string(kind.name) + (existing ? " over a file" : " over nothing"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("a.dat"));
+            const auto file = underWay(path, existing);
+            if (!kind.make(dir.path(), path)) {
+                ASSERT_TRUE(kind.device) << "could not be made";
+                continue;
+            }
+            // Everything but the new file, which goes when the save fails.
+            auto before = NodesIn(dir.path());
+            std::erase_if(before, [](const auto& entry) {
+                return entry.first.startsWith(QLatin1String(".a.dat."));
+            });
+            EXPECT_FALSE(file->Commit());
+            // A link that turned up is not followed any more: it is no regular file.
+            const bool folder = kind.folder && LookAtNode(path).type == S_IFDIR;
+            EXPECT_EQ(file->ErrorString(), folder ? kFolderText : NotRegularFileWriteText());
+            EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
+        }
+        SCOPED_TRACE(existing ? "a file over a file" : "a file over nothing");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.dat"));
+        const auto file = underWay(path, existing);
+        WriteAll(path, "someone else's");
+        EXPECT_TRUE(file->Commit());
+        EXPECT_EQ(ReadAll(path), QByteArray("new"));
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("a.dat")});
+    }
 }

@@ -1,0 +1,244 @@
+#include "CWriteTarget.h"
+
+#include "RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Links followed before a path counts as a circle (as the system counts).
+constexpr int kMaxLinks = 40;
+
+// Answers of a file system (or kernel) that cannot refuse to replace or exchange.
+bool Unsupported(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// The folder part of an absolute path.
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Follows the links that path is, to what the last one leads to: 0 and that path in final (the
+// path itself when nothing is there), kErrNotRegularFile for a link that leads nowhere or in a
+// circle, or the error number of a look.
+int FollowLinks(QByteArray path, QByteArray* final)
+{
+    for (int depth = 0; depth <= kMaxLinks; ++depth) {
+        struct stat st { };
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno == ENOENT && depth == 0) {
+                *final = path;
+                return 0;
+            }
+            return errno == ENOENT ? kErrNotRegularFile : errno;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *final = path;
+            return 0;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return n < 0 ? errno : kErrNotRegularFile;
+        target.truncate(n);
+        path = target.startsWith('/') ? target : FolderOf(path) + '/' + target;
+    }
+    return kErrNotRegularFile;
+}
+
+} // namespace
+
+CWriteTarget::~CWriteTarget()
+{
+    Close();
+}
+
+void CWriteTarget::Close()
+{
+    if (m_nDirFd >= 0)
+        ::close(m_nDirFd);
+    m_nDirFd = -1;
+}
+
+int CWriteTarget::Check(const QString& path)
+{
+    CWriteTarget target;
+    return target.Resolve(path);
+}
+
+int CWriteTarget::Resolve(const QString& path)
+{
+    Close();
+    m_strFinal.clear();
+    m_name.clear();
+    m_bExists = false;
+    m_mode = 0;
+    if (path.isEmpty())
+        return ENOENT;
+    // Made absolute without being cleaned: ".." after a link is the link's business.
+    const QByteArray start = QFile::encodeName(
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    // A link that turns up at the end of the path while it is looked at is followed again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QByteArray final;
+        if (const int err = FollowLinks(start, &final))
+            return err;
+        m_name = final.mid(final.lastIndexOf('/') + 1);
+        if (m_name.isEmpty() || m_name == "." || m_name == "..")
+            return EISDIR;
+        int fd;
+        do {
+            fd = ::open(FolderOf(final).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return errno;
+        m_nDirFd = fd;
+        m_strFinal = QFile::decodeName(final);
+        const int look = LookAtName();
+        if (look != EAGAIN)
+            return look;
+        Close();
+    }
+    return kErrNotRegularFile;
+}
+
+int CWriteTarget::LookAtName()
+{
+    struct stat st { };
+    if (::fstatat(m_nDirFd, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        m_bExists = false;
+        m_mode = 0;
+        return 0;
+    }
+    if (S_ISLNK(st.st_mode))
+        return EAGAIN;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return kErrNotRegularFile;
+    // A file the user may not change is not replaced either.
+    if (::faccessat(m_nDirFd, m_name.constData(), W_OK, 0) != 0)
+        return errno;
+    m_bExists = true;
+    m_mode = st.st_mode & 07777;
+    return 0;
+}
+
+QString CWriteTarget::Folder() const
+{
+    return QFile::decodeName(FolderOf(QFile::encodeName(m_strFinal)));
+}
+
+int CWriteTarget::CreateTemporary(QString* name, int* error)
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    int failure = EBADF;
+    for (int i = 0; i < 100 && m_nDirFd >= 0; ++i) {
+        QByteArray temp = '.' + m_name + '.';
+        for (int k = 0; k < 6; ++k)
+            temp += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+        // Private until it holds the target's permissions; a new file's are the usual ones.
+        const int fd =
+            ::openat(m_nDirFd, temp.constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_bExists ? 0600 : 0666);
+        if (fd >= 0) {
+            if (m_bExists)
+                ::fchmod(fd, m_mode);
+            if (name)
+                *name = QFile::decodeName(temp);
+            return fd;
+        }
+        failure = errno;
+        if (failure != EEXIST && failure != EINTR)
+            break;
+    }
+    if (error)
+        *error = failure;
+    return -1;
+}
+
+int CWriteTarget::Replace(const QString& name)
+{
+    if (m_nDirFd < 0)
+        return EBADF;
+    const QByteArray temp = QFile::encodeName(name);
+    const char* to = m_name.constData();
+    // What is at the name now, when the step cannot be made as planned.
+    const auto lookAgain = [this]() {
+        const int look = LookAtName();
+        return look == EAGAIN ? kErrNotRegularFile : look;
+    };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!m_bExists) {
+            if (::renameat2(m_nDirFd, temp.constData(), m_nDirFd, to, RENAME_NOREPLACE) == 0)
+                return 0;
+            const int err = errno;
+            if (err != EEXIST && !Unsupported(err))
+                return err;
+            if (const int look = lookAgain())
+                return look;
+            if (m_bExists || err == EEXIST)
+                continue;
+            // The file system cannot refuse: nothing was there a moment ago.
+            return ::renameat(m_nDirFd, temp.constData(), m_nDirFd, to) == 0 ? 0 : errno;
+        }
+        if (::renameat2(m_nDirFd, temp.constData(), m_nDirFd, to, RENAME_EXCHANGE) == 0) {
+            struct stat st { };
+            if (::fstatat(m_nDirFd, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                S_ISREG(st.st_mode)) {
+                ::unlinkat(m_nDirFd, temp.constData(), 0); // the old file
+                return 0;
+            }
+            // Something else had taken the file's place: it goes back to its name, untouched.
+            ::renameat2(m_nDirFd, temp.constData(), m_nDirFd, to, RENAME_EXCHANGE);
+            return S_ISDIR(st.st_mode) ? EISDIR : kErrNotRegularFile;
+        }
+        const int err = errno;
+        if (err != ENOENT && !Unsupported(err))
+            return err;
+        struct stat own { };
+        if (err == ENOENT && ::fstatat(m_nDirFd, temp.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return ENOENT; // the new file is gone
+        if (const int look = lookAgain())
+            return look;
+        if (!m_bExists || err == ENOENT)
+            continue;
+        // The file system cannot exchange: a regular file was there a moment ago.
+        return ::renameat(m_nDirFd, temp.constData(), m_nDirFd, to) == 0 ? 0 : errno;
+    }
+    return kErrNotRegularFile;
+}
+
+void CWriteTarget::Remove(const QString& name)
+{
+    if (m_nDirFd >= 0)
+        ::unlinkat(m_nDirFd, QFile::encodeName(name).constData(), 0);
+}
+
+int CWriteTarget::SyncFolder()
+{
+    if (m_nDirFd < 0)
+        return 0;
+    int rc;
+    do {
+        rc = ::fsync(m_nDirFd);
+    } while (rc != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder (EINVAL); the file is in place all the same.
+    return rc != 0 && errno == EIO ? EIO : 0;
+}

@@ -1,0 +1,68 @@
+// The place a newly written file takes: a path, followed through its links, that a file written
+// beside it replaces whole, and only where a regular file (or nothing) was found.
+//
+// A named pipe, a device, a socket, a folder, a link that leads nowhere or in a circle is never
+// replaced and never written through, whatever the links in front of it: a save refuses it. A
+// link to a regular file (at any depth) leads to that file, which is replaced beside its link;
+// the links stay. Nothing at the path is opened; only its folder is, once, and every later step
+// works in that folder, so a folder swapped for another on the way is not followed either.
+//
+// The final step puts the new file in place only over what was found: over nothing, without
+// replacing what appeared since (a file of someone else's is taken as found, a pipe or device
+// refuses the step); over a regular file by exchanging the two and checking what came out,
+// which goes back in place when it is not a regular file. On a file system that cannot
+// exchange, the target is looked at once more just before the rename.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+class CWriteTarget {
+public:
+    CWriteTarget() = default;
+    ~CWriteTarget();
+    CWriteTarget(const CWriteTarget&) = delete;
+    CWriteTarget& operator=(const CWriteTarget&) = delete;
+
+    // Finds the place of path: 0 when a new file may take it (nothing is there, or a regular
+    // file, directly or behind links); else EISDIR for a folder, kErrNotRegularFile
+    // (platform/RegularFile.h) for anything else that is not a regular file, or the error
+    // number of the look (ENOENT: the folder is missing).
+    int Resolve(const QString& path);
+    // The same, without keeping anything: why path cannot be saved over, 0 when it can.
+    static int Check(const QString& path);
+
+    // After Resolve: the file that is replaced (path, or where its links lead), whether a
+    // regular file is there, and its permission bits.
+    const QString& FinalPath() const { return m_strFinal; }
+    QString Folder() const;
+    bool Exists() const { return m_bExists; }
+    mode_t ExistingMode() const { return m_mode; }
+
+    // A new private file beside the target, open for writing: its descriptor and its name in
+    // the folder, or -1 with the error number. It has the target's permission bits when the
+    // target exists, else those of a new file.
+    int CreateTemporary(QString* name, int* error);
+    // Puts the file named name (in the target's folder) in the target's place: 0, or the
+    // failure (kErrNotRegularFile when what is there now is not a regular file); the target is
+    // then as it was and the named file is still there.
+    int Replace(const QString& name);
+    // Removes a file of the target's folder (a temporary file that is not wanted).
+    void Remove(const QString& name);
+    // Makes the replacement durable: 0, or EIO when the folder could not be synced.
+    int SyncFolder();
+
+private:
+    // Looks at the target's name in the opened folder (no link followed): 0 and the state, or
+    // why it cannot be replaced.
+    int LookAtName();
+    void Close();
+
+    QString m_strFinal;
+    QByteArray m_name; // of the target in its folder
+    int m_nDirFd = -1;
+    bool m_bExists = false;
+    mode_t m_mode = 0;
+};
