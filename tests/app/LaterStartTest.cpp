@@ -461,14 +461,23 @@ protected:
             break;
         }
 
+        // The first start listens as soon as it knows that no other shows a window, long before
+        // its own window is up.
         QElapsedTimer clock;
         clock.start();
         m_started.push_back(StartProgram(folders, {Card("a")}));
         QProcess* window = m_started.back().get();
+        const QByteArray socketName = QFile::encodeName(socket);
+        const bool listening = WaitUntil(
+            [&] {
+                struct stat st = {};
+                return ::lstat(socketName.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+            },
+            20000);
+        EXPECT_TRUE(listening && clock.elapsed() < CInstanceChannel::kStartWaitMs)
+            << "the first start waited for a window that nobody was opening, or never listened";
         ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }, 30000))
             << "the first start opened no window";
-        EXPECT_LT(clock.elapsed(), qint64(CInstanceChannel::kStartWaitMs))
-            << "the first start waited for a window that nobody was opening";
         for (const char* name : {"b", "c"}) {
             const ProgramRun later = RunProgram(folders, {Card(name)}, 12000);
             EXPECT_TRUE(later.finished) << name << ": the later start opened a window of its own";
