@@ -62,8 +62,8 @@ public:
 
     // The start that shows the window: listens for later starts when it holds the lock or can
     // take it (or none can be had). When another program holds it, it tries again now and then
-    // and listens once that program has ended. receive answers whether the file was taken; it is asked only after
-    // SetStarted. False when it does not listen (yet).
+    // and listens once that program has ended. receive answers whether the file was taken; it
+    // is asked only after SetStarted. False when it does not listen (yet).
     bool Listen(std::function<bool(const QString&)> receive);
     bool IsListening() const;
     // The program has started: the requests held meanwhile are answered, later ones at once.
