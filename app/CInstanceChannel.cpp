@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,6 +39,10 @@ constexpr int kPollMs = 50;
 constexpr int kAcceptRestMs = 200;
 // How often a window without the lock tries to take it.
 constexpr int kRetryLockMs = 1000;
+// How long a start waits for the runtime folder before it makes or replaces the lock without it.
+constexpr int kFolderGuardMs = 1000;
+// What the lock of a start is: a regular file of the user that only the user may use.
+constexpr mode_t kLockMode = S_IRUSR | S_IWUSR;
 
 // Whether the program at the other end of a local socket runs as this user.
 bool PeerIsSameUser(qintptr descriptor)
@@ -65,6 +71,77 @@ QString DisplayName()
     }
     return name.isEmpty() ? QStringLiteral("none") : name;
 }
+
+// The lock beside a socket.
+QString LockPathOf(QString socket)
+{
+    socket.chop(int(std::strlen(".socket")));
+    return socket + QStringLiteral(".lock");
+}
+
+bool SameNode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsOwnLock(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) == kLockMode;
+}
+
+// Takes away what lies at path (st, as lstat saw it) without following or opening it. A folder
+// is removed when empty; a folder with contents, or a regular file whose contents exist nowhere
+// else, is moved aside to a new name beside it, so that nothing of the user's is lost; anything
+// else (a link, a pipe, a socket, a device node, an empty file) is unlinked, a link's target
+// left as it is. True when the path is free.
+bool ClearPath(const QByteArray& path, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode) && ::rmdir(path.constData()) == 0)
+        return true;
+    const bool holdsData =
+        S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size > 0 && st.st_nlink == 1);
+    if (!holdsData)
+        return ::unlink(path.constData()) == 0 || errno == ENOENT;
+    for (int n = 1; n <= 100; ++n) {
+        const QByteArray aside = path + ".moved-" + QByteArray::number(n);
+        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return errno == ENOENT;
+    }
+    return false;
+}
+
+// The runtime folder locked for a moment: the starts of the user make and replace the lock one
+// at a time. When the folder cannot be had in time, the start goes on without it.
+class FolderGuard {
+public:
+    explicit FolderGuard(const QString& folder)
+    {
+        m_fd = ::open(QFile::encodeName(folder).constData(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const QDeadlineTimer deadline(kFolderGuardMs);
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+                ::close(m_fd);
+                m_fd = -1;
+            } else {
+                QThread::msleep(5);
+            }
+        }
+    }
+    ~FolderGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 int Remaining(const QDeadlineTimer& deadline)
 {
@@ -98,6 +175,12 @@ enum class Answer {
 
 Answer Ask(const QString& name, const QString& path, const QDeadlineTimer& deadline)
 {
+    // Only to a socket of this user, never through a link: whatever else lies there is replaced
+    // by the start that shows the window.
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+        st.st_uid != geteuid())
+        return Answer::kNobody;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(Remaining(deadline)))
@@ -138,7 +221,8 @@ CInstanceChannel::~CInstanceChannel()
 
 QString CInstanceChannel::SocketPath()
 {
-    // The runtime folder belongs to the user alone (mode 0700).
+    // The runtime folder belongs to the user alone: Qt takes none that is a link, belongs to
+    // another user or is open to others (mode 0700), and then makes a private one of its own.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         return {};
@@ -166,33 +250,73 @@ bool CInstanceChannel::HandOverOrLead(const QString& path, int waitMs)
         case Answer::kNoAnswer: return false;
         case Answer::kNobody: break;
         }
-        // Nobody listens. Unless another start holds the lock (it is starting and listens in a
-        // moment), this start shows the window.
-        if (TakeLock() || deadline.hasExpired())
+        // Nobody listens. Unless another start of this user holds the lock (it is starting and
+        // listens in a moment), this start shows the window.
+        if (TakeLock() != LockState::kHeld || deadline.hasExpired())
             return false;
         QThread::msleep(kPollMs);
     }
 }
 
-bool CInstanceChannel::TakeLock()
+CInstanceChannel::LockState CInstanceChannel::TakeLock()
 {
     if (m_nLock >= 0)
-        return true;
-    QString name = SocketPath();
-    if (name.isEmpty())
-        return false;
-    name.chop(int(std::strlen(".socket")));
-    const QByteArray file = QFile::encodeName(name + QStringLiteral(".lock"));
-    const int lock = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0)
-        return false;
-    // Held until this program ends; the system lets it go however the program ends.
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        return LockState::kTaken;
+    const QString socket = SocketPath();
+    if (socket.isEmpty())
+        return LockState::kUnusable;
+    const QByteArray path = QFile::encodeName(LockPathOf(socket));
+    const FolderGuard guard(QFileInfo(socket).path());
+    // A few times, should something else change the path meanwhile.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        struct stat seen = {};
+        int lock = -1;
+        if (::lstat(path.constData(), &seen) != 0) {
+            if (errno != ENOENT)
+                return LockState::kUnusable;
+            lock = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kLockMode);
+            if (lock < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return LockState::kUnusable;
+            }
+            // Whatever the user's file-creation mask, so that other starts know it for a lock.
+            if (::fchmod(lock, kLockMode) != 0) {
+                ::close(lock);
+                return LockState::kUnusable;
+            }
+        } else if (!IsOwnLock(seen)) {
+            // Made by no start of this user: it holds nobody up.
+            if (!ClearPath(path, seen))
+                return LockState::kUnusable;
+            continue;
+        } else {
+            lock = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat opened = {};
+            if (lock >= 0 && (::fstat(lock, &opened) != 0 || !SameNode(opened, seen))) {
+                ::close(lock);
+                continue;
+            }
+            if (lock < 0)
+                continue;
+        }
+        // Held until this program ends; the system lets it go however the program ends.
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(lock);
+            return err == EWOULDBLOCK ? LockState::kHeld : LockState::kUnusable;
+        }
+        // Still the file at the path (nothing replaced it between the look and the lock).
+        struct stat held = {}, now = {};
+        if (::fstat(lock, &held) == 0 && ::lstat(path.constData(), &now) == 0 &&
+            SameNode(held, now)) {
+            m_nLock = lock;
+            return LockState::kTaken;
+        }
         ::close(lock);
-        return false;
     }
-    m_nLock = lock;
-    return true;
+    return LockState::kUnusable;
 }
 
 bool CInstanceChannel::Listen(std::function<bool(const QString&)> receive)
@@ -200,14 +324,15 @@ bool CInstanceChannel::Listen(std::function<bool(const QString&)> receive)
     m_receive = std::move(receive);
     if (m_nListener >= 0)
         return true;
-    if (TakeLock())
+    // With the lock, or without it when none can be had.
+    if (TakeLock() != LockState::kHeld)
         return StartListening();
     // Another program of this user shows its window and takes the files: this one takes over
     // when that one ends.
     if (!m_pRetryLock) {
         m_pRetryLock = new QTimer(this);
         connect(m_pRetryLock, &QTimer::timeout, this, [this] {
-            if (!TakeLock())
+            if (TakeLock() == LockState::kHeld)
                 return;
             m_pRetryLock->stop();
             StartListening();
@@ -220,6 +345,8 @@ bool CInstanceChannel::Listen(std::function<bool(const QString&)> receive)
 bool CInstanceChannel::StartListening()
 {
     const QString name = SocketPath();
+    if (name.isEmpty())
+        return false;
     const QByteArray path = QFile::encodeName(name);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -228,23 +355,33 @@ bool CInstanceChannel::StartListening()
         : -1;
     if (listener >= 0) {
         std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-        // This program holds the lock: a socket found there was left by one that did not end.
-        ::unlink(path.constData());
-        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 &&
+        // This program holds the lock (or none can be had): a socket found there was left by one
+        // that did not end, and anything else there is taken away (a folder moved aside, a link
+        // never followed).
+        struct stat seen = {}, made = {};
+        if (::lstat(path.constData(), &seen) == 0)
+            ClearPath(path, seen);
+        const bool bound =
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (bound && ::lstat(path.constData(), &made) == 0 && S_ISSOCK(made.st_mode) &&
+            made.st_uid == geteuid() && ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 &&
             ::listen(listener, SOMAXCONN) == 0) {
             m_nListener = listener;
             m_strSocket = name;
+            m_nSocketDevice = made.st_dev;
+            m_nSocketNode = made.st_ino;
             m_pAcceptable = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
             connect(m_pAcceptable, &QSocketNotifier::activated, this,
                     &CInstanceChannel::OnAcceptable);
             return true;
         }
-        ::unlink(path.constData());
+        if (bound)
+            ::unlink(path.constData());
         ::close(listener);
     }
     // Later starts would wait for this program in vain: the lock goes to the next of them.
-    ::close(m_nLock);
+    if (m_nLock >= 0)
+        ::close(m_nLock);
     m_nLock = -1;
     return false;
 }
@@ -255,8 +392,13 @@ void CInstanceChannel::StopListening()
         return;
     delete m_pAcceptable;
     m_pAcceptable = nullptr;
-    // Still this program's socket: nobody else takes the name while this one holds the lock.
-    ::unlink(QFile::encodeName(m_strSocket).constData());
+    // Only while it is still this program's socket (one that listens without the lock may have
+    // taken the name since).
+    const QByteArray path = QFile::encodeName(m_strSocket);
+    struct stat now = {};
+    if (::lstat(path.constData(), &now) == 0 && now.st_dev == m_nSocketDevice &&
+        now.st_ino == m_nSocketNode)
+        ::unlink(path.constData());
     ::close(m_nListener);
     m_nListener = -1;
 }

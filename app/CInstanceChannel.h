@@ -9,6 +9,15 @@
 // never takes its file does it open its own window. A request that comes while the window is
 // still starting is answered once it has started.
 //
+// Only a lock that a start of this user holds is a reason to wait. The lock is a regular file of
+// the user with mode 0600; whatever else lies at its path (a link, a folder, a pipe, a file of
+// another user or of another mode) is taken away without being followed or opened, and a new
+// lock made: a folder or a file with contents is moved aside to a new name beside it, anything
+// else is unlinked. Starts of the user make and replace the lock one at a time (they hold the
+// runtime folder locked for that moment). When nothing usable can be made there, the start
+// goes on without the lock. The socket's path gets the same care from the start that listens,
+// and a later start speaks only to a socket of this user found there, never through a link.
+//
 // A hand-over: the later start sends "OPEN " and the percent-encoded path; the window answers
 // "READY" once it can take files (or "BUSY" when it refuses the request); the later start, unless
 // it has given up waiting, says "TAKE", and the window takes the file and answers "OK" (or
@@ -48,13 +57,13 @@ public:
 
     // A start with a document: hands the absolute path to the window of this user, waiting up
     // to waitMs for one that is still starting. False when this start is to open its own window;
-    // it then holds the lock when no other program does.
+    // it then holds the lock when it could be had.
     bool HandOverOrLead(const QString& path, int waitMs = kStartWaitMs);
 
     // The start that shows the window: listens for later starts when it holds the lock or can
-    // take it. When another program holds it, it tries again now and then and listens once that
-    // program has ended. receive answers whether the file was taken; it is asked only after
-    // SetStarted. False when it does not listen (yet).
+    // take it (or none can be had). When another program holds it, it tries again now and then
+    // and listens once that program has ended. receive answers whether the file was taken; it
+    // is asked only after SetStarted. False when it does not listen (yet).
     bool Listen(std::function<bool(const QString&)> receive);
     bool IsListening() const;
     // The program has started: the requests held meanwhile are answered, later ones at once.
@@ -62,13 +71,18 @@ public:
 
 private:
     enum class Stage { kRequest, kWaiting, kOffered };
+    enum class LockState {
+        kTaken,    // this program holds the lock
+        kHeld,     // another start of this user holds it
+        kUnusable, // none can be had here: this program goes on without it
+    };
     struct Connection {
         QLocalSocket* socket = nullptr;
         Stage stage = Stage::kRequest;
         QString path;
     };
 
-    bool TakeLock();
+    LockState TakeLock();
     bool StartListening();
     void StopListening();
     void OnAcceptable();
@@ -83,6 +97,9 @@ private:
     int m_nLock = -1;
     int m_nListener = -1;
     QString m_strSocket;
+    // The socket this program made, known by its device and node, so that it removes only its own.
+    unsigned long long m_nSocketDevice = 0;
+    unsigned long long m_nSocketNode = 0;
     QSocketNotifier* m_pAcceptable = nullptr;
     QTimer* m_pRetryLock = nullptr;
     bool m_bStarted = false;

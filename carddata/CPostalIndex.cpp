@@ -12,6 +12,8 @@ namespace {
 
 constexpr char kMagic[4] = {'Q', 'Z', 'I', 'X'};
 constexpr std::size_t kHeaderSize = 16;
+// The five counts that open the body: no body is shorter.
+constexpr std::uint32_t kCountsSize = 20;
 constexpr std::uint16_t kFlagZlib = 1;
 // Far above the real master (about 3 MB unpacked, 1.3 MB packed).
 constexpr qint64 kMaxFileSize = 32 << 20;
@@ -103,7 +105,10 @@ bool CPostalIndex::Load(const QString& path)
     const std::uint16_t flags = head.U16();
     const std::uint32_t bodySize = head.U32();
     const std::uint32_t crc = head.U32();
-    if (!head.ok() || version != kVersion || (flags & ~kFlagZlib) || bodySize > kMaxBodySize)
+    // A body too short for its counts (an empty one above all) is damaged before anything is
+    // unpacked or copied: there would be no buffer to copy into.
+    if (!head.ok() || version != kVersion || (flags & ~kFlagZlib) || bodySize < kCountsSize ||
+        bodySize > kMaxBodySize)
         return false;
 
     std::vector<unsigned char> body(bodySize);
@@ -137,8 +142,8 @@ bool CPostalIndex::Parse(const std::vector<unsigned char>& body)
     if (!r.ok())
         return false;
     // The sizes must add up to the body exactly before anything is allocated.
-    const std::uint64_t need = 20ull + 6ull * nPref + 11ull * nCity + 11ull * nTown + 26ull * nBiz +
-        8ull * nTown + poolSize;
+    const std::uint64_t need = std::uint64_t(kCountsSize) + 6ull * nPref + 11ull * nCity +
+        11ull * nTown + 26ull * nBiz + 8ull * nTown + poolSize;
     if (need != body.size() || nCity > 0xFFFF || nPref > 0xFFFF)
         return false;
     auto text = [&](Text& t) {

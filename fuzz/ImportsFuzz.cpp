@@ -42,6 +42,7 @@
 #include <quorvi_paths.h>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -153,8 +154,20 @@ void PostalIndex(const std::uint8_t* data, std::size_t size)
         return;
     const QString folder = Scratch("postal");
     QDir().mkpath(folder);
-    WriteFile(QDir(folder).filePath(QString::fromLatin1(CPostalIndex::kFileName)), data + 1,
-              size - 1);
+    // With the first byte odd, the body size and checksum of the header are made to fit an
+    // unpacked body, so that changes to the body reach the checks of its structure.
+    QByteArray file(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    if ((data[0] & 1) && file.size() >= 16 && !(file[6] & 1)) {
+        const auto body = quint32(file.size() - 16);
+        const auto crc =
+            quint32(crc32(0L, reinterpret_cast<const Bytef*>(file.constData() + 16), uInt(body)));
+        for (int i = 0; i < 4; ++i) {
+            file[8 + i] = char((body >> (8 * i)) & 0xFF);
+            file[12 + i] = char((crc >> (8 * i)) & 0xFF);
+        }
+    }
+    WriteFile(QDir(folder).filePath(QString::fromLatin1(CPostalIndex::kFileName)),
+              reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()));
     CPostalDictionary dict;
     PostalDictBlock block;
     if (!dict.Open(folder, block))
@@ -228,9 +241,9 @@ void WriteSeeds(const QString& folder)
     static const char gif[] = "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0"
                               "\x02\x02\x44\x01\0;";
     WriteSeed(folder, "gif", 7, QByteArray(gif, sizeof gif - 1));
-    WriteSeed(folder, "idx", 8,
-              QByteArray(1, '\0') +
-                  ReadAll(source + QStringLiteral("/tests/data/postal/ZIPCODE.IDX")));
+    const QByteArray postal = ReadAll(source + QStringLiteral("/tests/data/postal/ZIPCODE.IDX"));
+    WriteSeed(folder, "idx", 8, QByteArray(1, '\0') + postal);
+    WriteSeed(folder, "idx-fitted", 8, QByteArray(1, '\1') + postal);
     WriteSeed(folder, "align", 9,
               ReadAll(source + QStringLiteral("/data/NAMEALIGN.DAT")).left(600));
 }

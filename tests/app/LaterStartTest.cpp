@@ -1,8 +1,9 @@
 // A later start of the program with a card hands the card to the window already running and
 // ends at once; the running window opens it as File > Open does. Starts close together share
 // one window, and a window that cannot take a connection in keeps listening. A socket left by
-// a program that was killed does not stop the next start. A named pipe named like a card
-// neither holds the running window nor a first start.
+// a program that was killed does not stop the next start, nor does anything else found at the
+// socket's path or at the lock's beside it. A named pipe named like a card neither holds the
+// running window nor a first start.
 #include "AppTestSupport.h"
 #include "NamedPipeWatch.h"
 #include "ProgramRun.h"
@@ -15,14 +16,21 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace sheettest;
 
@@ -334,4 +342,190 @@ TEST_F(LaterStart, KeepsListeningWhenItCannotTakeAConnectionIn)
     EXPECT_EQ(NewestRecentFile(), Card("b"));
     EXPECT_EQ(RecentFile(2), Card("a"));
     EXPECT_EQ(window->state(), QProcess::Running);
+}
+
+namespace {
+
+// What a start finds beside the socket, or in its place, that no start of the program made.
+enum class Hostile {
+    kLockLinkToFile,  // the lock a link to a file of the user's
+    kLockFolder,      // the lock a folder holding a file
+    kLockNoAccess,    // the lock a file of mode 000
+    kLockOtherUser,   // the lock a file of another user
+    kLockPipe,        // the lock a named pipe
+    kSocketFolder,    // the socket a folder holding a file
+    kSocketLinkDecoy, // the socket a link to the socket of another program
+};
+
+QString LockPath()
+{
+    QString name = CInstanceChannel::SocketPath();
+    name.chop(int(std::strlen(".socket")));
+    return name + QStringLiteral(".lock");
+}
+
+// A file kept open and locked, as by a program that has it open: root opens any file, so a
+// lock that others could not open would not have held root up on its own.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~HeldLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+bool WriteText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+namespace {
+
+// The first start opens its window at once, the later ones hand their cards over at once, and
+// nothing at the lock's or the socket's path was followed, written through or lost.
+class LaterStartBeside : public LaterStart {
+protected:
+    void ExpectOneWindowDespite(Hostile kind, const char* what)
+    {
+        SCOPED_TRACE(what);
+        const QString runtime = folders.Path(QStringLiteral("runtime"));
+        const QString target = folders.Path(QStringLiteral("target.txt"));
+        const QByteArray kept = "the user's own text\n";
+        // A fresh runtime folder for each case.
+        ASSERT_TRUE(QDir(runtime).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString lock = LockPath(), socket = CInstanceChannel::SocketPath();
+        const QByteArray lockName = QFile::encodeName(lock);
+        ASSERT_FALSE(socket.isEmpty());
+        ASSERT_TRUE(WriteText(target, kept));
+        ASSERT_TRUE(QFile::setPermissions(
+            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        std::unique_ptr<HeldLock> held;
+        QLocalServer decoy;
+        int decoyCalls = 0;
+        QObject::connect(&decoy, &QLocalServer::newConnection, [&] {
+            ++decoyCalls;
+            delete decoy.nextPendingConnection();
+        });
+        switch (kind) {
+        case Hostile::kLockLinkToFile: ASSERT_TRUE(QFile::link(target, lock)); break;
+        case Hostile::kLockFolder:
+        case Hostile::kSocketFolder: {
+            const QString folder = kind == Hostile::kLockFolder ? lock : socket;
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(WriteText(folder + QStringLiteral("/keep.txt"), kept));
+            break;
+        }
+        case Hostile::kLockNoAccess:
+        case Hostile::kLockOtherUser:
+            ASSERT_TRUE(WriteText(lock, QByteArray()));
+            if (kind == Hostile::kLockOtherUser && ::chown(lockName.constData(), 4242, 4242) != 0) {
+                std::printf("[ SKIPPED  ] %s: a file cannot be given to another user here\n", what);
+                return;
+            }
+            ASSERT_EQ(::chmod(lockName.constData(), kind == Hostile::kLockNoAccess ? 0 : 0600), 0);
+            held = std::make_unique<HeldLock>(lock);
+            ASSERT_TRUE(held->Held());
+            break;
+        case Hostile::kLockPipe:
+            ASSERT_EQ(::mkfifo(lockName.constData(), 0600), 0);
+            held = std::make_unique<HeldLock>(lock);
+            ASSERT_TRUE(held->Held());
+            break;
+        case Hostile::kSocketLinkDecoy:
+            ASSERT_TRUE(decoy.listen(folders.Path(QStringLiteral("decoy.socket"))));
+            ASSERT_TRUE(QFile::link(decoy.fullServerName(), socket));
+            break;
+        }
+
+        // The first start listens as soon as it knows that no other shows a window, long before
+        // its own window is up.
+        QElapsedTimer clock;
+        clock.start();
+        m_started.push_back(StartProgram(folders, {Card("a")}));
+        QProcess* window = m_started.back().get();
+        const QByteArray socketName = QFile::encodeName(socket);
+        const bool listening = WaitUntil(
+            [&] {
+                struct stat st = {};
+                return ::lstat(socketName.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+            },
+            20000);
+        EXPECT_TRUE(listening && clock.elapsed() < CInstanceChannel::kStartWaitMs)
+            << "the first start waited for a window that nobody was opening, or never listened";
+        ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }, 30000))
+            << "the first start opened no window";
+        for (const char* name : {"b", "c"}) {
+            const ProgramRun later = RunProgram(folders, {Card(name)}, 12000);
+            EXPECT_TRUE(later.finished) << name << ": the later start opened a window of its own";
+            EXPECT_EQ(later.exitCode, 0) << later.err;
+            EXPECT_LT(later.ms, 5000) << name;
+            EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card(name); }, 5000))
+                << name << ": the window did not open the card";
+        }
+        EXPECT_EQ(window->state(), QProcess::Running);
+
+        // Nothing was followed, written through or lost.
+        EXPECT_EQ(ReadText(target), kept);
+        struct stat st = {};
+        EXPECT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        if (kind == Hostile::kLockFolder || kind == Hostile::kSocketFolder) {
+            bool found = false;
+            for (const QString& sub : QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                found = found ||
+                    ReadText(runtime + QLatin1Char('/') + sub + QStringLiteral("/keep.txt")) ==
+                        kept;
+            EXPECT_TRUE(found) << "the folder's file was lost";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(decoyCalls, 0) << "a start spoke to the program behind the link";
+        window->kill();
+        window->waitForFinished(5000);
+    }
+};
+
+} // namespace
+
+// Something at the lock's path that no start of this user holds neither holds a start up nor
+// gives it a window of its own: it is replaced without being followed, and nothing of the
+// user's in it is deleted.
+TEST_F(LaterStartBeside, TheLockHoldsUpNoStartUnlessAStartHoldsIt)
+{
+    ExpectOneWindowDespite(Hostile::kLockLinkToFile, "a link as the lock");
+    ExpectOneWindowDespite(Hostile::kLockFolder, "a folder as the lock");
+    ExpectOneWindowDespite(Hostile::kLockNoAccess, "a lock of mode 000");
+    ExpectOneWindowDespite(Hostile::kLockOtherUser, "a lock of another user");
+    ExpectOneWindowDespite(Hostile::kLockPipe, "a named pipe as the lock");
+}
+
+// The same for what lies at the socket's path and is not a socket of this user: the window
+// takes the path, and no start speaks to what lies behind a link.
+TEST_F(LaterStartBeside, OnlyASocketOfTheUserIsSpokenTo)
+{
+    ExpectOneWindowDespite(Hostile::kSocketFolder, "a folder as the socket");
+    ExpectOneWindowDespite(Hostile::kSocketLinkDecoy, "a link as the socket");
 }

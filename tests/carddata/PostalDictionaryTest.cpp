@@ -234,6 +234,15 @@ TEST_F(DamagedIndexTest, RefusesEveryDamage)
     };
     const quint32 prefCount = count(0), cityCount = count(1), townCount = count(2),
                   businessCount = count(3);
+    // A header alone that says the body is empty (whose checksum is 0), plain or packed.
+    auto emptyBody = [&](char flags) {
+        QByteArray b = m_good.left(16);
+        b[6] = flags;
+        b[7] = 0;
+        for (int i = 8; i < 16; ++i)
+            b[i] = 0;
+        return b;
+    };
     const int firstPrefNameOffset = 20 + 1;
     const int orderTable =
         int(20 + 6 * prefCount + 11 * cityCount + 11 * townCount + 26 * businessCount);
@@ -243,6 +252,8 @@ TEST_F(DamagedIndexTest, RefusesEveryDamage)
     } cases[] = {
         {"empty file", QByteArray()},
         {"header only", m_good.left(16)},
+        {"an empty body", emptyBody(0)},
+        {"an empty packed body", emptyBody(1)},
         {"cut short", m_good.left(m_good.size() - 1)},
         {"one byte more", m_good + 'x'},
         {"a flipped body byte", flipped},
