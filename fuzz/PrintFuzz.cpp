@@ -13,8 +13,9 @@
 // one, none) and two copies (bit 7).
 //
 // With the environment variable QUORVI_PRINT_SEEDS set to a folder, the first run writes seed
-// cards there (cards merging card records on each kind of sheet, with several job set-ups) and
-// exits; the cards of fuzz/corpus/document serve as seeds as well.
+// cards there (cards merging card records on each kind of sheet, with several job set-ups, and
+// the cards whose counts once hung printing) and exits; the cards of fuzz/corpus/document serve
+// as seeds as well.
 #include "FuzzSupport.h"
 
 #include "app/CPrintInfo.h"
@@ -148,15 +149,23 @@ void WriteSeeds(const QString& folder)
 {
     QDir().mkpath(folder);
     struct Seed {
+        const char* name;
         int kind, perBlock, personPerLabel, labelsPerRecord, numbering;
         std::uint8_t setup;
     } seeds[] = {
-        {kPaperLayoutFixed, 0, 1, 1, 1, 0x00}, {kPaperLayoutFixed, 1, 0, 10, 0, 0x06},
-        {kPaperLayoutFixed, 1, 1, 3, 1, 0xAA}, {kPaperLayoutFree, 0, 1, 2, 1, 0x31},
-        {kPaperLayoutFree, 0, 0, 3, 0, 0x52},  {0, 1, 1, 3, 1, 0x9E},
-        {kPaperLayoutFixed, 0, 1, 1, 0, 0x60},
+        {"card-0", kPaperLayoutFixed, 0, 1, 1, 1, 0x00},
+        {"card-1", kPaperLayoutFixed, 1, 0, 10, 0, 0x06},
+        {"card-2", kPaperLayoutFixed, 1, 1, 3, 1, 0xAA},
+        {"card-3", kPaperLayoutFree, 0, 1, 2, 1, 0x31},
+        {"card-4", kPaperLayoutFree, 0, 0, 3, 0, 0x52},
+        {"card-5", 0, 1, 1, 3, 1, 0x9E},
+        {"card-6", kPaperLayoutFixed, 0, 1, 1, 0, 0x60},
+        // 65535 labels a person, both sides: the page count walked label by label for every
+        // page planned; now refused as damaged.
+        {"labels-per-person-65535-hung-printing", kPaperLayoutFixed, 1, 1, 0xFFFF, 1, 0x02},
+        // 10000 labels a person on the last label, two copies: 80,000 pages; now refused.
+        {"job-of-80000-pages", kPaperLayoutFixed, 1, 1, 10000, 1, 0xC0},
     };
-    int n = 0;
     for (const Seed& s : seeds) {
         CQuorvi3Doc doc;
         doc.m_paper.Copy(SeedPaper(s.kind));
@@ -172,7 +181,8 @@ void WriteSeeds(const QString& folder)
                                  .SetCountSkippedLabels(s.numbering && (s.setup & 0x20))
                                  .SetHeaderPos(2)
                                  .SetHeader("%n / %a"));
-        WriteSeed(doc, QStringLiteral("%1/card-%2.3zk").arg(folder).arg(n++), s.setup);
+        WriteSeed(doc, QStringLiteral("%1/%2.3zk").arg(folder, QString::fromLatin1(s.name)),
+                  s.setup);
     }
 }
 
@@ -252,9 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              .SetFrontsThenBacks(setup & 4 ? 1 : 0)
                              .SetBackFirst(setup & 8 ? 1 : 0));
     ChooseLabels(doc, (setup >> 5) & 3);
-    // Nobody to print: the print button and the print switches stop here.
-    if (doc.CheckPersonsToPrint() != 0)
-        return 0;
+    // Persons are marked in the store: the print button and the print switches go on (their
+    // check asks the application's store, which a fuzz run has not).
 
     CQuorvi3View view(&doc);
     view.SetRecordStore(&Persons());
