@@ -24,6 +24,7 @@
 #include <QAbstractScrollArea>
 #include <QRegion>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -67,6 +68,15 @@ struct CPaginationInput {
     std::vector<int> recordFlags;  // the print flag of every record (its count is R)
     std::vector<int> chosenLabels; // one flag per label of the sheet
     int sides = 0;                 // 0 front, 1 back, 2 both
+};
+
+// What the pagination counts over, counted once from a CPaginationInput's lists: the records
+// that are shown in turn and the chosen labels before each label. With them the page count and
+// the record of a label are reckoned, not walked: their cost does not grow with the counts.
+struct CPaginationLists {
+    int records = 0;               // R
+    std::vector<int> flagged;      // the positions of the records whose print flag is set
+    std::vector<int> chosenBefore; // chosen labels before each label, and k after the last
 };
 
 class CQuorvi3View : public QAbstractScrollArea, public ICanvasView, public CCanvasWindow {
@@ -142,6 +152,9 @@ public:
     // current label and page (the copy's page of the same index), layers, print switches,
     // copies and card records.
     void TakePrintStateOf(const CQuorvi3View& view);
+    // The print loop run without drawing, once the job has begun (OnBeginPrinting): the state
+    // each page of the job starts from, the counters advanced as drawing the page would.
+    std::vector<PrintedPage> PlanPrintedPages(CPrintInfo& info);
     // Draws one printed page on a worker's printer DC from the state the print loop planned
     // for it; false when the page failed (the drawing ended with an error; why, when given,
     // takes a reason the user is to be told).
@@ -434,10 +447,29 @@ public:
     // fronts first with frontsThenBacks); backFirst swaps the answer when both are printed.
     static bool IsFrontPage(int d, int sides, int frontsThenBacks, int backFirst, int pages,
                             int copies, int copiesLeft);
-    // The pagination over explicit inputs.
+    // The pagination over explicit inputs. The page count is at most INT_MAX - 1 (a larger
+    // job is refused before it starts, see CountPages and kMaxJobPages).
     static int ComputePageCount(const CPaginationInput& in);
     static int ComputeRecordIndex(const CPaginationInput& in, int sheet, int label);
+    // The same in steps: the lists counted once, then the pages in 64 bits (at least 1, doubled
+    // for both sides) and the record of a label from the input's settings and the lists.
+    static CPaginationLists CountPaginationLists(const CPaginationInput& in);
+    static std::int64_t CountPages(const CPaginationInput& in, const CPaginationLists& lists);
+    static int RecordIndex(const CPaginationInput& in, const CPaginationLists& lists, int sheet,
+                           int label);
     CPaginationInput GetPaginationInput();
+    // Its settings alone (no record flags, no label flags).
+    CPaginationInput GetPaginationSettings() const;
+    // The pages of the job in 64 bits: the set of sheets (GetPageCount) times the copies.
+    std::int64_t GetJobPageCount(int copies);
+    // Most pages a print job may have, its copies together: far beyond any real job, and few
+    // enough for the job's plan and for the page numbers of a set (which end at 0xFFFF).
+    static constexpr std::int64_t kMaxJobPages = 50000;
+    // What a refused job is told: its pages and the limit.
+    static QString TooManyPagesText(std::int64_t pages);
+    // 1 when the job is within kMaxJobPages; else 0, after the message (a box unless printing
+    // from the command line; info's error text either way).
+    int CheckJobSize(CPrintInfo& info);
     // The card-record store (the application's unless one was set; may be null).
     CPersonDataList* GetRecordStore() const;
     void SetRecordStore(CPersonDataList* store) { m_pRecordStore = store; }
@@ -558,6 +590,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The pagination lists of the job being printed, when they hold; else null.
+    const CPaginationLists* JobLists() const;
+    // The pages of a set of sheets in 64 bits (the job's lists while it runs).
+    std::int64_t CountJobPages();
     // The number counter at the start of a printed set of sheets.
     void StartPrintedSet(const CPrintInfo& info);
     // One page of the print loop, info.m_nCurPage being its number: the copy turned at the end
@@ -567,9 +603,6 @@ private:
     // Draws the page between StartPage and EndPage; false when it failed (why, when given,
     // takes a reason the user is to be told).
     bool DrawPrintedPage(CDC* dc, QString* why = nullptr);
-    // The print loop run without drawing: the state each page of the job starts from, the
-    // counters advanced as drawing the page would.
-    std::vector<PrintedPage> PlanPrintedPages(CPrintInfo& info);
     // The side the current printed page shows.
     bool IsPrintedPageFront();
     // Whether the job goes to print workers: a PDF file on the job's own printer context and
@@ -629,6 +662,11 @@ private:
     CScreenBuffer m_buffer;
     QRegion m_dirty; // area of the back buffer still to render
     CPersonDataList* m_pRecordStore = nullptr;
+    // The pagination lists of the job being printed, counted when it begins (its card records
+    // and label selection stay as they are while it runs); shared with the print workers' views.
+    // Null outside a job. They hold while the label selection is on or off as it was then.
+    std::shared_ptr<const CPaginationLists> m_pJobLists;
+    int m_nJobSelectionActive = 0;
     CCanvasWindow* m_pCaptureBefore = nullptr;
 
     COLORREF m_crDesk = RGB(224, 255, 255);

@@ -30,33 +30,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 
 namespace {
-
-// The first record after index j whose print flag is set; R when none is left.
-int NextFlagged(const std::vector<int>& flags, int j)
-{
-    const int count = int(flags.size());
-    for (int i = std::max(j + 1, 0); i < count; ++i)
-        if (flags[i] & 1)
-            return i;
-    return count;
-}
-
-int ChosenCount(const std::vector<int>& chosen)
-{
-    return int(std::count_if(chosen.begin(), chosen.end(), [](int c) { return c != 0; }));
-}
 
 bool IsNumberingClass(const CRuntimeClass* cls)
 {
@@ -66,67 +53,79 @@ bool IsNumberingClass(const CRuntimeClass* cls)
     return false;
 }
 
+// A count of pages for the int of the print loop: one below its largest value, so that the
+// extra last page of a set still fits. Jobs that large are refused before they start.
+int PagesAsInt(std::int64_t pages)
+{
+    return int(std::min<std::int64_t>(pages, INT_MAX - 1));
+}
+
 } // namespace
+
+CPaginationLists CQuorvi3View::CountPaginationLists(const CPaginationInput& in)
+{
+    CPaginationLists lists;
+    lists.records = int(in.recordFlags.size());
+    for (int i = 0; i < lists.records; ++i)
+        if (in.recordFlags[std::size_t(i)] & 1)
+            lists.flagged.push_back(i);
+    lists.chosenBefore.reserve(in.chosenLabels.size() + 1);
+    int chosen = 0;
+    for (const int c : in.chosenLabels) {
+        lists.chosenBefore.push_back(chosen);
+        chosen += c ? 1 : 0;
+    }
+    lists.chosenBefore.push_back(chosen);
+    return lists;
+}
+
+std::int64_t CQuorvi3View::CountPages(const CPaginationInput& in, const CPaginationLists& lists)
+{
+    // Sheet after sheet, every chosen label takes the next of the records shown in turn (all,
+    // or the flagged ones), each record filling a group of lpr labels with label groups, one
+    // label without; the job ends with the sheet on which the records run out. That is the
+    // first sheet s with s * k >= N * lpr: reckoned, not walked.
+    const std::int64_t k = lists.chosenBefore.empty() ? 0 : lists.chosenBefore.back();
+    std::int64_t pages = 1;
+    // Without a chosen label no sheet advances the records: one sheet, not an endless walk.
+    if (in.useCardData && k > 0) {
+        const std::int64_t shown =
+            in.chosenRecordsOnly ? std::int64_t(lists.flagged.size()) : lists.records;
+        // Labels per record comes from the file: a value below 1 would never advance the record.
+        const std::int64_t lpr = in.recordsPerLabelGroup ? std::max(1, in.labelsPerRecord) : 1;
+        pages = std::max<std::int64_t>(1, (shown * lpr + k - 1) / k);
+    }
+    return in.sides == 2 ? pages * 2 : pages;
+}
+
+int CQuorvi3View::RecordIndex(const CPaginationInput& in, const CPaginationLists& lists, int sheet,
+                              int label)
+{
+    const int labels = int(lists.chosenBefore.size()) - 1;
+    if (label < 0 || label >= labels ||
+        lists.chosenBefore[std::size_t(label) + 1] == lists.chosenBefore[std::size_t(label)])
+        return -1;
+    // The chosen labels of the sheets before and of this sheet before the label each took the
+    // next record (every lpr of them with label groups).
+    const std::int64_t k = lists.chosenBefore.back();
+    const std::int64_t walked =
+        std::int64_t(std::max(sheet, 0)) * k + lists.chosenBefore[std::size_t(label)];
+    const std::int64_t lpr = std::max(1, in.labelsPerRecord);
+    const std::int64_t advances = in.recordsPerLabelGroup ? walked / lpr : walked;
+    if (in.chosenRecordsOnly)
+        return advances < std::int64_t(lists.flagged.size()) ? lists.flagged[std::size_t(advances)]
+                                                             : lists.records;
+    return int(std::min<std::int64_t>(advances, INT_MAX));
+}
 
 int CQuorvi3View::ComputePageCount(const CPaginationInput& in)
 {
-    int pages = 1;
-    const int records = int(in.recordFlags.size());
-    const int k = ChosenCount(in.chosenLabels);
-    // Labels per record comes from the file: a value below 1 would never advance the record.
-    const int lpr = std::max(1, in.labelsPerRecord);
-    if (!in.useCardData || k == 0) {
-        // Without a chosen label no sheet advances the records: one sheet, not an endless walk.
-        pages = 1;
-    } else if (in.recordsPerLabelGroup) {
-        int record = in.chosenRecordsOnly ? NextFlagged(in.recordFlags, -1) : 0;
-        int count = 0;
-        pages = 0;
-        do {
-            ++pages;
-            for (int i = 0; i < k; ++i) {
-                if (++count >= lpr) {
-                    record =
-                        in.chosenRecordsOnly ? NextFlagged(in.recordFlags, record) : record + 1;
-                    count = 0;
-                }
-            }
-        } while (record < records);
-    } else if (in.chosenRecordsOnly) {
-        int record = NextFlagged(in.recordFlags, -1);
-        pages = 0;
-        do {
-            ++pages;
-            for (int i = 0; i < k && record < records; ++i)
-                record = NextFlagged(in.recordFlags, record);
-        } while (record < records);
-    } else {
-        pages = (records + k - 1) / k;
-    }
-    pages = std::max(1, pages);
-    return in.sides == 2 ? pages * 2 : pages;
+    return PagesAsInt(CountPages(in, CountPaginationLists(in)));
 }
 
 int CQuorvi3View::ComputeRecordIndex(const CPaginationInput& in, int sheet, int label)
 {
-    const int labels = int(in.chosenLabels.size());
-    if (label < 0 || label >= labels || !in.chosenLabels[label])
-        return -1;
-    const int records = int(in.recordFlags.size());
-    const int k = ChosenCount(in.chosenLabels);
-    int before = 0;
-    for (int i = 0; i < label; ++i)
-        before += in.chosenLabels[i] ? 1 : 0;
-    const long long walked = (long long)std::max(sheet, 0) * k + before;
-    const int lpr = std::max(1, in.labelsPerRecord);
-    const long long advances = in.recordsPerLabelGroup ? walked / lpr : walked;
-    if (in.chosenRecordsOnly) {
-        int record = NextFlagged(in.recordFlags, -1);
-        for (long long a = 0; a < advances && record < records; ++a)
-            record = NextFlagged(in.recordFlags, record);
-        return record;
-    }
-    return int(std::min<long long>(advances, 0x7fffffff));
+    return RecordIndex(in, CountPaginationLists(in), sheet, label);
 }
 
 CPersonDataList* CQuorvi3View::GetRecordStore() const
@@ -137,7 +136,7 @@ CPersonDataList* CQuorvi3View::GetRecordStore() const
     return app ? &app->m_persons : nullptr;
 }
 
-CPaginationInput CQuorvi3View::GetPaginationInput()
+CPaginationInput CQuorvi3View::GetPaginationSettings() const
 {
     CPaginationInput in;
     if (!m_pDoc)
@@ -147,6 +146,14 @@ CPaginationInput CQuorvi3View::GetPaginationInput()
     in.recordsPerLabelGroup = m_pDoc->GetPrintSettings().GetGroupLabels();
     in.labelsPerRecord = std::max(1, int(m_pDoc->GetPrintSettings().GetLabelsPerPerson()));
     in.sides = m_pDoc->GetPrintSettings().GetPrintSides();
+    return in;
+}
+
+CPaginationInput CQuorvi3View::GetPaginationInput()
+{
+    CPaginationInput in = GetPaginationSettings();
+    if (!m_pDoc)
+        return in;
     if (CPersonDataList* store = GetRecordStore()) {
         in.recordFlags.resize(std::size_t(store->GetCount()));
         for (int i = 0; i < store->GetCount(); ++i)
@@ -162,9 +169,54 @@ CPaginationInput CQuorvi3View::GetPaginationInput()
     return in;
 }
 
+const CPaginationLists* CQuorvi3View::JobLists() const
+{
+    // The canvas painted while a job prints shows every label as chosen (the sheet drawing
+    // turns the selection off): the job's lists are not its lists then.
+    if (!m_pJobLists || !m_pDoc || m_pDoc->m_bSelectionActive != m_nJobSelectionActive)
+        return nullptr;
+    return m_pJobLists.get();
+}
+
+std::int64_t CQuorvi3View::CountJobPages()
+{
+    if (const CPaginationLists* lists = JobLists())
+        return CountPages(GetPaginationSettings(), *lists);
+    const CPaginationInput in = GetPaginationInput();
+    return CountPages(in, CountPaginationLists(in));
+}
+
 int CQuorvi3View::GetPageCount()
 {
-    return ComputePageCount(GetPaginationInput());
+    return PagesAsInt(CountJobPages());
+}
+
+std::int64_t CQuorvi3View::GetJobPageCount(int copies)
+{
+    const std::int64_t pages = CountJobPages();
+    const std::int64_t sets = std::max(1, copies);
+    return pages > INT64_MAX / sets ? INT64_MAX : pages * sets;
+}
+
+QString CQuorvi3View::TooManyPagesText(std::int64_t pages)
+{
+    const QLocale numbers(QLocale::Japanese, QLocale::Japan);
+    return QStringLiteral("印刷するページが多すぎます（%1 ページ）。\n"
+                          "一度に印刷できるのは %2 ページまでです。\n"
+                          "印刷する人や部数を減らしてから、再度印刷してください。")
+        .arg(numbers.toString(qlonglong(pages)), numbers.toString(qlonglong(kMaxJobPages)));
+}
+
+int CQuorvi3View::CheckJobSize(CPrintInfo& info)
+{
+    // Printing from the command line makes one copy (OnPreparePrinting).
+    const std::int64_t pages = GetJobPageCount(info.m_bDirect ? 1 : m_nCopiesLeft);
+    if (pages <= kMaxJobPages)
+        return 1;
+    info.m_strError = TooManyPagesText(pages);
+    if (!info.m_bDirect)
+        AfxMessageBox(info.m_strError, MB_OK);
+    return 0;
 }
 
 int CQuorvi3View::GetSheetNumber(int printing)
@@ -178,6 +230,8 @@ int CQuorvi3View::GetSheetNumber(int printing)
 
 int CQuorvi3View::GetRecordIndexForLabel(int sheet, int label)
 {
+    if (const CPaginationLists* lists = JobLists())
+        return RecordIndex(GetPaginationSettings(), *lists, sheet, label);
     return ComputeRecordIndex(GetPaginationInput(), sheet, label);
 }
 
@@ -245,6 +299,9 @@ int CQuorvi3View::GetNumberingLabelCount()
 
 void CQuorvi3View::OnBeginPrinting(CDC*)
 {
+    m_pJobLists =
+        std::make_shared<const CPaginationLists>(CountPaginationLists(GetPaginationInput()));
+    m_nJobSelectionActive = m_pDoc ? m_pDoc->m_bSelectionActive : 0;
     m_print = CDrawCounters();
     if (m_pDoc)
         m_pDoc->ResetPrintedSheets();
@@ -255,6 +312,7 @@ void CQuorvi3View::OnBeginPrinting(CDC*)
 
 void CQuorvi3View::OnEndPrinting(CDC*)
 {
+    m_pJobLists.reset();
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 0;
     CTxBlockEffectFrame::SetPrintJobRunning(false);
@@ -522,6 +580,9 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
         info.m_strError = ResString(42190);
         return 0;
     }
+    // A job of more pages than any real one is refused before the printer is asked for.
+    if (!CheckJobSize(info))
+        return 0;
     if (!OnPreparePrinting(&info))
         return 0;
     CDC* dc = info.m_pDC;
@@ -618,6 +679,9 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
 
 int CQuorvi3View::RunPrintJob(CPrintInfo& info)
 {
+    // Before the PDF printer asks for its file.
+    if (m_pDoc && !CheckJobSize(info))
+        return 0;
     // The PDF printer asks for its file first.
     if (CQuorvi3App* app = QuorviApp(); app && app->PrintsIntoPdfFile())
         return app->PrintIntoPdfFile(*this);
@@ -660,6 +724,12 @@ int CQuorvi3View::PrintWithDialog()
     QPrinter* printer = app ? app->GetPrinter() : nullptr;
     if (!printer || !m_pDoc)
         return 0;
+    // The dialog offers the pages of a job that can be printed.
+    {
+        CPrintInfo job;
+        if (!CheckJobSize(job))
+            return 0;
+    }
     const int pages = GetPageCount();
     printer->setFromTo(0, 0);
     printer->setCopyCount(std::max(1, m_nCopies));

@@ -149,6 +149,8 @@ void CQuorvi3View::TakePrintStateOf(const CQuorvi3View& view)
     m_nCopies = view.m_nCopies;
     m_nCopiesLeft = view.m_nCopiesLeft;
     m_pRecordStore = view.GetRecordStore();
+    m_pJobLists = view.m_pJobLists;
+    m_nJobSelectionActive = view.m_nJobSelectionActive;
     m_pCurrentPage = nullptr;
     if (!m_pDoc || !view.m_pDoc)
         return;
@@ -178,21 +180,30 @@ std::vector<CQuorvi3View::PrintedPage> CQuorvi3View::PlanPrintedPages(CPrintInfo
 {
     std::vector<PrintedPage> pages;
     StartPrintedSet(info);
+    // What drawing a page of each side does to the counters (OnDraw and the sheet walk): every
+    // label counts, and the number advances for the chosen ones, or for all when skipped labels
+    // count. The same for every page of a side: counted once.
+    struct SideCounts {
+        int labels = 0;
+        int numbers = 0;
+    } sides[2];
+    const CPrintSettings& print = m_pDoc->GetPrintSettings();
+    for (const int front : {0, 1}) {
+        for (const int chosen : m_pDoc->GetPrintedLabelChoices(front)) {
+            ++sides[front].labels;
+            if (print.GetNumberAdvances() && (chosen || print.GetCountSkippedLabels()))
+                ++sides[front].numbers;
+        }
+    }
     for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
          ++info.m_nCurPage) {
         OnPrepareDC(nullptr, &info);
         if (!info.m_bContinuePrinting)
             break;
         pages.push_back({m_print, m_nCopiesLeft});
-        // What drawing the page does to the counters (OnDraw and the sheet walk).
-        m_print.label = 0;
-        const std::vector<int> choices = m_pDoc->GetPrintedLabelChoices(IsPrintedPageFront());
-        for (const int chosen : choices) {
-            ++m_print.label;
-            if (m_pDoc->GetPrintSettings().GetNumberAdvances() &&
-                (chosen || m_pDoc->GetPrintSettings().GetCountSkippedLabels()))
-                ++m_print.number;
-        }
+        const SideCounts& side = sides[IsPrintedPageFront() ? 1 : 0];
+        m_print.label = side.labels;
+        m_print.number += side.numbers;
         ++m_pDoc->m_nPrintedSheets;
         ++m_print.page;
     }

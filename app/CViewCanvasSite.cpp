@@ -788,19 +788,10 @@ std::string& CViewCanvasSite::GetMergeText(std::string& out, const CardDataReque
         sheet = m_pCanvas->GetDrawCounters(printing).page;
         label = m_pCanvas->GetDrawCounters(printing).label;
     }
-    if (printing && doc->GetPrintSettings().GetPrintSides() == 2) {
-        if (!doc->GetPrintSettings().GetFrontsThenBacks()) {
-            sheet /= 2;
-        } else {
-            const int p = m_pCanvas->GetPageCount();
-            const int c = std::max(1, m_pCanvas->GetCopies());
-            const int r = m_pCanvas->GetCopiesLeft();
-            sheet = p * (c - r) + sheet;
-            if (sheet >= p * c / 2)
-                sheet -= p * c / 2;
-            sheet /= c;
-        }
-    }
+    if (printing && doc->GetPrintSettings().GetPrintSides() == 2)
+        sheet = CQuorvi3View::ComputeSheetNumber(
+            sheet, 2, doc->GetPrintSettings().GetFrontsThenBacks(), m_pCanvas->GetPageCount(),
+            m_pCanvas->GetCopies(), m_pCanvas->GetCopiesLeft());
     const int record = m_pCanvas->GetRecordIndexForLabel(sheet, label);
     const CardItemField a = CardItemFieldOf(itemGroup, request.field);
     // Without a record for the label the text is empty and the kind stays as it is.

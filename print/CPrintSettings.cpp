@@ -4,6 +4,7 @@
 #include "graphics/CArchive.h"
 #include "graphics/CArchiveException.h"
 #include "graphics/StoredNumbers.h"
+#include "model/PaperLimits.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -54,6 +55,11 @@ void CPrintSettings::Read(CArchive& ar, int version, int* selectionActive)
     for (int v : {offsetX, offsetY, headerMargin, footerMargin})
         if (!IsStoredCoordinate(v))
             ar.ThrowError(CArchiveException::genericError);
+    // Labels a record fills: the persons page offers up to 999, and a record that fills the
+    // sheet takes its label count, kMaxPaperLabels at most. More was made by no user: the count
+    // sizes a print job (a record for every so many labels), and such a file is damaged.
+    if (labelsPerPerson > kMaxPaperLabels)
+        ar.ThrowError(CArchiveException::genericError);
 
     m_bNumberAdvances = numberAdvances;
     m_bCountSkippedLabels = countSkipped;

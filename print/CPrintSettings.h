@@ -19,7 +19,8 @@ public:
     void Write(CArchive& ar, int selectionActive) const;
     // Reads the block of a file of the version; the reader of a damaged file throws like every
     // reader (nothing is taken then: read into a fresh value). Records chosen only and groups
-    // of labels come back on, as a new document has them; a record fills at least one label.
+    // of labels come back on, as a new document has them; a record fills at least one label,
+    // and a file whose record fills more labels than a sheet can have is damaged.
     void Read(CArchive& ar, int version, int* selectionActive);
 
     bool operator==(const CPrintSettings&) const = default;

@@ -463,6 +463,30 @@ TEST_F(DocFile, SheetWithAbsurdLabelCountIsRefused)
     }
 }
 
+TEST_F(DocFile, LabelsPerRecordBeyondAnySheetIsRefused)
+{
+    // The persons page offers up to 999 labels a record, one record a sheet takes the sheet's
+    // labels (kMaxPaperLabels at most): more is damage, and it would size a print job.
+    FillSample(doc);
+    for (const int labels : {999, kMaxPaperLabels, kMaxPaperLabels + 1, 0xFFFF}) {
+        SCOPED_TRACE(labels);
+        doc.SetPrintSettings(
+            CPrintSettings(doc.GetPrintSettings()).SetLabelsPerPerson(WORD(labels)));
+        CQuorvi3Doc d;
+        if (labels <= kMaxPaperLabels) {
+            ASSERT_NO_THROW(Load(d, Store(doc)));
+            EXPECT_EQ(d.GetPrintSettings().GetLabelsPerPerson(), labels);
+            continue;
+        }
+        try {
+            Load(d, Store(doc));
+            ADD_FAILURE() << "not refused";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::genericError);
+        }
+    }
+}
+
 TEST_F(DocFile, FailedOpenLeavesTheOpenDocumentAsItWas)
 {
     CQuorvi3Doc source;

@@ -11,6 +11,10 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 using namespace sheettest;
 
 TEST(SheetPrint, ResolutionIsHalvedToTheLimit)
@@ -130,6 +134,128 @@ TEST(SheetPrint, PageCountNeverLoopsWithoutLabelsOrWithZeroLabelsPerRecord)
         }
     }
     EXPECT_LT(timer.elapsed(), 1000);
+}
+
+namespace {
+
+// The pagination walked label by label, as the print loop once counted it; a sheet without a
+// chosen label is one page (the walk would never end), labels per record below 1 count as 1.
+int NextFlaggedRecord(const CPaginationInput& in, int j)
+{
+    for (int i = std::max(j + 1, 0); i < int(in.recordFlags.size()); ++i)
+        if (in.recordFlags[std::size_t(i)] & 1)
+            return i;
+    return int(in.recordFlags.size());
+}
+
+int WalkedPageCount(const CPaginationInput& in)
+{
+    const int records = int(in.recordFlags.size());
+    const int k = int(std::count(in.chosenLabels.begin(), in.chosenLabels.end(), 1));
+    const int lpr = std::max(1, in.labelsPerRecord);
+    int pages = 1;
+    if (in.useCardData && k > 0) {
+        int record = in.chosenRecordsOnly ? NextFlaggedRecord(in, -1) : 0;
+        int count = 0;
+        pages = 0;
+        do {
+            ++pages;
+            for (int i = 0; i < k; ++i) {
+                if (!in.recordsPerLabelGroup && record >= records)
+                    break;
+                if (!in.recordsPerLabelGroup || ++count >= lpr) {
+                    record = in.chosenRecordsOnly ? NextFlaggedRecord(in, record) : record + 1;
+                    count = 0;
+                }
+            }
+        } while (record < records);
+    }
+    return in.sides == 2 ? 2 * pages : pages;
+}
+
+int WalkedRecordIndex(const CPaginationInput& in, int sheet, int label)
+{
+    if (label < 0 || !in.chosenLabels[std::size_t(label)])
+        return -1;
+    const int records = int(in.recordFlags.size());
+    const int lpr = std::max(1, in.labelsPerRecord);
+    int record = in.chosenRecordsOnly ? NextFlaggedRecord(in, -1) : 0;
+    int count = 0;
+    for (int s = 0; s <= sheet; ++s)
+        for (int i = 0; i < int(in.chosenLabels.size()) && (s < sheet || i < label); ++i) {
+            if (!in.chosenLabels[std::size_t(i)])
+                continue;
+            if (in.recordsPerLabelGroup && ++count < lpr)
+                continue;
+            count = 0;
+            if (!in.chosenRecordsOnly)
+                ++record;
+            else if (record < records)
+                record = NextFlaggedRecord(in, record);
+        }
+    return record;
+}
+
+} // namespace
+
+TEST(SheetPrint, ReckonedPaginationIsTheWalkedOne)
+{
+    // Every combination of small cases: records (some flagged), chosen labels (none too),
+    // labels per record, label groups, chosen records only and sides.
+    const std::vector<std::vector<int>> flags = {
+        {}, {1}, {0}, {1, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 0, 0}, {0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}};
+    const std::vector<std::vector<int>> labels = {{1},          {0},       {1, 1, 1, 1},
+                                                  {0, 1, 0, 1}, {0, 0, 0}, {1, 0, 0, 0, 0, 0, 1}};
+    int compared = 0;
+    for (const std::vector<int>& f : flags)
+        for (const std::vector<int>& l : labels)
+            for (const int lpr : {0, 1, 2, 3, 7})
+                for (const int groups : {0, 1})
+                    for (const int chosenOnly : {0, 1})
+                        for (const int sides : {0, 2}) {
+                            CPaginationInput in;
+                            in.useCardData = 1;
+                            in.recordFlags = f;
+                            in.chosenLabels = l;
+                            in.labelsPerRecord = lpr;
+                            in.recordsPerLabelGroup = groups;
+                            in.chosenRecordsOnly = chosenOnly;
+                            in.sides = sides;
+                            const int pages = WalkedPageCount(in);
+                            ASSERT_EQ(CQuorvi3View::ComputePageCount(in), pages)
+                                << f.size() << " records, " << l.size() << " labels, lpr " << lpr
+                                << ", groups " << groups << ", chosen only " << chosenOnly
+                                << ", sides " << sides;
+                            for (int sheet = 0; sheet <= pages; ++sheet)
+                                for (int label = -1; label < int(l.size()); ++label)
+                                    ASSERT_EQ(CQuorvi3View::ComputeRecordIndex(in, sheet, label),
+                                              WalkedRecordIndex(in, sheet, label))
+                                        << "sheet " << sheet << ", label " << label << ", lpr "
+                                        << lpr << ", groups " << groups << ", chosen only "
+                                        << chosenOnly;
+                            ++compared;
+                        }
+    EXPECT_EQ(compared, 7 * 6 * 5 * 2 * 2 * 2);
+}
+
+TEST(SheetPrint, HugeCountsAreReckonedAtOnce)
+{
+    // A thousand marked records of 65535 labels each on one chosen label: 65,535,000 sheets,
+    // twice as many pages for both sides; a hundred thousand records go beyond 32 bits.
+    QElapsedTimer timer;
+    timer.start();
+    CPaginationInput in = Input(1000, 10, 1, 1, 0xFFFF);
+    std::fill(in.chosenLabels.begin() + 1, in.chosenLabels.end(), 0);
+    in.sides = 2;
+    EXPECT_EQ(CQuorvi3View::ComputePageCount(in), 131070000);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, 65535 * 999, 0), 999);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, 65535 * 1000, 0), 1000);
+    in.recordFlags.assign(100000, 1);
+    const CPaginationLists lists = CQuorvi3View::CountPaginationLists(in);
+    EXPECT_EQ(CQuorvi3View::CountPages(in, lists), std::int64_t(100000) * 0xFFFF * 2);
+    EXPECT_EQ(CQuorvi3View::ComputePageCount(in), INT_MAX - 1);
+    EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, INT_MAX, 0), 32768);
+    EXPECT_LT(timer.elapsed(), 200);
 }
 
 TEST(SheetPrint, RecordOfEachLabel)
