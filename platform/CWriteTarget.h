@@ -34,12 +34,9 @@ public:
     // The same, without keeping anything: why path cannot be saved over, 0 when it can.
     static int Check(const QString& path);
 
-    // After Resolve: the file that is replaced (path, or where its links lead), whether a
-    // regular file is there, and its permission bits.
+    // After Resolve: the file that is replaced (path, or where its links lead) and its folder.
     const QString& FinalPath() const { return m_strFinal; }
     QString Folder() const;
-    bool Exists() const { return m_bExists; }
-    mode_t ExistingMode() const { return m_mode; }
 
     // A new private file beside the target, open for writing: its descriptor and its name in
     // the folder, or -1 with the error number. It has the target's permission bits when the
