@@ -2,6 +2,7 @@
 
 #include "CQuorvi3Doc.h"
 
+#include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -218,7 +218,10 @@ void CDesignRegistDialog::OnRename()
     const QString old = m_list->item(row)->text();
     const QString from = CQuorvi3Doc::GetDesignFilePath(old, m_bLandscape);
     const QString to = CQuorvi3Doc::GetDesignFilePath(name, m_bLandscape);
-    if (QFileInfo::exists(to) || !QFile::rename(from, to)) {
+    // Only a name where nothing is at all: a file of that name that the list does not show, a
+    // link (leading anywhere or nowhere), a named pipe or a folder is neither replaced nor
+    // followed, and the design keeps its old name.
+    if (CWriteTarget::Rename(from, to) != 0) {
         Say(ResString(42183));
         return;
     }

@@ -59,7 +59,76 @@ int FollowLinks(QByteArray path, QByteArray* final)
     return kErrNotRegularFile;
 }
 
+// Gives from (in fromDir) the name to (in toDir) only where nothing at all is at to, never
+// replacing what is there: 0, EEXIST, or the error number (from is then as it was). A file
+// system that cannot refuse to replace makes the new name with link(2), which never replaces
+// either, and drops the old one; where neither can be done, the name is looked at once more just
+// before a plain rename.
+int RenameOverNothing(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    int err = errno;
+    if (!Unsupported(err))
+        return err;
+    if (::linkat(fromDir, from, toDir, to, 0) == 0) {
+        ::unlinkat(fromDir, from, 0);
+        return 0;
+    }
+    err = errno;
+    if (err != EPERM && !Unsupported(err))
+        return err;
+    struct stat st { };
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
+}
+
+// A path made absolute without being cleaned: ".." after a link is the link's business.
+QByteArray AbsoluteName(const QString& path)
+{
+    return QFile::encodeName(
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+}
+
+// Opens the folder of an absolute path and gives the path's last name: the descriptor, or -1
+// with the error number in *error (EISDIR for a path that ends in no name of a file).
+int OpenFolderOf(const QByteArray& path, QByteArray* name, int* error)
+{
+    *name = path.mid(path.lastIndexOf('/') + 1);
+    if (name->isEmpty() || *name == "." || *name == "..") {
+        *error = EISDIR;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    *error = fd < 0 ? errno : 0;
+    return fd;
+}
+
 } // namespace
+
+int CWriteTarget::Rename(const QString& from, const QString& to)
+{
+    QByteArray fromName, toName;
+    int err = 0;
+    if (from.isEmpty() || to.isEmpty())
+        return ENOENT;
+    const int fromDir = OpenFolderOf(AbsoluteName(from), &fromName, &err);
+    if (fromDir < 0)
+        return err;
+    const int toDir = OpenFolderOf(AbsoluteName(to), &toName, &err);
+    if (toDir >= 0) {
+        err = RenameOverNothing(fromDir, fromName.constData(), toDir, toName.constData());
+        ::close(toDir);
+    }
+    ::close(fromDir);
+    return err;
+}
 
 CWriteTarget::~CWriteTarget()
 {
@@ -88,23 +157,16 @@ int CWriteTarget::Resolve(const QString& path)
     m_mode = 0;
     if (path.isEmpty())
         return ENOENT;
-    // Made absolute without being cleaned: ".." after a link is the link's business.
-    const QByteArray start = QFile::encodeName(
-        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    const QByteArray start = AbsoluteName(path);
     // A link that turns up at the end of the path while it is looked at is followed again.
     for (int attempt = 0; attempt < 8; ++attempt) {
         QByteArray final;
         if (const int err = FollowLinks(start, &final))
             return err;
-        m_name = final.mid(final.lastIndexOf('/') + 1);
-        if (m_name.isEmpty() || m_name == "." || m_name == "..")
-            return EISDIR;
-        int fd;
-        do {
-            fd = ::open(FolderOf(final).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        int err = 0;
+        const int fd = OpenFolderOf(final, &m_name, &err);
         if (fd < 0)
-            return errno;
+            return err;
         m_nDirFd = fd;
         m_strFinal = QFile::decodeName(final);
         const int look = LookAtName();
@@ -186,17 +248,13 @@ int CWriteTarget::Replace(const QString& name)
     };
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!m_bExists) {
-            if (::renameat2(m_nDirFd, temp.constData(), m_nDirFd, to, RENAME_NOREPLACE) == 0)
-                return 0;
-            const int err = errno;
-            if (err != EEXIST && !Unsupported(err))
+            const int err = RenameOverNothing(m_nDirFd, temp.constData(), m_nDirFd, to);
+            if (err != EEXIST)
                 return err;
+            // Something came meanwhile: a regular file is exchanged next, anything else refused.
             if (const int look = lookAgain())
                 return look;
-            if (m_bExists || err == EEXIST)
-                continue;
-            // The file system cannot refuse: nothing was there a moment ago.
-            return ::renameat(m_nDirFd, temp.constData(), m_nDirFd, to) == 0 ? 0 : errno;
+            continue;
         }
         if (::renameat2(m_nDirFd, temp.constData(), m_nDirFd, to, RENAME_EXCHANGE) == 0) {
             struct stat st { };

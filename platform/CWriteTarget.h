@@ -51,6 +51,12 @@ public:
     // Makes the replacement durable: 0, or EIO when the folder could not be synced.
     int SyncFolder();
 
+    // Gives the file at from (a link there is moved itself) the name to, only where nothing at
+    // all is at to: no file, no link (whether it leads anywhere or nowhere), no named pipe, no
+    // folder. Nothing at to is replaced, followed or written through. 0, EEXIST when something
+    // is there, or the failure; from is then as it was.
+    static int Rename(const QString& from, const QString& to);
+
 private:
     // Looks at the target's name in the opened folder (no link followed): 0 and the state, or
     // why it cannot be replaced.

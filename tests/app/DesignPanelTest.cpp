@@ -2,17 +2,25 @@
 // thumbnail and loads into a label from the panel, asking first when the label holds edits;
 // the registration dialog's name checks, overwrite question, delete and rename.
 #include "CanvasTestSupport.h"
+#include "FileNodes.h"
+#include "UserClick.h"
 
 #include "app/CDesignRegistDialog.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "platform/MessageBox.h"
+#include "res/StringTable.h"
 #include "sheets/CViewDesign.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 using namespace canvastest;
 
@@ -214,6 +222,89 @@ TEST_F(DesignPanel, DeleteAndRenameTouchOnlyTheirEntry)
     EXPECT_EQ(dlg.GetNames(), (QStringList{"New"}));
     EXPECT_EQ(dlg.GetSelection(), 0);
     EXPECT_EQ(dlg.GetName(), QStringLiteral("New"));
+}
+
+// Whatever is at the new name, a rename never replaces it, follows it or writes through it: a
+// link (leading nowhere, to a file or to a folder), a named pipe, a folder or a file the list
+// does not show refuses the rename as a failed move, and the design keeps its name and bytes.
+TEST_F(DesignPanel, RenameGoesOnlyToANameWhereNothingIs)
+{
+    doc.m_bAsDefined = 1;
+    MakeDesign(QStringLiteral("Old"));
+    const QString old = Path(QStringLiteral("Old"));
+    const FileNode design = LookAtNode(old);
+    ASSERT_TRUE(S_ISREG(design.type));
+    const QString to = Path(QStringLiteral("New"));
+    const QString elsewhere = folders.Path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    const QString nowhere = elsewhere + QStringLiteral("/nowhere.DSF");
+    const QString theirs = elsewhere + QStringLiteral("/theirs.DSF");
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("theirs");
+    }
+
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // puts something at the new name; null: nothing
+    } cases[] = {
+        {"a link that leads nowhere", [&] { return MakeLink(nowhere, to); }},
+        {"a relative link that leads nowhere",
+         [&] { return MakeLink(QStringLiteral("gone.DSF"), to); }},
+        {"a link to a file", [&] { return MakeLink(theirs, to); }},
+        {"a link to a folder", [&] { return MakeLink(elsewhere, to); }},
+        {"a link to itself", [&] { return MakeLink(QStringLiteral("New.DSF"), to); }},
+        {"a named pipe", [&] { return MakeNamedPipe(to); }},
+        {"a folder", [&] { return QDir().mkdir(to); }},
+        {"a file the list does not show",
+         [&] {
+             QFile f(to);
+             return f.open(QIODevice::WriteOnly) && f.write("unlisted") == 8;
+         }},
+        {"nothing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.make) {
+            ASSERT_TRUE(c.make());
+        }
+        const FileNode there = LookAtNode(to);
+        CMessageBoxScript::Clear();
+        CDesignRegistDialog dlg(&doc, 1, {QStringLiteral("Old")});
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* list = dlg.findChild<QListWidget*>(QStringLiteral("names"));
+        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("name"));
+        ASSERT_TRUE(list && edit);
+        UserClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        ASSERT_EQ(edit->text(), QStringLiteral("Old"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("New"));
+        UserClick(dlg.RenameButton());
+
+        if (!c.make) {
+            EXPECT_TRUE(CMessageBoxScript::History().empty()) << LastText().toStdString();
+            EXPECT_EQ(dlg.GetNames(), QStringList{QStringLiteral("New")});
+            EXPECT_EQ(LookAtNode(to).bytes, design.bytes);
+            EXPECT_EQ(LookAtNode(old), FileNode());
+            continue;
+        }
+        EXPECT_EQ(LastText(), ResString(42183));
+        EXPECT_EQ(dlg.GetNames(), QStringList{QStringLiteral("Old")});
+        EXPECT_EQ(LookAtNode(old), design);
+        EXPECT_EQ(LookAtNode(to), there);
+        EXPECT_EQ(LookAtNode(nowhere), FileNode()) << "the design went through the link";
+        EXPECT_EQ(LookAtNode(QFileInfo(to).absolutePath() + QStringLiteral("/gone.DSF")),
+                  FileNode());
+        EXPECT_EQ(LookAtNode(theirs).bytes, QByteArray("theirs"));
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("theirs.DSF")}));
+        ASSERT_EQ(S_ISDIR(there.type) ? ::rmdir(QFile::encodeName(to).constData())
+                                      : ::unlink(QFile::encodeName(to).constData()),
+                  0);
+    }
 }
 
 } // namespace
