@@ -289,13 +289,13 @@ BOOL CPersonDataList::Load(const QString& fileName)
         fileName.isEmpty() ? CProgramFolder::FindFile(QString::fromLatin1(kFileName)) : fileName;
     if (path.isEmpty())
         return TRUE;
-    // A file that cannot be opened is no store yet. A named pipe, a device, a folder or a link
-    // that leads nowhere is not opened at all (it would hold the program) and holds no records
-    // either: the user is told, it is named where nobody can be printed, and it is never saved
-    // over.
+    // A file that is not there is no store yet. A named pipe, a device, a folder or a link that
+    // leads nowhere or in a circle is not opened at all (it would hold the program) and holds
+    // no records either, nor does a file that cannot be opened: the user is told, it is named
+    // where nobody can be printed, and it is never saved over.
     QFile file(path);
     if (const int error = OpenRegularFile(file)) {
-        if (IsNotRegularFile(path, error)) {
+        if (error != ENOENT || IsNotRegularFile(path, error)) {
             m_damagedFile = path;
             AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
         }
@@ -336,9 +336,21 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
 {
     const QString named = QStringLiteral("カードデータのファイル %1 を読み込めませんでした。")
                               .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    if (IsNotRegularFile(path, RegularFileError(path)))
+    // Opened once more for the cause (a regular file only, without waiting).
+    QFile probe(path);
+    const int error = OpenRegularFile(probe);
+    if (IsNotRegularFile(path, error))
         return named + QLatin1Char('\n') + NotRegularFileText();
-    return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    switch (error) {
+    case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    case EACCES:
+    case EPERM: return named + QStringLiteral("\nファイルを読む権限がありません。");
+    case ENOENT: return named + QStringLiteral("\nファイルが見つかりません。");
+    default:
+        return named +
+            QStringLiteral("\nファイルを開けません（%1）。")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)

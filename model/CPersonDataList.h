@@ -79,11 +79,11 @@ public:
     BOOL Load(const QString& fileName = QString());
     // The file the last Load could not read (empty when it read its file or found none, and once
     // the store was saved over it): the records are then still those held before. A file that
-    // is not a regular file (a named pipe, a device, a folder, a link leading nowhere) counts as
-    // well; Save never writes over it.
+    // is not a regular file (a named pipe, a device, a folder, a link leading nowhere or in a
+    // circle) counts as well, as does one that cannot be opened; Save never writes over them.
     const QString& GetUnreadableFile() const { return m_damagedFile; }
     // What the user is told of a card-record file that could not be read, naming it and saying
-    // whether it is damaged or no regular file.
+    // whether it is damaged, no regular file, or why it cannot be opened.
     static QString UnreadableFileText(const QString& path);
     // The record count (DWORD) and the records of the file form. Loading appends to records and
     // reads the four extra strings unless version is 0x100.

@@ -16,7 +16,7 @@ int RegularFileError(const QString& path)
         return ENOENT;
     struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno;
+        return errno == ELOOP ? kErrNotRegularFile : errno; // links that lead in a circle
     return S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
 }
 
@@ -47,7 +47,7 @@ int OpenRegularFile(const QString& path, int flags, int* error)
             fd = openAs(flags & ~O_CREAT);
         struct stat st { };
         if (fd < 0) {
-            failure = create && errno == ELOOP ? kErrNotRegularFile : errno;
+            failure = errno == ELOOP ? kErrNotRegularFile : errno;
         } else if (::fstat(fd, &st) != 0) {
             failure = errno;
         } else if (!S_ISREG(st.st_mode)) {

@@ -12,8 +12,8 @@
 class QFile;
 
 // The failure answered for a path that is not a regular file (a named pipe, a device, a socket,
-// a folder); every other failure is answered as the system's error number (errno), which is
-// never negative.
+// a folder, links that lead in a circle); every other failure is answered as the system's error
+// number (errno), which is never negative.
 constexpr int kErrNotRegularFile = -1;
 
 // 0 when path names a regular file (links followed), else kErrNotRegularFile or the error

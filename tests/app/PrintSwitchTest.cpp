@@ -515,19 +515,24 @@ TEST(PrintSwitch, AnUnreadableCardRecordFileIsNamedAndKept)
     EXPECT_EQ(ReadFile(store), damaged);
 }
 
-// A card-record file that is no regular file (a named pipe, a folder, a link to a device) holds
-// nobody and is never opened: the command line and the print button name it as a file that
-// could not be read, in place of telling the user to make card data first; the print ends at
-// once, and the file stays as it was, also when the card data are then saved in the window.
+// A card-record file that is no regular file (a named pipe, a folder, a link to a device, links
+// that lead in a circle) holds nobody and is never opened: the command line and the print
+// button name it as a file that could not be read, in place of telling the user to make card
+// data first; the print ends, and the file stays as it was, also when the card data are then
+// saved in the window.
 TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
 {
+    enum Kind { kPipe, kFolder, kDevice, kLoop };
     struct Case {
         const char* name;
-        bool device; // skipped where device nodes cannot be made
+        Kind kind;
+        int links = 0; // of a circle, beside the store's own
     };
-    bool devices = true;
+    bool devices = true; // device nodes cannot be made everywhere: that case is skipped
     for (const Case& c :
-         {Case{"named pipe", false}, Case{"folder", false}, Case{"link to a device", true}}) {
+         {Case{"named pipe", kPipe}, Case{"folder", kFolder}, Case{"link to a device", kDevice},
+          Case{"link to itself", kLoop, 0}, Case{"circle of two links", kLoop, 1},
+          Case{"circle of three links", kLoop, 2}}) {
         SCOPED_TRACE(c.name);
         ProgramTestFolders folders;
         RegisterStorableClasses();
@@ -535,18 +540,32 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
         MakeCardOfPersons(card);
         const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
         std::optional<NamedPipeWatch> pipe; // counts every opening of the pipe
-        if (c.name == std::string("named pipe")) {
+        switch (c.kind) {
+        case kPipe:
             pipe.emplace(store);
             ASSERT_TRUE(pipe->Made());
-        } else if (c.device) {
+            break;
+        case kFolder: ASSERT_TRUE(QDir().mkdir(store)); break;
+        case kDevice: {
             const QString null = folders.Path(QStringLiteral("null"));
             if (!MakeNullDevice(null)) {
                 devices = false;
                 continue;
             }
             ASSERT_TRUE(MakeLink(null, store));
-        } else {
-            ASSERT_TRUE(QDir().mkdir(store));
+            break;
+        }
+        case kLoop: {
+            // store -> link1 -> ... -> store
+            QString from = store;
+            for (int i = 1; i <= c.links; ++i) {
+                const QString next = folders.Path(QStringLiteral("link%1").arg(i));
+                ASSERT_TRUE(MakeLink(next, from));
+                from = next;
+            }
+            ASSERT_TRUE(MakeLink(store, from));
+            break;
+        }
         }
         const FileNode kept = LookAtNode(store);
         const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());

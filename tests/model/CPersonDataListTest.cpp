@@ -1,12 +1,16 @@
 #include "model/CPersonDataList.h"
+#include "FileNodes.h"
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -213,6 +217,62 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
     CPersonDataList folder;
     EXPECT_EQ(folder.Load(folders.Path(QString())), TRUE);
     EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+}
+
+// A store that cannot be opened, though something is there, is no missing store: links that
+// lead in a circle (directly or through others) are named as no regular file, a file that
+// cannot be read with the cause; the records held stay, and nothing is saved over it.
+TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    const QString a = folders.Path(QStringLiteral("a")), b = folders.Path(QStringLiteral("b"));
+    const QString notRegular = NotRegularFileText();
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString cause; // ends the message
+    } cases[] = {
+        {"a link to itself", [&] { return MakeLink(QStringLiteral("QUORVI.PFD"), store); },
+         notRegular},
+        {"a circle of two links", [&] { return MakeLink(a, store) && MakeLink(store, a); },
+         notRegular},
+        {"a circle of three links",
+         [&] { return MakeLink(a, store) && MakeLink(b, a) && MakeLink(store, b); }, notRegular},
+        {"a file that may not be read",
+         [&] {
+             QFile f(store);
+             return f.open(QIODevice::WriteOnly) && f.write("x") == 1 &&
+                 f.setPermissions(QFileDevice::WriteOwner);
+         },
+         QStringLiteral("ファイルを読む権限がありません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxScript::Clear();
+        ASSERT_TRUE(c.make());
+        if (c.cause != notRegular && QFile(store).open(QIODevice::ReadOnly)) {
+            QFile::remove(store);
+            continue; // permissions are not enforced for this user
+        }
+        const FileNode kept = LookAtNode(store);
+        CPersonDataList list;
+        list.Add(Numbered("keep"));
+        EXPECT_EQ(list.Load(), TRUE);
+        EXPECT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.GetUnreadableFile(), store);
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(
+            CMessageBoxScript::History()[0].text,
+            QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
+                c.cause);
+        EXPECT_EQ(list.Save(), FALSE);
+        EXPECT_EQ(list.GetUnreadableFile(), store);
+        EXPECT_EQ(LookAtNode(store), kept);
+        EXPECT_EQ(LookAtNode(store + QStringLiteral(".bak")), FileNode());
+        for (const QString& path : {store, a, b})
+            ::unlink(QFile::encodeName(path).constData());
+    }
 }
 
 TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
