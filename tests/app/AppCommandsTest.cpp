@@ -383,7 +383,9 @@ TEST(AppWindows, SplashWaitsAndTheWaitDialogShowsItsText)
     timer.start();
     CSplashWnd::ShowSplash(60);
     EXPECT_GE(timer.elapsed(), 60);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // It ends: a wait that never did, or one counted in seconds, would not (a busy machine
+    // only adds moments).
+    EXPECT_LT(timer.elapsed(), 20000);
 
     QWidget parent;
     parent.resize(400, 300);

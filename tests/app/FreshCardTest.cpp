@@ -257,10 +257,9 @@ TEST_F(FreshCard, AnOpenedReopenedOrHandedOverCardStartsOnItsFront)
             channel.Listen([this](const QString& path) { return app.TakeHandedFile(path); }));
         channel.SetStarted();
         ShowTheBack(frame);
-        const ProgramRun later = RunProgram(folders, {Card("a")}, 30000);
+        const ProgramRun later = RunProgram(folders, {Card("a")});
         EXPECT_TRUE(later.finished && later.exitCode == 0) << later.err;
-        EXPECT_TRUE(
-            WaitUntil([&] { return app.GetDocument()->GetPathName() == Card("a"); }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return app.GetDocument()->GetPathName() == Card("a"); }));
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
     ExpectFrontAtLabelZero(frame);

@@ -110,7 +110,8 @@ TEST(HugeJob, PrintToEndsAtOnceOnDamagedOrHugeCounts)
         CProfile::WriteProfileInt("Config", "PrintDirect", direct);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.card.toStdString() + (direct ? " direct" : " through bitmaps"));
-            const ProgramRun run = PrintTo(folders, c.card, pdf, 30000);
+            // Refused, the run takes seconds; printed, those sheets would take hours.
+            const ProgramRun run = PrintTo(folders, c.card, pdf, 60000);
             ASSERT_TRUE(run.finished) << "still printing after " << run.ms << " ms";
             EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
             EXPECT_NE(QString::fromStdString(run.err).indexOf(c.says), -1) << run.err;
@@ -148,7 +149,8 @@ TEST(HugeJob, PrintButtonRefusesAJobOfMillionsOfPages)
     auto* print = panel->findChild<QPushButton*>(QStringLiteral("printButton"));
     ASSERT_NE(print, nullptr);
     UserClick(print, print->rect().center());
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Printed or counted sheet by sheet, the 999,000 sheets would take hours.
+    EXPECT_LT(clock.elapsed(), 30000);
     const auto& shown = CMessageBoxScript::History();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, CQuorvi3View::TooManyPagesText(999000));

@@ -86,8 +86,18 @@ protected:
         return p;
     }
 
+    // How long a start that waits for nothing may take here and now: a start that waited as
+    // for a window still starting takes longer (measured once a test).
+    qint64 AtOnceMs()
+    {
+        if (m_atOnceMs < 0)
+            m_atOnceMs = BareStartMs(folders) + CInstanceChannel::kStartWaitMs / 2;
+        return m_atOnceMs;
+    }
+
     ProgramTestFolders folders;
     QByteArray m_runtime;
+    qint64 m_atOnceMs = -1;
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
 
@@ -98,19 +108,20 @@ TEST_F(LaterStart, HandsItsCardToTheRunningWindowAndEnds)
     QProcess* first = StartWindow("a");
     EXPECT_EQ(NewestRecentFile(), Card("a"));
 
-    const ProgramRun second = RunProgram(folders, {Card("b")}, 20000);
+    const ProgramRun second = RunProgram(folders, {Card("b")});
     ASSERT_TRUE(second.finished) << "the second start opened a window of its own";
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_LT(second.ms, 5000);
+    // At once: it did not wait as for a window still starting.
+    EXPECT_LT(second.ms, AtOnceMs());
     EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }))
         << "the running window did not open the card";
 
     // A relative path, or a request that is not one, is refused.
     QLocalSocket raw;
     raw.connectToServer(CInstanceChannel::SocketPath());
-    ASSERT_TRUE(raw.waitForConnected(2000));
+    ASSERT_TRUE(raw.waitForConnected(20000));
     raw.write("OPEN c.3zk\n");
-    ASSERT_TRUE(WaitUntil([&] { return raw.canReadLine(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return raw.canReadLine(); }));
     EXPECT_EQ(raw.readLine(), QByteArray("BUSY\n"));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
@@ -125,7 +136,7 @@ TEST_F(LaterStart, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
     // The next start opens its window, and takes the cards of the starts after it.
     QProcess* next = StartWindow("b");
     ASSERT_EQ(next->state(), QProcess::Running);
-    const ProgramRun later = RunProgram(folders, {Card("c")}, 20000);
+    const ProgramRun later = RunProgram(folders, {Card("c")});
     ASSERT_TRUE(later.finished);
     EXPECT_EQ(later.exitCode, 0) << later.err;
     EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("c"); }));
@@ -133,20 +144,20 @@ TEST_F(LaterStart, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
 
 // A named pipe would hold the window in opening it (for good when nobody writes to it), and
 // later starts would open windows of their own. The pipe here lets go of whoever opens it only
-// after ten seconds, longer than a later start waits for the window's answer.
+// after two minutes, longer than a later start waits for the window's answer and than it runs.
 TEST_F(LaterStart, APipeHandedOverIsRefusedAndTheWindowAnswersTheNextStart)
 {
     QProcess* first = StartWindow("a");
-    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 10000);
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 120000);
     ASSERT_TRUE(pipe.Made());
-    const ProgramRun handing = RunProgram(folders, {pipe.Path()}, 20000);
+    const ProgramRun handing = RunProgram(folders, {pipe.Path()});
     ASSERT_TRUE(handing.finished);
     EXPECT_EQ(handing.exitCode, 0) << handing.err;
 
-    const ProgramRun next = RunProgram(folders, {Card("b")}, 9000);
+    const ProgramRun next = RunProgram(folders, {Card("b")});
     EXPECT_TRUE(next.finished) << "the window did not answer: the later start opened its own";
     EXPECT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }))
         << "the running window did not open the card after the pipe";
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(pipe.Openings(), 0) << "the window opened the pipe";
@@ -154,9 +165,9 @@ TEST_F(LaterStart, APipeHandedOverIsRefusedAndTheWindowAnswersTheNextStart)
 
 TEST_F(LaterStart, AFirstStartWithAPipeEndsWithoutAWindow)
 {
-    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 10000);
+    NamedPipeWatch pipe(folders.Path(QStringLiteral("pipe.3zk")), 120000);
     ASSERT_TRUE(pipe.Made());
-    const ProgramRun run = RunProgram(folders, {pipe.Path()}, 9000);
+    const ProgramRun run = RunProgram(folders, {pipe.Path()});
     EXPECT_TRUE(run.finished) << "the start waits on the pipe";
     EXPECT_EQ(pipe.Openings(), 0);
     EXPECT_NE(NewestRecentFile(), pipe.Path());
@@ -182,7 +193,7 @@ TEST_F(LaterStart, TheRunningWindowAsksAboutChangesAndComesToTheFront)
     QDialog dialog(frame);
     dialog.setModal(true);
     dialog.show();
-    const ProgramRun second = RunProgram(folders, {Card("b")}, 20000);
+    const ProgramRun second = RunProgram(folders, {Card("b")});
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_FALSE(frame->isMinimized());
@@ -218,13 +229,10 @@ TEST_F(LaterStart, StartsCloseTogetherShareOneWindow)
         starts[1] = StartProgram(folders, {Card(two.constData())});
         const QString cards[2] = {Card(one.constData()), Card(two.constData())};
 
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return starts[0]->state() == QProcess::NotRunning ||
-                    starts[1]->state() == QProcess::NotRunning;
-            },
-            30000))
-            << "both starts opened a window";
+        ASSERT_TRUE(WaitUntil([&] {
+            return starts[0]->state() == QProcess::NotRunning ||
+                starts[1]->state() == QProcess::NotRunning;
+        })) << "both starts opened a window";
         const int ended = starts[0]->state() == QProcess::NotRunning ? 0 : 1;
         EXPECT_EQ(starts[ended]->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(starts[ended]->exitCode(), 0)
@@ -262,15 +270,13 @@ qint64 ProcessorMs(qint64 pid)
 bool WaitUntilIdle(qint64 pid)
 {
     qint64 last = -1;
-    return WaitUntil(
-        [&] {
-            const qint64 now = ProcessorMs(pid);
-            const bool idle = now >= 0 && now == last;
-            last = now;
-            QTest::qWait(300);
-            return idle;
-        },
-        30000);
+    return WaitUntil([&] {
+        const qint64 now = ProcessorMs(pid);
+        const bool idle = now >= 0 && now == last;
+        last = now;
+        QTest::qWait(300);
+        return idle;
+    });
 }
 
 } // namespace
@@ -284,9 +290,9 @@ TEST_F(LaterStart, AStartWithoutACardHoldsUpNoOther)
     ASSERT_TRUE(WaitUntilIdle(chooser->processId()));
     m_started.push_back(StartProgram(folders, {Card("a")}));
     QProcess* window = m_started.back().get();
-    ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }));
 
-    const ProgramRun later = RunProgram(folders, {Card("b")}, 20000);
+    const ProgramRun later = RunProgram(folders, {Card("b")});
     ASSERT_TRUE(later.finished) << "the later start opened a window of its own";
     EXPECT_EQ(later.exitCode, 0) << later.err;
     EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }));
@@ -332,7 +338,7 @@ TEST_F(LaterStart, KeepsListeningWhenItCannotTakeAConnectionIn)
 
     // Given descriptors again, it still takes the card of a later start.
     ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &before, nullptr), 0);
-    const ProgramRun later = RunProgram(folders, {Card("b")}, 20000);
+    const ProgramRun later = RunProgram(folders, {Card("b")});
     ASSERT_TRUE(later.finished) << "the later start opened a window of its own";
     EXPECT_EQ(later.exitCode, 0) << later.err;
     EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("b"); }));
@@ -462,7 +468,8 @@ protected:
         }
 
         // The first start listens as soon as it knows that no other shows a window, long before
-        // its own window is up.
+        // its own window is up: it did not wait as for another start.
+        const qint64 atOnce = AtOnceMs();
         QElapsedTimer clock;
         clock.start();
         m_started.push_back(StartProgram(folders, {Card("a")}));
@@ -473,17 +480,17 @@ protected:
                 struct stat st = {};
                 return ::lstat(socketName.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
             },
-            20000);
-        EXPECT_TRUE(listening && clock.elapsed() < CInstanceChannel::kStartWaitMs)
+            60000);
+        EXPECT_TRUE(listening && clock.elapsed() < atOnce)
             << "the first start waited for a window that nobody was opening, or never listened";
-        ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }, 30000))
+        ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card("a"); }))
             << "the first start opened no window";
         for (const char* name : {"b", "c"}) {
-            const ProgramRun later = RunProgram(folders, {Card(name)}, 12000);
+            const ProgramRun later = RunProgram(folders, {Card(name)});
             EXPECT_TRUE(later.finished) << name << ": the later start opened a window of its own";
             EXPECT_EQ(later.exitCode, 0) << later.err;
-            EXPECT_LT(later.ms, 5000) << name;
-            EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card(name); }, 5000))
+            EXPECT_LT(later.ms, atOnce) << name;
+            EXPECT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card(name); }))
                 << name << ": the window did not open the card";
         }
         EXPECT_EQ(window->state(), QProcess::Running);

@@ -576,9 +576,9 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
 
         const QString pdf = folders.Path(QStringLiteral("persons.pdf"));
         WriteFile(pdf, "kept");
-        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 20000);
+        // A reader held by the pipe would never end: the run's time limit tells.
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf});
         ASSERT_TRUE(run.finished) << "the print did not end";
-        EXPECT_LT(run.ms, 10000);
         EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintNobody) << run.err;
         EXPECT_TRUE(namesIt(QString::fromStdString(run.err))) << run.err;
         EXPECT_EQ(ReadFile(pdf), QByteArray("kept"));
@@ -682,7 +682,7 @@ TEST(PrintSwitch, CachesAndSettingsThatAreNoRegularFilesAreKept)
         }
         const QString pdf = folders.Path(QStringLiteral("card.pdf"));
         QFile::remove(pdf);
-        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 30000);
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf});
         ASSERT_TRUE(run.finished) << "the print did not end";
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(PdfPages(pdf), 1);

@@ -237,27 +237,33 @@ TEST(PrintWorkers, FailedPageEndsTheJobAndLeavesNoFile)
 
 TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
 {
-    // 300 records: 60 pages. The job is cancelled at its first report of progress.
-    MarkedJob job(300, 0);
+    // 3000 records: 600 pages in runs of 50, four workers. The job is cancelled once 17 pages
+    // are done, and each worker then ends the page it is drawing, a quarter of the time the
+    // last 16 pages took the four of them. Going on, they would draw the rest of their runs,
+    // some ten times as long. The bound is twice that time, which a busy machine or a sanitizer
+    // stretches as it stretches the pages after the cancel.
+    MarkedJob job(3000, 0);
     CPrintInfo info;
-    int reports = 0, total = 0;
-    QElapsedTimer sinceCancel;
-    info.m_progress = [&](int, int all) {
-        ++reports;
+    int cancels = 0, total = 0;
+    QElapsedTimer clock;
+    qint64 sixteenPages = 0;
+    info.m_progress = [&](int done, int all) {
         total = all;
-        sinceCancel.start();
+        if (done == 0)
+            return true;
+        if (!clock.isValid())
+            clock.start();
+        if (done < 17)
+            return true;
+        ++cancels;
+        sixteenPages = clock.restart();
         return false;
     };
     EXPECT_EQ(job.Print(QStringLiteral("job"), info, 1, 4), 0);
-    // Within a second; a page takes several times as long under ThreadSanitizer.
-#if defined(__SANITIZE_THREAD__)
-    const int limit = 5000;
-#else
-    const int limit = 1000;
-#endif
-    EXPECT_LT(sinceCancel.elapsed(), limit);
-    EXPECT_EQ(reports, 1);
-    EXPECT_EQ(total, 60);
+    const qint64 sinceCancel = clock.elapsed();
+    EXPECT_LT(sinceCancel, 2 * sixteenPages) << "16 pages took " << sixteenPages << " ms";
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(total, 600);
     EXPECT_TRUE(info.m_bCancelled);
     EXPECT_TRUE(info.m_strError.isEmpty());
     EXPECT_FALSE(QFile::exists(job.Pdf(QStringLiteral("job"))));

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -87,9 +88,25 @@ inline ProgramRun RunProgram(const ProgramTestFolders& folders, const QStringLis
     return WaitForProgram(*p, timeoutMs);
 }
 
-// Waits until a condition holds, handling events meanwhile; whether it came to hold.
+// How long a start of the program takes here and now when it waits for nothing: a print of a
+// card that is not there, which ends as soon as the program is up (the longer of two). A busy
+// machine or a sanitizer stretches every start alike: a test that shows a start did not wait
+// compares it with this rather than with a fixed time.
+inline qint64 BareStartMs(const ProgramTestFolders& folders)
+{
+    const QStringList args = {QStringLiteral("/pt"), folders.Path(QStringLiteral("none.3zk")),
+                              folders.Path(QStringLiteral("none.pdf"))};
+    qint64 longest = 0;
+    for (int i = 0; i < 2; ++i)
+        longest = std::max(longest, RunProgram(folders, args).ms);
+    return longest;
+}
+
+// Waits until a condition holds, handling events meanwhile; whether it came to hold. What
+// comes at all comes within seconds, even on a busy machine; the limit only ends a wait for
+// something that never comes.
 template <class Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 20000)
+bool WaitUntil(Condition condition, int timeoutMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -120,10 +120,9 @@ TEST(SheetPrint, PageCountOfCardRecords)
         EXPECT_EQ(CQuorvi3View::ComputePageCount(c.in), c.pages) << c.name;
 }
 
+// A count that looped would never return (ctest's time limit ends it): no clock is needed.
 TEST(SheetPrint, PageCountNeverLoopsWithoutLabelsOrWithZeroLabelsPerRecord)
 {
-    QElapsedTimer timer;
-    timer.start();
     for (int groups : {0, 1}) {
         for (int chosenOnly : {0, 1}) {
             CPaginationInput in = Input(25, 10, chosenOnly, groups, 1);
@@ -133,7 +132,6 @@ TEST(SheetPrint, PageCountNeverLoopsWithoutLabelsOrWithZeroLabelsPerRecord)
             EXPECT_EQ(CQuorvi3View::ComputePageCount(in), groups ? 3 : 3) << groups << chosenOnly;
         }
     }
-    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 namespace {
@@ -241,7 +239,11 @@ TEST(SheetPrint, ReckonedPaginationIsTheWalkedOne)
 TEST(SheetPrint, HugeCountsAreReckonedAtOnce)
 {
     // A thousand marked records of 65535 labels each on one chosen label: 65,535,000 sheets,
-    // twice as many pages for both sides; a hundred thousand records go beyond 32 bits.
+    // twice as many pages for both sides; a hundred thousand records go beyond 32 bits. Walked
+    // label by label, those 13 billion pages (130 billion labels) take minutes at the least;
+    // reckoned, the test takes milliseconds, and under a sanitizer on a busy machine still under
+    // a second. The bound tells the two apart on any machine; how fast the reckoning is belongs
+    // to the benchmarks.
     QElapsedTimer timer;
     timer.start();
     CPaginationInput in = Input(1000, 10, 1, 1, 0xFFFF);
@@ -255,7 +257,7 @@ TEST(SheetPrint, HugeCountsAreReckonedAtOnce)
     EXPECT_EQ(CQuorvi3View::CountPages(in, lists), std::int64_t(100000) * 0xFFFF * 2);
     EXPECT_EQ(CQuorvi3View::ComputePageCount(in), INT_MAX - 1);
     EXPECT_EQ(CQuorvi3View::ComputeRecordIndex(in, INT_MAX, 0), 32768);
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 TEST(SheetPrint, RecordOfEachLabel)

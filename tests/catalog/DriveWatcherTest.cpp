@@ -1,14 +1,16 @@
 #include "CatalogueTestSupport.h"
+#include "WindowInput.h"
 
 #include "catalog/CDriveList.h"
 #include "catalog/CDriveWatcher.h"
 #include "catalog/CViewerFilePage.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using windowinput::WaitFor;
 
 namespace {
 
@@ -17,16 +19,6 @@ void WriteTable(const QString& path, const QByteArray& text)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
-}
-
-// Runs events until done() or five seconds have passed.
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 QTreeWidgetItem* Root(QTreeWidget* tree, const QString& text)

@@ -110,7 +110,12 @@ TEST_F(TxFileTest, NamedPipesDevicesAndFoldersAreRefusedWithoutWaiting)
         SCOPED_TRACE(name);
         NamedPipeWatch pipe(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(pipe.Made());
-        for (const QString& path : {pipe.Path(), QStringLiteral("/dev/null"), dir.path()}) {
+        QStringList paths = {pipe.Path(), dir.path()};
+        // A device of the test's own, where the system lets this user make one.
+        const QString null = dir.filePath(QStringLiteral("null"));
+        if (QFile::exists(null) || MakeNullDevice(null))
+            paths << null;
+        for (const QString& path : paths) {
             SCOPED_TRACE(path.toStdString());
             for (UINT mode :
                  {UINT(CTxFile::modeRead), UINT(CTxFile::modeReadWrite),

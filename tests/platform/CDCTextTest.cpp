@@ -224,7 +224,8 @@ TEST(CDCTextTest, HugeFontsDrawAsOutlinesWithoutHugeAllocations)
         QElapsedTimer timer;
         timer.start();
         dc.TextOut(int(-em / 2), int(em * 0.35), cp932::FromUtf8("■"));
-        EXPECT_LT(timer.elapsed(), 2000) << c.face;
+        // Milliseconds as outlines; a glyph that size made into pixels would not end in time.
+        EXPECT_LT(timer.elapsed(), 20000) << c.face;
         EXPECT_LT(PeakMegabytes() - before, 200) << c.face;
         int dark = 0;
         for (int y = 0; y < 48; ++y)

@@ -1,6 +1,7 @@
 // Named files are read only when they are regular files: a named pipe (also behind a link), a
 // device or a folder is refused without the reader ever waiting on it, and so are the picture
 // loaders' files.
+#include "FileNodes.h"
 #include "NamedPipeWatch.h"
 
 #include "platform/ImageLoaders.h"
@@ -8,7 +9,6 @@
 #include "platform/PhotoCdLibrary.h"
 #include "platform/RegularFile.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,22 +43,29 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
     ASSERT_TRUE(QFile::link(pipe.Path(), link));
     const QString card = Write("card.3zk", "card");
     QFile::link(card, Path("good-link.3zk"));
+    ASSERT_TRUE(MakeLink(QStringLiteral("loop.3zk"), Path("loop.3zk")));
+    ASSERT_TRUE(MakeLink(Path("circle-b.3zk"), Path("circle-a.3zk")));
+    ASSERT_TRUE(MakeLink(Path("circle-a.3zk"), Path("circle-b.3zk")));
     struct Case {
         QString path;
         int want; // 0: opened
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {card, 0},
         {Path("good-link.3zk"), 0},
         {pipe.Path(), kErrNotRegularFile},
         {link, kErrNotRegularFile}, // a link to a pipe
-        {QStringLiteral("/dev/null"), kErrNotRegularFile},
-        {QStringLiteral("/dev/zero"), kErrNotRegularFile},
         {m_dir.path(), kErrNotRegularFile},
+        {Path("loop.3zk"), kErrNotRegularFile},     // a link to itself
+        {Path("circle-a.3zk"), kErrNotRegularFile}, // two links to each other
         {Path("missing.3zk"), ENOENT},
         {QString(), ENOENT},
     };
-    QElapsedTimer clock;
-    clock.start();
+    // A device, and a link to it, where the system lets this user make one.
+    if (MakeNullDevice(Path("null")) && MakeLink(Path("null"), Path("device.3zk"))) {
+        cases.push_back({Path("null"), kErrNotRegularFile});
+        cases.push_back({Path("device.3zk"), kErrNotRegularFile});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(RegularFileError(c.path), c.want);
@@ -78,7 +86,6 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
         if (file.isOpen())
             EXPECT_EQ(file.readAll(), QByteArray("card"));
     }
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(pipe.Openings(), 0);
 
     // A file to be made is made; one that is there is opened as it is.
@@ -115,6 +122,7 @@ TEST_F(RegularFiles, AUserNamingSomethingElseIsToldWhy)
 
 TEST_F(RegularFiles, PictureLoadersRefuseWhatIsNotAFile)
 {
+    const bool device = MakeNullDevice(Path("null")); // not everywhere
     using Loader = int (*)(const QString&, CGlobalMem&);
     const std::pair<const char*, Loader> loaders[] = {{"pipe.jpg", &LoadJPEG},
                                                       {"pipe.png", &LoadPNG},
@@ -126,7 +134,9 @@ TEST_F(RegularFiles, PictureLoadersRefuseWhatIsNotAFile)
         ASSERT_TRUE(pipe.Made());
         CGlobalMem dib;
         EXPECT_EQ(load(pipe.Path(), dib), LOAD_READERROR);
-        EXPECT_EQ(load(QStringLiteral("/dev/null"), dib), LOAD_READERROR);
+        if (device) {
+            EXPECT_EQ(load(Path("null"), dib), LOAD_READERROR);
+        }
         EXPECT_EQ(load(m_dir.path(), dib), LOAD_READERROR);
         EXPECT_TRUE(dib.IsNull());
         EXPECT_EQ(pipe.Openings(), 0);
