@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 #include <string>
@@ -83,4 +84,18 @@ inline bool MakeLink(const QString& target, const QString& path)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) ==
         0;
+}
+
+// A circle of links at path: path leads to the first of others links made in folder
+// ("circle1", "circle2"...), each to the next, the last back to path; with none, path leads to
+// itself. Their paths, path's first.
+inline QStringList MakeLinkCircle(const QString& path, const QString& folder, int others)
+{
+    QStringList links = {path};
+    for (int i = 1; i <= others; ++i)
+        links << folder + QStringLiteral("/circle%1").arg(i);
+    for (int i = 0; i < links.size(); ++i)
+        if (!MakeLink(links[(i + 1) % links.size()], links[i]))
+            return {};
+    return links;
 }

@@ -67,8 +67,7 @@ void SavePersons(const QString& file)
 }
 
 // `/pt card pdf` as the user runs it, the card records in the test's own data folder.
-ProgramRun PrintTo(const ProgramTestFolders& folders, const QString& card, const QString& pdf,
-                   int timeoutMs)
+ProgramRun PrintTo(const ProgramTestFolders& folders, const QString& card, const QString& pdf)
 {
     QProcess p;
     QProcessEnvironment env = folders.Environment();
@@ -79,7 +78,7 @@ ProgramRun PrintTo(const ProgramTestFolders& folders, const QString& card, const
     p.setArguments({QStringLiteral("/pt"), card, pdf});
     p.start();
     p.waitForStarted(10000);
-    return WaitForProgram(p, timeoutMs);
+    return WaitForProgram(p);
 }
 
 } // namespace
@@ -111,7 +110,7 @@ TEST(HugeJob, PrintToEndsAtOnceOnDamagedOrHugeCounts)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.card.toStdString() + (direct ? " direct" : " through bitmaps"));
             // Refused, the run takes seconds; printed, those sheets would take hours.
-            const ProgramRun run = PrintTo(folders, c.card, pdf, 60000);
+            const ProgramRun run = PrintTo(folders, c.card, pdf);
             ASSERT_TRUE(run.finished) << "still printing after " << run.ms << " ms";
             EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
             EXPECT_NE(QString::fromStdString(run.err).indexOf(c.says), -1) << run.err;

@@ -555,17 +555,9 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
             ASSERT_TRUE(MakeLink(null, store));
             break;
         }
-        case kLoop: {
-            // store -> link1 -> ... -> store
-            QString from = store;
-            for (int i = 1; i <= c.links; ++i) {
-                const QString next = folders.Path(QStringLiteral("link%1").arg(i));
-                ASSERT_TRUE(MakeLink(next, from));
-                from = next;
-            }
-            ASSERT_TRUE(MakeLink(store, from));
+        case kLoop:
+            ASSERT_FALSE(MakeLinkCircle(store, folders.Path(QString()), c.links).isEmpty());
             break;
-        }
         }
         const FileNode kept = LookAtNode(store);
         const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());

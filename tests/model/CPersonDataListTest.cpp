@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <sys/stat.h>
 
 namespace {
@@ -226,34 +224,33 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
 {
     QDir().mkpath(CProgramFolder::UserDir());
     const QString store = UserPfd();
-    const QString a = folders.Path(QStringLiteral("a")), b = folders.Path(QStringLiteral("b"));
     const QString notRegular = NotRegularFileText();
     struct Case {
         const char* what;
-        std::function<bool()> make;
+        int links;     // of a circle beside the store's own; -1: a file that may not be read
         QString cause; // ends the message
     } cases[] = {
-        {"a link to itself", [&] { return MakeLink(QStringLiteral("QUORVI.PFD"), store); },
-         notRegular},
-        {"a circle of two links", [&] { return MakeLink(a, store) && MakeLink(store, a); },
-         notRegular},
-        {"a circle of three links",
-         [&] { return MakeLink(a, store) && MakeLink(b, a) && MakeLink(store, b); }, notRegular},
-        {"a file that may not be read",
-         [&] {
-             QFile f(store);
-             return f.open(QIODevice::WriteOnly) && f.write("x") == 1 &&
-                 f.setPermissions(QFileDevice::WriteOwner);
-         },
-         QStringLiteral("ファイルを読む権限がありません。")},
+        {"a link to itself", 0, notRegular},
+        {"a circle of two links", 1, notRegular},
+        {"a circle of three links", 2, notRegular},
+        {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMessageBoxScript::Clear();
-        ASSERT_TRUE(c.make());
-        if (c.cause != notRegular && QFile(store).open(QIODevice::ReadOnly)) {
-            QFile::remove(store);
-            continue; // permissions are not enforced for this user
+        QStringList made = {store};
+        if (c.links >= 0) {
+            made = MakeLinkCircle(store, folders.Path(QString()), c.links);
+            ASSERT_FALSE(made.isEmpty());
+        } else {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1 &&
+                        f.setPermissions(QFileDevice::WriteOwner));
+            f.close();
+            if (QFile(store).open(QIODevice::ReadOnly)) {
+                QFile::remove(store);
+                continue; // permissions are not enforced for this user
+            }
         }
         const FileNode kept = LookAtNode(store);
         CPersonDataList list;
@@ -270,7 +267,7 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
         EXPECT_EQ(list.GetUnreadableFile(), store);
         EXPECT_EQ(LookAtNode(store), kept);
         EXPECT_EQ(LookAtNode(store + QStringLiteral(".bak")), FileNode());
-        for (const QString& path : {store, a, b})
+        for (const QString& path : made)
             ::unlink(QFile::encodeName(path).constData());
     }
 }

@@ -43,9 +43,8 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
     ASSERT_TRUE(QFile::link(pipe.Path(), link));
     const QString card = Write("card.3zk", "card");
     QFile::link(card, Path("good-link.3zk"));
-    ASSERT_TRUE(MakeLink(QStringLiteral("loop.3zk"), Path("loop.3zk")));
-    ASSERT_TRUE(MakeLink(Path("circle-b.3zk"), Path("circle-a.3zk")));
-    ASSERT_TRUE(MakeLink(Path("circle-a.3zk"), Path("circle-b.3zk")));
+    ASSERT_FALSE(MakeLinkCircle(Path("loop.3zk"), m_dir.path(), 0).isEmpty());
+    ASSERT_FALSE(MakeLinkCircle(Path("circle.3zk"), m_dir.path(), 1).isEmpty());
     struct Case {
         QString path;
         int want; // 0: opened
@@ -56,8 +55,8 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
         {pipe.Path(), kErrNotRegularFile},
         {link, kErrNotRegularFile}, // a link to a pipe
         {m_dir.path(), kErrNotRegularFile},
-        {Path("loop.3zk"), kErrNotRegularFile},     // a link to itself
-        {Path("circle-a.3zk"), kErrNotRegularFile}, // two links to each other
+        {Path("loop.3zk"), kErrNotRegularFile},   // a link to itself
+        {Path("circle.3zk"), kErrNotRegularFile}, // two links to each other
         {Path("missing.3zk"), ENOENT},
         {QString(), ENOENT},
     };
