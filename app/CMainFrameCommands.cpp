@@ -11,6 +11,7 @@
 #include "carddata/CPersonDataDialog.h"
 #include "platform/DialogHelp.h"
 #include "platform/HtmlHelp.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
@@ -194,7 +195,7 @@ void CMainFrame::OnCardRecords()
     app->m_persons.RemoveAll();
     app->m_persons.Copy(dlg.m_list);
     if (!app->m_persons.Save())
-        AfxMessageBox(42251u, MB_OK);
+        ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
     if (CQuorvi3View* view = GetCanvasView())
         view->InvalidateCanvas(true);
     // The panels that list the records are made again.

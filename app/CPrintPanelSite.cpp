@@ -117,7 +117,7 @@ void CPrintPanelSite::RecordsChanged()
     // person chooser keeps them, so that reopening and printing from the command line see them.
     CQuorvi3App* app = QuorviApp();
     if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save())
-        AfxMessageBox(42251u, MB_OK);
+        ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
 }
 
 const CPaperInfo* CPrintPanelSite::GetPaper()

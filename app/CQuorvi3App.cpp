@@ -786,8 +786,15 @@ int CQuorvi3App::PrepareCardRecords()
 {
     if (m_bNewNoCardData)
         return 1;
-    if (m_persons.GetCount() == 0)
-        OfferCardRecords();
+    if (m_persons.GetCount() == 0) {
+        // A record file that is there but could not be read is named, as at the start and where
+        // nobody can be printed, rather than offered to be made anew; the card goes on without.
+        if (!m_persons.GetUnreadableFile().isEmpty())
+            AfxMessageBox(CPersonDataList::UnreadableFileText(m_persons.GetUnreadableFile()),
+                          MB_OK | MB_ICONEXCLAMATION);
+        else
+            OfferCardRecords();
+    }
     if (m_persons.GetCount() > 0 && (m_bNewPersonPerLabel || m_persons.GetCurrent() < 0))
         return ChooseCardRecords() ? 1 : 0;
     return 1;
@@ -927,7 +934,7 @@ int CQuorvi3App::OfferCardRecords()
     m_persons.RemoveAll();
     m_persons.Copy(dlg.m_list);
     if (!m_persons.Save())
-        AfxMessageBox(42251, MB_OK);
+        ShowMessageBox(m_persons.SaveFailureText(), MB_OK, 42251);
     return 1;
 }
 

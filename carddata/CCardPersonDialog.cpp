@@ -297,7 +297,7 @@ void CCardPersonDialog::OnOk()
     if (m_pStore) {
         m_pStore->Copy(m_list);
         if (!m_pStore->Save())
-            AfxMessageBox(42251u, MB_OK);
+            ShowMessageBox(m_pStore->SaveFailureText(), MB_OK, 42251);
     }
     m_result = 1;
     accept();

@@ -3,6 +3,7 @@
 #include "PhoneBookQr.h"
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
+#include "graphics/CMemoryException.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
@@ -10,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
+#include "res/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,25 +243,43 @@ void CPersonDataList::SerializeRecords(CArchive& ar,
 BOOL CPersonDataList::Save(const QString& fileName)
 {
     CWaitCursor wait;
+    m_saveFailure.clear();
     const QString path = fileName.isEmpty()
         ? CProgramFolder::UserFilePath(QString::fromLatin1(kFileName))
         : fileName;
+    // The file that could not be written and why, in the words of the write.
+    const auto writeFailed = [this](const QString& file, QString cause) {
+        if (cause.isEmpty())
+            cause = CAtomicFile::ErrorText(CAtomicFile::FolderError(file));
+        m_saveFailure = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
+            QLatin1Char('\n') + cause;
+        return FALSE;
+    };
 
     // A store that could not be loaded from this file does not overwrite it without a copy,
     // and a file that is not a regular file is neither read for one nor ever saved over.
     const bool overUnreadable =
         !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
     if (overUnreadable) {
-        if (CWriteTarget::Check(path) != 0)
+        if (CWriteTarget::Check(path) != 0) {
+            m_saveFailure = UnreadableFileText(path);
             return FALSE;
-        if (QFileInfo::exists(path) &&
-            !CAtomicFile::CopyReplacing(path, path + QStringLiteral(".bak")))
-            return FALSE;
+        }
+        const QString copy = path + QStringLiteral(".bak");
+        if (QFileInfo::exists(path) && !CAtomicFile::CopyReplacing(path, copy)) {
+            // Either the file cannot be read for the copy, or the copy cannot be written.
+            QFile probe(path);
+            if (OpenRegularFile(probe) != 0) {
+                m_saveFailure = UnreadableFileText(path);
+                return FALSE;
+            }
+            return writeFailed(copy, QString());
+        }
     }
 
     CAtomicFile file(path);
     if (!file.Open())
-        return FALSE;
+        return writeFailed(path, file.ErrorString());
     try {
         CArchive ar(file.Device(), CArchive::store, 4096, path);
         char banner[kBannerSize] = {};
@@ -268,18 +288,27 @@ BOOL CPersonDataList::Save(const QString& fileName)
         ar << kVersion;
         SerializeRecords(ar, m_records, kVersion);
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        QString cause = file.ErrorString();
+        if (cause.isEmpty())
+            cause = e.GetErrorMessage();
         file.Cancel();
-        return FALSE;
+        return writeFailed(path, cause);
     } catch (const std::bad_alloc&) {
         file.Cancel();
-        return FALSE;
+        return writeFailed(path, CMemoryException().GetErrorMessage());
     }
     if (!file.Commit())
-        return FALSE;
+        return writeFailed(path, file.ErrorString());
     if (overUnreadable)
         m_damagedFile.clear();
     return TRUE;
+}
+
+QString CPersonDataList::SaveFailureText() const
+{
+    const QString text = ResString(42251);
+    return m_saveFailure.isEmpty() ? text : text + QLatin1Char('\n') + m_saveFailure;
 }
 
 BOOL CPersonDataList::Load(const QString& fileName)

@@ -69,9 +69,13 @@ public:
     // An empty name means QUORVI.PFD: Save writes it to the per-user folder, Load reads it from
     // the per-user folder or else from the program folder.
     // Save writes a temporary file and renames it over the old one only when everything was
-    // written: 1 on success, 0 on failure (the old file then stays as it was). A file that is
-    // not a regular file is never written over.
+    // written: 1 on success, 0 on failure (the old file then stays as it was, and
+    // SaveFailureText says why). A file that is not a regular file is never written over.
     BOOL Save(const QString& fileName = QString());
+    // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
+    // then the file and the cause: for a file the store could not read, the text of
+    // UnreadableFileText; for a write that failed, the file's path and the error of the write.
+    QString SaveFailureText() const;
     // 1 when the file was read, or when there is no file (the store is unchanged); 0 when the
     // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
     // was read whole; a damaged file is reported to the user and, when the store is next saved
@@ -148,4 +152,6 @@ private:
     std::vector<std::unique_ptr<CPersonRecord>> m_records;
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
+    // The file and the cause of the last failed Save; empty after one that succeeded.
+    QString m_saveFailure;
 };

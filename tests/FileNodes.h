@@ -99,3 +99,10 @@ inline QStringList MakeLinkCircle(const QString& path, const QString& folder, in
             return {};
     return links;
 }
+
+// Takes every permission from the file at path (mode 000): false when this user reads it all the
+// same, as root does.
+inline bool MakeUnreadable(const QString& path)
+{
+    return QFile::setPermissions(path, {}) && !QFile(path).open(QIODevice::ReadOnly);
+}

@@ -1,26 +1,35 @@
 // The new-card flow: the pattern from the chooser, the paper from the profile or the paper
-// dialog, the offer to make card records, and the cancel paths of the start-up and of the new
-// command; a free-layout paper of the paper dialog printed label by label.
+// dialog, the offer to make card records (and a record file that cannot be read or written in
+// its place), and the cancel paths of the start-up and of the new command; a free-layout paper
+// of the paper dialog printed label by label.
 #include "AppTestSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 #include "UserClick.h"
 #include "WindowPrintSupport.h"
 
+#include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
 #include "CStartChooserDialog.h"
 #include "carddata/CCardPersonDialog.h"
+#include "carddata/CPersonDataDialog.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "print/CPaperSelectDialog.h"
 #include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "tests/FileNodes.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
 #include <quorvi_paths.h>
 
 #include <gtest/gtest.h>
@@ -35,6 +44,23 @@ std::function<int(QDialog&)> ChooseSpot(int spot)
         if (!chooser)
             return int(QDialog::Rejected);
         chooser->RunSpot(spot);
+        return chooser->result();
+    };
+}
+
+// The user clicks the centre of a spot of the chooser, shown.
+std::function<int(QDialog&)> ClickSpot(int spot)
+{
+    return [spot](QDialog& d) {
+        auto* chooser = dynamic_cast<CStartChooserDialog*>(&d);
+        EXPECT_NE(chooser, nullptr) << "expected the chooser";
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        const RECT& r = CStartChooserDialog::kSpots[spot].rect;
+        QTest::mouseClick(chooser, Qt::LeftButton, {},
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         return chooser->result();
     };
 }
@@ -58,6 +84,22 @@ int Count(UINT id)
     for (const auto& s : CMessageBoxScript::History())
         n += s.id == id;
     return n;
+}
+
+// The texts of the message boxes shown, in order.
+QStringList Shown()
+{
+    QStringList texts;
+    for (const auto& s : CMessageBoxScript::History())
+        texts << s.text;
+    return texts;
+}
+
+// What of the card-record file and its kin (a copy, a file on its way) is in folder.
+QStringList RecordFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 class AppNewCard : public ::testing::Test {
@@ -256,6 +298,181 @@ TEST_F(AppNewCard, RecordsAreOfferedWhenThereAreNoneAndChosenWhenNeeded)
     EXPECT_EQ(app.RunStartChooser(), 0);
     EXPECT_TRUE(app.modalAnswers.empty());
     EXPECT_EQ(Count(42203), 0);
+}
+
+// A card-record file that is there but cannot be read (a link to itself, a file the user may
+// not read) is named where a card that uses card data is made, at the start and by the new
+// command, in place of the offer to make card data; the card is made without records, and
+// nothing is written: the file stays as it was and nothing is put beside it.
+TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
+{
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QString folder = QFileInfo(store).absolutePath();
+    const struct {
+        const char* what;
+        bool loop; // else a file of mode 000 holding a person
+        QString cause;
+    } cases[] = {
+        {"a link to itself", true, NotRegularFileText()},
+        {"a file that may not be read", false, QStringLiteral("ファイルを読む権限がありません。")},
+    };
+    bool readable = false; // this user (root) reads a file of mode 000
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes;
+        if (c.loop) {
+            ASSERT_TRUE(MakeLink(store, store));
+        } else {
+            CPersonDataList persons;
+            persons.Add(std::make_unique<CPersonRecord>());
+            persons.GetRecord(0)->names[0][0] = cp932::FromUtf8("山田");
+            ASSERT_TRUE(persons.Save());
+            bytes = ReadFile(store);
+            if (!MakeUnreadable(store)) {
+                readable = true;
+                QFile::remove(store);
+                continue;
+            }
+        }
+        const FileNode kept = LookAtNode(store);
+        const QString named =
+            QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
+            c.cause;
+
+        CMessageBoxScript::Clear();
+        ScriptedApp app;
+        app.modalAnswers = {ClickSpot(0)}; // パターン1: card data, a record per sheet
+        ASSERT_EQ(app.InitInstance({}), 1);
+        // Named as the records are read at the start, and again in place of the offer.
+        EXPECT_EQ(Shown(), QStringList({named, named}));
+        EXPECT_EQ(Count(42203), 0);
+        ASSERT_NE(app.GetDocument(), nullptr);
+        EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);
+
+        // The new command (Ctrl+N), パターン3: a record per label.
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        app.modalAnswers = {ClickSpot(2)};
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(app.modalAnswers.empty());
+        EXPECT_EQ(Shown(), QStringList({named, named, named}));
+        EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetPersonPerLabel(), 1);
+        EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);
+        EXPECT_EQ(app.m_persons.GetCount(), 0);
+        frame->close();
+        app.ExitInstance();
+
+        EXPECT_EQ(LookAtNode(store), kept);
+        EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
+        if (!c.loop) {
+            ASSERT_TRUE(
+                QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            EXPECT_EQ(ReadFile(store), bytes);
+        }
+        ::unlink(QFile::encodeName(store).constData());
+    }
+    if (readable)
+        GTEST_SKIP() << "this user reads a file of mode 000 (root): that case cannot be made "
+                        "here; the link to itself passed";
+}
+
+// A save of the card data that the disk refuses names the file and the cause after
+// "名刺データを保存できませんでした。", both where the records made at the offer are saved and
+// where the persons chosen are: a full disk (over a record file that holds nobody, which is
+// offered as no file is), a folder that takes no new file. Nothing is written.
+TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
+{
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QString folder = QFileInfo(store).absolutePath();
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const struct {
+        const char* what;
+        bool fullDisk; // over a record file that holds nobody; else the folder takes no new file
+        QString cause;
+    } cases[] = {
+        {"a full disk", true, QStringLiteral("ディスクの空きが足りません。")},
+        {"a folder that takes no new file", false,
+         QStringLiteral("ファイルを使う権限がありません。")},
+    };
+    bool writesAll = false; // this user (root) writes in a folder of mode 500
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray before; // the record file's bytes, none when there is no file
+        if (c.fullDisk) {
+            ASSERT_TRUE(CPersonDataList().Save());
+            before = ReadFile(store);
+            CAtomicFile::SetFailureHook([store](const QString& path) { return path == store; });
+        } else {
+            ASSERT_TRUE(
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const QString probe = folder + QStringLiteral("/probe");
+            if (QFile(probe).open(QIODevice::WriteOnly)) {
+                QFile::remove(probe);
+                QFile::setPermissions(folder, writable);
+                writesAll = true;
+                continue;
+            }
+        }
+        CMessageBoxScript::Clear();
+        CMessageBoxScript::Push(IDYES); // make card data
+        ScriptedApp app;
+        app.modalAnswers = {
+            ClickSpot(0),    // パターン1
+            [](QDialog& d) { // the editor: a person typed, then OK
+                auto* editor = dynamic_cast<CPersonDataDialog*>(&d);
+                EXPECT_NE(editor, nullptr) << "expected the record editor";
+                if (!editor)
+                    return int(QDialog::Rejected);
+                editor->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+                QWidget* name = editor->Control(CPersonDataDialog::IDC_NAME);
+                QTest::mouseClick(name, Qt::LeftButton);
+                QTest::keyClicks(name, QStringLiteral("Yamada"));
+                QWidget* ok = editor->Control(CPersonDataDialog::IDC_OK);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                return editor->result();
+            },
+            [](QDialog& d) { // the choice of persons: the person ticked, then OK
+                auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
+                EXPECT_NE(chooser, nullptr) << "expected the choice of persons";
+                if (!chooser)
+                    return int(QDialog::Rejected);
+                chooser->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+                auto* list =
+                    qobject_cast<QTableWidget*>(chooser->Control(CCardPersonDialog::IDC_LIST));
+                EXPECT_EQ(list ? list->rowCount() : 0, 1);
+                if (list && list->rowCount() > 0)
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(list->item(0, 0)).center());
+                QWidget* ok = chooser->Control(CCardPersonDialog::IDC_OK);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                return chooser->result();
+            }};
+        const int started = app.InitInstance({});
+        CAtomicFile::SetFailureHook({});
+        QFile::setPermissions(folder, writable);
+        ASSERT_EQ(started, 1);
+        EXPECT_TRUE(app.modalAnswers.empty());
+
+        const QString refused =
+            ResString(42251) + QStringLiteral("\n") + store + QStringLiteral("\n") + c.cause;
+        EXPECT_EQ(Shown(), QStringList({ResString(42203), refused, refused}));
+        EXPECT_EQ(app.m_persons.GetCount(), 1);
+        ASSERT_NE(app.GetDocument(), nullptr);
+        EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);
+        app.GetMainFrame()->close();
+        app.ExitInstance();
+        EXPECT_EQ(RecordFilesIn(folder),
+                  before.isEmpty() ? QStringList() : QStringList{QStringLiteral("QUORVI.PFD")});
+        EXPECT_EQ(ReadFile(store), before);
+        QFile::remove(store);
+    }
+    if (writesAll)
+        GTEST_SKIP() << "this user writes in a folder of mode 500 (root): that case cannot be "
+                        "made here; the full disk passed";
 }
 
 TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)

@@ -1,7 +1,9 @@
 // The card-record command of the main frame: the editor opens on a copy of the records, a
-// person typed there with a completed address is kept and saved after OK, nothing after cancel;
-// a business's own postal code completes its address and its name.
+// person typed there with a completed address is kept and saved after OK, nothing after cancel,
+// and nothing over a record file that could not be read; a business's own postal code completes
+// its address and its name.
 #include "AppTestSupport.h"
+#include "MenuClicks.h"
 #include "UserClick.h"
 #include "print/CPrintSettings.h"
 
@@ -10,12 +12,18 @@
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "quorvi_paths.h"
 #include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "tests/FileNodes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +84,99 @@ TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
     // Photo cards have no records.
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetPhotoCard(1));
     EXPECT_FALSE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
+}
+
+// With a record file that is there but cannot be read (links in a circle, a file the user may
+// not read), 作成 > 名刺データ still edits the records, but OK saves nothing over the file: the
+// refusal names it and why it could not be read, the records stay in the window, and nothing
+// is written.
+TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
+{
+    const struct {
+        const char* what;
+        int links; // of a circle beside the file's own; -1: a file of mode 000
+        QString cause;
+    } cases[] = {
+        {"a link to itself", 0, NotRegularFileText()},
+        {"a circle of two links", 1, NotRegularFileText()},
+        {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
+    };
+    bool readable = false; // this user (root) reads a file of mode 000
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestFolders folders;
+        const QString card = folders.Path(QStringLiteral("card.3zk"));
+        {
+            CQuorvi3Doc doc;
+            doc.NewDocument(nullptr, 0, 1, 0);
+            ASSERT_TRUE(doc.OnSaveDocument(card));
+        }
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        const QString folder = QFileInfo(store).absolutePath();
+        QByteArray bytes;
+        if (c.links >= 0) {
+            ASSERT_FALSE(MakeLinkCircle(store, folders.Path(QString()), c.links).isEmpty());
+        } else {
+            CPersonDataList persons;
+            persons.Add(std::make_unique<CPersonRecord>());
+            persons.GetRecord(0)->names[0][0] = cp932::FromUtf8("山田");
+            ASSERT_TRUE(persons.Save());
+            bytes = ReadFile(store);
+            if (!MakeUnreadable(store)) {
+                readable = true;
+                continue;
+            }
+        }
+        const FileNode kept = LookAtNode(store);
+        const QString named =
+            QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
+            c.cause;
+
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        CMessageBoxScript::Clear();
+        app.modalAnswers.push_back([](QDialog& d) { // a person typed, then OK
+            auto* editor = dynamic_cast<D*>(&d);
+            EXPECT_NE(editor, nullptr) << "expected the record editor";
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+            QWidget* name = editor->Control(D::IDC_NAME);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(name, QStringLiteral("Yamada"));
+            QWidget* ok = editor->Control(D::IDC_OK);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            return editor->result();
+        });
+        QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+        EXPECT_TRUE(app.modalAnswers.empty());
+        QStringList shown;
+        for (const auto& box : CMessageBoxScript::History())
+            shown << box.text;
+        EXPECT_EQ(shown, QStringList{ResString(42251) + QLatin1Char('\n') + named});
+        EXPECT_EQ(app.m_persons.GetCount(), 1);
+        app.GetDocument()->SetModifiedFlag(FALSE);
+        frame->close();
+        app.ExitInstance();
+
+        EXPECT_EQ(LookAtNode(store), kept);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
+                                         QDir::AllEntries | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("QUORVI.PFD")});
+        if (c.links < 0) {
+            ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner));
+            EXPECT_EQ(ReadFile(store), bytes);
+        }
+    }
+    if (readable)
+        GTEST_SKIP() << "this user reads a file of mode 000 (root): that case cannot be made "
+                        "here; the links passed";
 }
 
 // Real business codes of the shipped dictionary: a newspaper's regional office, a city hall, a

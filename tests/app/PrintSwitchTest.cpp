@@ -602,7 +602,11 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
             frame->OnCommand(ID_CARD_RECORDS);
             EXPECT_TRUE(app.modalAnswers.empty());
             ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-            EXPECT_EQ(CMessageBoxScript::History()[0].text, ResString(42251));
+            EXPECT_EQ(CMessageBoxScript::History()[0].text,
+                      ResString(42251) +
+                          QStringLiteral("\nカードデータのファイル %1 を読み込めませんでした。\n")
+                              .arg(named) +
+                          NotRegularFileText());
             EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
             frame->close();
             app.ExitInstance();

@@ -4,6 +4,7 @@
 #include "TestFolders.h"
 #include "platform/Cp932.h"
 #include "platform/RegularFile.h"
+#include "res/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +265,8 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
             QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
                 c.cause);
         EXPECT_EQ(list.Save(), FALSE);
+        EXPECT_EQ(list.SaveFailureText(),
+                  ResString(42251) + QLatin1Char('\n') + CMessageBoxScript::History()[0].text);
         EXPECT_EQ(list.GetUnreadableFile(), store);
         EXPECT_EQ(LookAtNode(store), kept);
         EXPECT_EQ(LookAtNode(store + QStringLiteral(".bak")), FileNode());
@@ -294,6 +297,9 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
     QFile::setPermissions(dir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(UserPfd()), before);
+    EXPECT_EQ(store.SaveFailureText(),
+              ResString(42251) + QLatin1Char('\n') + UserPfd() +
+                  QStringLiteral("\nファイルを使う権限がありません。"));
 }
 
 TEST(PersonDataList, FieldKindsLabelsAndOrder)

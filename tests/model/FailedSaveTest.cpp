@@ -8,6 +8,7 @@
 #include "model/CPaperDefFile.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
+#include "res/StringTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +118,10 @@ TEST(FailedSave, CardRecordsOnAFullDisk)
 
     CPersonDataList more = Records(30);
     EXPECT_EQ(more.Save(path), FALSE);
+    EXPECT_EQ(more.SaveFailureText().toStdString(),
+              (ResString(42251) + QLatin1Char('\n') + path +
+               QStringLiteral("\nディスクの空きが足りません。"))
+                  .toStdString());
     EXPECT_EQ(ReadAll(path), old);
     CPersonDataList back;
     ASSERT_EQ(back.Load(path), TRUE);
