@@ -1,10 +1,106 @@
 // Shared main of the test programs: a QApplication on the offscreen platform, so that fonts,
 // images and widgets work without a screen, and the program's names for QSettings.
+//
+// Every test program runs in folders of its own. Before anything else, main makes a private
+// folder (below TMPDIR, or /tmp when it is not set), points the home folder, the XDG folders
+// and the temporary folder at its subfolders (the programs the tests start inherit them) and
+// makes another of them the current folder. The whole folder goes when the program ends. So no
+// test reads or writes the settings, data or Qt files of the user who runs the tests, and none
+// leaves anything in their temporary folder or in the folder the tests were started in.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Removes a folder with everything in it; a folder a test left without write or search
+// permission is opened up first. Links are removed, never followed.
+void RemoveTree(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() == fs::file_type::directory) {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
+        for (const fs::path& entry : entries)
+            RemoveTree(entry);
+    }
+    fs::remove(path, ec);
+}
+
+class PrivateRunFolders {
+public:
+    PrivateRunFolders()
+    {
+        const char* given = std::getenv("TMPDIR");
+        std::string base = given && *given ? given : "/tmp";
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        std::string name = base + "/quorvi-tests-XXXXXX";
+        if (!::mkdtemp(name.data())) {
+            std::perror(("no private folder below " + base).c_str());
+            return;
+        }
+        m_root = name;
+        m_owner = ::getpid();
+        const struct {
+            const char* variable;
+            const char* folder;
+        } places[] = {{"HOME", "home"},
+                      {"XDG_CONFIG_HOME", "config"},
+                      {"XDG_DATA_HOME", "data"},
+                      {"XDG_CACHE_HOME", "cache"},
+                      {"XDG_STATE_HOME", "state"},
+                      {"XDG_RUNTIME_DIR", "runtime"},
+                      {"TMPDIR", "tmp"},
+                      {nullptr, "work"}};
+        for (const auto& place : places) {
+            const std::string path = m_root + "/" + place.folder;
+            if (::mkdir(path.c_str(), 0700) != 0 || ::chmod(path.c_str(), 0700) != 0 ||
+                (place.variable ? ::setenv(place.variable, path.c_str(), 1)
+                                : ::chdir(path.c_str())) != 0) {
+                std::perror(path.c_str());
+                RemoveTree(m_root);
+                m_root.clear();
+                return;
+            }
+        }
+    }
+    // Only the process that made the folder removes it: a forked child that exits must not.
+    ~PrivateRunFolders()
+    {
+        if (!m_root.empty() && ::getpid() == m_owner)
+            RemoveTree(m_root);
+    }
+    PrivateRunFolders(const PrivateRunFolders&) = delete;
+    PrivateRunFolders& operator=(const PrivateRunFolders&) = delete;
+
+    bool Made() const { return !m_root.empty(); }
+
+private:
+    std::string m_root;
+    pid_t m_owner = 0;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // A static made before anything else of the program's run: it is destroyed after every
+    // static made later (a test's QTemporaryDir, the profile's QSettings, Qt's own), so the
+    // folder is removed last, once nothing writes there any more.
+    static PrivateRunFolders folders;
+    if (!folders.Made())
+        return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // print and current flags they leave in the store, OK without a choice, the editor opened from
 // the chooser, sort orders (labels, several keys, case) and the search with its history.
 #include "TestFolders.h"
+#include "TestPictures.h"
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CCsvAssignDialog.h"
 #include "carddata/CFindStringDialog.h"
@@ -445,8 +446,9 @@ TEST(PersonFind, DialogKeepsTenTextsAndReportsMisses)
     EXPECT_EQ(qobject_cast<QComboBox*>(again.Control(CFindStringDialog::IDC_TEXT))->count(), 10);
 }
 
-// The dialogs as the user sees them: no text cut off. The pictures go to the build folder for
-// a look (person_chooser.png, person_sort.png, person_find.png, csv_assign.png).
+// The dialogs as the user sees them: no text cut off. The pictures are kept for a look when
+// asked for (person_chooser.png, person_sort.png, person_find.png, csv_assign.png,
+// tests/TestPictures.h).
 TEST(PersonDialogsLook, EveryTextFitsItsControl)
 {
     ScopedTestFolders folders;
@@ -474,7 +476,7 @@ TEST(PersonDialogsLook, EveryTextFitsItsControl)
             chooser.ToggleRow(1);
         }
         const QImage shot = dlg->grab().toImage();
-        shot.save(QDir::current().filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        KeepPictureToLookAt(shot, QString::fromLatin1(name) + QStringLiteral(".png"));
         for (QWidget* w : dlg->findChildren<QWidget*>()) {
             if (!w->isVisible())
                 continue;

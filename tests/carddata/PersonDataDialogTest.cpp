@@ -3,6 +3,7 @@
 // labels, the keyboard, the input method, the photo, the address search and how the dialog looks.
 #include "FakeImeBackend.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
 #include "platform/Cp932.h"
@@ -511,8 +512,8 @@ TEST_F(PersonDataDialogAddress, AddressSearchFillsTheFields)
     EXPECT_EQ(m_dlg.m_work.fields[1][0][5], "100-8798");
 }
 
-// The dialog as the user sees it: nothing cut off. The picture goes to the build folder for a
-// look (person_data_dialog_0.png and _1.png).
+// The dialog as the user sees it: nothing cut off. The pictures are kept for a look when asked
+// for (person_data_dialog_0.png and _1.png, tests/TestPictures.h).
 TEST_F(PersonDataDialogTest, EveryTextFitsItsControl)
 {
     m_dlg.m_list.Add(std::make_unique<CPersonRecord>(Person("山田太郎")));
@@ -524,7 +525,7 @@ TEST_F(PersonDataDialogTest, EveryTextFitsItsControl)
         SetLanguage(lang);
         QApplication::processEvents();
         const QImage shot = m_dlg.grab().toImage();
-        shot.save(QDir::current().filePath(QStringLiteral("person_data_dialog_%1.png").arg(lang)));
+        KeepPictureToLookAt(shot, QStringLiteral("person_data_dialog_%1.png").arg(lang));
         EXPECT_GE(shot.width(), 700);
         for (QWidget* w : m_dlg.findChildren<QWidget*>()) {
             if (!w->isVisible() || w == m_dlg.Control(D::IDC_PREVIEW))

@@ -43,7 +43,14 @@ public:
     int updates = 0;
 };
 
-TEST(AdjustmentPanels, BackgroundPanelColourReachesThePage)
+// Each test in folders of its own: the panels keep the viewer's folders and sizes in the
+// profile.
+class AdjustmentPanels : public ::testing::Test {
+protected:
+    ScopedTestFolders folders;
+};
+
+TEST_F(AdjustmentPanels, BackgroundPanelColourReachesThePage)
 {
     ResetPalette();
     std::unique_ptr<CTxParts> background;
@@ -72,9 +79,8 @@ TEST(AdjustmentPanels, BackgroundPanelColourReachesThePage)
     EXPECT_EQ(bg->GetPaintStyle().color, CurrentPalette()[20]);
 }
 
-TEST(AdjustmentPanels, BackgroundPanelChoicesGoThroughTheSheet)
+TEST_F(AdjustmentPanels, BackgroundPanelChoicesGoThroughTheSheet)
 {
-    ScopedTestFolders folders;
     std::unique_ptr<CTxParts> background;
     int sets = 0;
     CatalogueTarget t;
@@ -128,7 +134,7 @@ TEST(AdjustmentPanels, BackgroundPanelChoicesGoThroughTheSheet)
     }
 }
 
-TEST(AdjustmentPanels, ImagePanelShowsTheSheetForAPicturePart)
+TEST_F(AdjustmentPanels, ImagePanelShowsTheSheetForAPicturePart)
 {
     CatalogueTarget t;
     AdjustSite site;

@@ -1,4 +1,5 @@
 #include "CatalogueTestSupport.h"
+#include "TestPictures.h"
 
 #include "catalog/CBackGroundCataloguePanel.h"
 #include "catalog/CDriveList.h"
@@ -84,8 +85,7 @@ TEST_F(CataloguePanels, ImagePanelInsertsTheClickedPictureIntoTheCard)
     ASSERT_GT(page->Tree()->topLevelItemCount(), 0);
     ASSERT_EQ(page->Items().size(), 6u); // the sample shapes
     QApplication::processEvents();
-    panel.grab().save(
-        QDir::temp().filePath(QStringLiteral("catalogue_image_panel.png"))); // to look at
+    KeepPictureToLookAt(panel.grab().toImage(), QStringLiteral("catalogue_image_panel.png"));
 
     // Nothing chosen: 挿入 says so and inserts nothing.
     panel.Browser()->InsertButton()->click();

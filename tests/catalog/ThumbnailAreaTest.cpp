@@ -1,4 +1,5 @@
 #include "CatalogueTestSupport.h"
+#include "TestPictures.h"
 
 #include "catalog/CThumbnailArea.h"
 
@@ -93,8 +94,8 @@ TEST(ThumbnailArea, DrawsTheSelectedBoxAndThePictures)
     area.resize(300, 200);
     area.LayoutThumbnails();
     const QImage shot = area.grab().toImage();
-    shot.save(QDir::temp().filePath(QStringLiteral("catalogue_thumbnails.png"))); // to look at
-    const int left1 = 1 + 4 + 72;                                                 // the second box
+    KeepPictureToLookAt(shot, QStringLiteral("catalogue_thumbnails.png"));
+    const int left1 = 1 + 4 + 72;                               // the second box
     EXPECT_EQ(shot.pixel(left1, 10), 0xFF000000u);              // black edge of the selection
     EXPECT_EQ(shot.pixel(left1 + 3, 10), 0xFF00FFFFu);          // cyan inside it
     EXPECT_EQ(shot.pixel(1 + 4 + 36, 1 + 4 + 36), 0xFF2040FFu); // first picture

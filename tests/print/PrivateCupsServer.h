@@ -1,10 +1,12 @@
 // A CUPS server of a test's own (cupsd in a temporary folder) with queues described by a small
-// EPSON-like PPD whose filter writes each job's options beside its output.
+// EPSON-like PPD, printing through a backend of the server's own that writes each job's options
+// beside its output.
 #pragma once
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,8 +17,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-// A queue's description with the options the EPSON adapter works with; its filter hands the PDF
-// through unchanged and writes the job's options beside the output.
+// A queue's description with the options the EPSON adapter works with. It takes PDF as it is,
+// with no filter: the job goes straight to the queue's backend.
 inline const char* const kCupsTestPpd = R"PPD(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -36,7 +38,7 @@ inline const char* const kCupsTestPpd = R"PPD(*PPD-Adobe: "4.3"
 *Throughput: "1"
 *LandscapeOrientation: Plus90
 *TTRasterizer: Type42
-*cupsFilter: "application/pdf 0 @FILTER@"
+*cupsFilter: "application/pdf 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: A4
@@ -124,9 +126,24 @@ inline QByteArray CanonPpd(QByteArray ppd)
     return ppd;
 }
 
+// Where this system keeps CUPS's own programs (daemon/cups-exec and the like); empty when none.
+inline QString SystemCupsServerBin()
+{
+    for (const char* folder : {"/usr/lib/cups", "/usr/libexec/cups"})
+        if (QFileInfo(QString::fromLatin1(folder) + "/daemon/cups-exec").isExecutable())
+            return QString::fromLatin1(folder);
+    return {};
+}
+
 // A CUPS server of the test's own: cupsd in the foreground with its configuration, spool and
 // socket in a temporary folder, one queue "q" printing into a file there. libcups (ours and
 // Qt's) talks to it until the server is destroyed, which stops the daemon.
+//
+// The folder may be one that only its owner may enter (as a per-user temporary folder is), so
+// nothing of a job runs as another user: a daemon started by root runs filters as "lp" (and
+// refuses to run them as root), so the queues have no filter, and the daemon's programs are the
+// system's but for its one backend, the test's own, that only its owner may run, which the daemon
+// then runs as that owner (as root when the test runs as root).
 class PrivateCupsServer {
 public:
     PrivateCupsServer() = default;
@@ -140,58 +157,61 @@ public:
         const QStringList sbin = {"/usr/sbin", "/sbin", "/usr/bin"};
         const QString cupsd = QStandardPaths::findExecutable("cupsd", sbin);
         m_lpadmin = QStandardPaths::findExecutable("lpadmin", sbin);
-        if (cupsd.isEmpty() || m_lpadmin.isEmpty())
+        const QString serverBin = SystemCupsServerBin();
+        if (cupsd.isEmpty() || m_lpadmin.isEmpty() || serverBin.isEmpty())
             return "cupsd or lpadmin is not installed (Debian packages cups-daemon, cups-client)";
         if (!m_dir.isValid())
             return "no temporary folder";
         const QString root = m_dir.path();
-        // The daemon's filters may run as another user: they pass through the folders and write
-        // into out/.
-        QFile::setPermissions(root,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                  QFile::ExeOther);
-        for (const char* sub : {"spool", "cache", "log", "bin"})
+        for (const char* sub : {"spool", "cache", "log", "out", "bin", "bin/backend"})
             QDir(root).mkdir(sub);
-        QDir(root).mkdir("out");
-        QFile::setPermissions(root + "/out", QFile::Permissions(0x7777));
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QFile::setPermissions(root + "/bin", owner);
+        QFile::setPermissions(root + "/bin/backend", owner);
+        for (const QFileInfo& entry :
+             QDir(serverBin).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (entry.fileName() != "backend" &&
+                !QFile::link(entry.filePath(), root + "/bin/" + entry.fileName()))
+                return "cannot link the server's programs";
         m_socket = root + "/cups.sock";
         m_out = root + "/out";
 
-        const auto rx = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         const auto r = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        const QString filter = root + "/bin/passthrough";
         QByteArray conf = "Listen " + m_socket.toUtf8() +
             "\nBrowsing No\nWebInterface No\nLogLevel warn\n"
             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
             "</Policy>\n";
-        QByteArray files = "ServerRoot " + root.toUtf8() + "\nRequestRoot " + root.toUtf8() +
-            "/spool\nTempDir " + root.toUtf8() + "/spool\nCacheDir " + root.toUtf8() +
-            "/cache\nStateDir " + root.toUtf8() + "/cache\nErrorLog " + root.toUtf8() +
-            "/log/error_log\nAccessLog " + root.toUtf8() + "/log/access_log\nPageLog " +
-            root.toUtf8() + "/log/page_log\nPrintcap " + root.toUtf8() +
-            "/printcap\nFileDevice Yes\n";
+        QByteArray files = "ServerRoot " + root.toUtf8() + "\nServerBin " + root.toUtf8() +
+            "/bin\nRequestRoot " + root.toUtf8() + "/spool\nTempDir " + root.toUtf8() +
+            "/spool\nCacheDir " + root.toUtf8() + "/cache\nStateDir " + root.toUtf8() +
+            "/cache\nErrorLog " + root.toUtf8() + "/log/error_log\nAccessLog " + root.toUtf8() +
+            "/log/access_log\nPageLog " + root.toUtf8() + "/log/page_log\nPrintcap " +
+            root.toUtf8() + "/printcap\n";
         if (geteuid() != 0) {
-            // Not root: the daemon and its filters run as the test's user.
+            // Not root: the daemon and its backend run as the test's user.
             if (const passwd* pw = getpwuid(geteuid()))
                 files += QByteArray("User ") + pw->pw_name + "\n";
             if (const group* gr = getgrgid(getegid()))
                 files += QByteArray("Group ") + gr->gr_name + "\n";
         }
-        QByteArray ppd(kCupsTestPpd);
-        ppd.replace("@FILTER@", filter.toUtf8());
-        const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$5\" > '" + m_out.toUtf8() +
-            "/options'\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\n"
-            "exec cat\n";
+        // The backend "testout": the job (a file named on the command line, or its input) into
+        // out/ under the name the queue's device gives, then the job's options into out/options
+        // once the job is all there.
+        QByteArray out = m_out.toUtf8();
+        out.replace("'", "'\\''");
+        const QByteArray backend = "#!/bin/sh\n[ $# -ge 5 ] || exit 0\nout='" + out +
+            "'\nprintf '%s\\n' \"$5\" > \"$out/options.part\" || exit 1\n"
+            "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out/${DEVICE_URI#testout:/}\" "
+            "|| exit 1\nexec mv \"$out/options.part\" \"$out/options\"\n";
+        const QByteArray ppd(kCupsTestPpd);
         if (!WriteCupsServerFile(root + "/cupsd.conf", conf, r) ||
             !WriteCupsServerFile(root + "/cups-files.conf", files, r) ||
             !WriteCupsServerFile(root + "/test.ppd", ppd, r) ||
             !WriteCupsServerFile(root + "/plain.ppd", QByteArray(ppd).replace("EPSON", "Generic"),
                                  r) ||
             !WriteCupsServerFile(root + "/canon.ppd", CanonPpd(ppd), r) ||
-            !WriteCupsServerFile(filter, script, rx))
+            !WriteCupsServerFile(root + "/bin/backend/testout", backend, owner))
             return "cannot write the server's files";
 
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
@@ -224,13 +244,14 @@ public:
     }
 
     // Adds a queue printing into out/job.pdf, described by one of the server's files (test.ppd,
-    // canon.ppd for the Canon adapter, or plain.ppd for a maker neither adapter takes). Empty, or lpadmin's complaint.
+    // canon.ppd for the Canon adapter, or plain.ppd for a maker neither adapter takes). Empty,
+    // or lpadmin's complaint.
     QString AddQueue(const QString& name, const QString& ppd)
     {
         QProcess admin;
         admin.setProcessChannelMode(QProcess::MergedChannels);
         admin.start(m_lpadmin,
-                    {"-h", m_socket, "-p", name, "-E", "-v", "file://" + m_out + "/job.pdf", "-P",
+                    {"-h", m_socket, "-p", name, "-E", "-v", "testout:/job.pdf", "-P",
                      m_dir.path() + "/" + ppd});
         if (admin.waitForFinished(3000) && admin.exitStatus() == QProcess::NormalExit &&
             admin.exitCode() == 0)
@@ -291,7 +312,8 @@ public:
     }
 
 private:
-    // A plain ASCII path: the queue's file address takes no other.
+    // Below the test's temporary folder, under a short name: the daemon's socket is in it, and
+    // a socket's path holds little more than a hundred bytes.
     QTemporaryDir m_dir{QDir::tempPath() + "/cupsq-XXXXXX"};
     QProcess m_daemon;
     QString m_socket, m_out, m_lpadmin;

@@ -299,7 +299,7 @@ TEST_F(DialogFit, PrintSetupOfEveryQueueKindAndItsOptions)
     if (!why.isEmpty())
         GTEST_SKIP() << "no private CUPS server: " << why.toStdString();
     // Forty more options, their texts as long as drivers make them.
-    QByteArray ppd = QByteArray(kCupsTestPpd).replace("@FILTER@", "/bin/cat");
+    QByteArray ppd(kCupsTestPpd);
     QByteArray more;
     for (int i = 0; i < 40; ++i) {
         const QByteArray key = "Option" + QByteArray::number(i);

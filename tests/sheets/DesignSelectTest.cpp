@@ -1,6 +1,8 @@
 // The design selection page: designs listed with their thumbnails from the folder of the
 // chosen category and orientation, damaged files left out, the grid's scrolling, and applying
 // only on a press on a design.
+#include "TestPictures.h"
+
 #include "sheets/CDesignSelectDialog.h"
 #include "sheets/CViewDesign.h"
 
@@ -122,7 +124,7 @@ TEST_F(DesignSelectPage, ListsDesignsWithThumbnailsInNameOrderAndLeavesOutDamage
     EXPECT_EQ(centre(1), 0xFF0000u);
     EXPECT_EQ(centre(2), 0x0000FFu);
     EXPECT_EQ(centre(3), 0xE0E0E0u);
-    grid.save(QDir::temp().filePath(QStringLiteral("design-grid.png")));
+    KeepPictureToLookAt(grid, QStringLiteral("design-grid.png"));
 }
 
 TEST_F(DesignSelectPage, ScrollRangeFollowsTheCountAndTheLargeViewKeepsTheSelectionInSight)

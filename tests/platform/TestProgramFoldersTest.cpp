@@ -1,0 +1,112 @@
+// Every test program runs in folders of its own (tests/test_main.cpp): what a test writes under
+// the home folder, the XDG folders, the temporary folder or the current folder never reaches the
+// folders the program was started with, and nothing is left there when it ends.
+
+#include "platform/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WriteNote(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write("note\n") == 5;
+}
+
+// What a folder holds, as "name, name".
+std::string Entries(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(QStringLiteral(", "))
+        .toStdString();
+}
+
+// Run only as the child of the test below: writes where programs keep the user's things.
+TEST(TestProgramFolders, DISABLED_WritesWhereUsersKeepThings)
+{
+    ASSERT_TRUE(WriteNote(QDir::homePath(), QStringLiteral("note.txt")));
+    ASSERT_TRUE(WriteNote(QDir::tempPath(), QStringLiteral("note.txt")));
+    ASSERT_TRUE(WriteNote(QDir::currentPath(), QStringLiteral("note.txt")));
+    QTemporaryFile kept;
+    kept.setAutoRemove(false);
+    ASSERT_TRUE(kept.open());
+    EXPECT_TRUE(QFile::exists(kept.fileName()));
+
+    // The program's settings under its names, its profile where the program keeps it, and Qt's
+    // own file (the file dialogs' folders and sizes).
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Where/Key"), 1);
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.setValue(QStringLiteral("Where/Key"), 1);
+        settings.sync();
+        qt.sync();
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+        EXPECT_EQ(qt.status(), QSettings::NoError);
+        EXPECT_TRUE(QFile::exists(settings.fileName()));
+        EXPECT_TRUE(QFile::exists(qt.fileName()));
+    }
+    ASSERT_TRUE(CProfile::WriteProfileInt(QStringLiteral("Where"), QStringLiteral("Key"), 1));
+    CProfile::Sync();
+    EXPECT_TRUE(QFile::exists(CProfile::FileName()));
+    for (const auto location :
+         {QStandardPaths::AppDataLocation, QStandardPaths::GenericDataLocation,
+          QStandardPaths::CacheLocation, QStandardPaths::GenericCacheLocation,
+          QStandardPaths::RuntimeLocation, QStandardPaths::AppConfigLocation})
+        EXPECT_TRUE(WriteNote(QStandardPaths::writableLocation(location), QStringLiteral("note")))
+            << location;
+    EXPECT_TRUE(WriteNote(qEnvironmentVariable("XDG_STATE_HOME"), QStringLiteral("note")));
+
+    // A program the test starts writes into the same folders.
+    EXPECT_EQ(
+        QProcess::execute(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("echo > \"$HOME/child\" && echo > \"$TMPDIR/child\" && echo > child")}),
+        0);
+}
+
+TEST(TestProgramFolders, NothingReachesTheGivenHomeTemporaryOrCurrentFolder)
+{
+    QTemporaryDir home, temp, current;
+    ASSERT_TRUE(home.isValid() && temp.isValid() && current.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    // The XDG folders as a user may set them, inside their home.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"})
+        env.insert(QString::fromLatin1(name),
+                   home.filePath(QStringLiteral(".") + QString::fromLatin1(name).toLower()));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(current.path());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
+         QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[       OK ] TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(Entries(home.path()), "") << output;
+    EXPECT_EQ(Entries(temp.path()), "") << output;
+    EXPECT_EQ(Entries(current.path()), "") << output;
+}
+
+} // namespace
