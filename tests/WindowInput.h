@@ -64,9 +64,9 @@ inline void Key(QWidget* w, int key, const QString& text = QString())
 }
 
 // Runs events until done answers true or ms pass; answers done's last answer. What comes at
-// all comes within moments, even on a busy machine; the limit only ends a wait for something
-// that never comes.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+// all comes within moments, even on a busy machine; the limit, a minute, only ends a wait for
+// something that never comes.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

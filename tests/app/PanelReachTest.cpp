@@ -3,13 +3,19 @@
 // is the control itself (nothing else covers it). Every tab of a tab row is shown whole, its
 // title unshortened.
 #include "FrameTestSupport.h"
+#include "MenuClicks.h"
+#include "SaneTestConfig.h"
 #include "WindowInput.h"
 
+#include "app/CQuorvi3App.h"
 #include "catalog/CImageCataloguePanel.h"
+#include "catalog/CTwainClient.h"
+#include "res/CommandIds.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -107,6 +113,7 @@ QString Describe(QWidget* w)
 
 class PanelReach : public FrameFixture {
 protected:
+    void TearDown() override { CTwainClient::SetDialogRunner(nullptr); }
     // The faults met in the shown panel, one line each.
     QStringList Unreachable(QWidget* panel)
     {
@@ -185,10 +192,23 @@ TEST_F(PanelReach, EveryControlOfEveryPanelIsReachableInSmallAndLargeWindows)
     }
 }
 
+// The scan button is on once the program knows of a scanner: here the TWAIN setup command of
+// the tools menu finds SANE's test scanners (the user closes the list it shows). The frame's
+// update, due every 250 ms, sets the button from that whenever it runs, and a click on the
+// button reaches its handler.
 TEST_F(PanelReach, TheImagePanelsScanButtonTakesARealClick)
 {
-    Frame().resize(1024, 700);
-    Frame().show();
+    ScopedSaneConfig sane(true);
+    if (!CTwainClient::IsTwainAvailable())
+        GTEST_SKIP() << "the SANE test backend cannot be loaded here";
+    CQuorvi3App app;
+    ASSERT_TRUE(ShowFrame(1024, 700));
+    CTwainClient::SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    QMenu* tools = OpenMenu(&Frame(), QStringLiteral("ツール"));
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(ClickItem(tools, QStringLiteral("TWAIN設定(&T)...")));
+    ASSERT_TRUE(Frame().QueryCommand(ID_PANEL_TWAIN).m_bEnabled) << "no scanner was found";
+
     Frame().ShowPanel(EPanel::Image);
     ProcessEvents();
     auto* panel = dynamic_cast<CImageCataloguePanel*>(Frame().GetPanelView());
@@ -196,9 +216,9 @@ TEST_F(PanelReach, TheImagePanelsScanButtonTakesARealClick)
     int scans = 0;
     panel->SetTwainHandler([&scans] { ++scans; });
     QAbstractButton* twain = panel->TwainButton();
-    twain->setEnabled(true); // as with a scanner present
     panel->ensureWidgetVisible(twain);
     ProcessEvents();
+    ASSERT_TRUE(twain->isEnabled());
     windowinput::ClickInWindow(&Frame(), twain->mapTo(&Frame(), twain->rect().center()));
     EXPECT_EQ(scans, 1);
 }
