@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A card that records what the panels put on it.
@@ -84,8 +86,9 @@ TEST_F(CataloguePanels, ImagePanelInsertsTheClickedPictureIntoTheCard)
     ASSERT_GT(page->Tree()->topLevelItemCount(), 0);
     ASSERT_EQ(page->Items().size(), 6u); // the sample shapes
     QApplication::processEvents();
-    panel.grab().save(
-        QDir::temp().filePath(QStringLiteral("catalogue_image_panel.png"))); // to look at
+    if (const char* out = std::getenv("QUORVI_SHOTS")) // to look at
+        panel.grab().save(QString::fromLocal8Bit(out) +
+                          QStringLiteral("/catalogue_image_panel.png"));
 
     // Nothing chosen: 挿入 says so and inserts nothing.
     panel.Browser()->InsertButton()->click();

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 CThumbnailArea::Items MakeItems(int n, int w = 40, int h = 20)
@@ -93,8 +95,9 @@ TEST(ThumbnailArea, DrawsTheSelectedBoxAndThePictures)
     area.resize(300, 200);
     area.LayoutThumbnails();
     const QImage shot = area.grab().toImage();
-    shot.save(QDir::temp().filePath(QStringLiteral("catalogue_thumbnails.png"))); // to look at
-    const int left1 = 1 + 4 + 72;                                                 // the second box
+    if (const char* out = std::getenv("QUORVI_SHOTS")) // to look at
+        shot.save(QString::fromLocal8Bit(out) + QStringLiteral("/catalogue_thumbnails.png"));
+    const int left1 = 1 + 4 + 72;                               // the second box
     EXPECT_EQ(shot.pixel(left1, 10), 0xFF000000u);              // black edge of the selection
     EXPECT_EQ(shot.pixel(left1 + 3, 10), 0xFF00FFFFu);          // cyan inside it
     EXPECT_EQ(shot.pixel(1 + 4 + 36, 1 + 4 + 36), 0xFF2040FFu); // first picture

@@ -20,6 +20,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class DesignSelectPage : public ::testing::Test {
@@ -122,7 +124,8 @@ TEST_F(DesignSelectPage, ListsDesignsWithThumbnailsInNameOrderAndLeavesOutDamage
     EXPECT_EQ(centre(1), 0xFF0000u);
     EXPECT_EQ(centre(2), 0x0000FFu);
     EXPECT_EQ(centre(3), 0xE0E0E0u);
-    grid.save(QDir::temp().filePath(QStringLiteral("design-grid.png")));
+    if (const char* out = std::getenv("QUORVI_SHOTS")) // to look at
+        grid.save(QString::fromLocal8Bit(out) + QStringLiteral("/design-grid.png"));
 }
 
 TEST_F(DesignSelectPage, ScrollRangeFollowsTheCountAndTheLargeViewKeepsTheSelectionInSight)
