@@ -1,7 +1,8 @@
 // Named pipes, device nodes and links that a test makes in its own temporary folder, and what a
 // path is without following it, for the tests of writers that must leave such nodes as they
-// were. Device nodes are only ever character devices 1:3 (as the null device), made in the
-// test's folder; where the system does not permit making one, the caller skips that case.
+// were. Device nodes are only ever character devices made in the test's folder: 1:3 (as the null
+// device) where the system permits it, as for root, else 0:0, which names no driver and which an
+// ordinary user may make too; where neither can be made, the caller skips that case.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -72,11 +74,14 @@ inline bool MakeNamedPipe(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
-// A character device 1:3 (as the null device) in the test's own folder; false when the system
-// does not permit it.
+// A character device 1:3 (as the null device) in the test's own folder, or 0:0 where this user
+// may not make that (it cannot be opened: a reader or writer that opened it before looking
+// fails the case); false when the system permits neither.
 inline bool MakeNullDevice(const QString& path)
 {
-    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 ||
+        (errno == EPERM && ::mknod(name.constData(), S_IFCHR | 0600, makedev(0, 0)) == 0);
 }
 
 // A link at path that leads to target (written as given: relative targets are the link's).

@@ -28,9 +28,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace sheettest;
 
@@ -371,7 +371,9 @@ QString LockPath()
 }
 
 // A file kept open and locked, as by a program that has it open: root opens any file, so a
-// lock that others could not open would not have held root up on its own.
+// lock that others could not open would not have held root up on its own. It is taken before
+// the file's mode or owner is changed, as by a program that opened it earlier: after the change
+// only root could open it.
 class HeldLock {
 public:
     explicit HeldLock(const QString& path)
@@ -448,13 +450,13 @@ protected:
         case Hostile::kLockNoAccess:
         case Hostile::kLockOtherUser:
             ASSERT_TRUE(WriteText(lock, QByteArray()));
+            held = std::make_unique<HeldLock>(lock);
+            ASSERT_TRUE(held->Held());
             if (kind == Hostile::kLockOtherUser && ::chown(lockName.constData(), 4242, 4242) != 0) {
-                std::printf("[ SKIPPED  ] %s: a file cannot be given to another user here\n", what);
+                m_notArranged = std::string(what) + ": a file cannot be given to another user here";
                 return;
             }
             ASSERT_EQ(::chmod(lockName.constData(), kind == Hostile::kLockNoAccess ? 0 : 0600), 0);
-            held = std::make_unique<HeldLock>(lock);
-            ASSERT_TRUE(held->Held());
             break;
         case Hostile::kLockPipe:
             ASSERT_EQ(::mkfifo(lockName.constData(), 0600), 0);
@@ -513,6 +515,8 @@ protected:
         window->kill();
         window->waitForFinished(5000);
     }
+    // A case that this user cannot arrange, and why; the others run.
+    std::string m_notArranged;
 };
 
 } // namespace
@@ -527,6 +531,8 @@ TEST_F(LaterStartBeside, TheLockHoldsUpNoStartUnlessAStartHoldsIt)
     ExpectOneWindowDespite(Hostile::kLockNoAccess, "a lock of mode 000");
     ExpectOneWindowDespite(Hostile::kLockOtherUser, "a lock of another user");
     ExpectOneWindowDespite(Hostile::kLockPipe, "a named pipe as the lock");
+    if (!m_notArranged.empty())
+        GTEST_SKIP() << m_notArranged << "; the other cases passed";
 }
 
 // The same for what lies at the socket's path and is not a socket of this user: the window

@@ -26,6 +26,7 @@
 #include "res/StringTable.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
+#include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 #include "tests/FullFileSystem.h"
 #include "tests/NamedPipeWatch.h"
@@ -307,18 +308,29 @@ TEST(PrintSwitch, FailuresLeaveNoFileAndSayWhy)
         EXPECT_EQ(FilesIn(folders.Path(QStringLiteral("out"))), QStringList{"cards.pdf"});
     }
 
-    // A folder that cannot be written to.
+    // A folder that cannot be written to (by root neither).
     const QString locked = folders.Path(QStringLiteral("locked"));
     QDir().mkpath(locked);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (!QFileInfo(locked).isWritable()) {
-        const Outcome out = RunSwitches(
-            {QStringLiteral("/pt"), card, QDir(locked).filePath(QStringLiteral("x.pdf"))});
-        EXPECT_EQ(out.exitCode, CQuorvi3App::kExitPrintTarget);
-        EXPECT_NE(out.err.find("x.pdf"), std::string::npos) << out.err;
-        EXPECT_TRUE(FilesIn(locked).isEmpty());
+    bool modesEnforced = true;
+    {
+        const ScopedFileModesObeyed modes;
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(QDir(locked).filePath(QStringLiteral("probe")));
+        modesEnforced = !probe.open(QIODevice::WriteOnly);
+        if (modesEnforced) {
+            const Outcome out = RunSwitches(
+                {QStringLiteral("/pt"), card, QDir(locked).filePath(QStringLiteral("x.pdf"))});
+            EXPECT_EQ(out.exitCode, CQuorvi3App::kExitPrintTarget);
+            EXPECT_NE(out.err.find("x.pdf"), std::string::npos) << out.err;
+            EXPECT_TRUE(FilesIn(locked).isEmpty());
+        } else {
+            probe.remove();
+        }
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!modesEnforced)
+        GTEST_SKIP() << "a folder that cannot be written to: file modes are not enforced here; "
+                        "the other cases passed";
 }
 
 // A temporary folder that is full, printing with bitmaps and directly: the print names the

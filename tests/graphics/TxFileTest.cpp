@@ -106,6 +106,7 @@ TEST_F(TxFileTest, FailuresAreReportedByCode)
 // folders are, by every reader on this file class, and nothing waits.
 TEST_F(TxFileTest, NamedPipesDevicesAndFoldersAreRefusedWithoutWaiting)
 {
+    bool devices = true;
     for (const char* name : {"pipe.bmp", "pipe.wmf", "pipe.emf", "pipe.pcd", "pipe.txt"}) {
         SCOPED_TRACE(name);
         NamedPipeWatch pipe(dir.filePath(QString::fromLatin1(name)));
@@ -115,6 +116,8 @@ TEST_F(TxFileTest, NamedPipesDevicesAndFoldersAreRefusedWithoutWaiting)
         const QString null = dir.filePath(QStringLiteral("null"));
         if (QFile::exists(null) || MakeNullDevice(null))
             paths << null;
+        else
+            devices = false;
         for (const QString& path : paths) {
             SCOPED_TRACE(path.toStdString());
             for (UINT mode :
@@ -141,6 +144,8 @@ TEST_F(TxFileTest, NamedPipesDevicesAndFoldersAreRefusedWithoutWaiting)
     EXPECT_EQ(CFileException(FileCause::notRegularFile).GetErrorMessage(),
               QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
                              "フォルダなど）。"));
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 TEST_F(TxFileTest, SavingReplacesTheFileOnlyWhenComplete)

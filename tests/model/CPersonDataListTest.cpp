@@ -1,4 +1,5 @@
 #include "model/CPersonDataList.h"
+#include "FileModesObeyed.h"
 #include "FileNodes.h"
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
@@ -236,9 +237,12 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
         {"a circle of three links", 2, notRegular},
         {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
     };
+    bool modesEnforced = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMessageBoxScript::Clear();
+        // Root, too, may not read what its mode forbids.
+        const ScopedFileModesObeyed modes;
         QStringList made = {store};
         if (c.links >= 0) {
             made = MakeLinkCircle(store, folders.Path(QString()), c.links);
@@ -250,7 +254,8 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
             f.close();
             if (QFile(store).open(QIODevice::ReadOnly)) {
                 QFile::remove(store);
-                continue; // permissions are not enforced for this user
+                modesEnforced = false;
+                continue;
             }
         }
         const FileNode kept = LookAtNode(store);
@@ -273,6 +278,9 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
         for (const QString& path : made)
             ::unlink(QFile::encodeName(path).constData());
     }
+    if (!modesEnforced)
+        GTEST_SKIP() << "a file that may not be read: file modes are not enforced here; the "
+                        "other cases passed";
 }
 
 TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
@@ -282,7 +290,8 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
     ASSERT_EQ(store.Save(), TRUE);
     const QByteArray before = ReadAll(UserPfd());
 
-    // The folder can take no new file: the temporary file cannot be made.
+    // The folder can take no new file: the temporary file cannot be made (by root neither).
+    const ScopedFileModesObeyed modes;
     const QString dir = QFileInfo(UserPfd()).absolutePath();
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool writable = QFile(dir + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
@@ -290,7 +299,7 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
         QFile::remove(dir + QStringLiteral("/probe"));
         QFile::setPermissions(
             dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "permissions are not enforced for this user";
+        GTEST_SKIP() << "file modes are not enforced here";
     }
     store.Add(Numbered("b"));
     EXPECT_EQ(store.Save(), FALSE);

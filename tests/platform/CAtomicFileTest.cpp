@@ -207,13 +207,15 @@ TEST(AtomicFile, FullDiskKeepsTheOldFile)
 // exactly as it was; nothing is made where a link leading nowhere points.
 TEST(AtomicFile, NeverReplacesOrWritesThroughWhatIsNotARegularFile)
 {
+    bool devices = true;
     for (const NodeKind& kind : NotRegularFiles()) {
         SCOPED_TRACE(kind.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.dat"));
         if (!kind.make(dir.path(), path)) {
             ASSERT_TRUE(kind.device) << "could not be made";
-            continue; // device nodes are not permitted here
+            devices = false;
+            continue;
         }
         const auto before = NodesIn(dir.path());
         const QString expected = kind.folder ? kFolderText : NotRegularFileWriteText();
@@ -233,6 +235,8 @@ TEST(AtomicFile, NeverReplacesOrWritesThroughWhatIsNotARegularFile)
         EXPECT_FALSE(CAtomicFile::CopyReplacing(source, path));
         EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
     }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 // A link to a regular file leads to that file: the file is replaced with its permissions, the
@@ -303,6 +307,7 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
         QFile::remove(path);
         return file;
     };
+    bool devices = true;
     for (bool existing : {false, true}) {
         for (const NodeKind& kind : NotRegularFiles()) {
             SCOPED_TRACE(std::string(kind.name) + (existing ? " over a file" : " over nothing"));
@@ -311,6 +316,7 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
             const auto file = underWay(path, existing);
             if (!kind.make(dir.path(), path)) {
                 ASSERT_TRUE(kind.device) << "could not be made";
+                devices = false;
                 continue;
             }
             // Everything but the new file, which goes when the save fails.
@@ -333,4 +339,6 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
         EXPECT_EQ(ReadAll(path), QByteArray("new"));
         EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("a.dat")});
     }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }

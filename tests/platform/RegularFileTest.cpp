@@ -61,7 +61,8 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
         {QString(), ENOENT},
     };
     // A device, and a link to it, where the system lets this user make one.
-    if (MakeNullDevice(Path("null")) && MakeLink(Path("null"), Path("device.3zk"))) {
+    const bool devices = MakeNullDevice(Path("null"));
+    if (devices && MakeLink(Path("null"), Path("device.3zk"))) {
         cases.push_back({Path("null"), kErrNotRegularFile});
         cases.push_back({Path("device.3zk"), kErrNotRegularFile});
     }
@@ -97,6 +98,8 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
     fd = OpenRegularFile(pipe.Path(), O_WRONLY | O_CREAT, &error);
     EXPECT_EQ(fd, -1);
     EXPECT_EQ(error, kErrNotRegularFile);
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
 
 TEST_F(RegularFiles, AUserNamingSomethingElseIsToldWhy)
@@ -145,4 +148,6 @@ TEST_F(RegularFiles, PictureLoadersRefuseWhatIsNotAFile)
     PcdImage image = 0;
     EXPECT_EQ(decoder.Open(pipe.Path(), image), PCD_ERR_OPEN);
     EXPECT_EQ(pipe.Openings(), 0);
+    if (!device)
+        GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
