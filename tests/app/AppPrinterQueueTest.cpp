@@ -69,7 +69,7 @@ protected:
         QFile::remove(server.Out() + "/options");
         CPrintInfo info;
         EXPECT_EQ(view->DoPrint(info), 1) << info.m_strError.toStdString();
-        EXPECT_TRUE(server.WaitForJobs(5000)) << server.Log().toStdString();
+        EXPECT_TRUE(server.WaitForJobs()) << server.Log().toStdString();
         QFile options(server.Out() + "/options");
         if (!options.open(QIODevice::ReadOnly))
             return {};

@@ -124,7 +124,7 @@ TEST_F(CupsQueueTest, EditedOptionsReachThePrintedJob)
     dc->EndPage();
     dc->EndDoc();
     epson.DeletePrinterDC(dc);
-    ASSERT_TRUE(server.WaitForJobs(5000)) << server.Log().toStdString();
+    ASSERT_TRUE(server.WaitForJobs()) << server.Log().toStdString();
 
     QFile options(server.Out() + "/options");
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
@@ -179,7 +179,7 @@ TEST_F(CupsQueueTest, PlainQueuesChangedOptionsReachThePrintedJob)
         QPainter painter(&printer);
         painter.drawRect(10, 10, 200, 100);
     }
-    ASSERT_TRUE(server.WaitForJobs(5000)) << server.Log().toStdString();
+    ASSERT_TRUE(server.WaitForJobs()) << server.Log().toStdString();
     QFile options(server.Out() + "/options");
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     const QStringList got = QString::fromUtf8(options.readAll()).simplified().split(' ');

@@ -107,6 +107,10 @@ inline const char* const kCupsTestPpd = R"PPD(*PPD-Adobe: "4.3"
 *Font Courier: Standard "(001.004)" Standard ROM
 )PPD";
 
+// How long the server, lpadmin and a job may take: they end as soon as they are done, so the
+// bound only stops a test that would otherwise wait for good, and a busy machine never meets it.
+constexpr int kCupsWait = 60000;
+
 inline bool WriteCupsServerFile(const QString& path, const QByteArray& data,
                                 QFile::Permissions permissions)
 {
@@ -216,13 +220,13 @@ public:
 
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
         m_daemon.start(cupsd, {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
-        if (!m_daemon.waitForStarted(3000))
+        if (!m_daemon.waitForStarted(kCupsWait))
             return "cupsd does not start: " + m_daemon.errorString();
 
         // The queue, once the daemon listens.
         QString lastError;
         int attempts = 0;
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(kCupsWait);
         while (!deadline.hasExpired() && attempts < 3) {
             if (m_daemon.state() != QProcess::Running)
                 return "cupsd stopped: " + QString::fromLocal8Bit(m_daemon.readAll()) + Log();
@@ -253,7 +257,7 @@ public:
         admin.start(m_lpadmin,
                     {"-h", m_socket, "-p", name, "-E", "-v", "testout:/job.pdf", "-P",
                      m_dir.path() + "/" + ppd});
-        if (admin.waitForFinished(3000) && admin.exitStatus() == QProcess::NormalExit &&
+        if (admin.waitForFinished(kCupsWait) && admin.exitStatus() == QProcess::NormalExit &&
             admin.exitCode() == 0)
             return {};
         return QString::fromLocal8Bit(admin.readAll()) + " ";
@@ -264,7 +268,7 @@ public:
     {
         QProcess admin;
         admin.start(m_lpadmin, {"-h", m_socket, "-d", name});
-        return admin.waitForFinished(3000) && admin.exitStatus() == QProcess::NormalExit &&
+        return admin.waitForFinished(kCupsWait) && admin.exitStatus() == QProcess::NormalExit &&
             admin.exitCode() == 0;
     }
 
@@ -288,7 +292,7 @@ public:
     }
 
     // Waits for the queue's jobs to be done; false after the timeout.
-    bool WaitForJobs(int milliseconds) const
+    bool WaitForJobs(int milliseconds = kCupsWait) const
     {
         const QDeadlineTimer deadline(milliseconds);
         while (!deadline.hasExpired()) {
