@@ -106,7 +106,7 @@ inline QStringList MakeLinkCircle(const QString& path, const QString& folder, in
 }
 
 // Takes every permission from the file at path (mode 000): false when this user reads it all the
-// same, as root does.
+// same, as root does unless a ScopedFileModesObeyed (FileModesObeyed.h) holds.
 inline bool MakeUnreadable(const QString& path)
 {
     return QFile::setPermissions(path, {}) && !QFile(path).open(QIODevice::ReadOnly);

@@ -22,6 +22,7 @@
 #include "print/CPaperSelectDialog.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <optional>
 #include <quorvi_paths.h>
 
 #include <gtest/gtest.h>
@@ -316,9 +318,13 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         {"a link to itself", true, NotRegularFileText()},
         {"a file that may not be read", false, QStringLiteral("ファイルを読む権限がありません。")},
     };
-    bool readable = false; // this user (root) reads a file of mode 000
+    bool readable = false; // file modes are not enforced here
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Root, too, is kept out of a file of mode 000 while the program meets it.
+        std::optional<ScopedFileModesObeyed> modes;
+        if (!c.loop)
+            modes.emplace();
         QByteArray bytes;
         if (c.loop) {
             ASSERT_TRUE(MakeLink(store, store));
@@ -374,7 +380,7 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         ::unlink(QFile::encodeName(store).constData());
     }
     if (readable)
-        GTEST_SKIP() << "this user reads a file of mode 000 (root): that case cannot be made "
+        GTEST_SKIP() << "a file of mode 000 is read all the same: file modes are not enforced "
                         "here; the link to itself passed";
 }
 
@@ -396,9 +402,13 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
         {"a folder that takes no new file", false,
          QStringLiteral("ファイルを使う権限がありません。")},
     };
-    bool writesAll = false; // this user (root) writes in a folder of mode 500
+    bool writesAll = false; // file modes are not enforced here
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Root, too, is kept out of a folder of mode 500 while the program meets it.
+        std::optional<ScopedFileModesObeyed> modes;
+        if (!c.fullDisk)
+            modes.emplace();
         QByteArray before; // the record file's bytes, none when there is no file
         if (c.fullDisk) {
             ASSERT_TRUE(CPersonDataList().Save());
@@ -471,8 +481,8 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
         QFile::remove(store);
     }
     if (writesAll)
-        GTEST_SKIP() << "this user writes in a folder of mode 500 (root): that case cannot be "
-                        "made here; the full disk passed";
+        GTEST_SKIP() << "a folder of mode 500 takes new files all the same: file modes are not "
+                        "enforced here; the full disk passed";
 }
 
 TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)

@@ -18,6 +18,7 @@
 #include "quorvi_paths.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -101,10 +103,14 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         {"a circle of two links", 1, NotRegularFileText()},
         {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
     };
-    bool readable = false; // this user (root) reads a file of mode 000
+    bool readable = false; // file modes are not enforced here
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedTestFolders folders;
+        // Root, too, is kept out of a file of mode 000 while the program meets it.
+        std::optional<ScopedFileModesObeyed> modes;
+        if (c.links < 0)
+            modes.emplace();
         const QString card = folders.Path(QStringLiteral("card.3zk"));
         {
             CQuorvi3Doc doc;
@@ -175,7 +181,7 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         }
     }
     if (readable)
-        GTEST_SKIP() << "this user reads a file of mode 000 (root): that case cannot be made "
+        GTEST_SKIP() << "a file of mode 000 is read all the same: file modes are not enforced "
                         "here; the links passed";
 }
 
