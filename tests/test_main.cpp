@@ -7,11 +7,17 @@
 // makes another of them the current folder. The whole folder goes when the program ends. So no
 // test reads or writes the settings, data or Qt files of the user who runs the tests, and none
 // leaves anything in their temporary folder or in the folder the tests were started in.
+//
+// Pictures kept for a developer to look at (tests/TestPictures.h) go into the folder QUORVI_SHOTS
+// names; a relative one is taken from the folder the program was started in, so main makes it
+// absolute before moving into the private folder.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +43,22 @@ void RemoveTree(const std::filesystem::path& path)
     fs::remove(path, ec);
 }
 
+// Makes a relative QUORVI_SHOTS absolute against the current folder (the programs the tests start
+// inherit it so). When that fails nothing is kept, rather than kept in a folder that goes.
+void AnchorShotsFolder()
+{
+    const char* shots = std::getenv("QUORVI_SHOTS");
+    if (!shots || !*shots || *shots == '/')
+        return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(shots, ec).lexically_normal();
+    if (!ec && ::setenv("QUORVI_SHOTS", absolute.c_str(), 1) == 0)
+        return;
+    std::fprintf(stderr, "QUORVI_SHOTS=%s: no folder to keep pictures in (%s)\n", shots,
+                 ec ? ec.message().c_str() : std::strerror(errno));
+    ::unsetenv("QUORVI_SHOTS");
+}
+
 class PrivateRunFolders {
 public:
     PrivateRunFolders()
@@ -52,6 +74,7 @@ public:
         }
         m_root = name;
         m_owner = ::getpid();
+        AnchorShotsFolder(); // while the current folder is still the one the program started in
         const struct {
             const char* variable;
             const char* folder;

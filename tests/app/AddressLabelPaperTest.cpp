@@ -2,6 +2,7 @@
 // command, chosen, and printed from the print panel, each label in its place.
 #include "AppTestSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 #include "UserClick.h"
 #include "WindowInput.h"
 #include "WindowPrintSupport.h"
@@ -89,8 +90,7 @@ TEST(AddressLabelPaper, SheetFoundByTheSearchPrintsEveryLabelInItsPlace)
         QRadioButton* perCard = select->Radio(CPaperSelectDialog::IDC_DESIGN_PER_CARD);
         UserClick(perCard, QPoint(8, perCard->height() / 2)); // on its circle
         EXPECT_TRUE(perCard->isChecked());
-        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-            select->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/search12.png"));
+        KeepPictureToLookAt(select, QStringLiteral("search12.png"));
         UserClick(select->Button(IDOK));
         return select->result();
     });
@@ -130,8 +130,7 @@ TEST(AddressLabelPaper, SheetFoundByTheSearchPrintsEveryLabelInItsPlace)
     ASSERT_FALSE(printed.isNull());
     EXPECT_NEAR(printed.width(), 1050, 1);
     EXPECT_NEAR(printed.height(), 1485, 1);
-    if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-        printed.save(QString::fromLocal8Bit(keep) + QStringLiteral("/address12.png"));
+    KeepPictureToLookAt(printed, QStringLiteral("address12.png"));
     auto is = [&](double x, double y, COLORREF c) {
         const QRgb got = printed.pixel(int(x / 2), int(y / 2));
         return std::abs(qRed(got) - int(GetRValue(c))) <= 12 &&

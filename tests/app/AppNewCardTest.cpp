@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 #include "UserClick.h"
 #include "WindowPrintSupport.h"
 
@@ -604,9 +605,8 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
                 EXPECT_TRUE(ClickEntry(dlg->ProductList(), QString::fromUtf8(product)));
                 // Labels placed one by one have a design each.
                 EXPECT_FALSE(dlg->Radio(CPaperSelectDialog::IDC_SAME_DESIGN)->isEnabled());
-                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-                    dlg->grab().save(QString::fromLocal8Bit(keep) +
-                                     QStringLiteral("/paper_dialog_%1.png").arg(product[0] == 'C'));
+                KeepPictureToLookAt(dlg,
+                                    QStringLiteral("paper_dialog_%1.png").arg(product[0] == 'C'));
                 QPushButton* ok = dlg->Button(IDOK);
                 UserClick(ok, ok->rect().center());
                 return dlg->result();
@@ -634,14 +634,13 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
         CQuorvi3View view(&doc);
         view.OnInitialUpdate();
         view.SetPaperCheck(0);
-        if (const char* keep = std::getenv("PRINT_PNG_DIR")) { // the sheet on the canvas
+        if (!FolderToLookAt().isEmpty()) { // the sheet on the canvas
             view.resize(1024, 700);
             view.SetSheetMode(1);
             view.SetZoomPreset(ID_ZOOM_25);
             view.RenderBackBuffer();
-            view.GetBackBuffer().Image().save(
-                QString::fromLocal8Bit(keep) +
-                QStringLiteral("/free_layout_canvas_%1.png").arg(labels));
+            KeepPictureToLookAt(view.GetBackBuffer().Image(),
+                                QStringLiteral("free_layout_canvas_%1.png").arg(labels));
             view.SetSheetMode(0);
         }
         QTemporaryDir dir;
@@ -652,9 +651,8 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
         const int dpi = 127; // 2 sheet units (1/10 mm) a pixel
         const QImage printed = pdfprint::Rasterise(pdf, dpi, dir.filePath(QStringLiteral("page")));
         ASSERT_FALSE(printed.isNull());
-        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-            printed.save(QString::fromLocal8Bit(keep) +
-                         QStringLiteral("/free_layout_%1.png").arg(paper.GetLabelCount()));
+        KeepPictureToLookAt(printed,
+                            QStringLiteral("free_layout_%1.png").arg(paper.GetLabelCount()));
         auto near = [&](double x, double y, COLORREF c) {
             const QRgb got = printed.pixel(int(x / 2), int(y / 2));
             return std::abs(qRed(got) - int(GetRValue(c))) <= 12 &&

@@ -3,6 +3,7 @@
 // settings, same picture), at any zoom, and so it is saved, opened again and printed.
 #include "FrameTestSupport.h"
 #include "PdfPrintSupport.h"
+#include "TestPictures.h"
 #include "tests/text/ArtTestSupport.h"
 
 #include "CViewCanvasSite.h"
@@ -17,7 +18,6 @@
 #include "text/CTxArtTextParts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,7 +25,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -256,8 +255,7 @@ TEST_F(ArtTextShapes, TheLastShapePickedDecidesWhateverCameBefore)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shapes.3zk"));
     ASSERT_TRUE(Doc().OnSaveDocument(file));
-    if (const char* keep = std::getenv("QUORVI_SHOTS"))
-        QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/art_shapes.3zk"));
+    KeepFileToLookAt(file, QStringLiteral("art_shapes.3zk"));
     ASSERT_TRUE(Doc().OnOpenDocument(file));
     View().OnInitialUpdate();
     CTxPage* page = View().GetCurrentPage();
@@ -290,12 +288,11 @@ TEST_F(ArtTextShapes, TheLastShapePickedDecidesWhateverCameBefore)
     };
     const QSize size(int(art->GetRect().Width()) + 40, int(art->GetRect().Height()) + 40);
     const QImage printedArt = cut(art, size);
-    if (const char* keep = std::getenv("QUORVI_SHOTS")) {
-        const QString dirName = QString::fromLocal8Bit(keep);
-        printedArt.save(dirName + QStringLiteral("/art_shapes_printed.png"));
-        cut(twin, size).save(dirName + QStringLiteral("/art_shapes_printed_twin.png"));
-        Render(*twin, size).save(dirName + QStringLiteral("/art_shapes_twin.png"));
-        printed.save(dirName + QStringLiteral("/art_shapes_page.png"));
+    if (!FolderToLookAt().isEmpty()) {
+        KeepPictureToLookAt(printedArt, QStringLiteral("art_shapes_printed.png"));
+        KeepPictureToLookAt(cut(twin, size), QStringLiteral("art_shapes_printed_twin.png"));
+        KeepPictureToLookAt(Render(*twin, size), QStringLiteral("art_shapes_twin.png"));
+        KeepPictureToLookAt(printed, QStringLiteral("art_shapes_page.png"));
     }
     EXPECT_GT(arttest::CountNonWhite(printedArt), 300);
     for (const QImage& other : {cut(twin, size), Render(*twin, size)}) {

@@ -3,6 +3,7 @@
 // its bound frames. The design panel's frame page lays one decorative frame over the label.
 #include "AppTestSupport.h"
 #include "FrameTestSupport.h"
+#include "TestPictures.h"
 #include "quorvi_paths.h"
 
 #include "carddata/CTxFrameParts.h"
@@ -150,8 +151,7 @@ TEST_F(BundledDesigns, ALoadedDesignShowsTheRecordInItsBoundFrames)
             }
         }
     }
-    if (const char* out = std::getenv("QUORVI_SHOTS"))
-        Frame().grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/bundled_design.png"));
+    KeepPictureToLookAt(&Frame(), QStringLiteral("bundled_design.png"));
     EXPECT_GE(loaded, 12);
     EXPECT_GE(seals, 1);
     EXPECT_GE(codes, 4);
@@ -192,8 +192,7 @@ TEST_F(BundledDesigns, TheFramePageKeepsOneDecorativeFrameOverTheLabel)
     frames->Choose(0);
     EXPECT_EQ(CountFrames(page), 1);
 
-    if (const char* out = std::getenv("QUORVI_SHOTS"))
-        Frame().grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/design_frame_page.png"));
+    KeepPictureToLookAt(&Frame(), QStringLiteral("design_frame_page.png"));
     frames->RemoveFrame();
     EXPECT_EQ(CountFrames(page), 0);
     View().OnEditUndo();

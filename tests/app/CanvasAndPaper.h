@@ -7,16 +7,14 @@
 #include "CSheetRenderer.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 
 #include "TestFolders.h"
 #include "platform/Profile.h"
 
-#include <QFile>
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace canvasandpaper {
 
@@ -78,14 +76,10 @@ inline Sheets CanvasAndPrints(ScopedTestFolders& folders, const QString& card, c
         EXPECT_NEAR(paper->width(), s.canvas.width(), 2);
         EXPECT_NEAR(paper->height(), s.canvas.height(), 2);
     }
-    if (const char* out = std::getenv("QUORVI_SHOTS")) {
-        const QString dir = QString::fromLocal8Bit(out) + QLatin1Char('/') + stem;
-        s.canvas.save(dir + QStringLiteral("_canvas.png"));
-        s.bands.save(dir + QStringLiteral("_bands.png"));
-        s.direct.save(dir + QStringLiteral("_direct.png"));
-        QFile::remove(dir + QStringLiteral(".3zk"));
-        QFile::copy(card, dir + QStringLiteral(".3zk"));
-    }
+    KeepPictureToLookAt(s.canvas, stem + QStringLiteral("_canvas.png"));
+    KeepPictureToLookAt(s.bands, stem + QStringLiteral("_bands.png"));
+    KeepPictureToLookAt(s.direct, stem + QStringLiteral("_direct.png"));
+    KeepFileToLookAt(card, stem + QStringLiteral(".3zk"));
     return s;
 }
 

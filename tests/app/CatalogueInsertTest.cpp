@@ -1,9 +1,10 @@
 // The catalogue panels of the main frame put pictures and backgrounds on the card; a clip-art
 // picture printed on a coloured card shows no box around it.
 #include "FrameTestSupport.h"
-#include "UserClick.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
+#include "UserClick.h"
 #include "quorvi_paths.h"
 
 #include "catalog/CBackGroundCataloguePanel.h"
@@ -122,10 +123,8 @@ TEST_F(CatalogueInsert, ClipArtOnAColouredCardPrintsWithoutABox)
     const int dpi = 254; // 1/10 mm a pixel
     const QImage printed = pdfprint::Rasterise(pdf, dpi, dir.filePath(QStringLiteral("page")));
     ASSERT_FALSE(printed.isNull());
-    if (const char* keep = std::getenv("PRINT_PNG_DIR")) {
-        printed.save(QString::fromLocal8Bit(keep) + QStringLiteral("/clip_art_card.png"));
-        Frame().grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/clip_art_frame.png"));
-    }
+    KeepPictureToLookAt(printed, QStringLiteral("clip_art_card.png"));
+    KeepPictureToLookAt(&Frame(), QStringLiteral("clip_art_frame.png"));
 
     // The card's label on the sheet (the whole sheet when the paper has no labels).
     DRect first{0, 0, Doc().GetLabelSize().x, Doc().GetLabelSize().y};

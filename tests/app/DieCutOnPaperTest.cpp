@@ -9,6 +9,7 @@
 // past the label's edge, the label beside stays blank.
 #include "CanvasAndPaper.h"
 #include "PdfRenderers.h"
+#include "TestPictures.h"
 
 #include "graphics/DieCutShape.h"
 #include "graphics/StorableClasses.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -231,13 +231,10 @@ TEST(DieCutOnPaper, ATurnedPictureKeepsItsWholeShapeOnCanvasAndPaper)
         doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
         ASSERT_TRUE(doc.OnSaveDocument(card));
     }
-    const char* shots = std::getenv("QUORVI_SHOTS");
-    const auto keep = [&](const QImage& image, const QString& name) {
-        if (shots)
-            image.save(QString::fromLocal8Bit(shots) + QStringLiteral("/diecut_") + name +
-                       QStringLiteral(".png"));
+    const auto keep = [](const QImage& image, const QString& name) {
+        KeepPictureToLookAt(image, QStringLiteral("diecut_") + name + QStringLiteral(".png"));
     };
-    if (shots) {
+    if (!FolderToLookAt().isEmpty()) {
         QImage expected(int(kColumns * kCell * kPx), int(Lines() * kCell * kPx),
                         QImage::Format_Grayscale8);
         expected.fill(255);

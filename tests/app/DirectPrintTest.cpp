@@ -3,6 +3,7 @@
 // with a transparent colour, printed from the window and by the print switch.
 #include "AppTestSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 #include "UserClick.h"
 #include "WindowPrintSupport.h"
 
@@ -180,11 +181,8 @@ TEST(DirectPrint, PhotoFrameAndTransparentBackgroundPrintAsThroughBitmaps)
         SCOPED_TRACE(pdf.toStdString());
         const QImage page = pdfprint::Rasterise(pdf, dpi, pdf + QStringLiteral("-page"));
         ASSERT_EQ(page.size(), reference.size());
-        if (const char* keep = std::getenv("PRINT_PNG_DIR")) {
-            page.save(QString::fromLocal8Bit(keep) + QLatin1Char('/') + QFileInfo(pdf).baseName() +
-                      QStringLiteral(".png"));
-            reference.save(QString::fromLocal8Bit(keep) + QStringLiteral("/bitmap.png"));
-        }
+        KeepPictureToLookAt(page, QFileInfo(pdf).baseName() + QStringLiteral(".png"));
+        KeepPictureToLookAt(reference, QStringLiteral("bitmap.png"));
         EXPECT_NEAR(Count(page, isFrame), frameInk, frameInk / 10);
         EXPECT_NEAR(Count(page, isPhoto), photoInk, photoInk / 20);
         EXPECT_EQ(Count(page, isSeeThrough), 0);
@@ -261,9 +259,7 @@ TEST(DirectPrint, EveryBundledDesignAndPictureEffectPrintsAsThroughBitmaps)
             << info.m_strError.toStdString();
         pages[direct] = pdfprint::Rasterise(pdf, 127, pdf); // 2 units a pixel
         ASSERT_FALSE(pages[direct].isNull());
-        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-            pages[direct].save(QString::fromLocal8Bit(keep) +
-                               QStringLiteral("/designs%1.png").arg(direct));
+        KeepPictureToLookAt(pages[direct], QStringLiteral("designs%1.png").arg(direct));
     }
     ASSERT_EQ(pages[0].size(), pages[1].size());
     for (int i = 0; i < 13; ++i) {

@@ -1,6 +1,7 @@
 // Window placement and canvas width kept in the profile, the help pages, dropped files, the
 // environment settings and the look of the whole window.
 #include "FrameTestSupport.h"
+#include "TestPictures.h"
 
 #include "app/CQuorvi3App.h"
 #include "app/CStartChooserDialog.h"
@@ -487,11 +488,11 @@ TEST(FrameEnvironment, PagesTextsAndDefaults)
     EXPECT_EQ(sheet.m_nPcdImageSize, 3);
     EXPECT_EQ(sheet.m_nPcdColor, 2);
 
-    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
+    if (!FolderToLookAt().isEmpty())
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             sheet.adjustSize();
-            sheet.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/env_%1.png").arg(i));
+            KeepPictureToLookAt(&sheet, QStringLiteral("env_%1.png").arg(i));
         }
 }
 
@@ -522,6 +523,5 @@ TEST_F(FramePlacement, RendersCanvasPanelAndTheColouredPanelBand)
     QToolBar* band = Frame().GetPanelBar();
     const QPoint inBand = band->mapTo(&Frame(), QPoint(band->width() - 3, band->height() / 2));
     EXPECT_EQ(shot.pixelColor(inBand * shot.devicePixelRatio()).rgb() & 0xFFFFFF, 0x73A4FFu);
-    if (qEnvironmentVariableIsSet("QUORVI_FRAME_SCREENSHOT"))
-        shot.save(qEnvironmentVariable("QUORVI_FRAME_SCREENSHOT"));
+    KeepPictureToLookAt(shot, QStringLiteral("frame_window.png"));
 }

@@ -3,6 +3,7 @@
 // style page's controls each make one undo step, and the finished card is compared with a
 // reference picture kept in tests/data (QUORVI_WRITE_REFERENCES=1 writes it anew).
 #include "FrameTestSupport.h"
+#include "TestPictures.h"
 #include "quorvi_paths.h"
 
 #include "app/CSheetRenderer.h"
@@ -64,8 +65,7 @@ TEST_F(FrameFixture, PhotoPanelMakesAPhotoCardWithADecorativeFrame)
     sheet->FramePage()->Refresh();
     sheet->FramePage()->ColorChosen(0x0000FF);
     EXPECT_EQ(frame->GetFrameColor(), COLORREF(0x0000FF));
-    if (const char* out = std::getenv("QUORVI_SHOTS"))
-        Frame().grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/photo_card.png"));
+    KeepPictureToLookAt(&Frame(), QStringLiteral("photo_card.png"));
 
     sheet->FramePage()->RemoveFrame();
     EXPECT_EQ(Doc().GetFrameImageParts(), nullptr);
@@ -209,11 +209,8 @@ TEST_F(FrameFixture, PhotoStylePageMakesOneUndoStepPerControlAndTheCardMatchesIt
         dc.SetWindowOrg(int(label.left), int(label.top));
         CSheetRenderer(Doc(), options).Draw(&dc);
     }
-    if (const char* out = std::getenv("QUORVI_SHOTS")) {
-        card.save(QString::fromLocal8Bit(out) + QStringLiteral("/photo_card_styled.png"));
-        style.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/photo_style_page.png"));
-        sheet->FilePage()->grab().save(QString::fromLocal8Bit(out) +
-                                       QStringLiteral("/photo_file_page.png"));
-    }
+    KeepPictureToLookAt(card, QStringLiteral("photo_card_styled.png"));
+    KeepPictureToLookAt(&style, QStringLiteral("photo_style_page.png"));
+    KeepPictureToLookAt(sheet->FilePage(), QStringLiteral("photo_file_page.png"));
     ComparePhotoCard(card, QStringLiteral("photo_card_styled.png"));
 }

@@ -7,6 +7,7 @@
 #include "MergedJobSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 
 #include "CSheetRenderer.h"
 #include "CViewCanvasSite.h"
@@ -343,12 +344,8 @@ TEST(PrintJob, PrintedPdfShowsTheCanvasSheet)
         options.currentPage = nullptr; // no label marked
         CSheetRenderer(doc, options).DrawSheet(&canvas.dc);
         ASSERT_EQ(printed.size(), canvas.image.size());
-        if (const char* keep = std::getenv("PRINT_PNG_DIR")) {
-            printed.save(QString::fromLocal8Bit(keep) +
-                         QStringLiteral("/printed%1.png").arg(direct));
-            canvas.image.save(QString::fromLocal8Bit(keep) +
-                              QStringLiteral("/canvas%1.png").arg(direct));
-        }
+        KeepPictureToLookAt(printed, QStringLiteral("printed%1.png").arg(direct));
+        KeepPictureToLookAt(canvas.image, QStringLiteral("canvas%1.png").arg(direct));
 
         // Nearly every pixel agrees; edges of shapes may differ by their smoothing, and the
         // canvas outlines its labels.
@@ -625,9 +622,8 @@ TEST(PrintJob, BoldTextOfAFaceWithoutBoldShowsInEveryOutput)
                 CSheetRenderOptions options = view.GetSheetRenderOptions(&canvas.dc);
                 CSheetRenderer(doc, options).DrawSheet(&canvas.dc);
                 inks[kind][sheet] = DarkPixels(canvas.image);
-                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-                    canvas.image.save(QString::fromLocal8Bit(keep) +
-                                      QStringLiteral("/bold%1_view%2.png").arg(kind).arg(sheet));
+                KeepPictureToLookAt(canvas.image,
+                                    QStringLiteral("bold%1_view%2.png").arg(kind).arg(sheet));
             }
             for (int direct : {0, 1}) {
                 CProfile::WriteProfileInt("Config", "PrintDirect", direct);
@@ -639,9 +635,8 @@ TEST(PrintJob, BoldTextOfAFaceWithoutBoldShowsInEveryOutput)
                     Rasterise(pdf, 127, dir.filePath(QStringLiteral("page%1").arg(direct)));
                 ASSERT_FALSE(printed.isNull());
                 inks[kind][2 + direct] = DarkPixels(printed);
-                if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-                    printed.save(QString::fromLocal8Bit(keep) +
-                                 QStringLiteral("/bold%1_print%2.png").arg(kind).arg(direct));
+                KeepPictureToLookAt(printed,
+                                    QStringLiteral("bold%1_print%2.png").arg(kind).arg(direct));
             }
             if (kind < 2)
                 continue;

@@ -8,6 +8,7 @@
 #include "CPrintInfo.h"
 #include "CSheetRenderer.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 
 #include "BarcodeReader.h"
 #include "CQuorvi3Doc.h"
@@ -32,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace sheettest;
 
@@ -191,9 +191,7 @@ TEST(PrintedCodes, EveryCodeOfACardReadsBackFromThePrintedPdf)
         PrintCard(card, pdf, direct);
         const auto pages = Rasterise(pdf, folders.Path(QStringLiteral("page%1").arg(direct)));
         ASSERT_EQ(pages.size(), 1u);
-        if (const char* out = std::getenv("QUORVI_SHOTS"))
-            pages[0].save(QString::fromLocal8Bit(out) +
-                          QStringLiteral("/printed_codes%1.png").arg(direct));
+        KeepPictureToLookAt(pages[0], QStringLiteral("printed_codes%1.png").arg(direct));
         EXPECT_EQ(Read(pages[0]), expected);
     }
 }
@@ -257,7 +255,6 @@ TEST(PrintedCodes, CodesPrintSolidInEveryRendererAndReadBack)
                    QPoint(int((x + kCustomerBox.right) * px), int((y + kCustomerBox.bottom) * px)))
             .adjusted(-10, -10, 10, 10);
     };
-    const char* shots = std::getenv("QUORVI_SHOTS");
 
     for (const bool direct : {true, false}) {
         const char* mode = direct ? "direct" : "bands";
@@ -271,9 +268,9 @@ TEST(PrintedCodes, CodesPrintSolidInEveryRendererAndReadBack)
                     folders.Path(QStringLiteral("%1-%2-%3").arg(mode).arg(renderer.name).arg(dpi));
                 const QImage page = pdfrenderers::Render(renderer, pdf, dpi, stem);
                 ASSERT_FALSE(page.isNull());
-                if (shots)
-                    page.save(QString::fromLocal8Bit(shots) + QStringLiteral("/solid_") +
-                              QFileInfo(stem).fileName() + QStringLiteral(".png"));
+                KeepPictureToLookAt(page,
+                                    QStringLiteral("solid_") + QFileInfo(stem).fileName() +
+                                        QStringLiteral(".png"));
                 QPoint first;
                 EXPECT_EQ(pdfrenderers::SeamPixels(page, page.rect(), &first), 0)
                     << "first at " << first.x() << "," << first.y();

@@ -14,7 +14,6 @@
 #include "model/PartAttributes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringList>
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -102,23 +100,16 @@ int DarkerThanAround(const QImage& paper, const QImage& canvas, int dpi)
     return n;
 }
 
-// With QUORVI_SHOTS set to a folder, the files and pictures are kept there.
+// The files and pictures are kept for a developer to look at (tests/TestPictures.h).
 void Keep(const QStringList& files)
 {
-    if (const char* shots = std::getenv("QUORVI_SHOTS"))
-        for (const QString& file : files) {
-            const QString kept =
-                QString::fromLocal8Bit(shots) + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(kept);
-            QFile::copy(file, kept);
-        }
+    for (const QString& file : files)
+        KeepFileToLookAt(file, QFileInfo(file).fileName());
 }
 
 void Keep(const QImage& picture, const QString& name)
 {
-    if (const char* shots = std::getenv("QUORVI_SHOTS"))
-        picture.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name +
-                     QStringLiteral(".png"));
+    KeepPictureToLookAt(picture, name + QStringLiteral(".png"));
 }
 
 // The page of pdf as the renderer shows it at dpi; kept under the name stem.

@@ -6,6 +6,7 @@
 #include "CSheetRenderer.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 
 #include "ImageInk.h"
 #include "carddata/CTxFrameParts.h"
@@ -64,13 +65,10 @@ Pictures DrawAndPrint(const QString& card, const ScopedTestFolders& folders, dou
         (direct ? out.direct : out.bitmap) =
             pdfprint::Rasterise(pdf, kDpi, folders.Path(QStringLiteral("page%1").arg(direct)));
     }
-    if (const char* keep = std::getenv("PRINT_PNG_DIR")) {
-        const QString stem =
-            QString::fromLocal8Bit(keep) + QLatin1Char('/') + QFileInfo(card).completeBaseName();
-        out.canvas.save(stem + QStringLiteral("-canvas.png"));
-        out.bitmap.save(stem + QStringLiteral("-bitmap.png"));
-        out.direct.save(stem + QStringLiteral("-direct.png"));
-    }
+    const QString stem = QFileInfo(card).completeBaseName();
+    KeepPictureToLookAt(out.canvas, stem + QStringLiteral("-canvas.png"));
+    KeepPictureToLookAt(out.bitmap, stem + QStringLiteral("-bitmap.png"));
+    KeepPictureToLookAt(out.direct, stem + QStringLiteral("-direct.png"));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // labels chosen for printing.
 #include "FrameTestSupport.h"
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 #include "UserClick.h"
 
 #include "platform/MessageBox.h"
@@ -24,8 +25,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-#include <cstdlib>
 
 using namespace sheettest;
 
@@ -209,8 +208,7 @@ TEST_F(SheetCopy, LabelsLeftOutOfThePrintAreMarkedKeptAndNotPrinted)
         CSheetRenderOptions options = View().GetSheetRenderOptions(&sheet.dc);
         options.currentPage = nullptr;
         CSheetRenderer(Doc(), options).DrawSheet(&sheet.dc);
-        if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-            sheet.image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/selection_sheet.png"));
+        KeepPictureToLookAt(sheet.image, QStringLiteral("selection_sheet.png"));
         auto greyIn = [&](int label) {
             int grey = 0;
             const DPoint c = LabelCentre(label);
@@ -259,8 +257,7 @@ TEST_F(SheetCopy, LabelsLeftOutOfThePrintAreMarkedKeptAndNotPrinted)
     const QImage printed =
         QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(printed.isNull());
-    if (const char* keep = std::getenv("PRINT_PNG_DIR"))
-        printed.save(QString::fromLocal8Bit(keep) + QStringLiteral("/selection_printed.png"));
+    KeepPictureToLookAt(printed, QStringLiteral("selection_printed.png"));
     const double perUnit = printed.width() / 2100.0;
     for (int label = 0; label < 6; ++label) {
         const DPoint c = LabelCentre(label);

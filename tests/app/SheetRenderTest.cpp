@@ -3,6 +3,7 @@
 // pictures kept in tests/data. Setting the
 // environment variable QUORVI_WRITE_REFERENCES=1 writes the pictures anew.
 #include "SheetTestSupport.h"
+#include "TestPictures.h"
 
 #include "TestFolders.h"
 #include "app/CSheetRenderer.h"
@@ -201,8 +202,7 @@ TEST(SheetRender, TenLabelsMergedWithTenRecords)
     options.records = &store; // no site: the renderer tells each label its record
     SheetImage sheet(2100, 2970, 0.2);
     CSheetRenderer(doc, options).Draw(&sheet.dc);
-    if (const char* dir = std::getenv("FRAME_PNG_DIR"))
-        sheet.image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/sheet_merge.png"));
+    KeepPictureToLookAt(sheet.image, QStringLiteral("sheet_merge.png"));
 
     // Every label carries ink in its name frame, and no two labels look alike.
     std::vector<QImage> labels;

@@ -2,14 +2,12 @@
 // breaks the lines again for the new length, keeps the characters' sizes and the line-breaking
 // rules (no 、 or 。 at the head of a line), and the feedback shows the box the text will take.
 #include "CanvasTestSupport.h"
+#include "TestPictures.h"
 
 #include "graphics/StorableClasses.h"
 #include "platform/Cp932.h"
 #include "text/CTxTextParts.h"
 
-#include <QFile>
-
-#include <cstdlib>
 #include <cstring>
 
 using namespace canvastest;
@@ -48,11 +46,9 @@ protected:
         const QString file = folders.Path(QStringLiteral("text.3zk"));
         if (!doc.OnSaveDocument(file) || !doc.OnOpenDocument(file))
             return nullptr;
-        if (const char* keep = std::getenv("QUORVI_SHOTS"))
-            QFile::copy(file,
-                        QString::fromLocal8Bit(keep) +
-                            (horizontal ? QStringLiteral("/text_horizontal.3zk")
-                                        : QStringLiteral("/text_vertical.3zk")));
+        KeepFileToLookAt(file,
+                         horizontal ? QStringLiteral("text_horizontal.3zk")
+                                    : QStringLiteral("text_vertical.3zk"));
         view->OnInitialUpdate();
         view->SetZoomPreset(ID_ZOOM_50);
         page = view->GetCurrentPage();

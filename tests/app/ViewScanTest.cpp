@@ -3,6 +3,7 @@
 // transfer leaves the card as it was; without a scanner the user is told.
 #include "CanvasTestSupport.h"
 #include "SaneTestConfig.h"
+#include "TestPictures.h"
 
 #include "catalog/CScanSettingsDialog.h"
 #include "catalog/CTwainClient.h"
@@ -149,8 +150,7 @@ TEST_F(ViewScan, ColourInThreeFramesGivesTheSamePictureAsInOne)
         pictures[threePass] = dib::PackedToImage(dib->GetBits(), dib->GetSize());
     }
     ASSERT_FALSE(pictures[0].isNull());
-    if (qEnvironmentVariableIsSet("QUORVI_SAVE_SCAN"))
-        pictures[0].save(qEnvironmentVariable("QUORVI_SAVE_SCAN"));
+    KeepPictureToLookAt(pictures[0], QStringLiteral("scanned_pattern.png"));
     EXPECT_TRUE(pictures[0] == pictures[1]);
     // The pattern has pure red, green and blue bars, red at the top.
     QSet<QRgb> colours;

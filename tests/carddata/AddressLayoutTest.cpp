@@ -2,6 +2,7 @@
 // for horizontal and vertical writing with each option, the tokens, and the boxes of upright
 // digit runs in a vertical column.
 #include "BarcodeTestUtil.h"
+#include "TestPictures.h"
 
 #include "carddata/CTxFrameParts.h"
 #include "platform/Cp932.h"
@@ -120,8 +121,7 @@ TEST(AddressLayout, UprightRunsInAVerticalColumn)
     EXPECT_NEAR(cache[6].top, cache[0].top, 1.0);
     f.FreeLayoutCache(&c.dc);
     f.DrawAddress(&c.dc, 0, text);
-    if (const char* dir = std::getenv("FRAME_PNG_DIR"))
-        c.image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/address_upright.png"));
+    KeepPictureToLookAt(c.image, QStringLiteral("address_upright.png"));
     EXPECT_TRUE(f.GetLayoutCache(&c.dc).empty()); // freed after drawing
 }
 

@@ -2,6 +2,7 @@
 // add), whichever way the code is drawn: screen-like, on a printer at its resolution, turned a
 // quarter.
 #include "BarcodeTestUtil.h"
+#include "TestPictures.h"
 
 #include "carddata/BarcodeRenderer.h"
 #include "carddata/CTxBarcodeParts.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace barcodetest;
 
@@ -158,9 +158,7 @@ TEST(BarcodeBars, FittedJanDigitsStayApartFromEachOtherAndTheGuards)
         const SIZE s = part->GetCodeSize(&probe.dc);
         Canvas canvas(s.cx, s.cy);
         part->Draw(&canvas.dc, nullptr);
-        if (const char* dir = std::getenv("BARCODE_PNG_DIR"))
-            canvas.image.save(QString::fromLocal8Bit(dir) +
-                              QStringLiteral("/jan_%1.png").arg(module));
+        KeepPictureToLookAt(canvas.image, QStringLiteral("jan_%1.png").arg(module));
         ExpectDecodes(canvas.image, {1, "", module, "", 1, "EAN-13", "4901234567894"});
         const CTxBarcodeParts::Metrics mt = part->ComputeMetrics(&canvas.dc);
         POINT line[2] = {{0, mt.barHeight + 2}, {s.cx, s.cy}};

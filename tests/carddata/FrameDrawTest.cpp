@@ -1,6 +1,7 @@
 // Drawing of flow-in frames: the text in each fill, its shadow and underline, vertical and
 // turned frames, and the placeholder of a picture frame without a picture.
 #include "BarcodeTestUtil.h"
+#include "TestPictures.h"
 
 #include "carddata/CTxFrameParts.h"
 #include "model/CTxEditSite.h"
@@ -61,8 +62,7 @@ std::unique_ptr<CTxFrameParts> TextFrame(const DRect& box, const std::string& te
 
 void Save(const QImage& image, const char* name)
 {
-    if (const char* dir = std::getenv("FRAME_PNG_DIR"))
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+    KeepPictureToLookAt(image, QLatin1String(name));
 }
 
 } // namespace

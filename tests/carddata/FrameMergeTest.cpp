@@ -3,6 +3,7 @@
 // text, and what drawing leaves unchanged (the angle, the path of a printed picture, everything
 // when there is no site).
 #include "BarcodeTestUtil.h"
+#include "TestPictures.h"
 
 #include "carddata/CBarcodeCheckSub.h"
 #include "carddata/CTxFrameParts.h"
@@ -99,8 +100,7 @@ std::unique_ptr<CTxFrameParts> Bound(const DRect& box, int group, int field)
 
 void Save(const QImage& image, const std::string& name)
 {
-    if (const char* dir = std::getenv("FRAME_PNG_DIR"))
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromStdString(name));
+    KeepPictureToLookAt(image, QString::fromStdString(name));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the spacings a matching entry gives, the fit into the frame and the underline of each fill.
 #include "BarcodeTestUtil.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "carddata/CTxFrameParts.h"
 #include "carddata/NameAlignTable.h"
@@ -217,11 +218,8 @@ TEST(NameAlign, UnderlineWithSolidAndHatchedFillsOnly)
             f.m_style.alignment = 1;
             f.DrawName(&c.dc, S("山田　太郎"));
             ink[underline] = Ink(c.image);
-            if (const char* dir = std::getenv("FRAME_PNG_DIR"))
-                c.image.save(QStringLiteral("%1/name_fill%2_u%3.png")
-                                 .arg(QString::fromLocal8Bit(dir))
-                                 .arg(kind)
-                                 .arg(underline));
+            KeepPictureToLookAt(c.image,
+                                QStringLiteral("name_fill%1_u%2.png").arg(kind).arg(underline));
         }
         EXPECT_GT(ink[0], 500);
         if (kind == 3) {

@@ -85,7 +85,7 @@ TEST_F(CataloguePanels, ImagePanelInsertsTheClickedPictureIntoTheCard)
     ASSERT_GT(page->Tree()->topLevelItemCount(), 0);
     ASSERT_EQ(page->Items().size(), 6u); // the sample shapes
     QApplication::processEvents();
-    KeepPictureToLookAt(panel.grab().toImage(), QStringLiteral("catalogue_image_panel.png"));
+    KeepPictureToLookAt(&panel, QStringLiteral("catalogue_image_panel.png"));
 
     // Nothing chosen: 挿入 says so and inserts nothing.
     panel.Browser()->InsertButton()->click();

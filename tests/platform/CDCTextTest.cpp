@@ -2,6 +2,7 @@
 // device capabilities.
 #include "DcTestSupport.h"
 #include "ImageInk.h"
+#include "TestPictures.h"
 
 #include "Cp932.h"
 #include "FaceNames.h"
@@ -321,12 +322,9 @@ TEST(CDCTextTest, BoldWithoutABoldFaceIsSynthesisedOnBitmapsAndInPdf)
                                         });
         ASSERT_FALSE(page.isNull());
         pdfInk[i] = DarkPixels(page);
-        if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
-            page.save(QString::fromUtf8(keep) + QStringLiteral("/bold_pdf%1.png").arg(i));
-            (i ? bold : regular)
-                .Image()
-                .save(QString::fromUtf8(keep) + QStringLiteral("/bold_bitmap%1.png").arg(i));
-        }
+        KeepPictureToLookAt(page, QStringLiteral("bold_pdf%1.png").arg(i));
+        KeepPictureToLookAt((i ? bold : regular).Image(),
+                            QStringLiteral("bold_bitmap%1.png").arg(i));
     }
     EXPECT_GT(pdfInk[1], pdfInk[0] * 3 / 2) << pdfInk[0] << " " << pdfInk[1];
     EXPECT_NEAR(pdfInk[0], regularInk, regularInk / 10);

@@ -4,6 +4,7 @@
 // glyphs) become forms the PDF holds once, and a code's cells part of the page, drawn as they
 // would be directly.
 #include "DcTestSupport.h"
+#include "TestPictures.h"
 #include "platform/CDC.h"
 #include "platform/CPrintedPictures.h"
 #include "platform/Cp932.h"
@@ -281,10 +282,8 @@ TEST(PrintedPictures, ShapesDrawnAgainAreFormsWrittenOnceAndPrintAsDrawnDirectly
     EXPECT_GT(red, 1500);
     EXPECT_GT(navy, 1000);
     EXPECT_GT(green, 1000);
-    if (const char* keep = std::getenv("QUORVI_KEEP_RENDERS")) {
-        direct.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_direct.png"));
-        joined.save(QString::fromUtf8(keep) + QStringLiteral("/shapes_joined.png"));
-    }
+    KeepPictureToLookAt(direct, QStringLiteral("shapes_direct.png"));
+    KeepPictureToLookAt(joined, QStringLiteral("shapes_joined.png"));
 
     // A job printed in grey draws the shapes as they are.
     CPrintedPictures grey(dir.filePath(QStringLiteral("grey")));

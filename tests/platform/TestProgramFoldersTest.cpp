@@ -1,12 +1,15 @@
 // Every test program runs in folders of its own (tests/test_main.cpp): what a test writes under
 // the home folder, the XDG folders, the temporary folder or the current folder never reaches the
-// folders the program was started with, and nothing is left there when it ends.
+// folders the program was started with, and nothing is left there when it ends; pictures kept
+// for a developer to look at go where QUORVI_SHOTS says.
 
+#include "TestPictures.h"
 #include "platform/Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -68,6 +71,12 @@ TEST(TestProgramFolders, DISABLED_WritesWhereUsersKeepThings)
             << location;
     EXPECT_TRUE(WriteNote(qEnvironmentVariable("XDG_STATE_HOME"), QStringLiteral("note")));
 
+    // A picture and a file kept for a developer to look at, when that is asked for.
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    KeepPictureToLookAt(picture, QStringLiteral("picture.png"));
+    KeepFileToLookAt(kept.fileName(), QStringLiteral("file.txt"));
+
     // A program the test starts writes into the same folders.
     EXPECT_EQ(
         QProcess::execute(
@@ -77,36 +86,68 @@ TEST(TestProgramFolders, DISABLED_WritesWhereUsersKeepThings)
         0);
 }
 
-TEST(TestProgramFolders, NothingReachesTheGivenHomeTemporaryOrCurrentFolder)
-{
+// A run of the test above as a child started in a folder of its own, with a home and a
+// temporary folder of its own.
+struct WriterRun {
     QTemporaryDir home, temp, current;
-    ASSERT_TRUE(home.isValid() && temp.isValid() && current.isValid());
+    std::string output;
+};
+
+// Runs the writer with the XDG folders as a user may set them (inside the home) and QUORVI_SHOTS
+// as given (unset when empty).
+void RunWriter(WriterRun& run, const QString& shots)
+{
+    ASSERT_TRUE(run.home.isValid() && run.temp.isValid() && run.current.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    // The XDG folders as a user may set them, inside their home.
+    env.insert(QStringLiteral("HOME"), run.home.path());
+    env.insert(QStringLiteral("TMPDIR"), run.temp.path());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                              "XDG_RUNTIME_DIR"})
         env.insert(QString::fromLatin1(name),
-                   home.filePath(QStringLiteral(".") + QString::fromLatin1(name).toLower()));
+                   run.home.filePath(QStringLiteral(".") + QString::fromLatin1(name).toLower()));
+    env.remove(QStringLiteral("QUORVI_SHOTS"));
+    if (!shots.isEmpty())
+        env.insert(QStringLiteral("QUORVI_SHOTS"), shots);
     QProcess child;
     child.setProcessEnvironment(env);
-    child.setWorkingDirectory(current.path());
+    child.setWorkingDirectory(run.current.path());
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
          QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForFinished(-1));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[       OK ] TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(Entries(home.path()), "") << output;
-    EXPECT_EQ(Entries(temp.path()), "") << output;
-    EXPECT_EQ(Entries(current.path()), "") << output;
+    run.output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << run.output;
+    EXPECT_EQ(child.exitCode(), 0) << run.output;
+    EXPECT_NE(
+        run.output.find("[       OK ] TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
+        std::string::npos)
+        << run.output;
+}
+
+TEST(TestProgramFolders, NothingReachesTheGivenHomeTemporaryOrCurrentFolder)
+{
+    WriterRun run;
+    ASSERT_NO_FATAL_FAILURE(RunWriter(run, QString()));
+    EXPECT_EQ(Entries(run.home.path()), "") << run.output;
+    EXPECT_EQ(Entries(run.temp.path()), "") << run.output;
+    EXPECT_EQ(Entries(run.current.path()), "") << run.output;
+}
+
+// A relative QUORVI_SHOTS is a folder below the one the program was started in, and what is kept
+// there stays when the program ends; nothing else reaches the given folders.
+TEST(TestProgramFolders, KeptPicturesGoBelowTheFolderTheProgramWasStartedIn)
+{
+    WriterRun run;
+    ASSERT_NO_FATAL_FAILURE(RunWriter(run, QStringLiteral("kept/shots")));
+    EXPECT_EQ(Entries(run.home.path()), "") << run.output;
+    EXPECT_EQ(Entries(run.temp.path()), "") << run.output;
+    EXPECT_EQ(Entries(run.current.path()), "kept") << run.output;
+    const QString shots = run.current.filePath(QStringLiteral("kept/shots"));
+    EXPECT_EQ(Entries(shots), "file.txt, picture.png") << run.output;
+    EXPECT_EQ(QImage(QDir(shots).filePath(QStringLiteral("picture.png"))).pixel(1, 1),
+              qRgb(255, 0, 0));
 }
 
 } // namespace

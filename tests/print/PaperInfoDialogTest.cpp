@@ -2,6 +2,7 @@
 // paper dialog opens it.
 #include "PaperFixtures.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "print/CPaperInfoDialog.h"
 #include "print/CPaperSelectDialog.h"
@@ -106,8 +107,7 @@ TEST(PaperInfoDialogWidgets, TheInformationButtonShowsTheChosenPaper)
         product = info->Field(CPaperInfoDialog::IDC_PRODUCT)->text();
         size = info->Field(CPaperInfoDialog::IDC_SIZE)->text();
         labels = info->LabelsField()->toPlainText();
-        if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
-            info->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/paper_info.png"));
+        KeepPictureToLookAt(info, QStringLiteral("paper_info.png"));
         info->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     dlg.Button(CPaperSelectDialog::IDC_PAPER_INFO)->click();

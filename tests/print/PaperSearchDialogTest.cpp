@@ -2,6 +2,7 @@
 // paper dialog runs it.
 #include "PaperFixtures.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "platform/MessageBox.h"
 #include "print/CPaperSearchDialog.h"
@@ -243,8 +244,7 @@ TEST(PaperSearchDialogWidgets, ListsOfferEveryNameOnceAndModesEnableTheirFields)
     EXPECT_EQ(dlg.m_cond.sizeMode, 3);
     EXPECT_DOUBLE_EQ(dlg.m_cond.labelWidth, 91.0);
 
-    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
-        dlg.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/paper_search.png"));
+    KeepPictureToLookAt(&dlg, QStringLiteral("paper_search.png"));
 }
 
 TEST(PaperSearchDialogWidgets, SearchingForNothingIsRefusedAndTheDialogStays)

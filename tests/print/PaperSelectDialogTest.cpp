@@ -1,6 +1,7 @@
 // The paper selection dialog, driven through its widgets on the offscreen platform.
 #include "PaperFixtures.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "print/CPaperSearchDialog.h"
 #include "print/CPaperSelectDialog.h"
@@ -337,10 +338,10 @@ TEST(PaperSelectCatalogue, ListsShowTheirEntriesWholeAndHeadingsNameTheirLists)
     }
     EXPECT_EQ(headings, 2);
 
-    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty()) {
+    if (!FolderToLookAt().isEmpty()) {
         dlg.SelectGroup(Sj("名刺"));
         dlg.MakerList()->setCurrentRow(dlg.MakerList()->count() - 1);
         dlg.adjustSize();
-        dlg.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/paper_dialog.png"));
+        KeepPictureToLookAt(&dlg, QStringLiteral("paper_dialog.png"));
     }
 }

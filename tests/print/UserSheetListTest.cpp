@@ -2,6 +2,7 @@
 // (run by a stand-in for the modal loop) and through the paper dialog's user-sheet button.
 #include "PaperFixtures.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "platform/CAtomicFile.h"
 #include "platform/MessageBox.h"
@@ -203,8 +204,7 @@ TEST_F(UserSheetList, ThePaperDialogShowsTheSavedSheets)
     QTimer::singleShot(0, &dlg, [&dlg] {
         auto* list = dlg.findChild<CUserSheetListDialog*>();
         ASSERT_NE(list, nullptr);
-        if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
-            list->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/user_sheets.png"));
+        KeepPictureToLookAt(list, QStringLiteral("user_sheets.png"));
         DeleteRow(*list, 0);
         list->Button(IDOK)->click();
     });

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "LayoutCheck.h"
+#include "TestPictures.h"
 #include "WindowInput.h"
 
 #include "app/CMainFrame.h"
@@ -36,13 +37,12 @@ inline void SettleOnDisplay()
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// When QUORVI_SWEEP_SHOTS names a folder, a picture of the whole screen goes there each time a
-// window is checked (run the sweep on a real display to look at what it checks).
+// When pictures are to be kept (tests/TestPictures.h), a picture of the whole screen is kept each
+// time a window is checked (run the sweep on a real display to look at what it checks).
 inline void SweepShot(QWidget* window, const QString& where)
 {
-    static const QString folder = QString::fromLocal8Bit(qgetenv("QUORVI_SWEEP_SHOTS"));
     static int count = 0;
-    if (folder.isEmpty() || !window->screen())
+    if (FolderToLookAt().isEmpty() || !window->screen())
         return;
     QString name = where;
     name.replace(QRegularExpression(QStringLiteral("[/ :]+")), QStringLiteral("_"));
@@ -50,10 +50,9 @@ inline void SweepShot(QWidget* window, const QString& where)
     const QString test =
         QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
             .replace(QLatin1Char('/'), QLatin1Char('_'));
-    window->screen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
-                                             .arg(folder, test)
-                                             .arg(++count, 3, 10, QLatin1Char('0'))
-                                             .arg(name));
+    KeepPictureToLookAt(
+        window->screen()->grabWindow(0).toImage(),
+        QStringLiteral("%1-%2-%3.png").arg(test).arg(++count, 3, 10, QLatin1Char('0')).arg(name));
 }
 
 class WindowWatch : public QObject {

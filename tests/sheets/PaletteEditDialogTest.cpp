@@ -2,6 +2,7 @@
 // colour and file choices scripted.
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
+#include "TestPictures.h"
 
 #include "sheets/CPaletteEditDialog.h"
 #include "sheets/Palette.h"
@@ -202,8 +203,7 @@ TEST(PaletteEditor, DrawsEveryCellAndMarksTheSelectedOne)
     dlg.show();
     Click(dlg.Swatches(), Qt::LeftButton, CellCentre(13));
     const QImage img = dlg.Swatches()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (const QByteArray out = qgetenv("QUORVI_RENDER_DIR"); !out.isEmpty())
-        dlg.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/palette_editor.png"));
+    KeepPictureToLookAt(&dlg, QStringLiteral("palette_editor.png"));
     const QRect g = CPaletteEditDialog::GridRect();
     auto at = [&](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
     EXPECT_EQ(at(g.left() - 1, g.top() - 1), 0x000000u); // the black frame

@@ -1,6 +1,7 @@
 // The print panel over the document's print settings (load, store, the copies per person), the
 // printer and its setup, the summary of the sheet, the offset preview and its print command (persons check, roll-paper and photo-paper corrections for the job only); the person
 // selection panel's marks and modes.
+#include "TestPictures.h"
 #include "UserClick.h"
 #include "sheets/CViewPrint.h"
 #include "sheets/CViewSelectPerson.h"
@@ -26,7 +27,6 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,11 +406,11 @@ TEST(PrintPanel, SummaryOfTheSheetAndTheOffsets)
     p.site.setupAnswer = 1;
     Find<QPushButton>(&p.panel, "printerSetup")->click();
     EXPECT_TRUE(summary->toPlainText().contains(QStringLiteral("用紙 : 葉書")));
-    if (const char* out = std::getenv("QUORVI_PNG_OUT")) {
+    if (!FolderToLookAt().isEmpty()) {
         p.panel.resize(CViewPrint::FirstPageSize().width() + 20, 640);
         p.panel.show();
         QApplication::processEvents();
-        p.panel.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/print-summary.png"));
+        KeepPictureToLookAt(&p.panel, QStringLiteral("print-summary.png"));
     }
 }
 
@@ -482,8 +482,7 @@ TEST(PrintPanel, OffsetPreviewMovesTheSheetAndShowsThePrintableArea)
     const int red = LeftmostColumn(area, IsRed);
     EXPECT_GT(red, 0);
     EXPECT_LT(red, size.width() / 4);
-    if (const char* out = std::getenv("QUORVI_PNG_OUT"))
-        area.save(QString::fromLocal8Bit(out) + QStringLiteral("/offset-preview.png"));
+    KeepPictureToLookAt(area, QStringLiteral("offset-preview.png"));
     // The panel shows it.
     EXPECT_NE(Find<CPaperPreviewFrame>(&p.panel, "offsetPreview"), nullptr);
 }

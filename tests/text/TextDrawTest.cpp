@@ -2,6 +2,7 @@
 // line, gradient conversion, renders of a horizontal and a vertical card text in each decoration
 // compared with reference pictures in tests/data (QUORVI_WRITE_REFERENCES=1 writes them anew),
 // and glyphs landing where the layout put them.
+#include "TestPictures.h"
 #include "TextTestSupport.h"
 
 #include "graphics/PaintStyle.h"
@@ -26,9 +27,7 @@ namespace {
 void CompareWithReference(const QImage& rendered, const char* name)
 {
     const QString path = QDir(QStringLiteral(QUORVI_TEST_DATA)).filePath(QString::fromLatin1(name));
-    const QByteArray dir = qgetenv("QUORVI_TEXT_PNG");
-    if (!dir.isEmpty())
-        rendered.save(QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name));
+    KeepPictureToLookAt(rendered, QLatin1String(name));
     if (qEnvironmentVariableIntValue("QUORVI_WRITE_REFERENCES") == 1) {
         ASSERT_TRUE(rendered.save(path));
         return;
@@ -463,8 +462,7 @@ TEST(TextDraw, BandsOfAPrintedCardAddUpToTheWholePicture)
         for (int r = 0; r < band; ++r)
             std::memcpy(bands.scanLine(y + r), strip.scanLine(r), std::size_t(w) * 4);
     }
-    if (const QByteArray dir = qgetenv("QUORVI_TEXT_PNG"); !dir.isEmpty())
-        bands.save(QString::fromUtf8(dir) + QStringLiteral("/text_bands.png"));
+    KeepPictureToLookAt(bands, QStringLiteral("text_bands.png"));
     EXPECT_GT(CountNear(whole, qRgb(220, 0, 0)), 500);
     int differing = 0;
     for (int y = 0; y < h; ++y)

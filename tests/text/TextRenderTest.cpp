@@ -1,5 +1,6 @@
 // Laid-out text drawn through the drawing context with the IPA fonts: where the ink of
 // horizontal and vertical lines lands.
+#include "TestPictures.h"
 #include "TextTestSupport.h"
 
 #include "platform/CDC.h"
@@ -20,13 +21,6 @@ QRect InkBox(const QImage& image)
             if (qGray(image.pixel(x, y)) < 160)
                 box |= QRect(x, y, 1, 1);
     return box;
-}
-
-void SaveIfAsked(const QImage& image, const char* name)
-{
-    const QByteArray dir = qgetenv("QUORVI_TEXT_PNG");
-    if (!dir.isEmpty())
-        image.save(QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
 // A part laid out on the screen DC's measures and drawn into a white image at one design
@@ -77,7 +71,7 @@ TEST(TextRender, HorizontalAndVerticalCardTextsLandInTheirBoxes)
         DRect box;
         GetPointsBounds(box, outline, 4);
         const QImage image = Render(part, 400, 360);
-        SaveIfAsked(image, c.png);
+        KeepPictureToLookAt(image, QLatin1String(c.png));
         const QRect ink = InkBox(image);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_GE(ink.left(), box.left - 2);
