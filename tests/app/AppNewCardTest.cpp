@@ -3,6 +3,7 @@
 // its place), and the cancel paths of the start-up and of the new command; a free-layout paper
 // of the paper dialog printed label by label.
 #include "AppTestSupport.h"
+#include "CardRecordSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
 #include "TestPictures.h"
@@ -87,22 +88,6 @@ int Count(UINT id)
     for (const auto& s : CMessageBoxScript::History())
         n += s.id == id;
     return n;
-}
-
-// The texts of the message boxes shown, in order.
-QStringList Shown()
-{
-    QStringList texts;
-    for (const auto& s : CMessageBoxScript::History())
-        texts << s.text;
-    return texts;
-}
-
-// What of the card-record file and its kin (a copy, a file on its way) is in folder.
-QStringList RecordFilesIn(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
-                                  QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 class AppNewCard : public ::testing::Test {
@@ -330,10 +315,7 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         if (c.loop) {
             ASSERT_TRUE(MakeLink(store, store));
         } else {
-            CPersonDataList persons;
-            persons.Add(std::make_unique<CPersonRecord>());
-            persons.GetRecord(0)->names[0][0] = cp932::FromUtf8("山田");
-            ASSERT_TRUE(persons.Save());
+            ASSERT_TRUE(SaveOnePerson());
             bytes = ReadFile(store);
             if (!MakeUnreadable(store)) {
                 readable = true;
@@ -351,7 +333,7 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         app.modalAnswers = {ClickSpot(0)}; // パターン1: card data, a record per sheet
         ASSERT_EQ(app.InitInstance({}), 1);
         // Named as the records are read at the start, and again in place of the offer.
-        EXPECT_EQ(Shown(), QStringList({named, named}));
+        EXPECT_EQ(ShownTexts(), QStringList({named, named}));
         EXPECT_EQ(Count(42203), 0);
         ASSERT_NE(app.GetDocument(), nullptr);
         EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);
@@ -364,7 +346,7 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         EXPECT_TRUE(app.modalAnswers.empty());
-        EXPECT_EQ(Shown(), QStringList({named, named, named}));
+        EXPECT_EQ(ShownTexts(), QStringList({named, named, named}));
         EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetPersonPerLabel(), 1);
         EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);
         EXPECT_EQ(app.m_persons.GetCount(), 0);
@@ -430,21 +412,8 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
         CMessageBoxScript::Push(IDYES); // make card data
         ScriptedApp app;
         app.modalAnswers = {
-            ClickSpot(0),    // パターン1
-            [](QDialog& d) { // the editor: a person typed, then OK
-                auto* editor = dynamic_cast<CPersonDataDialog*>(&d);
-                EXPECT_NE(editor, nullptr) << "expected the record editor";
-                if (!editor)
-                    return int(QDialog::Rejected);
-                editor->show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-                QWidget* name = editor->Control(CPersonDataDialog::IDC_NAME);
-                QTest::mouseClick(name, Qt::LeftButton);
-                QTest::keyClicks(name, QStringLiteral("Yamada"));
-                QWidget* ok = editor->Control(CPersonDataDialog::IDC_OK);
-                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-                return editor->result();
-            },
+            ClickSpot(0), // パターン1
+            TypePersonAndOk,
             [](QDialog& d) { // the choice of persons: the person ticked, then OK
                 auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
                 EXPECT_NE(chooser, nullptr) << "expected the choice of persons";
@@ -470,7 +439,7 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
 
         const QString refused =
             ResString(42251) + QStringLiteral("\n") + store + QStringLiteral("\n") + c.cause;
-        EXPECT_EQ(Shown(), QStringList({ResString(42203), refused, refused}));
+        EXPECT_EQ(ShownTexts(), QStringList({ResString(42203), refused, refused}));
         EXPECT_EQ(app.m_persons.GetCount(), 1);
         ASSERT_NE(app.GetDocument(), nullptr);
         EXPECT_EQ(app.GetDocument()->GetPrintSettings().GetUseCardData(), 1);

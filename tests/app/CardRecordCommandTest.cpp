@@ -3,6 +3,7 @@
 // and nothing over a record file that could not be read; a business's own postal code completes
 // its address and its name.
 #include "AppTestSupport.h"
+#include "CardRecordSupport.h"
 #include "MenuClicks.h"
 #include "UserClick.h"
 #include "print/CPrintSettings.h"
@@ -123,10 +124,7 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         if (c.links >= 0) {
             ASSERT_FALSE(MakeLinkCircle(store, folders.Path(QString()), c.links).isEmpty());
         } else {
-            CPersonDataList persons;
-            persons.Add(std::make_unique<CPersonRecord>());
-            persons.GetRecord(0)->names[0][0] = cp932::FromUtf8("山田");
-            ASSERT_TRUE(persons.Save());
+            ASSERT_TRUE(SaveOnePerson());
             bytes = ReadFile(store);
             if (!MakeUnreadable(store)) {
                 readable = true;
@@ -144,37 +142,19 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         CMessageBoxScript::Clear();
-        app.modalAnswers.push_back([](QDialog& d) { // a person typed, then OK
-            auto* editor = dynamic_cast<D*>(&d);
-            EXPECT_NE(editor, nullptr) << "expected the record editor";
-            if (!editor)
-                return int(QDialog::Rejected);
-            editor->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-            QWidget* name = editor->Control(D::IDC_NAME);
-            QTest::mouseClick(name, Qt::LeftButton);
-            QTest::keyClicks(name, QStringLiteral("Yamada"));
-            QWidget* ok = editor->Control(D::IDC_OK);
-            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-            return editor->result();
-        });
+        app.modalAnswers.push_back(TypePersonAndOk);
         QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
         EXPECT_TRUE(app.modalAnswers.empty());
-        QStringList shown;
-        for (const auto& box : CMessageBoxScript::History())
-            shown << box.text;
-        EXPECT_EQ(shown, QStringList{ResString(42251) + QLatin1Char('\n') + named});
+        EXPECT_EQ(ShownTexts(), QStringList{ResString(42251) + QLatin1Char('\n') + named});
         EXPECT_EQ(app.m_persons.GetCount(), 1);
         app.GetDocument()->SetModifiedFlag(FALSE);
         frame->close();
         app.ExitInstance();
 
         EXPECT_EQ(LookAtNode(store), kept);
-        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
-                                         QDir::AllEntries | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("QUORVI.PFD")});
+        EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
         if (c.links < 0) {
             ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner));
             EXPECT_EQ(ReadFile(store), bytes);

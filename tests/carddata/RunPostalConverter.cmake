@@ -17,11 +17,11 @@ foreach(place HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME T
 endforeach()
 set(ENV{PYTHONDONTWRITEBYTECODE} 1)
 set(OUT "${root}/ZIPCODE.IDX")
+set(convert ${PYTHON} ${TOOL} --master ${MASTER})
 
 function(check)
   execute_process(
-    COMMAND ${PYTHON} ${TOOL} --master ${MASTER} --business ${MASTER}/business.json
-            --out ${OUT} --no-compress
+    COMMAND ${convert} --business ${MASTER}/business.json --out ${OUT} --no-compress
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     set(failure "converter failed: ${rc}" PARENT_SCOPE)
@@ -35,8 +35,7 @@ function(check)
   endif()
   # The compressed form of the same slice is smaller and starts with the same header fields.
   execute_process(
-    COMMAND ${PYTHON} ${TOOL} --master ${MASTER} --business ${MASTER}/business.json
-            --out ${OUT}.z
+    COMMAND ${convert} --business ${MASTER}/business.json --out ${OUT}.z
     RESULT_VARIABLE rc)
   # (Read as hexadecimal: a text read may take more than the four bytes asked for.)
   file(READ ${OUT}.z head LIMIT 4 HEX)
@@ -46,8 +45,7 @@ function(check)
   endif()
   # A business in a city the master does not know is refused, and nothing is written.
   execute_process(
-    COMMAND ${PYTHON} ${TOOL} --master ${MASTER} --business ${MASTER}/bad_business.json
-            --out ${OUT}.bad
+    COMMAND ${convert} --business ${MASTER}/bad_business.json --out ${OUT}.bad
     RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   if(rc EQUAL 0 OR EXISTS ${OUT}.bad)
     set(failure "a business of an unknown city was accepted" PARENT_SCOPE)

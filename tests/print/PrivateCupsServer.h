@@ -291,10 +291,10 @@ public:
         }
     }
 
-    // Waits for the queue's jobs to be done; false after the timeout.
-    bool WaitForJobs(int milliseconds = kCupsWait) const
+    // Waits for the queue's jobs to be done; false when they are not done within kCupsWait.
+    bool WaitForJobs() const
     {
-        const QDeadlineTimer deadline(milliseconds);
+        const QDeadlineTimer deadline(kCupsWait);
         while (!deadline.hasExpired()) {
             cups_job_t* jobs = nullptr;
             const int active =
