@@ -6,7 +6,10 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <string>
 
 class ScopedTestFolders {
 public:
@@ -36,3 +39,12 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// What a folder holds, as "name, name" (hidden entries too).
+inline std::string FolderEntries(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(QStringLiteral(", "))
+        .toStdString();
+}

@@ -8,9 +8,16 @@
 // test reads or writes the settings, data or Qt files of the user who runs the tests, and none
 // leaves anything in their temporary folder or in the folder the tests were started in.
 //
+// Unix sockets (tests/SocketFolder.h) are made below the runtime folder, whose path main keeps
+// short: below the given temporary folder while that leaves room, else in a short private
+// folder of its own elsewhere (the runtime folder it was given, /tmp or /var/tmp), which goes
+// too when the program ends.
+//
 // Pictures kept for a developer to look at (tests/TestPictures.h) go into the folder QUORVI_SHOTS
 // names; a relative one is taken from the folder the program was started in, so main makes it
 // absolute before moving into the private folder.
+#include "SocketFolder.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -67,13 +74,16 @@ public:
         std::string base = given && *given ? given : "/tmp";
         while (base.size() > 1 && base.back() == '/')
             base.pop_back();
-        std::string name = base + "/quorvi-tests-XXXXXX";
+        // Short names: the runtime folder below it holds the tests' sockets.
+        std::string name = base + "/qv-XXXXXX";
         if (!::mkdtemp(name.data())) {
             std::perror(("no private folder below " + base).c_str());
             return;
         }
         m_root = name;
         m_owner = ::getpid();
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const std::string givenRuntime = runtime ? runtime : "";
         AnchorShotsFolder(); // while the current folder is still the one the program started in
         const struct {
             const char* variable;
@@ -83,7 +93,7 @@ public:
                       {"XDG_DATA_HOME", "data"},
                       {"XDG_CACHE_HOME", "cache"},
                       {"XDG_STATE_HOME", "state"},
-                      {"XDG_RUNTIME_DIR", "runtime"},
+                      {"XDG_RUNTIME_DIR", "run"},
                       {"TMPDIR", "tmp"},
                       {nullptr, "work"}};
         for (const auto& place : places) {
@@ -97,12 +107,17 @@ public:
                 return;
             }
         }
+        if (m_root.size() + std::strlen("/run") + kSocketFolderReserve > kSocketPathMax)
+            TakeShortRuntimeFolder(givenRuntime);
     }
     // Only the process that made the folder removes it: a forked child that exits must not.
     ~PrivateRunFolders()
     {
-        if (!m_root.empty() && ::getpid() == m_owner)
-            RemoveTree(m_root);
+        if (::getpid() != m_owner)
+            return;
+        for (const std::string& folder : {m_root, m_sockets})
+            if (!folder.empty())
+                RemoveTree(folder);
     }
     PrivateRunFolders(const PrivateRunFolders&) = delete;
     PrivateRunFolders& operator=(const PrivateRunFolders&) = delete;
@@ -110,7 +125,31 @@ public:
     bool Made() const { return !m_root.empty(); }
 
 private:
+    // The given temporary folder leaves no room for the tests' sockets: the runtime folder is a
+    // short private one elsewhere. Where none can be had, the tests that make sockets say so.
+    void TakeShortRuntimeFolder(const std::string& givenRuntime)
+    {
+        for (std::string base : {givenRuntime, std::string("/tmp"), std::string("/var/tmp")}) {
+            while (base.size() > 1 && base.back() == '/')
+                base.pop_back();
+            std::string name = base + "/qv-XXXXXX";
+            if (base.empty() || base.front() != '/' ||
+                name.size() + kSocketFolderReserve > kSocketPathMax || !::mkdtemp(name.data()))
+                continue;
+            if (::setenv("XDG_RUNTIME_DIR", name.c_str(), 1) == 0) {
+                m_sockets = name;
+                return;
+            }
+            RemoveTree(name);
+        }
+        std::fprintf(stderr,
+                     "%s: too long a path for the tests' sockets, and no short folder elsewhere: "
+                     "the tests that make sockets fail\n",
+                     m_root.c_str());
+    }
+
     std::string m_root;
+    std::string m_sockets; // the short runtime folder elsewhere, when one was taken
     pid_t m_owner = 0;
 };
 

@@ -250,7 +250,8 @@ TEST_F(FreshCard, AnOpenedReopenedOrHandedOverCardStartsOnItsFront)
     // Handed over by a later start of the program, through the channel the running window
     // listens on.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", folders.Path(QStringLiteral("runtime")).toUtf8());
+    ASSERT_EQ(folders.WhyNoRoomForTheSocket().toStdString(), "");
+    qputenv("XDG_RUNTIME_DIR", folders.Runtime().toUtf8());
     {
         CInstanceChannel channel;
         ASSERT_TRUE(

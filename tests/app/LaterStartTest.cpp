@@ -43,7 +43,10 @@ protected:
         RegisterStorableClasses();
         // This test process meets the programs it starts in the test's runtime folder.
         m_runtime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", folders.Path(QStringLiteral("runtime")).toUtf8());
+        // Said at once rather than waited out: a start whose socket does not fit opens its own
+        // window.
+        ASSERT_EQ(folders.WhyNoRoomForTheSocket().toStdString(), "");
+        qputenv("XDG_RUNTIME_DIR", folders.Runtime().toUtf8());
         for (const char* name : {"a", "b", "c"})
             ASSERT_TRUE(SaveFigureCard(Card(name)));
     }
@@ -124,6 +127,66 @@ TEST_F(LaterStart, HandsItsCardToTheRunningWindowAndEnds)
     ASSERT_TRUE(WaitUntil([&] { return raw.canReadLine(); }));
     EXPECT_EQ(raw.readLine(), QByteArray("BUSY\n"));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Where the runtime folder lies so deep that no socket's path fits, no start can listen: each
+// lets go of the lock at once, none waits for another, and each opens its own window at once.
+TEST_F(LaterStart, WhereNoSocketFitsEachStartOpensItsOwnWindowAtOnce)
+{
+    const QString deep =
+        folders.Runtime() + QLatin1Char('/') + QString(int(kSocketPathMax), QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = folders.Environment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), deep);
+    const qint64 atOnce = AtOnceMs();
+    for (const char* name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        QElapsedTimer clock;
+        clock.start();
+        m_started.push_back(StartProgram(env, {Card(name)}));
+        ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card(name); }))
+            << "the start opened no window";
+        EXPECT_LT(clock.elapsed(), atOnce) << "the start waited for the window before it";
+    }
+    for (const auto& started : m_started)
+        EXPECT_EQ(started->state(), QProcess::Running);
+}
+
+// The test programs keep the folder of their sockets short whatever temporary folder they are
+// given. A test program given one of at least 100 characters and a home of its own: a later
+// start still hands its card to the running window there, and both folders are left empty.
+TEST(LaterStartFolders, ALongTemporaryFolderLeavesRoomForTheSocket)
+{
+    QTemporaryDir home, outer(QDir::tempPath() + QStringLiteral("/long-XXXXXX"));
+    ASSERT_TRUE(home.isValid() && outer.isValid());
+    QString temp = outer.path();
+    if (temp.size() < 99)
+        temp += QLatin1Char('/') + QString(99 - temp.size(), QLatin1Char('t'));
+    else if (temp.size() < 100)
+        temp += QStringLiteral("/t");
+    ASSERT_GE(temp.size(), 100);
+    ASSERT_TRUE(QDir().mkpath(temp));
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=LaterStart.HandsItsCardToTheRunningWindowAndEnds")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(240000);
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(FolderEntries(home.path()), "");
+    EXPECT_EQ(FolderEntries(temp), "");
 }
 
 TEST_F(LaterStart, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
@@ -418,7 +481,7 @@ protected:
     void ExpectOneWindowDespite(Hostile kind, const char* what)
     {
         SCOPED_TRACE(what);
-        const QString runtime = folders.Path(QStringLiteral("runtime"));
+        const QString runtime = folders.Runtime();
         const QString target = folders.Path(QStringLiteral("target.txt"));
         const QByteArray kept = "the user's own text\n";
         // A fresh runtime folder for each case.
@@ -464,7 +527,7 @@ protected:
             ASSERT_TRUE(held->Held());
             break;
         case Hostile::kSocketLinkDecoy:
-            ASSERT_TRUE(decoy.listen(folders.Path(QStringLiteral("decoy.socket"))));
+            ASSERT_TRUE(decoy.listen(runtime + QStringLiteral("/decoy.socket")));
             ASSERT_TRUE(QFile::link(decoy.fullServerName(), socket));
             break;
         }

@@ -1,8 +1,10 @@
 // Starting the program itself, as a user starts it, in the folders of a test: the programs a
 // test starts keep their settings, card records and runtime folder (where running programs
-// find each other) in the test's folders, which the test process uses as well.
+// find each other) in the test's folders, which the test process uses as well. The runtime
+// folder is one for sockets (tests/SocketFolder.h), so that the program's socket fits in it.
 #pragma once
 
+#include "SocketFolder.h"
 #include "TestFolders.h"
 
 #include <QCoreApplication>
@@ -21,11 +23,16 @@ class ProgramTestFolders : public ScopedTestFolders {
 public:
     ProgramTestFolders()
     {
-        QDir().mkpath(Path(QStringLiteral("runtime")));
-        QFile::setPermissions(Path(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // Where a started program finds its settings file.
         CProfile::SetFileName(Path(QStringLiteral("config/TOVAN SYSTEMS/カルセトニア３.ini")));
+    }
+
+    // The runtime folder of the programs the test starts (mode 0700).
+    QString Runtime() const { return m_runtime.Path(); }
+    // Empty when the program's socket fits in the runtime folder, else why it does not.
+    QString WhyNoRoomForTheSocket() const
+    {
+        return m_runtime.WhyNoRoomFor(QStringLiteral("quorvi3-offscreen.socket"));
     }
 
     QProcessEnvironment Environment() const
@@ -33,23 +40,32 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         env.insert(QStringLiteral("QUORVI_USER_DIR"), Path(QStringLiteral("user")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
     }
+
+private:
+    ScopedSocketFolder m_runtime;
 };
 
 // The program, started and not yet waited for.
-inline std::unique_ptr<QProcess> StartProgram(const ProgramTestFolders& folders,
+inline std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment& env,
                                               const QStringList& args)
 {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(folders.Environment());
+    p->setProcessEnvironment(env);
     p->setProgram(QStringLiteral(QUORVI3_PROGRAM));
     p->setArguments(args);
     p->start();
     p->waitForStarted(10000);
     return p;
+}
+
+inline std::unique_ptr<QProcess> StartProgram(const ProgramTestFolders& folders,
+                                              const QStringList& args)
+{
+    return StartProgram(folders.Environment(), args);
 }
 
 struct ProgramRun {

@@ -3,6 +3,7 @@
 // folders the program was started with, and nothing is left there when it ends; pictures kept
 // for a developer to look at go where QUORVI_SHOTS says.
 
+#include "TestFolders.h"
 #include "TestPictures.h"
 #include "platform/Profile.h"
 
@@ -24,15 +25,6 @@ bool WriteNote(const QString& folder, const QString& name)
     QDir().mkpath(folder);
     QFile file(QDir(folder).filePath(name));
     return file.open(QIODevice::WriteOnly) && file.write("note\n") == 5;
-}
-
-// What a folder holds, as "name, name".
-std::string Entries(const QString& folder)
-{
-    return QDir(folder)
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .join(QStringLiteral(", "))
-        .toStdString();
 }
 
 // Run only as the child of the test below: writes where programs keep the user's things.
@@ -130,9 +122,9 @@ TEST(TestProgramFolders, NothingReachesTheGivenHomeTemporaryOrCurrentFolder)
 {
     WriterRun run;
     ASSERT_NO_FATAL_FAILURE(RunWriter(run, QString()));
-    EXPECT_EQ(Entries(run.home.path()), "") << run.output;
-    EXPECT_EQ(Entries(run.temp.path()), "") << run.output;
-    EXPECT_EQ(Entries(run.current.path()), "") << run.output;
+    EXPECT_EQ(FolderEntries(run.home.path()), "") << run.output;
+    EXPECT_EQ(FolderEntries(run.temp.path()), "") << run.output;
+    EXPECT_EQ(FolderEntries(run.current.path()), "") << run.output;
 }
 
 // A relative QUORVI_SHOTS is a folder below the one the program was started in, and what is kept
@@ -141,11 +133,11 @@ TEST(TestProgramFolders, KeptPicturesGoBelowTheFolderTheProgramWasStartedIn)
 {
     WriterRun run;
     ASSERT_NO_FATAL_FAILURE(RunWriter(run, QStringLiteral("kept/shots")));
-    EXPECT_EQ(Entries(run.home.path()), "") << run.output;
-    EXPECT_EQ(Entries(run.temp.path()), "") << run.output;
-    EXPECT_EQ(Entries(run.current.path()), "kept") << run.output;
+    EXPECT_EQ(FolderEntries(run.home.path()), "") << run.output;
+    EXPECT_EQ(FolderEntries(run.temp.path()), "") << run.output;
+    EXPECT_EQ(FolderEntries(run.current.path()), "kept") << run.output;
     const QString shots = run.current.filePath(QStringLiteral("kept/shots"));
-    EXPECT_EQ(Entries(shots), "file.txt, picture.png") << run.output;
+    EXPECT_EQ(FolderEntries(shots), "file.txt, picture.png") << run.output;
     EXPECT_EQ(QImage(QDir(shots).filePath(QStringLiteral("picture.png"))).pixel(1, 1),
               qRgb(255, 0, 0));
 }

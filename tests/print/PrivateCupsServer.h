@@ -3,6 +3,8 @@
 // beside its output.
 #pragma once
 
+#include "SocketFolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cups/cups.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -177,7 +180,13 @@ public:
             if (entry.fileName() != "backend" &&
                 !QFile::link(entry.filePath(), root + "/bin/" + entry.fileName()))
                 return "cannot link the server's programs";
-        m_socket = root + "/cups.sock";
+        // The socket in a short folder of its own: a socket's path holds little more than a
+        // hundred bytes. Too long a path is a fault of the test's folders, not a missing server.
+        m_socket = m_sockets.FilePath("cups.sock");
+        if (const QString why = m_sockets.WhyNoRoomFor("cups.sock"); !why.isEmpty()) {
+            ADD_FAILURE() << why.toStdString();
+            return why;
+        }
         m_out = root + "/out";
 
         const auto r = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -316,9 +325,8 @@ public:
     }
 
 private:
-    // Below the test's temporary folder, under a short name: the daemon's socket is in it, and
-    // a socket's path holds little more than a hundred bytes.
     QTemporaryDir m_dir{QDir::tempPath() + "/cupsq-XXXXXX"};
+    ScopedSocketFolder m_sockets;
     QProcess m_daemon;
     QString m_socket, m_out, m_lpadmin;
     QByteArray m_previousServer;
