@@ -187,15 +187,21 @@ void CMainFrame::OnCardRecords()
     if (!app)
         return;
     EndPendingCreation();
+    // The user meets the records of a file mended meanwhile, and is told before typing anything
+    // that a file still unreadable cannot be saved over.
+    const bool reread = app->m_persons.ReadAgain();
+    app->m_persons.WarnIfUnopened();
     CPersonDataDialog dlg(this);
     dlg.m_list.Copy(app->m_persons);
     dlg.m_multiPerson = app->m_bNewPersonPerLabel;
-    if (app->ExecModal(dlg) != QDialog::Accepted)
+    if (app->ExecModal(dlg) == QDialog::Accepted) {
+        app->m_persons.RemoveAll();
+        app->m_persons.Copy(dlg.m_list);
+        if (!app->m_persons.Save())
+            ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
+    } else if (!reread) {
         return;
-    app->m_persons.RemoveAll();
-    app->m_persons.Copy(dlg.m_list);
-    if (!app->m_persons.Save())
-        ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
+    }
     if (CQuorvi3View* view = GetCanvasView())
         view->InvalidateCanvas(true);
     // The panels that list the records are made again.

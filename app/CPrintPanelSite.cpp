@@ -18,6 +18,12 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+CPrintPanelSite::CPrintPanelSite(CQuorvi3Doc* doc) : m_pDoc(doc)
+{
+    if (CPersonDataList* store = GetPersonDataList())
+        store->ReadAgain();
+}
+
 CQuorvi3View* CPrintPanelSite::View() const
 {
     return m_pDoc ? dynamic_cast<CQuorvi3View*>(m_pDoc->GetCanvasView()) : nullptr;
@@ -115,9 +121,13 @@ void CPrintPanelSite::RecordsChanged()
     m_pDoc->UpdatePatternStatus();
     // The marks are the user's choice of persons: they are kept in the record file, as the
     // person chooser keeps them, so that reopening and printing from the command line see them.
+    // A refused save is said once while the panel is shown, not again at every tick.
     CQuorvi3App* app = QuorviApp();
-    if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save())
+    if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save() &&
+        !m_bSaveRefusalShown) {
+        m_bSaveRefusalShown = true;
         ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
+    }
 }
 
 const CPaperInfo* CPrintPanelSite::GetPaper()
@@ -156,6 +166,8 @@ bool CPrintPanelSite::GetPrintableArea(RECT& area)
 
 int CPrintPanelSite::CheckPersonsToPrint()
 {
+    if (CPersonDataList* store = GetPersonDataList())
+        store->ReadAgain();
     return m_pDoc ? m_pDoc->CheckPersonsToPrint() : 0;
 }
 

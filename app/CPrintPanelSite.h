@@ -9,7 +9,8 @@ class CQuorvi3View;
 
 class CPrintPanelSite : public IPrintPanelSite {
 public:
-    explicit CPrintPanelSite(CQuorvi3Doc* doc) : m_pDoc(doc) { }
+    // Made for each panel shown: the panel lists the records of a file mended meanwhile.
+    explicit CPrintPanelSite(CQuorvi3Doc* doc);
 
     CPrintSettings GetPrintSettings() override;
     void SetPrintSettings(const CPrintSettings& settings) override;
@@ -46,4 +47,6 @@ private:
     CQuorvi3View* View() const;
 
     CQuorvi3Doc* m_pDoc;
+    // A panel has a site of its own for as long as it is shown.
+    bool m_bSaveRefusalShown = false;
 };

@@ -786,13 +786,14 @@ int CQuorvi3App::PrepareCardRecords()
 {
     if (m_bNewNoCardData)
         return 1;
+    // A record file that could not be read is read again, should its cause be gone by now.
+    m_persons.ReadAgain();
     if (m_persons.GetCount() == 0) {
-        // A record file that is there but could not be read is named, as at the start and where
-        // nobody can be printed, rather than offered to be made anew; the card goes on without.
-        if (!m_persons.GetUnreadableFile().isEmpty())
-            AfxMessageBox(CPersonDataList::UnreadableFileText(m_persons.GetUnreadableFile()),
-                          MB_OK | MB_ICONEXCLAMATION);
-        else
+        // A record file that is there but cannot be opened is named, as at the start and where
+        // nobody can be printed, rather than offered to be made anew (nothing could be saved
+        // over it); the card goes on without. A damaged file is offered as no file is: the save
+        // keeps it aside.
+        if (!m_persons.WarnIfUnopened())
             OfferCardRecords();
     }
     if (m_persons.GetCount() > 0 && (m_bNewPersonPerLabel || m_persons.GetCurrent() < 0))
@@ -940,6 +941,7 @@ int CQuorvi3App::OfferCardRecords()
 
 int CQuorvi3App::ChooseCardRecords(int multiPerson)
 {
+    m_persons.ReadAgain();
     CCardPersonDialog dlg(GetMainWindow());
     dlg.m_pStore = &m_persons;
     dlg.m_multiPerson = multiPerson < 0 ? m_bNewPersonPerLabel : multiPerson;

@@ -255,6 +255,8 @@ void CQuorvi3View::PostChoosePersons()
                 return;
             CQuorvi3App* app = QuorviApp();
             CPersonDataList* store = GetRecordStore();
+            if (store)
+                store->ReadAgain();
             // The choice is for the persons mode of the document opened.
             const int multi = m_pDoc->GetPrintSettings().GetPersonPerLabel();
             if (app && store && store->GetCount() >= 1 && app->ChooseCardRecords(multi))

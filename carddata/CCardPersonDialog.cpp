@@ -272,6 +272,8 @@ void CCardPersonDialog::SelectRow(int row)
 
 void CCardPersonDialog::OnEditData()
 {
+    if (m_pStore)
+        m_pStore->WarnIfUnopened();
     CPersonDataDialog editor(this);
     editor.m_list.Copy(m_list);
     editor.m_multiPerson = m_multiPerson;

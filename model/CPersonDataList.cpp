@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -260,13 +261,15 @@ BOOL CPersonDataList::Save(const QString& fileName)
     // and a file that is not a regular file is neither read for one nor ever saved over.
     const bool overUnreadable =
         !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
+    const QString copy = path + QStringLiteral(".bak");
+    bool keptAside = false;
     if (overUnreadable) {
         if (CWriteTarget::Check(path) != 0) {
             m_saveFailure = UnreadableFileText(path);
             return FALSE;
         }
-        const QString copy = path + QStringLiteral(".bak");
-        if (QFileInfo::exists(path) && !CAtomicFile::CopyReplacing(path, copy)) {
+        keptAside = QFileInfo::exists(path);
+        if (keptAside && !CAtomicFile::CopyReplacing(path, copy)) {
             // Either the file cannot be read for the copy, or the copy cannot be written.
             QFile probe(path);
             if (OpenRegularFile(probe) != 0) {
@@ -300,8 +303,18 @@ BOOL CPersonDataList::Save(const QString& fileName)
     }
     if (!file.Commit())
         return writeFailed(path, file.ErrorString());
-    if (overUnreadable)
+    if (overUnreadable) {
         m_damagedFile.clear();
+        // The records of the file were never read: the user is told where they are kept, unless
+        // that was said when it was found damaged.
+        if (keptAside && !m_bCopyAnnounced)
+            AfxMessageBox(
+                QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺"
+                               "データは読み込まれていないため、%2 として残してあります。")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                         QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath())),
+                MB_OK | MB_ICONINFORMATION);
+    }
     return TRUE;
 }
 
@@ -326,8 +339,17 @@ BOOL CPersonDataList::Load(const QString& fileName)
     if (const int error = OpenRegularFile(file)) {
         if (error != ENOENT || IsNotRegularFile(path, error)) {
             m_damagedFile = path;
+            m_unread = UnreadStamp();
+            m_bCopyAnnounced = false;
             AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
         }
+        return TRUE;
+    }
+    // An empty file holds nobody, and nothing that a save over it would have to keep.
+    if (file.size() == 0) {
+        m_records.clear();
+        m_version = kVersion;
+        m_damagedFile.clear();
         return TRUE;
     }
 
@@ -341,24 +363,73 @@ BOOL CPersonDataList::Load(const QString& fileName)
         ar >> version;
         if (std::strcmp(banner, kBanner) != 0) {
             // Not a card-record file: refused with a word, and kept aside before a save.
-            ReportDamaged(path);
+            ReportDamaged(path, file.handle());
             return FALSE;
         }
         SerializeRecords(ar, records, version);
         ar.Close();
     } catch (const CException&) {
         records.clear();
-        ReportDamaged(path);
+        ReportDamaged(path, file.handle());
         return FALSE;
     } catch (const std::bad_alloc&) {
         records.clear();
-        ReportDamaged(path);
+        ReportDamaged(path, file.handle());
         return FALSE;
     }
     m_records = std::move(records);
     m_version = kVersion;
     m_damagedFile.clear();
     return TRUE;
+}
+
+bool CPersonDataList::ReadAgain()
+{
+    if (m_damagedFile.isEmpty())
+        return false;
+    const QString path = m_damagedFile;
+    QFile file(path);
+    if (const int error = OpenRegularFile(file)) {
+        if (error == ENOENT && !IsNotRegularFile(path, error))
+            m_damagedFile.clear(); // gone: nothing is left to keep
+        else
+            m_unread = UnreadStamp();
+        return false;
+    }
+    const UnreadStamp now = StampOf(file.handle());
+    // The same damaged file as before: the user was told when it was read.
+    if (m_unread.opened && now == m_unread)
+        return false;
+    // Records typed meanwhile are not dropped for the file's: the next save keeps it aside.
+    if (GetCount() > 0) {
+        m_unread = now;
+        return false;
+    }
+    file.close();
+    Load(path);
+    return m_damagedFile.isEmpty();
+}
+
+bool CPersonDataList::WarnIfUnopened() const
+{
+    if (!IsUnreadableFileUnopened())
+        return false;
+    AfxMessageBox(UnreadableFileText(m_damagedFile), MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+CPersonDataList::UnreadStamp CPersonDataList::StampOf(int fd)
+{
+    UnreadStamp stamp;
+    struct stat st { };
+    stamp.opened = true;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        stamp.device = st.st_dev;
+        stamp.node = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    return stamp;
 }
 
 QString CPersonDataList::UnreadableFileText(const QString& path)
@@ -369,7 +440,7 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
     QFile probe(path);
     const int error = OpenRegularFile(probe);
     if (IsNotRegularFile(path, error))
-        return named + QLatin1Char('\n') + NotRegularFileText();
+        return named + QLatin1Char('\n') + NotRegularFileText(path);
     switch (error) {
     case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
     case EACCES:
@@ -388,9 +459,11 @@ bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
         (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
 }
 
-void CPersonDataList::ReportDamaged(const QString& path)
+void CPersonDataList::ReportDamaged(const QString& path, int fd)
 {
     m_damagedFile = path;
+    m_unread = StampOf(fd);
+    m_bCopyAnnounced = true;
     AfxMessageBox(UnreadableFileText(path) +
                       QStringLiteral("\nカードデータを保存すると、元のファイルは %1.bak "
                                      "として残ります。")

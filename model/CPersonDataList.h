@@ -70,7 +70,9 @@ public:
     // the per-user folder or else from the program folder.
     // Save writes a temporary file and renames it over the old one only when everything was
     // written: 1 on success, 0 on failure (the old file then stays as it was, and
-    // SaveFailureText says why). A file that is not a regular file is never written over.
+    // SaveFailureText says why). A file that is not a regular file is never written over; one
+    // the last Load could not read is first kept as "<name>.bak", and the user told where (a
+    // damaged file, at its reading).
     BOOL Save(const QString& fileName = QString());
     // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
     // then the file and the cause: for a file the store could not read, the text of
@@ -78,14 +80,27 @@ public:
     QString SaveFailureText() const;
     // 1 when the file was read, or when there is no file (the store is unchanged); 0 when the
     // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
-    // was read whole; a damaged file is reported to the user and, when the store is next saved
-    // over it, kept beside it as "<name>.bak".
+    // was read whole (an empty file holds nobody); a damaged file is reported to the user and,
+    // when the store is next saved over it, kept beside it as "<name>.bak".
     BOOL Load(const QString& fileName = QString());
     // The file the last Load could not read (empty when it read its file or found none, and once
     // the store was saved over it): the records are then still those held before. A file that
     // is not a regular file (a named pipe, a device, a folder, a link leading nowhere or in a
     // circle) counts as well, as does one that cannot be opened; Save never writes over them.
     const QString& GetUnreadableFile() const { return m_damagedFile; }
+    // Whether that file could not even be opened (rather than read and found damaged): the store
+    // cannot be saved over it.
+    bool IsUnreadableFileUnopened() const { return !m_damagedFile.isEmpty() && !m_unread.opened; }
+    // For a command about to use the records: the file the last Load could not read is read
+    // again where it can be now (it opens where it did not, or another file or other contents
+    // are there), so that the user meets their records once the cause is gone. The records read
+    // take the store's place only while it holds nobody; records typed meanwhile (whose save was
+    // refused) stay, and the next Save keeps the file aside as "<name>.bak" and says so. True
+    // when records were read.
+    bool ReadAgain();
+    // Before records are typed that could not be saved: a message naming the file and why it
+    // could not be opened (UnreadableFileText), where that is so. Whether it was shown.
+    bool WarnIfUnopened() const;
     // What the user is told of a card-record file that could not be read, naming it and saying
     // whether it is damaged, no regular file, or why it cannot be opened.
     static QString UnreadableFileText(const QString& path);
@@ -144,7 +159,16 @@ public:
 private:
     bool InRange(int number) const { return number >= 0 && number < GetCount(); }
     void Insert(std::size_t at, CPersonRecord* record);
-    void ReportDamaged(const QString& path);
+    // What was found at the file a Load could not read: whether it opened, and then which file
+    // and which contents it was.
+    struct UnreadStamp {
+        bool opened = false;
+        unsigned long long device = 0, node = 0;
+        long long size = 0, modifiedNs = 0;
+        bool operator==(const UnreadStamp&) const = default;
+    };
+    static UnreadStamp StampOf(int fd);
+    void ReportDamaged(const QString& path, int fd);
     // Whether path, which failed to open with openError, is no regular file (followed through
     // its links) rather than missing.
     static bool IsNotRegularFile(const QString& path, int openError);
@@ -152,6 +176,9 @@ private:
     std::vector<std::unique_ptr<CPersonRecord>> m_records;
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
+    UnreadStamp m_unread;
+    // Whether the user was told, when the file was found damaged, that a save keeps it as .bak.
+    bool m_bCopyAnnounced = false;
     // The file and the cause of the last failed Save; empty after one that succeeded.
     QString m_saveFailure;
 };

@@ -88,6 +88,21 @@ QString NotRegularFileText()
         "通常のファイルではないため読み込めません（名前付きパイプ、デバイス、フォルダなど）。");
 }
 
+QString NotRegularFileText(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st { };
+    if (!path.isEmpty() && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::stat(name.constData(), &st) != 0) {
+        if (errno == ELOOP)
+            return QStringLiteral("リンクが循環しているため読み込めません（リンクの先をたどると、"
+                                  "もとのリンクに戻ります）。");
+        if (errno == ENOENT)
+            return QStringLiteral("リンクの行き先のファイルがないため読み込めません。");
+    }
+    return NotRegularFileText();
+}
+
 QString NotRegularFileWriteText()
 {
     return QStringLiteral("通常のファイルではないため書き込めません（名前付きパイプ、デバイス、"

@@ -32,6 +32,8 @@ int OpenRegularFile(QFile& file);
 
 // The sentence of the program's messages for kErrNotRegularFile.
 QString NotRegularFileText();
+// The same for the file at path: a link there that leads nowhere or in a circle is named so.
+QString NotRegularFileText(const QString& path);
 // The same for a file that was to be written (CAtomicFile): nothing is written through it.
 QString NotRegularFileWriteText();
 

@@ -301,7 +301,7 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
         bool loop; // else a file of mode 000 holding a person
         QString cause;
     } cases[] = {
-        {"a link to itself", true, NotRegularFileText()},
+        {"a link to itself", true, LinkCircleText()},
         {"a file that may not be read", false, QStringLiteral("ファイルを読む権限がありません。")},
     };
     bool readable = false; // file modes are not enforced here
@@ -367,6 +367,52 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
                         "here; the link to itself passed";
 }
 
+// A record file of no bytes holds nobody, and a damaged one nobody the program can use: both get
+// the offer to make card data, as no file does (a damaged one is named at the start, with the
+// word that a save keeps it as .bak). The person typed then is saved over the file; a damaged
+// file is kept as .bak, an empty one leaves nothing to keep.
+TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
+{
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QString folder = QFileInfo(store).absolutePath();
+    QDir().mkpath(folder);
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("not a card-record file")}) {
+        const bool damaged = !bytes.isEmpty();
+        SCOPED_TRACE(damaged ? "a damaged file" : "a file of no bytes");
+        WriteFile(store, bytes);
+        CMessageBoxScript::Clear();
+        if (damaged)
+            CMessageBoxScript::Push(IDOK); // named at the start
+        CMessageBoxScript::Push(IDYES);    // make card data
+        ScriptedApp app;
+        app.modalAnswers = {ClickSpot(0), TypePersonAndOk, TickThePersonAndOk};
+        ASSERT_EQ(app.InitInstance({}), 1);
+        EXPECT_TRUE(app.modalAnswers.empty());
+        const QStringList shown = ShownTexts();
+        if (damaged) {
+            ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+            EXPECT_TRUE(shown[0].startsWith(
+                QStringLiteral("カードデータのファイル %1 を読み込めませんでした。").arg(store)));
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("QUORVI.PFD.bak として残ります")));
+            EXPECT_EQ(shown[1], ResString(42203));
+            EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), bytes);
+        } else {
+            EXPECT_EQ(shown, QStringList{ResString(42203)});
+            EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
+        }
+        app.GetMainFrame()->close();
+        app.ExitInstance();
+
+        CPersonDataList saved;
+        ASSERT_TRUE(saved.Load());
+        ASSERT_EQ(saved.GetCount(), 1);
+        EXPECT_EQ(saved.GetRecord(0)->names[0][0], "Yamada");
+        EXPECT_TRUE(saved.IsSelected(0));
+        for (const QString& name : RecordFilesIn(folder))
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
+
 // A save of the card data that the disk refuses names the file and the cause after
 // "名刺データを保存できませんでした。", both where the records made at the offer are saved and
 // where the persons chosen are: a full disk (over a record file that holds nobody, which is
@@ -411,26 +457,8 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
         CMessageBoxScript::Clear();
         CMessageBoxScript::Push(IDYES); // make card data
         ScriptedApp app;
-        app.modalAnswers = {
-            ClickSpot(0), // パターン1
-            TypePersonAndOk,
-            [](QDialog& d) { // the choice of persons: the person ticked, then OK
-                auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
-                EXPECT_NE(chooser, nullptr) << "expected the choice of persons";
-                if (!chooser)
-                    return int(QDialog::Rejected);
-                chooser->show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
-                auto* list =
-                    qobject_cast<QTableWidget*>(chooser->Control(CCardPersonDialog::IDC_LIST));
-                EXPECT_EQ(list ? list->rowCount() : 0, 1);
-                if (list && list->rowCount() > 0)
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                      list->visualItemRect(list->item(0, 0)).center());
-                QWidget* ok = chooser->Control(CCardPersonDialog::IDC_OK);
-                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-                return chooser->result();
-            }};
+        app.modalAnswers = {ClickSpot(0), // パターン1
+                            TypePersonAndOk, TickThePersonAndOk};
         const int started = app.InitInstance({});
         CAtomicFile::SetFailureHook({});
         QFile::setPermissions(folder, writable);

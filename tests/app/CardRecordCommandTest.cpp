@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -89,10 +90,18 @@ TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
     EXPECT_FALSE(frame.QueryCommand(ID_CARD_RECORDS).m_bEnabled);
 }
 
+// A card without card data, saved.
+void SavePlainCard(const QString& path)
+{
+    CQuorvi3Doc doc;
+    doc.NewDocument(nullptr, 0, 1, 0);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+}
+
 // With a record file that is there but cannot be read (links in a circle, a file the user may
-// not read), 作成 > 名刺データ still edits the records, but OK saves nothing over the file: the
-// refusal names it and why it could not be read, the records stay in the window, and nothing
-// is written.
+// not read), 作成 > 名刺データ names it and why before the editor opens; the records are still
+// edited, but OK saves nothing over the file: the refusal names it again, the records stay in
+// the window, and nothing is written.
 TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
 {
     const struct {
@@ -100,8 +109,8 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         int links; // of a circle beside the file's own; -1: a file of mode 000
         QString cause;
     } cases[] = {
-        {"a link to itself", 0, NotRegularFileText()},
-        {"a circle of two links", 1, NotRegularFileText()},
+        {"a link to itself", 0, LinkCircleText()},
+        {"a circle of two links", 1, LinkCircleText()},
         {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
     };
     bool readable = false; // file modes are not enforced here
@@ -113,11 +122,7 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         if (c.links < 0)
             modes.emplace();
         const QString card = folders.Path(QStringLiteral("card.3zk"));
-        {
-            CQuorvi3Doc doc;
-            doc.NewDocument(nullptr, 0, 1, 0);
-            ASSERT_TRUE(doc.OnSaveDocument(card));
-        }
+        ASSERT_NO_FATAL_FAILURE(SavePlainCard(card));
         const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
         const QString folder = QFileInfo(store).absolutePath();
         QByteArray bytes;
@@ -142,12 +147,18 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         CMessageBoxScript::Clear();
-        app.modalAnswers.push_back(TypePersonAndOk);
+        QStringList shownBeforeEditing;
+        app.modalAnswers.push_back([&shownBeforeEditing](QDialog& d) {
+            shownBeforeEditing = ShownTexts();
+            return TypePersonAndOk(d);
+        });
         QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
         EXPECT_TRUE(app.modalAnswers.empty());
-        EXPECT_EQ(ShownTexts(), QStringList{ResString(42251) + QLatin1Char('\n') + named});
+        // Named before anything is typed, and again when OK is refused.
+        EXPECT_EQ(shownBeforeEditing, QStringList{named});
+        EXPECT_EQ(ShownTexts(), QStringList({named, ResString(42251) + QLatin1Char('\n') + named}));
         EXPECT_EQ(app.m_persons.GetCount(), 1);
         app.GetDocument()->SetModifiedFlag(FALSE);
         frame->close();
@@ -163,6 +174,114 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
     if (readable)
         GTEST_SKIP() << "a file of mode 000 is read all the same: file modes are not enforced "
                         "here; the links passed";
+}
+
+// The names the record editor lists, shown, row by row.
+QStringList ListedNames(D& editor)
+{
+    auto* table = qobject_cast<QTableWidget*>(editor.Control(D::IDC_LIST));
+    QStringList names;
+    for (int r = 0; table && r < table->rowCount(); ++r)
+        names << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+    return names;
+}
+
+// A record file that could not be read at the start and is put right while the program runs (a
+// file given back its mode, a circle of links mended) is read again by 作成 > 名刺データ: the
+// user meets its persons, and OK saves them with the one added, over the file, with nothing put
+// aside. A person typed while it could not be read (whose save was refused) is not dropped for
+// the file's: the save keeps the file's records as .bak and says so.
+TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
+{
+    const struct {
+        const char* what;
+        bool circle;    // else a file of mode 000
+        bool typeFirst; // a person typed, and refused, before the file is mended
+    } cases[] = {
+        {"a file given back its mode", false, false},
+        {"a circle of links mended", true, false},
+        {"a person typed before the file was given back its mode", false, true},
+    };
+    bool readable = false; // file modes are not enforced here
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestFolders folders;
+        std::optional<ScopedFileModesObeyed> modes;
+        if (!c.circle)
+            modes.emplace();
+        const QString card = folders.Path(QStringLiteral("card.3zk"));
+        ASSERT_NO_FATAL_FAILURE(SavePlainCard(card));
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        const QString folder = QFileInfo(store).absolutePath();
+        ASSERT_TRUE(SaveOnePerson()); // 山田
+        const QByteArray bytes = ReadFile(store);
+        // Where the file with 山田 is put back.
+        const QString held = folders.Path(QStringLiteral("circle1"));
+        if (c.circle) {
+            ASSERT_TRUE(QFile::rename(store, folders.Path(QStringLiteral("held.pfd"))));
+            ASSERT_EQ(MakeLinkCircle(store, folders.Path(QString()), 1).value(1), held);
+        } else if (!MakeUnreadable(store)) {
+            readable = true;
+            continue;
+        }
+        const auto mend = [&] {
+            if (c.circle)
+                return ::unlink(QFile::encodeName(held).constData()) == 0 &&
+                    QFile::rename(folders.Path(QStringLiteral("held.pfd")), held);
+            return QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        };
+        const auto editorCommand = [&](ScriptedApp& app, QStringList* listed) {
+            app.modalAnswers.push_back([listed](QDialog& d) {
+                auto& editor = dynamic_cast<D&>(d);
+                editor.show();
+                *listed = ListedNames(editor);
+                return TypePersonAndOk(d);
+            });
+            QMenu* menu = OpenMenu(app.GetMainFrame(), QStringLiteral("作成"));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+            EXPECT_TRUE(app.modalAnswers.empty());
+        };
+
+        ScriptedApp app;
+        ASSERT_EQ(app.InitInstance({card}), 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.GetMainFrame()));
+        QStringList listed;
+        if (c.typeFirst) {
+            editorCommand(app, &listed);
+            EXPECT_EQ(listed, QStringList());
+            EXPECT_EQ(app.m_persons.GetCount(), 1);
+        }
+        ASSERT_TRUE(mend());
+        CMessageBoxScript::Clear();
+        editorCommand(app, &listed);
+        if (c.typeFirst) {
+            EXPECT_EQ(listed, QStringList{QStringLiteral("Yamada")});
+            EXPECT_EQ(ShownTexts(), QStringList{KeptAsideText(store)});
+            EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), bytes);
+        } else {
+            EXPECT_EQ(listed, QStringList{QStringLiteral("山田")});
+            EXPECT_EQ(ShownTexts(), QStringList());
+            EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
+        }
+        app.GetDocument()->SetModifiedFlag(FALSE);
+        app.GetMainFrame()->close();
+        app.ExitInstance();
+
+        if (c.circle)
+            EXPECT_TRUE(S_ISLNK(LookAtNode(store).type)) << "the link was replaced";
+        CPersonDataList saved;
+        ASSERT_TRUE(saved.Load());
+        QStringList names;
+        for (int i = 0; i < saved.GetCount(); ++i)
+            names << cp932::ToQString(saved.GetRecord(i)->names[0][0]);
+        EXPECT_EQ(names,
+                  c.typeFirst ? QStringList({"Yamada", "Yamada"})
+                              : QStringList({QStringLiteral("山田"), "Yamada"}));
+    }
+    if (readable)
+        GTEST_SKIP() << "a file of mode 000 is read all the same: file modes are not enforced "
+                        "here; the circle of links passed";
 }
 
 // Real business codes of the shipped dictionary: a newspaper's regional office, a city hall, a

@@ -2,6 +2,7 @@
 // person, its kin in its folder, and the record editor answered as a user answers it.
 #pragma once
 
+#include "carddata/CCardPersonDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "model/CPersonDataList.h"
 #include "platform/Cp932.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,6 +23,13 @@ inline QStringList ShownTexts()
     for (const auto& box : CMessageBoxScript::History())
         texts << box.text;
     return texts;
+}
+
+// The cause given for a record file that is a link leading in a circle.
+inline QString LinkCircleText()
+{
+    return QStringLiteral(
+        "リンクが循環しているため読み込めません（リンクの先をたどると、もとのリンクに戻ります）。");
 }
 
 // What of the card-record file and its kin (a copy, a file on its way) is in folder.
@@ -54,4 +63,31 @@ inline int TypePersonAndOk(QDialog& d)
     QWidget* ok = editor->Control(CPersonDataDialog::IDC_OK);
     QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     return editor->result();
+}
+
+// The choice of persons, shown, of one person: the user ticks that person and clicks OK.
+inline int TickThePersonAndOk(QDialog& d)
+{
+    auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
+    EXPECT_NE(chooser, nullptr) << "expected the choice of persons";
+    if (!chooser)
+        return int(QDialog::Rejected);
+    chooser->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    auto* list = qobject_cast<QTableWidget*>(chooser->Control(CCardPersonDialog::IDC_LIST));
+    EXPECT_EQ(list ? list->rowCount() : 0, 1);
+    if (list && list->rowCount() > 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0, 0)).center());
+    QWidget* ok = chooser->Control(CCardPersonDialog::IDC_OK);
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    return chooser->result();
+}
+
+// The word of a save that kept the records of a file it never read as "<file>.bak".
+inline QString KeptAsideText(const QString& store)
+{
+    return QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺データは読み込"
+                          "まれていないため、%1.bak として残してあります。")
+        .arg(store);
 }

@@ -3,6 +3,8 @@
 // card with nobody to print among them, as the print button refuses it); the persons chosen in
 // the window are the ones printed, also after the card is opened again.
 #include "AppTestSupport.h"
+#include "CardRecordSupport.h"
+#include "MenuClicks.h"
 #include "PdfPrintSupport.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
@@ -573,8 +575,9 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
         }
         const FileNode kept = LookAtNode(store);
         const QString named = QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath());
-        const auto namesIt = [&named](const QString& text) {
-            return text.contains(named) && text.contains(NotRegularFileText()) &&
+        const QString cause = c.kind == kLoop ? LinkCircleText() : NotRegularFileText();
+        const auto namesIt = [&named, &cause](const QString& text) {
+            return text.contains(named) && text.contains(cause) &&
                 !text.contains(ResString(42252)) && !text.contains(ResString(42253));
         };
 
@@ -613,12 +616,12 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
             CMainFrame* frame = app.GetMainFrame();
             frame->OnCommand(ID_CARD_RECORDS);
             EXPECT_TRUE(app.modalAnswers.empty());
-            ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-            EXPECT_EQ(CMessageBoxScript::History()[0].text,
-                      ResString(42251) +
-                          QStringLiteral("\nカードデータのファイル %1 を読み込めませんでした。\n")
-                              .arg(named) +
-                          NotRegularFileText());
+            // Named before the editor opens, and again when its records are refused.
+            const QString unreadable =
+                QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(named) +
+                cause;
+            EXPECT_EQ(ShownTexts(),
+                      QStringList({unreadable, ResString(42251) + QLatin1Char('\n') + unreadable}));
             EXPECT_EQ(LookAtNode(store), kept) << LookAtNode(store).Describe();
             frame->close();
             app.ExitInstance();
@@ -630,6 +633,54 @@ TEST(PrintSwitch, ACardRecordFileThatIsNoRegularFileIsNamedAndKept)
     }
     if (!devices)
         GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
+}
+
+// Over a card-record file that cannot be read, the person typed meanwhile (its save refused) is
+// ticked in 作成 > 印刷するデータを指定 as ever; that the marks cannot be saved is said once while
+// the panel is shown, not at every tick, and nothing is written over the file.
+TEST(PersonPanel, ARefusedSaveOfTheMarksIsSaidOnce)
+{
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    const QString card = folders.Path(QStringLiteral("persons.3zk"));
+    MakeCardOfPersons(card);
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_TRUE(MakeLink(store, store));
+    const FileNode kept = LookAtNode(store);
+    const QString refused = ResString(42251) +
+        QStringLiteral("\nカードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
+        LinkCircleText();
+
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({card}), 1);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1024, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    app.modalAnswers.push_back(TypePersonAndOk);
+    QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+    ASSERT_EQ(app.m_persons.GetCount(), 1);
+
+    CMessageBoxScript::Clear();
+    menu = OpenMenu(frame, QStringLiteral("作成"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickItem(menu, QStringLiteral("印刷するデータを指定")));
+    auto* panel = dynamic_cast<CViewSelectPerson*>(frame->GetPanelView());
+    ASSERT_NE(panel, nullptr);
+    auto* list = panel->findChild<QTableWidget*>(QStringLiteral("persons"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 1);
+    for (int tick = 0; tick < 2; ++tick)
+        UserClick(list->viewport(), list->visualItemRect(list->item(0, 0)).center());
+    UserClick(panel->findChild<QPushButton*>(QStringLiteral("selectAll")));
+    EXPECT_EQ(ShownTexts(), QStringList{refused});
+    EXPECT_TRUE(app.m_persons.IsSelected(0));
+    app.GetDocument()->SetModifiedFlag(FALSE);
+    frame->close();
+    app.ExitInstance();
+    EXPECT_EQ(LookAtNode(store), kept);
 }
 
 // What a print writes on its way, the paper-list caches of the user's folder, the palette and

@@ -220,22 +220,27 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
 }
 
 // A store that cannot be opened, though something is there, is no missing store: links that
-// lead in a circle (directly or through others) are named as no regular file, a file that
+// lead in a circle (directly or through others) or nowhere are named as such, a file that
 // cannot be read with the cause; the records held stay, and nothing is saved over it.
 TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
 {
     QDir().mkpath(CProgramFolder::UserDir());
     const QString store = UserPfd();
-    const QString notRegular = NotRegularFileText();
+    // A link is named as one, and so is its circle.
+    const QString circle = QStringLiteral(
+        "リンクが循環しているため読み込めません（リンクの先をたどると、もとのリンクに戻ります）。");
     struct Case {
         const char* what;
-        int links;     // of a circle beside the store's own; -1: a file that may not be read
+        int links;     // of a circle beside the store's own; -1: a file that may not be read, -2: a
+                       // link that leads nowhere
         QString cause; // ends the message
     } cases[] = {
-        {"a link to itself", 0, notRegular},
-        {"a circle of two links", 1, notRegular},
-        {"a circle of three links", 2, notRegular},
+        {"a link to itself", 0, circle},
+        {"a circle of two links", 1, circle},
+        {"a circle of three links", 2, circle},
         {"a file that may not be read", -1, QStringLiteral("ファイルを読む権限がありません。")},
+        {"a link that leads nowhere", -2,
+         QStringLiteral("リンクの行き先のファイルがないため読み込めません。")},
     };
     bool modesEnforced = true;
     for (const Case& c : cases) {
@@ -247,6 +252,8 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
         if (c.links >= 0) {
             made = MakeLinkCircle(store, folders.Path(QString()), c.links);
             ASSERT_FALSE(made.isEmpty());
+        } else if (c.links == -2) {
+            ASSERT_TRUE(MakeLink(folders.Path(QStringLiteral("gone.pfd")), store));
         } else {
             QFile f(store);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1 &&
@@ -281,6 +288,132 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
     if (!modesEnforced)
         GTEST_SKIP() << "a file that may not be read: file modes are not enforced here; the "
                         "other cases passed";
+}
+
+// A file of no bytes holds nobody and nothing to keep: no word at the start, no copy at a save.
+TEST_F(PersonDataFile, AnEmptyFileIsAnEmptyStore)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    WriteAll(UserPfd(), QByteArray());
+    CPersonDataList store;
+    EXPECT_EQ(store.Load(), TRUE);
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_EQ(store.GetUnreadableFile(), QString());
+    store.Add(Numbered("a"));
+    EXPECT_EQ(store.Save(), TRUE);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    EXPECT_FALSE(QFileInfo::exists(UserPfd() + QStringLiteral(".bak")));
+    CPersonDataList again;
+    ASSERT_EQ(again.Load(), TRUE);
+    ExpectSameStore(store, again);
+}
+
+// A file that could not be read is read again once its cause is gone, and only then: a file
+// given its mode back, a circle of links mended, a damaged file replaced. A damaged file that
+// is still the same is not read, nor told of, again.
+TEST_F(PersonDataFile, AFileThatCouldNotBeReadIsReadAgainOnceItCan)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    CPersonDataList one;
+    one.Add(Numbered("kept"));
+    const QString good = folders.Path(QStringLiteral("good.pfd"));
+    ASSERT_EQ(one.Save(good), TRUE);
+    enum Kind { kNoAccess, kCircle, kDamaged };
+    bool modesEnforced = true;
+    for (const auto& [kind, what] :
+         {std::pair{kNoAccess, "a file that may not be read"},
+          std::pair{kCircle, "a circle of two links"}, std::pair{kDamaged, "a damaged file"}}) {
+        SCOPED_TRACE(what);
+        const ScopedFileModesObeyed modes;
+        QStringList made = {store};
+        QString mended = store; // where the file is put right
+        switch (kind) {
+        case kNoAccess:
+            ASSERT_TRUE(QFile::copy(good, store));
+            if (!MakeUnreadable(store)) {
+                modesEnforced = false;
+                QFile::remove(store);
+                continue;
+            }
+            break;
+        case kCircle:
+            made = MakeLinkCircle(store, folders.Path(QString()), 1);
+            ASSERT_EQ(made.size(), 2);
+            mended = made[1];
+            break;
+        case kDamaged: WriteAll(store, "not a card-record file"); break;
+        }
+        CMessageBoxScript::Clear();
+        CPersonDataList list;
+        list.Load();
+        ASSERT_EQ(list.GetUnreadableFile(), store);
+        EXPECT_EQ(list.IsUnreadableFileUnopened(), kind != kDamaged);
+        // Nothing has changed: nothing is read, and nothing more is said.
+        EXPECT_FALSE(list.ReadAgain());
+        EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_EQ(list.GetUnreadableFile(), store);
+
+        if (kind == kNoAccess)
+            ASSERT_TRUE(
+                QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        else
+            ASSERT_TRUE(::unlink(QFile::encodeName(mended).constData()) == 0 &&
+                        QFile::copy(good, mended));
+        EXPECT_TRUE(list.ReadAgain());
+        EXPECT_EQ(list.GetUnreadableFile(), QString());
+        ExpectSameStore(list, one);
+        // A save goes over the file (through its link) with nothing put aside.
+        list.Add(Numbered("new"));
+        EXPECT_EQ(list.Save(), TRUE);
+        EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".bak")));
+        if (kind == kCircle)
+            EXPECT_TRUE(S_ISLNK(LookAtNode(store).type));
+        CPersonDataList saved;
+        ASSERT_EQ(saved.Load(), TRUE);
+        ExpectSameStore(saved, list);
+        for (const QString& path : made)
+            ::unlink(QFile::encodeName(path).constData());
+    }
+    if (!modesEnforced)
+        GTEST_SKIP() << "a file that may not be read: file modes are not enforced here; the "
+                        "other cases passed";
+}
+
+// Records typed while the file could not be read are not dropped for the file's once it can be:
+// the store keeps them, and the save over the file keeps the file's records aside and says where.
+TEST_F(PersonDataFile, RecordsTypedMeanwhileAreSavedAndTheMendedFileKeptAside)
+{
+    const ScopedFileModesObeyed modes;
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    CPersonDataList one;
+    one.Add(Numbered("kept"));
+    ASSERT_EQ(one.Save(), TRUE);
+    const QByteArray bytes = ReadAll(store);
+    if (!MakeUnreadable(store))
+        GTEST_SKIP() << "file modes are not enforced here";
+    CPersonDataList list;
+    list.Load();
+    list.Add(Numbered("typed"));
+    EXPECT_EQ(list.Save(), FALSE);
+
+    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    CMessageBoxScript::Clear();
+    EXPECT_FALSE(list.ReadAgain());
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetRecord(0)->names[0][0], "typedn00");
+    EXPECT_EQ(list.Save(), TRUE);
+    EXPECT_EQ(ReadAll(store + QStringLiteral(".bak")), bytes);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺デー"
+                             "タは読み込まれていないため、%1.bak として残してあります。")
+                  .arg(store));
+    CPersonDataList saved;
+    ASSERT_EQ(saved.Load(), TRUE);
+    ExpectSameStore(saved, list);
 }
 
 TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
