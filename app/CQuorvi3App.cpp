@@ -941,7 +941,6 @@ int CQuorvi3App::OfferCardRecords()
 
 int CQuorvi3App::ChooseCardRecords(int multiPerson)
 {
-    m_persons.ReadAgain();
     CCardPersonDialog dlg(GetMainWindow());
     dlg.m_pStore = &m_persons;
     dlg.m_multiPerson = multiPerson < 0 ? m_bNewPersonPerLabel : multiPerson;

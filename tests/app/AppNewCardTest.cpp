@@ -56,12 +56,9 @@ std::function<int(QDialog&)> ChooseSpot(int spot)
 std::function<int(QDialog&)> ClickSpot(int spot)
 {
     return [spot](QDialog& d) {
-        auto* chooser = dynamic_cast<CStartChooserDialog*>(&d);
-        EXPECT_NE(chooser, nullptr) << "expected the chooser";
+        auto* chooser = ShownDialog<CStartChooserDialog>(d, "the chooser");
         if (!chooser)
             return int(QDialog::Rejected);
-        chooser->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
         const RECT& r = CStartChooserDialog::kSpots[spot].rect;
         QTest::mouseClick(chooser, Qt::LeftButton, {},
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));

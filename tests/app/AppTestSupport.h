@@ -8,10 +8,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // How failing comparisons print Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -21,6 +24,20 @@ inline void PrintTo(const QString& s, std::ostream* os)
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '(' << list.join(QStringLiteral(", ")).toStdString() << ')';
+}
+
+// The dialog a scripted modal answer is given, as the kind expected and shown to the user as the
+// program would show it; null (and a failure) when it is another kind.
+template <class Dialog>
+Dialog* ShownDialog(QDialog& d, const char* expected)
+{
+    auto* dialog = dynamic_cast<Dialog*>(&d);
+    EXPECT_NE(dialog, nullptr) << "expected " << expected;
+    if (dialog) {
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
+    return dialog;
 }
 
 class ScriptedApp : public CQuorvi3App {

@@ -152,9 +152,8 @@ TEST(CardRecordCommand, NothingIsSavedOverAnUnreadableRecordFileWhichIsNamed)
             shownBeforeEditing = ShownTexts();
             return TypePersonAndOk(d);
         });
-        QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+        ASSERT_TRUE(
+            ChooseMenuItem(frame, QStringLiteral("作成"), QStringLiteral("名刺データ(&M)...")));
         EXPECT_TRUE(app.modalAnswers.empty());
         // Named before anything is typed, and again when OK is refused.
         EXPECT_EQ(shownBeforeEditing, QStringList{named});
@@ -232,14 +231,12 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
         };
         const auto editorCommand = [&](ScriptedApp& app, QStringList* listed) {
             app.modalAnswers.push_back([listed](QDialog& d) {
-                auto& editor = dynamic_cast<D&>(d);
-                editor.show();
-                *listed = ListedNames(editor);
+                if (D* editor = ShownDialog<D>(d, "the record editor"))
+                    *listed = ListedNames(*editor);
                 return TypePersonAndOk(d);
             });
-            QMenu* menu = OpenMenu(app.GetMainFrame(), QStringLiteral("作成"));
-            ASSERT_NE(menu, nullptr);
-            ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+            ASSERT_TRUE(ChooseMenuItem(app.GetMainFrame(), QStringLiteral("作成"),
+                                       QStringLiteral("名刺データ(&M)...")));
             EXPECT_TRUE(app.modalAnswers.empty());
         };
 

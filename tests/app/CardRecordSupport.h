@@ -2,6 +2,7 @@
 // person, its kin in its folder, and the record editor answered as a user answers it.
 #pragma once
 
+#include "AppTestSupport.h"
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "model/CPersonDataList.h"
@@ -51,12 +52,9 @@ inline bool SaveOnePerson()
 // The record editor, shown: the user types a name and clicks OK.
 inline int TypePersonAndOk(QDialog& d)
 {
-    auto* editor = dynamic_cast<CPersonDataDialog*>(&d);
-    EXPECT_NE(editor, nullptr) << "expected the record editor";
+    auto* editor = ShownDialog<CPersonDataDialog>(d, "the record editor");
     if (!editor)
         return int(QDialog::Rejected);
-    editor->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
     QWidget* name = editor->Control(CPersonDataDialog::IDC_NAME);
     QTest::mouseClick(name, Qt::LeftButton);
     QTest::keyClicks(name, QStringLiteral("Yamada"));
@@ -68,12 +66,9 @@ inline int TypePersonAndOk(QDialog& d)
 // The choice of persons, shown, of one person: the user ticks that person and clicks OK.
 inline int TickThePersonAndOk(QDialog& d)
 {
-    auto* chooser = dynamic_cast<CCardPersonDialog*>(&d);
-    EXPECT_NE(chooser, nullptr) << "expected the choice of persons";
+    auto* chooser = ShownDialog<CCardPersonDialog>(d, "the choice of persons");
     if (!chooser)
         return int(QDialog::Rejected);
-    chooser->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
     auto* list = qobject_cast<QTableWidget*>(chooser->Control(CCardPersonDialog::IDC_LIST));
     EXPECT_EQ(list ? list->rowCount() : 0, 1);
     if (list && list->rowCount() > 0)

@@ -35,3 +35,11 @@ inline bool ClickItem(QMenu* menu, const QString& text)
         }
     return false;
 }
+
+// Opens the menu whose title starts with title and clicks its item text; false when either is
+// not there.
+inline bool ChooseMenuItem(QMainWindow* window, const QString& title, const QString& text)
+{
+    QMenu* menu = OpenMenu(window, title);
+    return menu && ClickItem(menu, text);
+}

@@ -658,15 +658,12 @@ TEST(PersonPanel, ARefusedSaveOfTheMarksIsSaidOnce)
     frame->resize(1024, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     app.modalAnswers.push_back(TypePersonAndOk);
-    QMenu* menu = OpenMenu(frame, QStringLiteral("作成"));
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(ClickItem(menu, QStringLiteral("名刺データ(&M)...")));
+    ASSERT_TRUE(ChooseMenuItem(frame, QStringLiteral("作成"), QStringLiteral("名刺データ(&M)...")));
     ASSERT_EQ(app.m_persons.GetCount(), 1);
 
     CMessageBoxScript::Clear();
-    menu = OpenMenu(frame, QStringLiteral("作成"));
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(ClickItem(menu, QStringLiteral("印刷するデータを指定")));
+    ASSERT_TRUE(
+        ChooseMenuItem(frame, QStringLiteral("作成"), QStringLiteral("印刷するデータを指定")));
     auto* panel = dynamic_cast<CViewSelectPerson*>(frame->GetPanelView());
     ASSERT_NE(panel, nullptr);
     auto* list = panel->findChild<QTableWidget*>(QStringLiteral("persons"));
