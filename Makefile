@@ -16,42 +16,44 @@ deps:
 	@sh tools/install-deps.sh packages.txt
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B "$(BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build "$(BUILD)" -j $(JOBS)
 
 run: build
-	$(BUILD)/app/quorvi3
+	"$(BUILD)/app/quorvi3"
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Leaks are not checked: Qt and fontconfig keep caches until exit.
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	cmake -S . -B "$(ASAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_SANITIZE=ON
+	cmake --build "$(ASAN_BUILD)" -j $(JOBS)
+	cd "$(ASAN_BUILD)" && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Qt is not built with ThreadSanitizer: tools/tsan.supp leaves Qt's own calls into the C library
 # unchecked, as its other accesses are (the file says why); our code is never suppressed. The
-# tests start programs (pdftoppm, lpadmin) from a process with threads: die_after_fork=0.
+# tests start programs (pdftoppm, lpadmin) from a process with threads: die_after_fork=0. The
+# sanitizer splits its options at spaces and colons, so the suppressions' path goes in quotes.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_app
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp" \
+	cmake -S . -B "$(TSAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON
+	cmake --build "$(TSAN_BUILD)" -j $(JOBS) --target test_app
+	supp='$(subst ','\'',$(CURDIR))/tools/tsan.supp' && cd "$(TSAN_BUILD)" && \
+	  QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=\"$$supp\"" \
 	  ctest --output-on-failure -j $(JOBS) -R 'Print'
 
 # The reference job as users print it (`quorvi3 /pt`, a whole process) against the peer's batch
 # printer where glabels is installed, on every core and on two. bench/print_job times the same
 # kind of job inside one process, for profiling (not run here).
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
-	@BUILD=$(BUILD) sh bench/compare-peer.sh
+	@for b in "$(BUILD)"/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@BUILD="$(BUILD)" sh bench/compare-peer.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf "$(BUILD)" "$(ASAN_BUILD)" "$(TSAN_BUILD)"

@@ -3,38 +3,48 @@
 # quorvi_library(NAME DEPS...): one static library from every .cpp/.h in the calling folder.
 # A folder with no sources yet gives an interface library, so that dependants can link it already.
 function(quorvi_library name)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
 
 # quorvi_tests(NAME [SCREEN json] DEPS...): one test program from every .cpp in the calling
-# folder, its tests registered with ctest one by one. SANE sees no scanners in tests (an empty
-# configuration folder) unless a test points it at its own. The offscreen platform shows one
-# screen of 800 x 800 pixels unless SCREEN names a configuration of its screens.
+# folder, its tests registered with ctest one by one. The offscreen platform shows one screen of
+# 800 x 800 pixels unless SCREEN names a configuration of its screens. That configuration is built
+# into the program, whose main hands it to the platform (tests/test_main.cpp): Qt reads the
+# platform's settings as Latin-1 and splits them at colons, so no path of the checkout goes there.
+# The tests' environment holds no path either (a ";" in one would end it; SANE's empty
+# configuration folder is the test main's), so that the tests run wherever the project lies.
 function(quorvi_tests name)
   cmake_parse_arguments(_qt "" "SCREEN" "" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT _src)
     return()
   endif()
-  set(_platform offscreen)
-  if(_qt_SCREEN)
-    set(_platform "offscreen:configfile=${_qt_SCREEN}")
-  endif()
-  add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+  add_executable(${name} ${_src} "${PROJECT_SOURCE_DIR}/tests/test_main.cpp")
   target_link_libraries(${name} PRIVATE ${_qt_UNPARSED_ARGUMENTS} Qt6::Test GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  if(_qt_SCREEN)
+    file(READ "${_qt_SCREEN}" _screens)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_qt_SCREEN}")
+    file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_screens.cpp" @ONLY CONTENT [=[
+// Made by CMake (quorvi_tests SCREEN): the screens of the offscreen platform for this program.
+extern const char kTestScreens[];
+const char kTestScreens[] = R"json(@_screens@)json";
+]=])
+    target_sources(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${name}_screens.cpp")
+    target_compile_definitions(${name} PRIVATE QUORVI_TEST_SCREENS)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${_platform};SANE_CONFIG_DIR=${PROJECT_BINARY_DIR}/no-scanners" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
 endfunction()
 
 # quorvi_check_layering(FOLDERS...): stops the configuration when a library includes a header
@@ -72,9 +82,9 @@ function(quorvi_check_layering)
         endif()
       endforeach()
     endwhile()
-    file(GLOB sources ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    file(GLOB sources "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")
     foreach(source IN LISTS sources)
-      file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
       foreach(line IN LISTS includes)
         set(wrong "")
         if(line MATCHES "\"\\.\\./")
@@ -86,7 +96,7 @@ function(quorvi_check_layering)
           endif()
         endif()
         if(wrong)
-          file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+          file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${source}")
           message(FATAL_ERROR "Layering: ${name} includes ${wrong}:\n  ${line}\n"
                               "A library includes only its own folder and the folders of the "
                               "libraries it links (see CONTRIBUTING.md).")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -40,10 +41,14 @@ inline std::string Missing()
 
 // Page 1 of pdf rendered by the renderer at dpi, in grey, smoothed as each renders by default
 // (Ghostscript smoothed as well, as a print filter asks it to); the picture goes to stem.png.
-// A null image when the renderer fails.
+// A null image when the renderer fails. The renderer runs in the picture's folder and names it
+// from there: Ghostscript and MuPDF read a "%" in the name of what they write as a page number,
+// and a temporary folder's path may hold one.
 inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, const QString& stem)
 {
-    const QString r = QString::number(dpi), png = stem + QStringLiteral(".png");
+    const QString r = QString::number(dpi), input = QFileInfo(pdf).absoluteFilePath();
+    const QFileInfo out(stem + QStringLiteral(".png"));
+    const QString png = out.fileName(), stemName = QFileInfo(stem).fileName();
     QStringList args;
     const std::string name = renderer.name;
     if (name == "poppler")
@@ -56,8 +61,8 @@ inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, cons
                 QStringLiteral("-singlefile"),
                 QStringLiteral("-gray"),
                 QStringLiteral("-png"),
-                pdf,
-                stem};
+                input,
+                stemName};
     else if (name == "mupdf")
         args = {QStringLiteral("draw"),
                 QStringLiteral("-q"),
@@ -67,7 +72,7 @@ inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, cons
                 QStringLiteral("gray"),
                 QStringLiteral("-o"),
                 png,
-                pdf,
+                input,
                 QStringLiteral("1")};
     else
         args = {QStringLiteral("-q"),
@@ -81,13 +86,14 @@ inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, cons
                 QStringLiteral("-dFirstPage=1"),
                 QStringLiteral("-dLastPage=1"),
                 QStringLiteral("-sOutputFile=") + png,
-                pdf};
-    QFile::remove(png);
+                input};
+    QFile::remove(out.absoluteFilePath());
     QProcess p;
+    p.setWorkingDirectory(out.absolutePath());
     p.start(QString::fromLatin1(renderer.program), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QImage();
-    return QImage(png).convertToFormat(QImage::Format_Grayscale8);
+    return QImage(out.absoluteFilePath()).convertToFormat(QImage::Format_Grayscale8);
 }
 
 // Pixels inside black that are not black: a pixel lighter than black with two black pixels on

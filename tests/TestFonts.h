@@ -19,8 +19,10 @@ public:
         for (const QString& f : files)
             QFile::link(f, m_dir.filePath(QFileInfo(f).fileName()));
         QDir(m_dir.path()).mkdir(QStringLiteral("cache"));
-        const QByteArray xml = "<fontconfig><dir>" + QFile::encodeName(m_dir.path()) +
-            "</dir><cachedir>" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))) +
+        // (The folders' paths as XML text: a temporary folder's may hold a "&" or a "<".)
+        const QByteArray xml = "<fontconfig><dir>" +
+            QFile::encodeName(m_dir.path().toHtmlEscaped()) + "</dir><cachedir>" +
+            QFile::encodeName(m_dir.filePath(QStringLiteral("cache")).toHtmlEscaped()) +
             "</cachedir></fontconfig>";
         m_config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(m_config, reinterpret_cast<const FcChar8*>(xml.constData()),

@@ -8,6 +8,14 @@
 // test reads or writes the settings, data or Qt files of the user who runs the tests, and none
 // leaves anything in their temporary folder or in the folder the tests were started in.
 //
+// SANE sees no scanners (an empty configuration folder of the private folder) unless a test points
+// it at a configuration of its own (tests/SaneTestConfig.h).
+//
+// A program built with screens of its own (quorvi_tests SCREEN, the screen-size tests) gets them
+// on the offscreen platform: main writes their configuration into the private folder and names it
+// to Qt relative to the current folder. Qt reads the platform's settings as Latin-1 and splits
+// them at colons, so no path of the checkout or of the temporary folder goes there.
+//
 // Unix sockets (tests/SocketFolder.h) are made below the runtime folder, whose path main keeps
 // short: below the given temporary folder while that leaves room, else in a short private
 // folder of its own elsewhere (the runtime folder it was given, /tmp or /var/tmp), which goes
@@ -30,6 +38,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// The configuration of the program's own screens, made by quorvi_tests from its SCREEN file; none
+// for the other programs.
+#ifdef QUORVI_TEST_SCREENS
+extern const char kTestScreens[];
+static constexpr bool kOwnScreens = true;
+#else
+static const char kTestScreens[] = "";
+static constexpr bool kOwnScreens = false;
+#endif
 
 namespace {
 
@@ -95,6 +113,7 @@ public:
                       {"XDG_STATE_HOME", "state"},
                       {"XDG_RUNTIME_DIR", "run"},
                       {"TMPDIR", "tmp"},
+                      {"SANE_CONFIG_DIR", "sane"},
                       {nullptr, "work"}};
         for (const auto& place : places) {
             const std::string path = m_root + "/" + place.folder;
@@ -123,6 +142,20 @@ public:
     PrivateRunFolders& operator=(const PrivateRunFolders&) = delete;
 
     bool Made() const { return !m_root.empty(); }
+
+    // Writes a file of the private folder; false (said) when it cannot be written.
+    bool WriteFile(const char* name, const char* text) const
+    {
+        const std::string path = m_root + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::size_t size = std::strlen(text);
+        const bool written = file && std::fwrite(text, 1, size, file) == size;
+        if ((file && std::fclose(file) != 0) || !written) {
+            std::perror(path.c_str());
+            return false;
+        }
+        return true;
+    }
 
 private:
     // The given temporary folder leaves no room for the tests' sockets: the runtime folder is a
@@ -165,7 +198,18 @@ int main(int argc, char** argv)
         return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own screens, named from the current folder (the private "work"); the
+    // programs the tests start get the platform as it was given.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool ownScreens = kOwnScreens && platform == "offscreen";
+    if (ownScreens) {
+        if (!folders.WriteFile("screens.json", kTestScreens))
+            return 1;
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=../screens.json");
+    }
     QApplication app(argc, argv);
+    if (ownScreens)
+        qputenv("QT_QPA_PLATFORM", platform);
     QCoreApplication::setOrganizationName(QStringLiteral("TOVAN SYSTEMS"));
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,7 @@
 
 #include "SocketFolder.h"
 #include "TestFolders.h"
+#include "quorvi_test_programs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "model/ModelClasses.h"
+#include "platform/Cp932.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -102,8 +103,9 @@ TEST_F(CataloguePanels, ImagePanelInsertsTheClickedPictureIntoTheCard)
     ASSERT_EQ(card.parts.size(), 1u);
     auto* image = dynamic_cast<CTxImageParts*>(card.parts[0].get());
     ASSERT_NE(image, nullptr);
-    // The part names the chosen file; the document reads it (see CatalogueInsertTest).
-    EXPECT_EQ(QString::fromStdString(image->GetPath()), page->GetChosenFile());
+    // The part names the chosen file in its stored form; the document reads it (see
+    // CatalogueInsertTest).
+    EXPECT_EQ(Cp932Path(image->GetPath()), page->GetChosenFile());
 
     // A double click inserts at once; a refused part is not kept.
     const QPointF at(1 + 4 + 10, 1 + 4 + 10);
@@ -139,8 +141,7 @@ TEST_F(CataloguePanels, BackgroundPanelPutsEachChoiceOnTheCard)
     // One step per choice: the replacement is the step, no snapshot of its own besides.
     EXPECT_EQ(card.backgroundSets, 2);
     EXPECT_EQ(card.undos, 0);
-    EXPECT_EQ(QString::fromStdString(
-                  dynamic_cast<CTxBackGround*>(card.background.get())->GetPicturePath()),
+    EXPECT_EQ(Cp932Path(dynamic_cast<CTxBackGround*>(card.background.get())->GetPicturePath()),
               page->GetChosenFile());
 }
 

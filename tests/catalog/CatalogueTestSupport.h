@@ -11,12 +11,27 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <cstring>
 #include <vector>
 
 namespace cattest {
+
+// A path as the kernel writes it into a field of the mount table (/proc/self/mounts): a space, a
+// tab, a newline and a backslash as the octal escapes \040, \011, \012 and \134.
+inline QByteArray MountTableField(const QString& path)
+{
+    QByteArray field;
+    for (const char c : QFile::encodeName(path)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            field += '\\' + QByteArray::number(int(c), 8).rightJustified(3, '0');
+        else
+            field += c;
+    }
+    return field;
+}
 
 // The program's data folder in the source tree (the sample catalogue).
 inline QString DataDir()

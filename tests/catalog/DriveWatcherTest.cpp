@@ -67,6 +67,12 @@ TEST_F(DriveWatchers, MountTableGivesTheDrivesAndTheirKinds)
     EXPECT_EQ(drives[1].type, kDriveCdRom);
     EXPECT_EQ(drives[2].type, kDriveRemote);
     EXPECT_EQ(drives[3].type, kDriveRamDisk);
+    // What the kernel escapes in a mount point (as the tests' tables write it) is read back.
+    const QString odd = QStringLiteral("/home/me/作業 a\tb\nc\\d");
+    const std::vector<DriveInfo> escaped =
+        CDriveList::Parse("srv:/x " + cattest::MountTableField(odd) + " nfs rw 0 0\n");
+    ASSERT_EQ(escaped.size(), 1u);
+    EXPECT_EQ(escaped[0].root, odd + QStringLiteral("/"));
     // The root file system always, and the drive of a path is its longest root.
     EXPECT_EQ(CDriveList::Drives().front().root, QStringLiteral("/"));
     EXPECT_EQ(CDriveList::DriveOf(QStringLiteral("/usr/share")).root, QStringLiteral("/"));
@@ -107,7 +113,9 @@ TEST_F(DriveWatchers, TheFolderTreeFollowsMountsAndFolders)
     EXPECT_EQ(Root(tree, shareRoot), nullptr);
 
     // A volume appears in the mount table: its root is added; it goes: its root is removed.
-    WriteTable(m_table, "/dev/sda1 / ext4 rw 0 0\nsrv:/x " + share.toUtf8() + " nfs rw 0 0\n");
+    WriteTable(m_table,
+               "/dev/sda1 / ext4 rw 0 0\nsrv:/x " + cattest::MountTableField(share) +
+                   " nfs rw 0 0\n");
     EXPECT_TRUE(WaitFor([&] { return Root(tree, shareRoot) != nullptr; }));
     WriteTable(m_table, "/dev/sda1 / ext4 rw 0 0\n");
     EXPECT_TRUE(WaitFor([&] { return Root(tree, shareRoot) == nullptr; }));

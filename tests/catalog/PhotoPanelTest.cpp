@@ -113,7 +113,8 @@ protected:
         // The temporary folder lies on a fixed disk, so the page writes its cache there.
         QFile table(m_folders.Path(QStringLiteral("mounts")));
         EXPECT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write("/dev/sda1 " + m_folders.Path(QString()).toUtf8() + " ext4 rw 0 0\n");
+        table.write("/dev/sda1 " + cattest::MountTableField(m_folders.Path(QString())) +
+                    " ext4 rw 0 0\n");
         table.close();
         CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
         // The photo page starts in the photos folder (not the process's current folder).

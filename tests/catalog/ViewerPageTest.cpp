@@ -280,7 +280,7 @@ TEST_F(ViewerPages, NoCacheForEmptyFoldersOrWhenSwitchedOff)
         // A folder on a network volume is listed, but no cache is written there.
         QFile table(m_folders.Path(QStringLiteral("mounts")));
         ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write("srv:/x " + pictures.toUtf8() + " nfs rw 0 0\n");
+        table.write("srv:/x " + cattest::MountTableField(pictures) + " nfs rw 0 0\n");
         table.close();
         CViewerFilePage page;
         page.Initialise();
@@ -376,7 +376,7 @@ TEST_F(ViewerPages, ADiscThatIsNotReadyIsAskedForWithRetryUnderTheDrivesName)
         QStringLiteral("/mnt/quorvi-no-disc-%1/").arg(QCoreApplication::applicationPid());
     QFile table(m_folders.Path(QStringLiteral("mounts")));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-    table.write("/dev/sr0 " + root.toUtf8() + " iso9660 ro 0 0\n");
+    table.write("/dev/sr0 " + cattest::MountTableField(root) + " iso9660 ro 0 0\n");
     table.close();
     CViewerFilePage page;
     page.Initialise();

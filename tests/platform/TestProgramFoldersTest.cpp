@@ -1,11 +1,13 @@
 // Every test program runs in folders of its own (tests/test_main.cpp): what a test writes under
 // the home folder, the XDG folders, the temporary folder or the current folder never reaches the
 // folders the program was started with, and nothing is left there when it ends; pictures kept
-// for a developer to look at go where QUORVI_SHOTS says.
+// for a developer to look at go where QUORVI_SHOTS says. So it is whatever the temporary folder
+// is named.
 
 #include "TestFolders.h"
 #include "TestPictures.h"
 #include "platform/Profile.h"
+#include "quorvi_test_programs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,6 +80,26 @@ TEST(TestProgramFolders, DISABLED_WritesWhereUsersKeepThings)
         0);
 }
 
+// A test program run to its end with its output; a failure when it did not pass.
+std::string RunTestProgram(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& env, const QString& folder)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, arguments);
+    EXPECT_TRUE(child.waitForFinished(-1)) << child.errorString().toStdString();
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    return output;
+}
+
+const QStringList kWriter = {
+    QStringLiteral("--gtest_filter=TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
+    QStringLiteral("--gtest_also_run_disabled_tests")};
+
 // A run of the test above as a child started in a folder of its own, with a home and a
 // temporary folder of its own.
 struct WriterRun {
@@ -100,18 +122,8 @@ void RunWriter(WriterRun& run, const QString& shots)
     env.remove(QStringLiteral("QUORVI_SHOTS"));
     if (!shots.isEmpty())
         env.insert(QStringLiteral("QUORVI_SHOTS"), shots);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(run.current.path());
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
-         QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(-1));
-    run.output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << run.output;
-    EXPECT_EQ(child.exitCode(), 0) << run.output;
+    run.output =
+        RunTestProgram(QCoreApplication::applicationFilePath(), kWriter, env, run.current.path());
     EXPECT_NE(
         run.output.find("[       OK ] TestProgramFolders.DISABLED_WritesWhereUsersKeepThings"),
         std::string::npos)
@@ -140,6 +152,37 @@ TEST(TestProgramFolders, KeptPicturesGoBelowTheFolderTheProgramWasStartedIn)
     EXPECT_EQ(FolderEntries(shots), "file.txt, picture.png") << run.output;
     EXPECT_EQ(QImage(QDir(shots).filePath(QStringLiteral("picture.png"))).pixel(1, 1),
               qRgb(255, 0, 0));
+}
+
+// The test programs given a temporary folder whose path holds a space and Japanese characters, as
+// a Japanese desktop names its folders: the writer above, and the screen-size program (whose
+// screens its main hands to Qt, which takes no such path) on its screen of 1024 x 700. Each
+// passes, and leaves nothing there.
+TEST(TestProgramFolders, ProgramsRunBelowATemporaryFolderNamedInJapanese)
+{
+    QTemporaryDir base, current;
+    ASSERT_TRUE(base.isValid() && current.isValid());
+    const QString temp = base.filePath(QStringLiteral("作業 フォルダ/一時 ファイル"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    const struct {
+        QString program;
+        QStringList arguments;
+        const char* passed;
+    } runs[] = {
+        {QCoreApplication::applicationFilePath(), kWriter, "[  PASSED  ] 1 test."},
+        {QStringLiteral(QUORVI_SCREEN_TESTS),
+         {QStringLiteral("--gtest_filter=ScreenFit.*")},
+         "[  PASSED  ] 2 tests."},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.program.toStdString());
+        const std::string output = RunTestProgram(run.program, run.arguments, env, current.path());
+        EXPECT_NE(output.find(run.passed), std::string::npos) << output;
+        EXPECT_EQ(FolderEntries(temp), "") << output;
+    }
+    EXPECT_EQ(FolderEntries(current.path()), "");
 }
 
 } // namespace

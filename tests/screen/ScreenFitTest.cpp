@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,6 +41,17 @@ void WaitForWindowSystem(QWidget* w)
 }
 
 } // namespace
+
+// The program's own screen, on which every check of it is made (on a display of one's own, to
+// look at what they check, the display's).
+TEST(ScreenFit, TheScreenIs1024x700)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "on the screens of the display";
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(screen, QRect(0, 0, 1024, 700)) << screen.width() << " x " << screen.height();
+}
 
 TEST(ScreenFit, DialogsEndInsideTheScreenWithEveryControlInReach)
 {
