@@ -76,11 +76,12 @@ void Type(QLineEdit* edit, const QString& text)
     QApplication::sendEvent(edit, &commit);
 }
 
-// Text pasted into an edit: copied to the clipboard, then Ctrl+V.
+// Text pasted over what an edit holds: copied to the clipboard, then Ctrl+A and Ctrl+V.
 void Paste(QLineEdit* edit, const QString& text)
 {
     windowinput::Click(edit);
     QApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
@@ -180,7 +181,6 @@ TEST_F(PhoneBookQrLimit, DataBeyondThePrintsLargestCodeIsSaidAndFailsThePrint)
         EXPECT_EQ(note->text(), QString());
 
         // 3,000 characters of memo: the panel says how much there is and how much the code holds.
-        data->Edit(6)->clear();
         Paste(data->Edit(6), memo);
         ASSERT_EQ(cp932::FromQString(data->Edit(6)->text()), cp932::FromQString(memo));
         EXPECT_FALSE(note->visibleRegion().isEmpty());
