@@ -6,6 +6,7 @@
 #include "CQuorvi3App.h"
 #include "CSheetRenderer.h"
 
+#include "carddata/CQrCodeDrawer.h"
 #include "carddata/CTxFrameParts.h"
 #include "carddata/CodePartGeometry.h"
 
@@ -37,6 +38,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1082,6 +1085,66 @@ void CQuorvi3Doc::PrintLabelThroughBands(CDC* dc, CTxPage* page, CTxEditSite* si
     }
 }
 
+namespace {
+
+// The codes of a printed page that cannot be printed whole (their data is more than the largest
+// code the print may make holds): each reason with the labels it holds for, in the order met.
+// The page is drawn to its end, then fails naming them.
+class CodesLeftOut {
+public:
+    // Draws a label (-1: the sheet has no labels), noting the codes it cannot print.
+    template <class Draw>
+    void Try(int label, const Draw& draw)
+    {
+        try {
+            draw();
+        } catch (const CQrCodeDrawer::DataTooLong& e) {
+            Add(e.what(), label);
+        }
+    }
+
+    // Throws CQrCodeDrawer::NotPrinted naming the codes and their labels, when there are any.
+    void ThrowIfAny(int page, int front) const
+    {
+        if (m_reasons.empty())
+            return;
+        constexpr std::size_t kReasonsShown = 5, kLabelsShown = 20;
+        std::string text = "印刷できないQRコードがあります（" + std::to_string(page + 1) +
+            " ページ目、" + (front ? "表" : "裏") + "）。";
+        for (std::size_t i = 0; i < m_reasons.size() && i < kReasonsShown; ++i) {
+            const auto& [reason, labels] = m_reasons[i];
+            text += "\n" + reason;
+            if (labels.empty())
+                continue;
+            text += "（ラベル ";
+            for (std::size_t k = 0; k < labels.size() && k < kLabelsShown; ++k)
+                text += (k ? ", " : "") + std::to_string(labels[k] + 1);
+            if (labels.size() > kLabelsShown)
+                text += " ほか " + std::to_string(labels.size() - kLabelsShown) + " 枚";
+            text += "）";
+        }
+        if (m_reasons.size() > kReasonsShown)
+            text += "\nほか " + std::to_string(m_reasons.size() - kReasonsShown) + " 件";
+        throw CQrCodeDrawer::NotPrinted(text);
+    }
+
+private:
+    void Add(const std::string& reason, int label)
+    {
+        auto it = std::find_if(m_reasons.begin(), m_reasons.end(),
+                               [&reason](const auto& r) { return r.first == reason; });
+        if (it == m_reasons.end())
+            it = m_reasons.insert(m_reasons.end(), {reason, {}});
+        if (label >= 0 &&
+            std::find(it->second.begin(), it->second.end(), label) == it->second.end())
+            it->second.push_back(label);
+    }
+
+    std::vector<std::pair<std::string, std::vector<int>>> m_reasons;
+};
+
+} // namespace
+
 // ---- The sheet ---------------------------------------------------------------------------------------
 
 void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
@@ -1130,6 +1193,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
         m_print.SetLabelsPerPerson(WORD(std::clamp(m_paper.GetLabelCount(), 1, 0xFFFF)));
 
     const CTxPageList& pages = *m_pCurPages;
+    CodesLeftOut leftOut;
     std::optional<BandBitmaps> bands;
     if (printing && !BandBitmaps::Current())
         bands.emplace();
@@ -1186,29 +1250,31 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
                 const bool lastOfBlock =
                     !perBlock || n + 1 == cells.size() || cells[n + 1].block != c.block;
                 const bool bitmap = page && chosen && NeedsBitmapPrinting(dc, page);
-                if (bitmap) {
-                    const int margin = BleedMargin(&options, dc);
-                    // The codes in their places; phone-book QR frames on top of everything.
-                    PrintLabelThroughBands(dc, page, site, &options, c, margin, hasRecord ? 2 : 1,
-                                           fixed && hasRecord ? 1 : 0, marker, hasRecord ? 0 : 1,
-                                           hasRecord, &c, 1);
-                    if (hasRecord || !fixed) {
+                leftOut.Try(c.index, [&] {
+                    if (bitmap) {
+                        const int margin = BleedMargin(&options, dc);
+                        // The codes in their places; phone-book QR frames on top of everything.
+                        PrintLabelThroughBands(dc, page, site, &options, c, margin,
+                                               hasRecord ? 2 : 1, fixed && hasRecord ? 1 : 0,
+                                               marker, hasRecord ? 0 : 1, hasRecord, &c, 1);
+                        if (hasRecord || !fixed) {
+                            SavedDC saved(dc);
+                            ClipToLabel(dc, &options, c.index, c);
+                            DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, &options);
+                        }
+                        if (perBlock) {
+                            blockChosen.push_back(&c);
+                        } else {
+                            outlinePass(c);
+                        }
+                    } else if (chosen && hasRecord && !quick) {
                         SavedDC saved(dc);
                         ClipToLabel(dc, &options, c.index, c);
-                        DrawPage(dc, page, 2, site, &pos, &size, marker, 2, 0, &options);
+                        DrawPage(dc, page, 2, site, &pos, &size, marker, 0, 0, &options);
+                    } else if (chosen) {
+                        DrawPage(dc, page, 1, site, &pos, &size, marker, 0, 0, &options);
                     }
-                    if (perBlock) {
-                        blockChosen.push_back(&c);
-                    } else {
-                        outlinePass(c);
-                    }
-                } else if (chosen && hasRecord && !quick) {
-                    SavedDC saved(dc);
-                    ClipToLabel(dc, &options, c.index, c);
-                    DrawPage(dc, page, 2, site, &pos, &size, marker, 0, 0, &options);
-                } else if (chosen) {
-                    DrawPage(dc, page, 1, site, &pos, &size, marker, 0, 0, &options);
-                }
+                });
                 CountLabel(options, dc, chosen ? 1 : 0);
                 if (bitmap && !perBlock && page)
                     page->FlushCaches();
@@ -1231,16 +1297,18 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             CTxPage* page = pages.empty() ? nullptr : pages.front();
             const KeptFrameFits fits(page);
             const DPoint sheetSize = GetLabelSize();
-            if (page && NeedsBitmapPrinting(dc, page)) {
-                LabelCell whole;
-                whole.w = sheetSize.x;
-                whole.h = sheetSize.y;
-                PrintLabelThroughBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1, true,
-                                       nullptr, 0);
-                page->FlushCaches();
-            } else {
-                DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, &options);
-            }
+            leftOut.Try(-1, [&] {
+                if (page && NeedsBitmapPrinting(dc, page)) {
+                    LabelCell whole;
+                    whole.w = sheetSize.x;
+                    whole.h = sheetSize.y;
+                    PrintLabelThroughBands(dc, page, site, &options, whole, 0, 2, 0, 0, 1, true,
+                                           nullptr, 0);
+                    page->FlushCaches();
+                } else {
+                    DrawPage(dc, page, 2, site, nullptr, nullptr, 0, 0, 0, &options);
+                }
+            });
             if (printing && options.printAuxLines)
                 DrawDecorations(dc, &options, page, sheetSize.x, sheetSize.y, nullptr);
             DrawHeaderFooter(dc, &options);
@@ -1249,6 +1317,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
     }
     if (printing)
         ++m_nPrintedSheets;
+    leftOut.ThrowIfAny(options.pageNumber, options.front);
 }
 
 void CQuorvi3Doc::RepaintAroundLabel(CDC* dc, const CSheetRenderOptions& options, int label)

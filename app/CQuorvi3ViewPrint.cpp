@@ -553,7 +553,7 @@ bool CQuorvi3View::DrawPrintedPage(CDC* dc, QString* why)
     } catch (CUserException&) {
         // A bitmap for the page could not be made: the job is abandoned.
         return false;
-    } catch (const CQrCodeDrawer::MissingControl& e) {
+    } catch (const CQrCodeDrawer::NotPrinted& e) {
         // A code would be left out: the job fails, saying why.
         if (why)
             *why = QString::fromUtf8(e.what());

@@ -72,9 +72,18 @@ double ZoomOf(CTxEditSite* site)
 } // namespace
 
 CQrCodeDrawer::MissingControl::MissingControl()
-    : std::runtime_error("QRmakerのコントロールがシステムに登録されていません。\n"
-                         "QR CODEの表示／印刷はできません。")
+    : NotPrinted("QRmakerのコントロールがシステムに登録されていません。\n"
+                 "QR CODEの表示／印刷はできません。")
 { }
+
+CQrCodeDrawer::DataTooLong::DataTooLong(const PrintFit& fit)
+    : NotPrinted(TooLongText("QRコードのデータ", fit)), m_fit(fit), m_reason(NotPrinted::what())
+{ }
+
+void CQrCodeDrawer::DataTooLong::SetCode(const std::string& code)
+{
+    m_reason = TooLongText(code + "のデータ", m_fit);
+}
 
 int CQrCodeDrawer::CellDots(int resolution, double cellSizeMm, double zoom)
 {
@@ -154,35 +163,52 @@ int CQrCodeDrawer::CheckQrVersion(CDC* dc, QrSettings& settings, int resolution,
     return CQRmakerPro::kStatusTooLong;
 }
 
-std::string CQrCodeDrawer::FitTextToVersion(CDC* dc, const QrSettings& settings, int resolution,
-                                            const std::string& text)
+int CQrCodeDrawer::PrintedVersionLimit(const QrSettings& settings)
 {
+    return settings.autoCorrect ? std::max(settings.version, kMaxGrownVersion) : settings.version;
+}
+
+CQrCodeDrawer::PrintFit CQrCodeDrawer::PrintFitOf(const QrSettings& settings,
+                                                  const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(ControlLock());
+    PrintFit fit;
+    fit.bytes = fit.holds = text.size();
+    fit.version = PrintedVersionLimit(settings);
+    fit.level = settings.level;
+    // A text fits the largest version when it fits one up to it.
     QrSettings s = settings;
-    if (CheckQrVersion(dc, s, resolution, text, 1) != CQRmakerPro::kStatusTooLong ||
-        text.size() <= 1)
-        return text;
+    s.version = fit.version;
+    if (CheckQrVersion(nullptr, s, kScreenResolution, text, 1) != CQRmakerPro::kStatusTooLong)
+        return fit;
+    fit.fits = false;
     // The longest leading part that fits, whole characters only: a shorter part of a text that
     // fits fits too, so the length is found by halving.
     std::size_t fits = 0, fails = text.size();
-    std::string best;
+    fit.holds = 0;
     while (fails - fits > 1) {
         const std::size_t mid = fits + (fails - fits) / 2;
         std::string part = text;
         SjisTruncate(part, mid);
-        if (!part.empty() && CheckQrVersion(dc, s, resolution, part, 1) == 0) {
+        if (!part.empty() && CheckQrVersion(nullptr, s, kScreenResolution, part, 1) == 0) {
             fits = mid;
-            best = std::move(part);
+            fit.holds = part.size();
         } else {
             fails = mid;
         }
     }
-    if (best.empty()) {
-        // Nothing fits: the control is given the first byte's worth, as cutting byte by byte
-        // would end.
-        best = text;
-        SjisTruncate(best, 1);
-    }
-    return best;
+    return fit;
+}
+
+std::string CQrCodeDrawer::TooLongText(const std::string& subject, const PrintFit& fit)
+{
+    static const char* const kLevels[] = {"L(7%)", "M(15%)", "Q(25%)", "H(30%)"};
+    const std::string level =
+        fit.level >= 0 && fit.level <= 3 ? kLevels[fit.level] : std::to_string(fit.level);
+    return subject + "（" + std::to_string(fit.bytes) +
+        " バイト）は、印刷できるQRコード（バージョン " + std::to_string(fit.version) +
+        "、誤り訂正 " + level + "）に入りません。入るのは " + std::to_string(fit.holds) +
+        " バイトまでです。";
 }
 
 int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
@@ -229,6 +255,26 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
         return 0;
     }
 
+    const int resolution = printing ? PrintResolution(dc) : kScreenResolution;
+
+    // The version: with the auto-correct flag a print grows it until the text fits, and the
+    // screen shows the code the print makes (grown on a copy: the screen never changes the
+    // settings). Text that no version up to the limit holds is not drawn as a code: the screen
+    // shows the crossed box, and a print fails rather than leave the code out.
+    QrSettings used = settings;
+    const int answer = CheckQrVersion(dc, used, resolution, text, used.autoCorrect ? 0 : 1);
+    if (answer == CQRmakerPro::kStatusTooLong) {
+        if (printing)
+            throw DataTooLong(PrintFitOf(settings, text));
+        if (!(site && site->SuppressesOutlines()))
+            DrawCrossedBox(dc, box);
+        return CQRmakerPro::kStatusTooLong;
+    }
+    if (answer != kGrown)
+        used = settings;
+    else if (printing)
+        settings = used;
+
     const DPoint centre = box.Center();
     if (settings.whiteBackground) {
         const RECT square{int(centre.x - need.x / 2), int(centre.y - need.y / 2),
@@ -238,35 +284,22 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
         dc->SetBkColor(bk);
     }
 
-    const int resolution = printing ? PrintResolution(dc) : kScreenResolution;
-
-    // The version: the screen shows what fits; printing may grow the version.
-    std::string drawn = text;
-    if (!printing) {
-        drawn = FitTextToVersion(dc, settings, resolution, text);
-    } else if (settings.autoCorrect) {
-        QrSettings copy = settings;
-        const int answer = CheckQrVersion(dc, copy, resolution, text, 0);
-        if (answer == kGrown || answer == CQRmakerPro::kStatusTooLong)
-            settings = copy;
-    }
-
     const double zoom = printing ? 1.0 : ZoomOf(site);
-    control->SetProperty(CQRmakerPro::kPropLevel, settings.level);
-    control->SetProperty(CQRmakerPro::kPropModel, settings.modelCode + 1);
-    control->SetProperty(CQRmakerPro::kPropVersion, settings.version);
+    control->SetProperty(CQRmakerPro::kPropLevel, used.level);
+    control->SetProperty(CQRmakerPro::kPropModel, used.modelCode + 1);
+    control->SetProperty(CQRmakerPro::kPropVersion, used.version);
     control->SetProperty(CQRmakerPro::kPropOption, 0);
     control->SetProperty(CQRmakerPro::kPropResolution, resolution);
-    control->SetProperty(CQRmakerPro::kPropCellDots, CellDots(resolution, settings.cellSize, zoom));
+    control->SetProperty(CQRmakerPro::kPropCellDots, CellDots(resolution, used.cellSize, zoom));
     control->SetProperty(CQRmakerPro::kPropRotation, turns);
-    control->SetData(drawn);
+    control->SetData(text);
     // The symbol is made with the control; its modules are drawn without it, while other
     // labels printed at the same time take their turn with the control.
     const std::vector<std::uint8_t> modules = control->GetModules();
     const int width = control->GetSymbolWidth();
     const int status = control->GetProperty(CQRmakerPro::kPropStatus);
 
-    DPoint size = printing ? GetQrSide(settings, false) : GetQrControlSize();
+    DPoint size = printing ? GetQrSide(used, false) : GetQrControlSize();
     if (!printing) {
         size.x /= zoom;
         size.y /= zoom;

@@ -7,6 +7,7 @@
 
 #include "QrSettings.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -17,11 +18,41 @@ class CTxParts;
 
 class CQrCodeDrawer {
 public:
+    // A code of a printed page that cannot be printed whole: the print job fails rather than
+    // leave it out, with what() as the reason it gives (UTF-8).
+    class NotPrinted : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // Thrown when a printed page would draw a QR code without the application's QR code
-    // control: the print job fails rather than leaving the code out. what() is the message.
-    class MissingControl : public std::runtime_error {
+    // control.
+    class MissingControl : public NotPrinted {
     public:
         MissingControl();
+    };
+
+    // How a text fits the largest code a print of some settings may make (PrintFitOf).
+    struct PrintFit {
+        bool fits = true;
+        std::size_t bytes = 0; // the text's length
+        std::size_t holds = 0; // the longest leading part, whole characters, that fits
+        int version = 0;       // the largest version the print may make
+        int level = 0;
+    };
+
+    // Thrown when a printed code's data does not fit the largest version the print may make.
+    class DataTooLong : public NotPrinted {
+    public:
+        explicit DataTooLong(const PrintFit& fit);
+        // Names the code in the reason, as the part that draws it knows it (UTF-8).
+        void SetCode(const std::string& code);
+        const PrintFit& Fit() const { return m_fit; }
+        const char* what() const noexcept override { return m_reason.c_str(); }
+
+    private:
+        PrintFit m_fit;
+        std::string m_reason;
     };
 
     // Resolution the control is given on the screen, in dots per inch.
@@ -35,10 +66,14 @@ public:
     static constexpr int kNoControl = 2;
 
     // Draws the code of text for the part (its bounding box, and its angle: quarter turns turn
-    // the code, other angles draw it unturned in the box reduced for the turn). Printing with
-    // the auto-correct flag may store a grown version and cell size in settings. Answers the
-    // control's status when the draw call failed, else 0; nothing is drawn for an empty text,
-    // nor on the screen without a control (printing without one throws MissingControl).
+    // the code, other angles draw it unturned in the box reduced for the turn). The screen shows
+    // the code the print makes: with the auto-correct flag the version grows until the text
+    // fits, up to 10 (PrintedVersionLimit); a printed code keeps the grown version and cell size
+    // in settings. Text beyond that version shows the crossed box on the screen, and a print
+    // throws DataTooLong rather than leave the code out. Answers the control's status when the
+    // draw call failed (-1 on the screen for text beyond the limit), else 0; nothing is drawn
+    // for an empty text, nor on the screen without a control (printing without one throws
+    // MissingControl).
     static int DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
                       const std::string& text);
 
@@ -62,8 +97,13 @@ public:
     // Device dots of one cell: resolution x cell size / 25.4 x zoom, truncated, at least 1.
     static int CellDots(int resolution, double cellSizeMm, double zoom = 1.0);
 
-    // The longest leading part of text, whole characters, that fits settings at resolution
-    // (the text itself when it fits; what the control is then given on the screen).
-    static std::string FitTextToVersion(CDC* dc, const QrSettings& settings, int resolution,
-                                        const std::string& text);
+    // The largest version a print of settings may make: with the auto-correct flag the version
+    // grows up to 10 (a larger one set stays as it is), without it the version set.
+    static int PrintedVersionLimit(const QrSettings& settings);
+    // How text fits the largest code a print of settings may make, and when it does not, how
+    // much of it would. Without a control the text counts as fitting.
+    static PrintFit PrintFitOf(const QrSettings& settings, const std::string& text);
+    // What does not fit, in the user's words: "<subject>（N バイト）は、印刷できるQRコード
+    // （バージョン V、誤り訂正 L）に入りません。入るのは M バイトまでです。" (UTF-8).
+    static std::string TooLongText(const std::string& subject, const PrintFit& fit);
 };

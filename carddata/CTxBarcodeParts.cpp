@@ -16,6 +16,7 @@
 #include "platform/Cp932.h"
 #include "res/StringTable.h"
 
+#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -562,10 +563,20 @@ void CTxBarcodeParts::Draw(CDC* dc, CTxEditSite* site)
     if (m_nSymbology == kQr) {
         // Text the control cannot take shows the mark; a grown version and cell size of a
         // printed code stay with the part.
-        if (CBarcodeCheckSub().AcceptBarcodeText(kQr, m_strData, 0, nullptr))
-            CQrCodeDrawer::DrawQr(dc, site, this, m_qr, m_strData);
-        else if (marks)
+        if (CBarcodeCheckSub().AcceptBarcodeText(kQr, m_strData, 0, nullptr)) {
+            try {
+                CQrCodeDrawer::DrawQr(dc, site, this, m_qr, m_strData);
+            } catch (CQrCodeDrawer::DataTooLong& e) {
+                // Named by the start of its data.
+                QString start = QString::fromStdString(cp932::ToUtf8(m_strData)).simplified();
+                if (start.size() > 20)
+                    start = start.left(20) + QStringLiteral("…");
+                e.SetCode("QRコード「" + start.toStdString() + "」");
+                throw;
+            }
+        } else if (marks) {
             codepart::DrawTooSmallMark(dc, corners);
+        }
         return;
     }
     if (m_bTooSmall) {

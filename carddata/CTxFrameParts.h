@@ -93,6 +93,9 @@ public:
     // Loads the picture of an image frame: 1 loaded, 0 failed (no picture left).
     int LoadImageFile(const std::string& path, cardpicture::PhotoCdOptions options, int printing);
     int IsPhoneBookQr() const { return m_nField == kPhoneBookField; }
+    // The QR text of phone-book strings (name, reading, two telephones, two e-mails, memo) in
+    // the form of settings: MEMORY or MECARD; empty without a telephone number.
+    static std::string PhoneBookText(const std::string* strings, const QrSettings& settings);
     int IsImageKind() const { return m_nKind == kImage; }
     int IsBound() const { return m_nGroup != 0; }
 
@@ -167,6 +170,8 @@ public:
     // a transparency or a blur.
     void DrawTextWithEffect(CDC* dc, const std::function<void(CDC&)>& draw);
     void DrawCodeFrame(CDC* dc, CTxEditSite* site);
+    // The frame's QR code as a print that cannot make it names it to the user (UTF-8).
+    std::string CodeName() const;
     void DrawCustomerBarFrame(CDC* dc, CTxEditSite* site);
 
     // ---- Name alignment ------------------------------------------------------------------------

@@ -34,6 +34,25 @@ bool FileExists(const std::string& path)
 
 } // namespace
 
+std::string CTxFrameParts::PhoneBookText(const std::string* s, const QrSettings& settings)
+{
+    return settings.phoneBookForm == QrSettings::kMemory
+        ? BuildMemoryText(s[0], s[1], s[2], s[3], s[4], s[5], s[6])
+        : BuildMecardText(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+}
+
+std::string CTxFrameParts::CodeName() const
+{
+    if (!IsPhoneBookQr())
+        return "QRコード";
+    if (IsBound())
+        return "名刺データの電話帳QRコード";
+    const QString name = QString::fromStdString(cp932::ToUtf8(m_phoneBook.strings[0])).trimmed();
+    if (name.isEmpty())
+        return "電話帳QRコード";
+    return "電話帳QRコード「" + name.toStdString() + "」";
+}
+
 void CTxFrameParts::Draw(CDC* dc, CTxEditSite* site)
 {
     if (!dc || GetPointCount() < 2)
@@ -106,10 +125,7 @@ void CTxFrameParts::DrawFrame(CDC* dc, CTxEditSite* site)
     std::string text = m_strMerged;
     if (m_nGroup == 0 && IsPhoneBookQr()) {
         kind = kQr;
-        const std::string* s = m_phoneBook.strings;
-        text = m_barcode.m_qr.phoneBookForm == QrSettings::kMemory
-            ? BuildMemoryText(s[0], s[1], s[2], s[3], s[4], s[5], s[6])
-            : BuildMecardText(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+        text = PhoneBookText(m_phoneBook.strings, m_barcode.m_qr);
     } else if (site->IsCardDataLinked()) {
         const CardDataRequest request{0, m_nField, printing};
         // The QR form of the phone-book field follows the frame's own setting.
@@ -267,10 +283,16 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
     int w = int(bounds.Width()), h = int(bounds.Height());
     m_barcode.FitToRect(dc, w, h);
     if (symbology == CTxBarcodeParts::kQr) {
-        // Printing without the control fails the job (DrawQr throws).
+        // Printing without the control, or data beyond the largest code the print may make,
+        // fails the job (DrawQr throws): the reason names the code.
         if (CQRmakerPro::GetAppControl() || printing) {
             QrSettings settings = m_barcode.m_qr;
-            CQrCodeDrawer::DrawQr(dc, site, this, settings, accepted);
+            try {
+                CQrCodeDrawer::DrawQr(dc, site, this, settings, accepted);
+            } catch (CQrCodeDrawer::DataTooLong& e) {
+                e.SetCode(CodeName());
+                throw;
+            }
         } else {
             DrawPlaceholder(dc, kQrWord);
         }

@@ -49,6 +49,11 @@ void CQrCodeSheet::ResetDefaults()
     m_circle = 0;
 }
 
+QrSettings CQrCodeSheet::ShownSettings() const
+{
+    return m_settings->IsInitialised() ? m_settings->Working() : m_qr;
+}
+
 bool CQrCodeSheet::Accepts(CTxParts* part) const
 {
     return dynamic_cast<CTxFrameParts*>(part) != nullptr;

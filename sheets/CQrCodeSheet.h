@@ -30,6 +30,8 @@ public:
     CBlockEffectPage* EffectPage() const { return m_effectPage; }
     QrSettings& Settings() { return m_qr; }
     const QrSettings& Settings() const { return m_qr; }
+    // The settings as the pages show them: the settings page's working copy once it was shown.
+    QrSettings ShownSettings() const;
     std::string& String(int i) { return m_strings[i]; }
     const std::string& String(int i) const { return m_strings[i]; }
     const BlockEffectStyle& BlockEffect() const { return m_effect; }

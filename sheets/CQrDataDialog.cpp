@@ -2,10 +2,13 @@
 
 #include "CQrCodeSheet.h"
 
+#include "carddata/CQrCodeDrawer.h"
+#include "carddata/CTxFrameParts.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 CQrDataDialog::CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent)
@@ -21,17 +24,31 @@ CQrDataDialog::CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent)
         m_edits[i]->setObjectName(QStringLiteral("qrData%1").arg(i));
         form->addRow(QString::fromUtf8(kLabels[i]), m_edits[i]);
         connect(m_edits[i], &QLineEdit::textChanged, this, [this] {
-            if (m_initialised && !m_loading && isVisible())
+            if (m_initialised && !m_loading && isVisible()) {
                 m_sheet->ApplyToSelection(0);
+                UpdateNote();
+            }
         });
     }
+    // The note's room is kept (the sheet takes the size of its pages once), empty when there is
+    // nothing to say.
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("qrDataNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_note->setMinimumHeight(4 * m_note->fontMetrics().lineSpacing());
+    form->addRow(m_note);
 }
 
 void CQrDataDialog::showEvent(QShowEvent* event)
 {
     CTxPropertyPage::showEvent(event);
-    if (m_initialised)
+    if (m_initialised) {
+        // The settings page may have changed what the print can hold.
+        UpdateNote();
         return;
+    }
     m_initialised = true;
     Refresh();
 }
@@ -49,6 +66,32 @@ void CQrDataDialog::Refresh()
         m_edits[i]->setEnabled(enabled);
     }
     m_loading = false;
+    UpdateNote();
+}
+
+void CQrDataDialog::UpdateNote()
+{
+    QString note;
+    if (!m_sheet->IsBoundPhoneBook() && !m_sheet->IsImageFrame()) {
+        std::string strings[kEditCount];
+        bool typed = false;
+        for (int i = 0; i < kEditCount; ++i) {
+            strings[i] = cp932::FromQString(m_edits[i]->text());
+            typed = typed || !strings[i].empty();
+        }
+        const QrSettings settings = m_sheet->ShownSettings();
+        const std::string text = CTxFrameParts::PhoneBookText(strings, settings);
+        if (text.empty()) {
+            if (typed)
+                note = QStringLiteral("TEL1 か TEL2 に電話番号がないと QRコードは作られず、"
+                                      "印刷もされません（画面には「QRコード」と出ます）。");
+        } else {
+            const CQrCodeDrawer::PrintFit fit = CQrCodeDrawer::PrintFitOf(settings, text);
+            if (!fit.fits)
+                note = QString::fromStdString(CQrCodeDrawer::TooLongText("このデータ", fit));
+        }
+    }
+    m_note->setText(note);
 }
 
 int CQrDataDialog::StoreValues()

@@ -1,10 +1,13 @@
 // The data page of the QR sheet: the phone-book strings of a code typed by hand (name, reading,
-// two telephone numbers, two e-mail addresses, memo). Every keystroke is applied.
+// two telephone numbers, two e-mail addresses, memo). Every keystroke is applied. Below the
+// edits a note says when the strings make no code (no telephone number) or more than the
+// largest code the print may make holds, and how much that holds.
 #pragma once
 
 #include "CTxPropertyPage.h"
 
 class CQrCodeSheet;
+class QLabel;
 class QLineEdit;
 
 class CQrDataDialog : public CTxPropertyPage {
@@ -21,6 +24,10 @@ public:
     int StoreValues();
 
     QLineEdit* Edit(int i) const { return m_edits[i]; }
+    QLabel* Note() const { return m_note; }
+    // The note for the strings typed and the settings shown (empty when there is nothing to
+    // say, and for frames whose data is not typed here).
+    void UpdateNote();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -28,6 +35,7 @@ protected:
 private:
     CQrCodeSheet* m_sheet;
     QLineEdit* m_edits[kEditCount] = {};
+    QLabel* m_note = nullptr;
     bool m_initialised = false;
     bool m_loading = false;
 };

@@ -29,6 +29,7 @@ public:
     // The controls into the working copy and the sheet's settings; 0 before the page was shown.
     int StoreValues();
     const QrSettings& Working() const { return m_work; }
+    bool IsInitialised() const { return m_initialised; }
 
     // "%.2f × %.2f mm": the side of the code without its quiet zone.
     static QString SizeText(const QrSettings& settings);

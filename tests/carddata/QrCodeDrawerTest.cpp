@@ -133,37 +133,96 @@ TEST(QrCodeDrawer, ScreenCodeFollowsTheZoomAndDecodes)
     }
 }
 
-TEST(QrCodeDrawer, ScreenShowsTheLongestLeadingPartThatFitsTheVersion)
+// The screen shows the code the print makes: the version grown as far as the print grows it
+// (with the auto-correct flag up to 10, without it not at all), the whole text in both. Text
+// beyond that shows the crossed box on the screen, and a print fails saying how much the code
+// holds, rather than leave the code out; the settings stay as they were.
+TEST(QrCodeDrawer, ScreenAndPrintShowTheSameCodeOrNoneBeyondWhatThePrintMayGrowTo)
 {
     AppControl app;
-    const Text texts[] = {
-        {"letters", Letters(300)},
-        {"Kanji", Repeat(S("漢"), 60)},
-        {"a letter before Kanji", "a" + Repeat(S("字"), 60)},
-        {"longer than version 40 holds", Letters(3000)},
+    struct Case {
+        const char* what;
+        std::string text;
+        int autoCorrect;
+        int printedVersion; // 0: beyond what the print may grow to
+        std::size_t holds;  // then: the bytes of its leading part that fit
     };
-    for (const Text& t : texts) {
-        SCOPED_TRACE(t.what);
-        QrSettings s = AtLevel(3);
+    // Level M holds 106 bytes in version 6, 152 in 8, 213 in 10; 131 Kanji in 10.
+    const Case cases[] = {
+        {"fits version 6", Letters(106), 1, 6, 0},
+        {"grows to 8", Letters(130), 1, 8, 0},
+        {"grows to 10", Letters(213), 1, 10, 0},
+        {"one byte beyond 10", Letters(214), 1, 0, 213},
+        {"Kanji up to 10", Repeat(S("漢"), 131), 1, 10, 0},
+        {"one Kanji beyond 10: whole characters fit", Repeat(S("漢"), 132), 1, 0, 262},
+        {"beyond what version 40 holds", Letters(3000), 1, 0, 213},
+        {"without auto-correct: fits version 6", Letters(106), 0, 6, 0},
+        {"without auto-correct: beyond version 6", Letters(107), 0, 0, 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QrSettings s = AtLevel(1);
+        s.autoCorrect = c.autoCorrect;
+        const QrSettings before = s;
         const double side = GetQrSide(s, true).x;
         auto part = MakePart(side, side);
+
+        // On the screen, zoomed so that the cells read back.
         qrtest::ZoomWindow window(400);
         CTxEditSite site(&window);
-        Page page(384, side + 40, side + 40, false, 96);
-        CQrCodeDrawer::DrawQr(&page.dc, &site, part.get(), s, t.data);
-        const auto found = Decode(page.image);
-        ASSERT_EQ(found.size(), 1u);
-        const std::string shown = found[0].data;
-        ASSERT_LT(shown.size(), t.data.size());
-        EXPECT_EQ(t.data.compare(0, shown.size(), shown), 0); // a leading part
-        std::string whole = shown;
-        EXPECT_FALSE(SjisTruncate(whole, shown.size())); // of whole characters
-        // One character more does not fit version 6.
-        const std::size_t next = cp932::CharLength(t.data, shown.size());
-        QrSettings probe = s;
-        EXPECT_EQ(CQrCodeDrawer::CheckQrVersion(nullptr, probe, 1000,
-                                                t.data.substr(0, shown.size() + next), 1),
+        Page screen(384, side + 40, side + 40, false, 96);
+        const int shown = CQrCodeDrawer::DrawQr(&screen.dc, &site, part.get(), s, c.text);
+        EXPECT_EQ(s, before); // the screen never changes the settings
+        const auto onScreen = Decode(screen.image);
+
+        Page paper(600, side + 40, side + 40, true);
+        const CQrCodeDrawer::PrintFit fit = CQrCodeDrawer::PrintFitOf(s, c.text);
+        EXPECT_EQ(fit.bytes, c.text.size());
+        EXPECT_EQ(fit.version, c.autoCorrect ? 10 : 6);
+        EXPECT_EQ(fit.level, 1);
+        if (c.printedVersion) {
+            EXPECT_EQ(shown, 0);
+            ASSERT_EQ(onScreen.size(), 1u);
+            EXPECT_EQ(onScreen[0].data, c.text);
+            EXPECT_TRUE(fit.fits);
+            EXPECT_EQ(CQrCodeDrawer::DrawQr(&paper.dc, nullptr, part.get(), s, c.text), 0);
+            const auto printed = Decode(paper.image);
+            ASSERT_EQ(printed.size(), 1u);
+            EXPECT_EQ(printed[0].data, c.text);
+            EXPECT_EQ(s.version, c.printedVersion); // a printed code keeps its grown version
+            continue;
+        }
+        // The crossed box: its centre and its corners are black.
+        EXPECT_EQ(shown, -1);
+        EXPECT_TRUE(onScreen.empty());
+        EXPECT_LT(qGray(screen.image.pixel(screen.image.width() / 2, screen.image.height() / 2)),
+                  128);
+        EXPECT_NEAR(screen.DarkBounds().width(), side * 384 / 254, 2.0);
+
+        EXPECT_FALSE(fit.fits);
+        EXPECT_EQ(fit.holds, c.holds);
+        // What fits is a leading part of whole characters; a character more does not fit.
+        QrSettings largest = s;
+        largest.version = fit.version;
+        EXPECT_EQ(
+            CQrCodeDrawer::CheckQrVersion(nullptr, largest, 600, c.text.substr(0, c.holds), 1), 0);
+        const std::size_t more = c.holds + cp932::CharLength(c.text, c.holds);
+        EXPECT_EQ(CQrCodeDrawer::CheckQrVersion(nullptr, largest, 600, c.text.substr(0, more), 1),
                   -1);
+        try {
+            CQrCodeDrawer::DrawQr(&paper.dc, nullptr, part.get(), s, c.text);
+            ADD_FAILURE() << "printed without a word";
+        } catch (const CQrCodeDrawer::DataTooLong& e) {
+            EXPECT_EQ(e.Fit().holds, c.holds);
+            const std::string why = e.what();
+            for (const std::string& said :
+                 {std::to_string(c.text.size()) + " バイト",
+                  "バージョン " + std::to_string(fit.version) + "、誤り訂正 M(15%)",
+                  "入るのは " + std::to_string(c.holds) + " バイトまで"})
+                EXPECT_NE(why.find(said), std::string::npos) << why;
+        }
+        EXPECT_EQ(paper.DarkPixels(), 0);
+        EXPECT_EQ(s, before);
     }
 }
 
@@ -225,45 +284,6 @@ TEST(QrCodeDrawer, VersionGrowsWhenPrintingWithCellsNeverBelowTheSmallestDots)
                 EXPECT_LE((4 * s.version + 17) * dots, side);
             }
         }
-    }
-}
-
-TEST(QrCodeDrawer, PrintingStoresTheGrownSettingsOnlyWithAutoCorrect)
-{
-    AppControl app;
-    const std::string text = Letters(130);
-    for (int autoCorrect : {1, 0}) {
-        SCOPED_TRACE(autoCorrect);
-        QrSettings s = AtLevel(1);
-        s.autoCorrect = autoCorrect;
-        const double side = GetQrSide(s, true).x;
-        auto part = MakePart(side, side);
-        Page page(600, side + 20, side + 20, true);
-        CQrCodeDrawer::DrawQr(&page.dc, nullptr, part.get(), s, text);
-        EXPECT_EQ(s.version, autoCorrect ? 8 : 6);
-        EXPECT_NEAR(s.cellSize, autoCorrect ? 0.34 : 0.38, 1e-9);
-        // Either way the whole text is printed: without growth, at the version that holds it
-        // within the square of version 6.
-        const auto found = Decode(page.image);
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].data, text);
-    }
-}
-
-TEST(QrCodeDrawer, TextNoVersionHoldsDrawsNothingWhenPrinted)
-{
-    AppControl app;
-    const std::string text = Letters(3000); // version 40 at level H holds 1273 bytes
-    for (int autoCorrect : {1, 0}) {
-        SCOPED_TRACE(autoCorrect);
-        QrSettings s = AtLevel(3);
-        s.autoCorrect = autoCorrect;
-        const double side = GetQrSide(s, true).x;
-        auto part = MakePart(side, side);
-        Page page(400, side + 20, side + 20, true);
-        EXPECT_EQ(CQrCodeDrawer::DrawQr(&page.dc, nullptr, part.get(), s, text), -1);
-        EXPECT_EQ(page.DarkPixels(), 0);
-        EXPECT_EQ(s.version, autoCorrect ? 10 : 6);
     }
 }
 
