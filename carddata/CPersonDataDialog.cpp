@@ -15,6 +15,7 @@
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
+#include "platform/DocumentFolder.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/PackedDib.h"
@@ -894,17 +895,6 @@ void CPersonDataDialog::OnAddressSearch()
 
 // ---- Import, export, search and sort -----------------------------------------------------------
 
-namespace {
-
-QString DefaultFolder()
-{
-    QString folder =
-        Q(CProfile::GetProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
-    return folder.isEmpty() ? CProgramFolder::ProgramDir() : folder;
-}
-
-} // namespace
-
 int CPersonDataDialog::RunModal(QDialog& dialog)
 {
     return dialog.exec();
@@ -933,7 +923,7 @@ QString CPersonDataDialog::ChooseExportFile(const QString& folder)
 void CPersonDataDialog::OnImport()
 {
     CommitWorkRecord(true);
-    const QString path = ChooseImportFile(DefaultFolder());
+    const QString path = ChooseImportFile(FileDialogStartFolder(QString()));
     if (path.isEmpty() || RefuseNotRegularFile(path, ResString(42193)))
         return;
     const QString kind = path.right(3).toUpper();
@@ -999,7 +989,7 @@ int CPersonDataDialog::ImportFile(const QString& path)
 void CPersonDataDialog::OnExport()
 {
     CommitWorkRecord(true);
-    const QString path = ChooseExportFile(DefaultFolder());
+    const QString path = ChooseExportFile(FileDialogStartFolder(QString()));
     if (path.isEmpty())
         return;
     ExportCsv(path);

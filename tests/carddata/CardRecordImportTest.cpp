@@ -2,7 +2,7 @@
 // breaks inside fields, CP932 and UTF-8), filling records through the field assignment and its
 // preset, the export and its round trip, damaged input, and the editor's import and export
 // buttons as a user drives them (also on a named pipe): the program's own export read back
-// whole.
+// whole, and the folder the file dialogs start in.
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
 #include "UserClick.h"
@@ -10,6 +10,7 @@
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CardRecordTransfer.h"
 #include "platform/Cp932.h"
+#include "platform/DocumentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,11 +257,20 @@ TEST(CardRecordExport, WritesTheUsedRangeAndRoundTrips)
 class ScriptedEditor : public CPersonDataDialog {
 public:
     QString importPath, exportPath;
+    QString importFolder, exportFolder; // where the dialogs were asked to start
     std::function<int(QDialog&)> onModal;
 
 protected:
-    QString ChooseImportFile(const QString&) override { return importPath; }
-    QString ChooseExportFile(const QString&) override { return exportPath; }
+    QString ChooseImportFile(const QString& folder) override
+    {
+        importFolder = folder;
+        return importPath;
+    }
+    QString ChooseExportFile(const QString& folder) override
+    {
+        exportFolder = folder;
+        return exportPath;
+    }
     int RunModal(QDialog& d) override { return onModal ? onModal(d) : int(QDialog::Rejected); }
 };
 
@@ -580,6 +590,38 @@ TEST(CardRecordRoundTrip, TheProgramsOwnExportImportsWholeAndExportsTheSameBytes
             EXPECT_EQ(CMessageBoxScript::History().size(), preset ? 1u : 0u);
         }
     }
+}
+
+// The import and export dialogs open where the card dialogs open: the folder set in the
+// settings, else the folder a card was last opened or saved in (also one whose name Shift-JIS
+// cannot hold), else the user's documents; never the program's installed data.
+TEST_F(EditorImportTest, TheFileDialogsStartWhereTheCardDialogsStart)
+{
+    const QString program = m_folders.UseProgramDir();
+    const auto startFolders = [&] {
+        m_editor.importPath.clear();
+        m_editor.exportPath.clear();
+        m_editor.importFolder = m_editor.exportFolder = QStringLiteral("<not asked>");
+        UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+        UserClick(Button(CPersonDataDialog::IDC_EXPORT));
+        EXPECT_EQ(m_editor.importFolder, m_editor.exportFolder);
+        return m_editor.importFolder;
+    };
+    const QString fresh = startFolders();
+    EXPECT_NE(fresh, program);
+    EXPECT_TRUE(QFileInfo(fresh).isDir()) << fresh.toStdString();
+    EXPECT_EQ(fresh, FileDialogStartFolder(QString()));
+
+    const QString cards = m_folders.Path(QStringLiteral("名刺 😀"));
+    ASSERT_TRUE(QDir().mkpath(cards));
+    RememberFileDialogFolder(cards + QStringLiteral("/card.3zk"));
+    EXPECT_EQ(startFolders(), cards);
+
+    const QString chosen = m_folders.Path(QStringLiteral("default"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder"),
+                                 cp932::FromQString(chosen));
+    EXPECT_EQ(startFolders(), chosen);
 }
 
 } // namespace
