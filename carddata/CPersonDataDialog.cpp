@@ -792,13 +792,23 @@ QString CPersonDataDialog::ChooseImageFile(const QString& folder)
 void CPersonDataDialog::OnChooseImage()
 {
     const QString section = QStringLiteral("Inport"), entry = QStringLiteral("ImageFileDirectory");
-    QString folder = Q(CProfile::GetProfileString(section, entry));
+    QString folder = CProfile::GetProfileText(section, entry);
     if (folder.isEmpty())
         folder = CProgramFolder::ProgramDir();
     const QString path = ChooseImageFile(folder);
     if (path.isEmpty())
         return;
-    CProfile::WriteProfileString(section, entry, C(QFileInfo(path).absolutePath()));
+    CProfile::WriteProfileText(section, entry, QFileInfo(path).absolutePath());
+    // The record keeps the photo by its file name alone (in CP932): a name it cannot hold would
+    // find no picture when the card is drawn.
+    if (const QString lost = cp932::Unencodable(path); !lost.isEmpty()) {
+        ShowMessageBox(QStringLiteral("%1\nこのファイルの名前（フォルダ名を含む）には名刺データに"
+                                      "保存できない文字「%2」があるため、イメージに使えません。"
+                                      "名前を変えてから選び直してください。")
+                           .arg(path, lost),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (LoadPreviewImage(path) != -2) {
         SetWorkField(0, C(path), kExtra, 0);
         UpdateButtons();
