@@ -216,8 +216,7 @@ int CQuorvi3App::InitInstance(const QStringList& args)
     // Scratch files of print jobs killed before they ended: their run folders, and a PDF
     // file's private file in the folder PDF files were last printed into.
     CPrintScratch::RemoveStaleRunFolders();
-    const QString pdfFolder =
-        cp932::ToQString(CProfile::GetProfileString(kConfig, QStringLiteral("PdfFolder"), {}));
+    const QString pdfFolder = CProfile::GetProfileText(kConfig, QStringLiteral("PdfFolder"));
     if (!pdfFolder.isEmpty())
         CPrintScratch::RemoveStalePartials(pdfFolder);
 

@@ -9,7 +9,6 @@
 #include "CQuorvi3View.h"
 #include "FileDialogFolder.h"
 
-#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/StringTable.h"
@@ -122,8 +121,7 @@ const QString kPdfFolderKey = QStringLiteral("PdfFolder");
 // the document dialogs.
 QString PdfStartFolder(const CQuorvi3Doc& doc)
 {
-    const QString last =
-        cp932::ToQString(CProfile::GetProfileString(QStringLiteral("Config"), kPdfFolderKey, {}));
+    const QString last = CProfile::GetProfileText(QStringLiteral("Config"), kPdfFolderKey);
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
     return FileDialogStartFolder(doc.GetPathName());
@@ -197,8 +195,8 @@ int CQuorvi3App::PrintIntoPdfFile(CQuorvi3View& view)
                       MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    CProfile::WriteProfileString(QStringLiteral("Config"), kPdfFolderKey,
-                                 cp932::FromQString(QFileInfo(file.Target()).absolutePath()));
+    CProfile::WriteProfileText(QStringLiteral("Config"), kPdfFolderKey,
+                               QFileInfo(file.Target()).absolutePath());
     CPrintInfo info;
     info.m_pPrinter = printer;
     info.m_strDocName = QFileInfo(file.Target()).fileName();

@@ -260,7 +260,7 @@ CTxParts* CQuorvi3View::LoadAndInsertImage(CTxImageParts* image)
     if (!m_pCurrentPage || !image || image->GetItem() || image->GetPath().empty() ||
         OnPage(m_pCurrentPage, image))
         return nullptr;
-    const QString path = ResolveInsertPath(cp932::ToQString(image->GetPath()));
+    const QString path = ResolveInsertPath(image->GetSourceFile());
     CTxParts* inserted = nullptr;
     std::unique_ptr<CTxWmfParts> metafile;
     {
@@ -321,7 +321,7 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
     if (!m_pCurrentPage || !image || image->GetItem() || image->GetPath().empty() ||
         OnPage(m_pCurrentPage, image))
         return 0;
-    const QString path = ResolveInsertPath(cp932::ToQString(image->GetPath()));
+    const QString path = ResolveInsertPath(image->GetSourceFile());
     if (IsMetafilePath(path))
         return 0;
     {
@@ -406,7 +406,7 @@ int CQuorvi3View::InsertPictureFile(const QString& path)
     if (RefuseNotRegularFile(path, ResString(42193)))
         return 0;
     auto image = std::make_unique<CTxImageParts>();
-    image->SetPath(cp932::FromQString(path));
+    image->SetSourceFile(path);
     CTxParts* inserted = LoadAndInsertImage(image.get());
     if (!inserted) {
         AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。

@@ -1,6 +1,5 @@
 #include "FileDialogFolder.h"
 
-#include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
@@ -12,58 +11,24 @@
 namespace {
 
 const QString kConfig = QStringLiteral("Config");
-const QString kDefaultFolder = QStringLiteral("DefaultFolder");
-const QString kLastFolder = QStringLiteral("LastFolder");
+const QString kLastImageFolder = QStringLiteral("LastImageFolder");
+const QString kLastDesignFolder = QStringLiteral("LastDesignFolder");
 
 bool IsFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-} // namespace
-
-QString FileDialogStartFolder(const QString& documentPath)
-{
-    if (!documentPath.isEmpty()) {
-        const QString folder = QFileInfo(documentPath).absolutePath();
-        if (QFileInfo(documentPath).isAbsolute() && IsFolder(folder))
-            return folder;
-    }
-    for (const QString& entry : {kDefaultFolder, kLastFolder}) {
-        const QString folder = cp932::ToQString(CProfile::GetProfileString(kConfig, entry, {}));
-        if (IsFolder(folder))
-            return folder;
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (IsFolder(documents))
-        return documents;
-    return QDir::homePath();
-}
-
-void RememberFileDialogFolder(const QString& chosenPath)
-{
-    if (chosenPath.isEmpty())
-        return;
-    const QString folder = QFileInfo(chosenPath).absolutePath();
-    CProfile::WriteProfileString(kConfig, kLastFolder, cp932::FromQString(folder));
-}
-
-namespace {
-
-const QString kLastImageFolder = QStringLiteral("LastImageFolder");
-const QString kLastDesignFolder = QStringLiteral("LastDesignFolder");
-
 QString RememberedFolder(const QString& entry)
 {
-    const QString folder = cp932::ToQString(CProfile::GetProfileString(kConfig, entry, {}));
+    const QString folder = CProfile::GetProfileText(kConfig, entry);
     return IsFolder(folder) ? folder : QString();
 }
 
 void Remember(const QString& entry, const QString& chosenPath)
 {
     if (!chosenPath.isEmpty())
-        CProfile::WriteProfileString(kConfig, entry,
-                                     cp932::FromQString(QFileInfo(chosenPath).absolutePath()));
+        CProfile::WriteProfileText(kConfig, entry, QFileInfo(chosenPath).absolutePath());
 }
 
 } // namespace

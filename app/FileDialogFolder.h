@@ -1,18 +1,14 @@
-// Where the document open and save dialogs start.
+// Where the file dialogs start: documents (FileDialogStartFolder of platform/), pictures and
+// designs.
 #pragma once
+
+#include "platform/DocumentFolder.h"
 
 #include <QString>
 
-// The folder of the given document, else the folder set as Config/DefaultFolder, else the folder
-// the user last chose a document in, else the user's documents folder; only folders that exist
-// count.
-QString FileDialogStartFolder(const QString& documentPath);
-
-// Remembers the folder of a document the user chose in an open or save dialog.
-void RememberFileDialogFolder(const QString& chosenPath);
-
 // Where the picture dialogs start: the folder of the last picture chosen, else the image folder
-// of the program (ILLUST), else the user's pictures folder.
+// of the program (ILLUST), else the user's pictures folder. The remembered folders are kept as
+// they are named.
 QString PictureDialogStartFolder();
 void RememberPictureDialogFolder(const QString& chosenPath);
 

@@ -33,6 +33,11 @@ CCsvAssignDialog::CCsvAssignDialog(const CsvSource& source, QWidget* parent)
 {
     AttachDialogHelp(this, nullptr, IDD);
     m_assign.fill(-1);
+    // A line ending in its separator has no empty last field: a file whose first lines leave
+    // their last columns empty has those columns all the same.
+    std::vector<std::string> fields;
+    for (const std::string& record : m_source.records)
+        m_nColumns = std::max(m_nColumns, SplitCsvRecord(fields, record, m_source.separator));
     setWindowTitle(QStringLiteral("読み込み項目の割り当て"));
 
     auto* top = new QVBoxLayout(this);
@@ -158,10 +163,10 @@ void CCsvAssignDialog::OnInitDialog()
     ShowLine(0);
 }
 
-std::vector<int> CCsvAssignDialog::UnassignedColumns(const std::vector<std::string>& fields) const
+std::vector<int> CCsvAssignDialog::UnassignedColumns() const
 {
     std::vector<int> out;
-    for (int c = 0; c < int(fields.size()); ++c)
+    for (int c = 0; c < m_nColumns; ++c)
         if (std::find(m_assign.begin(), m_assign.end(), c) == m_assign.end())
             out.push_back(c);
     return out;
@@ -190,8 +195,8 @@ void CCsvAssignDialog::FillLists()
     const int sourceRow = m_sourceList->currentRow();
     const int targetRow = m_targetList->currentRow();
     m_sourceList->clear();
-    for (int c : UnassignedColumns(fields)) {
-        const std::string& text = fields[std::size_t(c)];
+    for (int c : UnassignedColumns()) {
+        const std::string& text = c < int(fields.size()) ? fields[std::size_t(c)] : empty;
         m_sourceList->addItem(text.empty() ? QStringLiteral("** %1 レコード **").arg(c + 1)
                                            : Q(text));
     }
@@ -229,12 +234,7 @@ void CCsvAssignDialog::OnAssign()
     const int target = m_targetList->currentRow();
     if (sourceRow < 0 || target < 0 || target >= kCardFieldCount)
         return;
-    const std::string empty;
-    const std::string& record =
-        m_line < int(m_source.records.size()) ? m_source.records[std::size_t(m_line)] : empty;
-    std::vector<std::string> fields;
-    SplitCsvRecord(fields, record, m_source.separator);
-    const auto columns = UnassignedColumns(fields);
+    const auto columns = UnassignedColumns();
     if (sourceRow >= int(columns.size()))
         return;
     m_assign[std::size_t(target)] = columns[std::size_t(sourceRow)];

@@ -60,9 +60,12 @@ protected:
 private:
     void FillLists();
     void UpdateButtons();
-    std::vector<int> UnassignedColumns(const std::vector<std::string>& fields) const;
+    // The columns no field has, in column order: every column that any record of the file has,
+    // whatever the line shown holds.
+    std::vector<int> UnassignedColumns() const;
 
     const CsvSource& m_source;
+    int m_nColumns = 0; // the most fields of any record
     bool m_initialized = false;
     QListWidget* m_sourceList = nullptr;
     QListWidget* m_targetList = nullptr;

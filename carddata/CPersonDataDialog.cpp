@@ -15,6 +15,7 @@
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
+#include "platform/DocumentFolder.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/PackedDib.h"
@@ -791,13 +792,23 @@ QString CPersonDataDialog::ChooseImageFile(const QString& folder)
 void CPersonDataDialog::OnChooseImage()
 {
     const QString section = QStringLiteral("Inport"), entry = QStringLiteral("ImageFileDirectory");
-    QString folder = Q(CProfile::GetProfileString(section, entry));
+    QString folder = CProfile::GetProfileText(section, entry);
     if (folder.isEmpty())
         folder = CProgramFolder::ProgramDir();
     const QString path = ChooseImageFile(folder);
     if (path.isEmpty())
         return;
-    CProfile::WriteProfileString(section, entry, C(QFileInfo(path).absolutePath()));
+    CProfile::WriteProfileText(section, entry, QFileInfo(path).absolutePath());
+    // The record keeps the photo by its file name alone (in CP932): a name it cannot hold would
+    // find no picture when the card is drawn.
+    if (const QString lost = cp932::Unencodable(path); !lost.isEmpty()) {
+        ShowMessageBox(QStringLiteral("%1\nこのファイルの名前（フォルダ名を含む）には名刺データに"
+                                      "保存できない文字「%2」があるため、イメージに使えません。"
+                                      "名前を変えてから選び直してください。")
+                           .arg(path, lost),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (LoadPreviewImage(path) != -2) {
         SetWorkField(0, C(path), kExtra, 0);
         UpdateButtons();
@@ -894,17 +905,6 @@ void CPersonDataDialog::OnAddressSearch()
 
 // ---- Import, export, search and sort -----------------------------------------------------------
 
-namespace {
-
-QString DefaultFolder()
-{
-    QString folder =
-        Q(CProfile::GetProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder")));
-    return folder.isEmpty() ? CProgramFolder::ProgramDir() : folder;
-}
-
-} // namespace
-
 int CPersonDataDialog::RunModal(QDialog& dialog)
 {
     return dialog.exec();
@@ -933,7 +933,7 @@ QString CPersonDataDialog::ChooseExportFile(const QString& folder)
 void CPersonDataDialog::OnImport()
 {
     CommitWorkRecord(true);
-    const QString path = ChooseImportFile(DefaultFolder());
+    const QString path = ChooseImportFile(FileDialogStartFolder(QString()));
     if (path.isEmpty() || RefuseNotRegularFile(path, ResString(42193)))
         return;
     const QString kind = path.right(3).toUpper();
@@ -999,7 +999,7 @@ int CPersonDataDialog::ImportFile(const QString& path)
 void CPersonDataDialog::OnExport()
 {
     CommitWorkRecord(true);
-    const QString path = ChooseExportFile(DefaultFolder());
+    const QString path = ChooseExportFile(FileDialogStartFolder(QString()));
     if (path.isEmpty())
         return;
     ExportCsv(path);

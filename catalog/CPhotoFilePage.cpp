@@ -3,7 +3,6 @@
 #include "CAlbumButtonGrid.h"
 #include "CDriveList.h"
 
-#include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
@@ -134,8 +133,7 @@ void CPhotoFilePage::Initialise()
         return;
     }
     for (int n = 1; n <= kHistory; ++n) {
-        const QString value =
-            cp932::ToQString(CProfile::GetProfileString(kSection, HistoryKey(n), std::string()));
+        const QString value = CProfile::GetProfileText(kSection, HistoryKey(n));
         if (value.isEmpty())
             continue;
         m_pFolders->addItem(value);
@@ -175,7 +173,7 @@ void CPhotoFilePage::SaveHistory()
     for (int i = 0; i < m_pFolders->count(); ++i) {
         const QString text = m_pFolders->itemText(i);
         if (!text.isEmpty())
-            CProfile::WriteProfileString(kSection, HistoryKey(i + 1), cp932::FromQString(text));
+            CProfile::WriteProfileText(kSection, HistoryKey(i + 1), text);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "res/StringTable.h"
 
 #include <QDir>
+#include <cstring>
 
 CPhotoSheet::CPhotoSheet(const PhotoTarget& target, QWidget* parent)
     : QTabWidget(parent), m_target(target), m_pFilePage(new CPhotoFilePage),
@@ -148,8 +149,12 @@ bool SamePicture(const CTxBackGround& a, const CTxBackGround& b)
         return false;
     const CDIB* da = a.GetPicture() ? a.GetPicture()->GetDIB() : nullptr;
     const CDIB* db = b.GetPicture() ? b.GetPicture()->GetDIB() : nullptr;
+    // Names that CP932 cannot hold are kept with '?' in their place, so that two photos may
+    // bear one stored name: the pictures themselves tell.
     return da && db && da->GetSize() == db->GetSize() && da->GetWidth() == db->GetWidth() &&
-        da->GetHeight() == db->GetHeight();
+        da->GetHeight() == db->GetHeight() &&
+        (da == db || da->GetSize() == 0 ||
+         std::memcmp(da->GetBits(), db->GetBits(), da->GetSize()) == 0);
 }
 
 } // namespace
@@ -227,7 +232,7 @@ CTxImageParts* CPhotoSheet::ApplyChosenFrame(const PhotoTarget& target, const CP
         }
         present = nullptr;
         auto part = std::make_unique<CTxImageParts>();
-        part->SetPath(cp932::FromQString(path));
+        part->SetSourceFile(path);
         part->SetDecorativeFrame(1);
         const PictureStyle style = FramePictureStyle();
         part->SetAttribute(60, &style, 0);

@@ -255,7 +255,9 @@ void CPhotoStylePage::ResetTrimming(bool flag)
     if (!m_bInitialised || !flag || !m_pBackGround)
         return;
     const QString name = m_site.photoName ? m_site.photoName() : QString();
-    if (TrimmingApplies() && m_pBackGround->GetPicturePath() == cp932::FromQString(name))
+    // A name CP932 cannot hold is stored with '?' in place: another photo may bear it as well.
+    if (TrimmingApplies() && cp932::CanEncode(name) &&
+        m_pBackGround->GetPicturePath() == cp932::FromQString(name))
         return;
     PictureStyle& s = m_pBackGround->GetPictureStyle();
     s.sizeX = s.sizeY = 100;

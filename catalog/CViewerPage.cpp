@@ -230,12 +230,12 @@ void CViewerPage::ExchangeSettings(int save)
     const QString section = QStringLiteral("ViewerDialog");
     if (save) {
         CProfile::WriteProfileInt(section, SettingKey("ThumbSize"), m_nSizeIndex);
-        CProfile::WriteProfileString(section, SettingKey("Folder"), m_strSavedFolder);
+        CProfile::WriteProfileText(section, SettingKey("Folder"), m_strSavedFolder);
         CProfile::WriteProfileString(section, SettingKey("Album"), m_strSavedAlbum);
         return;
     }
     m_nSizeIndex = CProfile::GetProfileInt(section, SettingKey("ThumbSize"), 2);
-    m_strSavedFolder = CProfile::GetProfileString(section, SettingKey("Folder"), "");
+    m_strSavedFolder = CProfile::GetProfileText(section, SettingKey("Folder"));
     m_strSavedAlbum = CProfile::GetProfileString(section, SettingKey("Album"), "");
 }
 
@@ -542,7 +542,7 @@ void CViewerPage::OnTreeCurrentChanged(QTreeWidgetItem* item)
         SelectAlbum(path);
         return;
     }
-    m_strSavedFolder = cp932::FromQString(path);
+    m_strSavedFolder = path;
     if (!IsSameDisc(path)) {
         const DriveInfo drive = CDriveList::DriveOf(path);
         bool ready = false;
@@ -580,8 +580,8 @@ void CViewerPage::SelectTreeItem(QTreeWidgetItem* item)
 void CViewerPage::RestoreSelection()
 {
     if (m_nBrowseMode == kFolderMode) {
-        if (!m_strSavedFolder.empty()) {
-            const QString saved = cp932::ToQString(m_strSavedFolder);
+        if (!m_strSavedFolder.isEmpty()) {
+            const QString saved = m_strSavedFolder;
             ShowFolder(saved);
             m_pTree->setFocus();
             m_bQuietSelect = true; // the folder is listed already

@@ -170,7 +170,7 @@ protected:
     QString m_strChosenFile;
     int m_nBrowseMode = -1;
     QString m_strCurFolder;
-    std::string m_strSavedFolder; // CP932, as the settings hold it
+    QString m_strSavedFolder; // kept as it is named, whatever characters it holds
     std::string m_strSavedAlbum;
     CAlbumInfo* m_pCurAlbum = nullptr;
     CAlbumList m_albums;

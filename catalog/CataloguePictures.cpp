@@ -2,7 +2,6 @@
 #include "CatalogueTarget.h"
 
 #include "model/CTxImageParts.h"
-#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -17,7 +16,7 @@ int InsertPictureFile(const CatalogueTarget& target, const QString& path)
         return 0;
     }
     auto part = std::make_unique<CTxImageParts>();
-    part->SetPath(cp932::FromQString(path));
+    part->SetSourceFile(path);
     // The document reads the picture (a metafile becomes a metafile part) and sizes it to its
     // natural size within the label.
     if (!target.insertImage || !target.insertImage(part.get()))

@@ -130,6 +130,18 @@ void CTxImageParts::Release()
     ReleaseCopies();
     CTxImageItem::Release(m_pItem);
     m_path.clear();
+    m_strSourceFile.clear();
+}
+
+void CTxImageParts::SetSourceFile(const QString& path)
+{
+    m_path = cp932::FromQString(path);
+    m_strSourceFile = path;
+}
+
+QString CTxImageParts::GetSourceFile() const
+{
+    return m_strSourceFile.isEmpty() ? cp932::ToQString(m_path) : m_strSourceFile;
 }
 
 // ---- Picture -------------------------------------------------------------------------------

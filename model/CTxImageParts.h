@@ -90,7 +90,17 @@ public:
     CDIB* GetAdjustedCopy() const { return m_pAdjusted; }
     CDIB* GetReducedCopy() const { return m_pReduced; }
     const std::string& GetPath() const { return m_path; }
-    void SetPath(const std::string& path) { m_path = path; }
+    void SetPath(const std::string& path)
+    {
+        m_path = path;
+        m_strSourceFile.clear();
+    }
+    // The file the user chose, to be loaded on insertion: read by this name, whatever characters
+    // it holds, while the stored path keeps what CP932 can hold of it (a reference only: the
+    // picture itself is stored in the card).
+    void SetSourceFile(const QString& path);
+    // The chosen file, else the stored path.
+    QString GetSourceFile() const;
     WORD GetImageFlags() const { return m_wImageFlags; }
 
     // Reads one of the older stored forms of the picture style (schema 0: 56 bytes, 1: 80, 2 and
@@ -132,7 +142,8 @@ private:
     PictureStyle m_displayStyle;
     CDIB* m_pAdjusted = nullptr;
     CDIB* m_pReduced = nullptr;
-    std::string m_path; // CP932
+    std::string m_path;      // CP932
+    QString m_strSourceFile; // the chosen file, not stored
     WORD m_wImageFlags = 0;
     COLORREF m_frameColor = 0;
 };

@@ -133,4 +133,23 @@ bool CanEncode(const QString& text)
     return true;
 }
 
+QString Unencodable(const QString& text)
+{
+    Converter& c = Encoder();
+    QString out;
+    std::string sink;
+    for (qsizetype i = 0; i < text.size();) {
+        char16_t ch = text.at(i).unicode();
+        qsizetype n = (QChar::isHighSurrogate(ch) && i + 1 < text.size()) ? 2 : 1;
+        if (ch >= 0x80) {
+            const char* in = reinterpret_cast<const char*>(text.constData() + i);
+            const QString one = text.mid(i, n);
+            if (!ConvertUnit(c, in, std::size_t(n) * 2, sink) && !out.contains(one))
+                out += one;
+        }
+        i += n;
+    }
+    return out;
+}
+
 } // namespace cp932

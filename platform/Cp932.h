@@ -34,6 +34,9 @@ std::string FromUtf8(std::string_view utf8);
 
 // True when every character of text exists in CP932.
 bool CanEncode(const QString& text);
+// The characters of text that CP932 lacks (those FromQString turns into '?'), each once, in the
+// order they first appear; empty when CanEncode.
+QString Unencodable(const QString& text);
 
 } // namespace cp932
 

@@ -862,6 +862,17 @@ void CUserSheetEditDialog::accept()
     StoreFields(0);
     if (!CheckLayout())
         return;
+    // The names are kept in CP932: a character it lacks becomes '?', which the user is told.
+    const QString lost = cp932::Unencodable(m_product->text() + m_maker->text() + m_use->text());
+    if (!lost.isEmpty() &&
+        AfxMessageBox(QStringLiteral("用紙名・機種名・用途に、保存できない文字「%1」があります。\n"
+                                     "これらの文字は「?」に置き換えて保存されます。"
+                                     "よろしいですか？")
+                          .arg(lost),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        m_product->setFocus();
+        return;
+    }
     if (m_nNewMode && m_pUserSheets) {
         for (const auto& p : *m_pUserSheets) {
             if (p && p->IsSameProduct(m_paper)) {

@@ -1,13 +1,16 @@
 // Card records in and out of text files: reading CSV and tab text (quotes, commas and line
 // breaks inside fields, CP932 and UTF-8), filling records through the field assignment and its
 // preset, the export and its round trip, damaged input, and the editor's import and export
-// buttons as a user drives them (also on a named pipe).
+// buttons as a user drives them (also on a named pipe): the program's own export read back
+// whole, and the folder the file dialogs start in.
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
+#include "UserClick.h"
 #include "carddata/CCsvAssignDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CardRecordTransfer.h"
 #include "platform/Cp932.h"
+#include "platform/DocumentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,11 +257,20 @@ TEST(CardRecordExport, WritesTheUsedRangeAndRoundTrips)
 class ScriptedEditor : public CPersonDataDialog {
 public:
     QString importPath, exportPath;
+    QString importFolder, exportFolder; // where the dialogs were asked to start
     std::function<int(QDialog&)> onModal;
 
 protected:
-    QString ChooseImportFile(const QString&) override { return importPath; }
-    QString ChooseExportFile(const QString&) override { return exportPath; }
+    QString ChooseImportFile(const QString& folder) override
+    {
+        importFolder = folder;
+        return importPath;
+    }
+    QString ChooseExportFile(const QString& folder) override
+    {
+        exportFolder = folder;
+        return exportPath;
+    }
     int RunModal(QDialog& d) override { return onModal ? onModal(d) : int(QDialog::Rejected); }
 };
 
@@ -432,6 +444,184 @@ TEST_F(EditorImportTest, ExportWritesTheFileOrSaysWhy)
     EXPECT_FALSE(QFile::exists(m_folders.Path("none.csv")));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].text, "保存するデータが入力されていません");
+}
+
+// The texts of the source list ("読み込むデータ") of a shown assignment dialog.
+QStringList SourceTexts(CCsvAssignDialog& d)
+{
+    auto* list = qobject_cast<QListWidget*>(d.Control(CCsvAssignDialog::IDC_SOURCE));
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// A click on a row of a list of a shown dialog, where the user sees it.
+void ClickRow(QWidget* control, int row)
+{
+    auto* list = qobject_cast<QListWidget*>(control);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count());
+    list->scrollToItem(list->item(row));
+    UserClick(list->viewport(), list->visualItemRect(list->item(row)).center());
+    EXPECT_EQ(list->currentRow(), row);
+}
+
+TEST_F(EditorImportTest, EveryColumnOfTheFileIsOfferedWhicheverRecordIsShown)
+{
+    // The first line ends in its separator (no empty last field): its third column is there
+    // all the same, and can be assigned while that line is shown.
+    const QString csv = m_folders.Path("short.csv");
+    WriteFile(csv, "a1,b1,\r\na2,b2,c2\r\n");
+    m_editor.importPath = csv;
+    m_editor.onModal = [&](QDialog& dlg) {
+        auto& d = dynamic_cast<CCsvAssignDialog&>(dlg);
+        d.show();
+        EXPECT_EQ(SourceTexts(d), (QStringList{"a1", "b1", QStringLiteral("** 3 レコード **")}));
+        qobject_cast<QScrollBar*>(d.Control(CCsvAssignDialog::IDC_BROWSER))->setValue(1);
+        EXPECT_EQ(SourceTexts(d), (QStringList{"a2", "b2", "c2"}));
+        qobject_cast<QScrollBar*>(d.Control(CCsvAssignDialog::IDC_BROWSER))->setValue(0);
+        ClickRow(d.Control(CCsvAssignDialog::IDC_SOURCE), 2);
+        ClickRow(d.Control(CCsvAssignDialog::IDC_TARGET), 0);
+        UserClick(d.Control(CCsvAssignDialog::IDC_ASSIGN));
+        EXPECT_EQ(d.m_assign[0], 2);
+        EXPECT_EQ(SourceTexts(d), (QStringList{"a1", "b1"}));
+        UserClick(d.Control(CCsvAssignDialog::IDC_OK));
+        return d.result();
+    };
+    UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"既存", "", "c2"}));
+}
+
+// The import field that feeds each export column.
+int ImportIdOfPosition(int position)
+{
+    const CardField& b = FieldPosition(position);
+    for (int id = 0; id < kCardFieldCount; ++id) {
+        const CardField& a = ImportField(id);
+        if (a.category == b.category && a.language == b.language && a.index == b.index)
+            return id;
+    }
+    return -1;
+}
+
+// Persons written by the editor's データ保存, read back by its データ読み込み (the assignment made
+// with the mouse in the order of the export's columns, and then taken over from the preset) and
+// written again: the same bytes, every column assigned, also when the first person fills only
+// some fields and its line ends in empty ones.
+TEST(CardRecordRoundTrip, TheProgramsOwnExportImportsWholeAndExportsTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPersonDataList&)> change;
+    };
+    const Case cases[] = {
+        {"every field filled", [](CPersonDataList&) {}},
+        {"the first person with only 名前 and NAME",
+         [](CPersonDataList& list) {
+             CPersonRecord* first = list.GetRecord(0);
+             const std::string name = first->names[0][0], english = first->names[1][0];
+             first->Clear();
+             first->names[0][0] = name;
+             first->names[1][0] = english;
+         }},
+        {"the last fields of the first and the last person empty",
+         [](CPersonDataList& list) {
+             for (int r : {0, 2})
+                 for (int p = 30; p < kCardFieldCount; ++p)
+                     FieldOf(*list.GetRecord(r), FieldPosition(p))->clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTestFolders folders;
+        const QString first = folders.Path("first.csv");
+        {
+            ScriptedEditor editor;
+            const CPersonDataList persons = EveryFieldStore();
+            for (int r = 0; r < persons.GetCount(); ++r)
+                editor.m_list.Add(std::make_unique<CPersonRecord>(*persons.GetRecord(r)));
+            c.change(editor.m_list);
+            editor.exportPath = first;
+            editor.show();
+            UserClick(editor.Control(CPersonDataDialog::IDC_EXPORT));
+        }
+        const std::string exported = ReadFile(first);
+        ASSERT_FALSE(exported.empty());
+        if (std::string(c.name).find("only") != std::string::npos)
+            EXPECT_EQ(exported.substr(exported.find("\r\n") - 3, 3), ",,,")
+                << "the first line ends in empty fields";
+
+        FieldAssignment inExportOrder;
+        for (int p = 0; p < kCardFieldCount; ++p)
+            inExportOrder[std::size_t(ImportIdOfPosition(p))] = p;
+        for (const bool preset : {false, true}) {
+            SCOPED_TRACE(preset ? "with the automatic assignment" : "assigned by hand");
+            CMessageBoxScript::Clear();
+            if (preset)
+                CMessageBoxScript::Push(IDYES);
+            ScriptedEditor editor;
+            editor.importPath = first;
+            editor.exportPath = folders.Path(preset ? "third.csv" : "second.csv");
+            editor.onModal = [&](QDialog& dlg) {
+                auto& d = dynamic_cast<CCsvAssignDialog&>(dlg);
+                d.show();
+                EXPECT_EQ(qobject_cast<QLabel*>(d.Control(CCsvAssignDialog::IDC_POSITION))->text(),
+                          "1/3");
+                if (!preset) {
+                    // Record 1 offers all 47 columns; each goes in turn to its field.
+                    EXPECT_EQ(SourceTexts(d).size(), kCardFieldCount);
+                    for (int p = 0; p < kCardFieldCount; ++p) {
+                        ClickRow(d.Control(CCsvAssignDialog::IDC_SOURCE), 0);
+                        ClickRow(d.Control(CCsvAssignDialog::IDC_TARGET), ImportIdOfPosition(p));
+                        UserClick(d.Control(CCsvAssignDialog::IDC_ASSIGN));
+                    }
+                }
+                EXPECT_EQ(d.m_assign, inExportOrder) << "every column assigned";
+                EXPECT_TRUE(SourceTexts(d).isEmpty());
+                UserClick(d.Control(CCsvAssignDialog::IDC_OK));
+                return d.result();
+            };
+            editor.show();
+            UserClick(editor.Control(CPersonDataDialog::IDC_IMPORT));
+            ASSERT_EQ(editor.m_list.GetCount(), 3);
+            UserClick(editor.Control(CPersonDataDialog::IDC_EXPORT));
+            EXPECT_EQ(ReadFile(editor.exportPath), exported);
+            EXPECT_EQ(CMessageBoxScript::History().size(), preset ? 1u : 0u);
+        }
+    }
+}
+
+// The import and export dialogs open where the card dialogs open: the folder set in the
+// settings, else the folder a card was last opened or saved in (also one whose name Shift-JIS
+// cannot hold), else the user's documents; never the program's installed data.
+TEST_F(EditorImportTest, TheFileDialogsStartWhereTheCardDialogsStart)
+{
+    const QString program = m_folders.UseProgramDir();
+    const auto startFolders = [&] {
+        m_editor.importPath.clear();
+        m_editor.exportPath.clear();
+        m_editor.importFolder = m_editor.exportFolder = QStringLiteral("<not asked>");
+        UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+        UserClick(Button(CPersonDataDialog::IDC_EXPORT));
+        EXPECT_EQ(m_editor.importFolder, m_editor.exportFolder);
+        return m_editor.importFolder;
+    };
+    const QString fresh = startFolders();
+    EXPECT_NE(fresh, program);
+    EXPECT_TRUE(QFileInfo(fresh).isDir()) << fresh.toStdString();
+    EXPECT_EQ(fresh, FileDialogStartFolder(QString()));
+
+    const QString cards = m_folders.Path(QStringLiteral("名刺 😀"));
+    ASSERT_TRUE(QDir().mkpath(cards));
+    RememberFileDialogFolder(cards + QStringLiteral("/card.3zk"));
+    EXPECT_EQ(startFolders(), cards);
+
+    const QString chosen = m_folders.Path(QStringLiteral("default"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    CProfile::WriteProfileString(QStringLiteral("Config"), QStringLiteral("DefaultFolder"),
+                                 cp932::FromQString(chosen));
+    EXPECT_EQ(startFolders(), chosen);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FakeImeBackend.h"
 #include "TestFolders.h"
 #include "TestPictures.h"
+#include "UserClick.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
 #include "platform/Cp932.h"
@@ -461,6 +462,49 @@ TEST(PersonDataDialogPhoto, LoadsPreviewAndStoresThePath)
     list.SelectRow(1);
     EXPECT_TRUE(list.PreviewImage().isNull());
     EXPECT_TRUE(list.Control(D::IDC_IMAGE_DELETE)->isVisibleTo(&list));
+}
+
+// A record keeps its photo by the file's name alone, in Shift-JIS: a photo whose folder or file
+// name holds characters Shift-JIS lacks could never be found again, and is refused with a word
+// that names them; the folder is still where the chooser starts next time.
+TEST(PersonDataDialogPhoto, APhotoWhoseNameTheRecordCannotKeepIsRefusedWithAWord)
+{
+    ScopedTestFolders folders;
+    QImage face(30, 40, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    const QString kept = folders.Path(QStringLiteral("写真/face.png"));
+    const QString emoji = folders.Path(QStringLiteral("写真 😀/face.png"));
+    const QString hangul = folders.Path(QStringLiteral("사진/𠮷.png"));
+    for (const QString& path : {kept, emoji, hangul}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(face.save(path));
+    }
+    PhotoDialog dlg;
+    dlg.show();
+    dlg.answer = kept;
+    UserClick(dlg.Control(D::IDC_PREVIEW));
+    ASSERT_EQ(cp932::ToQString(dlg.m_work.extra[0]), kept);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+
+    struct Case {
+        QString path;
+        QString lost;
+    };
+    for (const Case& c :
+         {Case{emoji, QStringLiteral("😀")}, Case{hangul, QStringLiteral("사진𠮷")}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        CMessageBoxScript::Clear();
+        dlg.answer = c.path;
+        UserClick(dlg.Control(D::IDC_PREVIEW));
+        EXPECT_EQ(cp932::ToQString(dlg.m_work.extra[0]), kept) << "the photo stays as it was";
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        const QString said = CMessageBoxScript::History()[0].text;
+        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("「%1」").arg(c.lost))) << said.toStdString();
+        dlg.answer.clear();
+        UserClick(dlg.Control(D::IDC_PREVIEW));
+        EXPECT_EQ(dlg.startedIn, QFileInfo(c.path).absolutePath());
+    }
 }
 
 class PersonDataDialogAddress : public PersonDataDialogTest {

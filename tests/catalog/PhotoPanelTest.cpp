@@ -12,9 +12,12 @@
 #include "catalog/CPhotoSheet.h"
 #include "catalog/CPhotoStylePage.h"
 #include "catalog/ThumbCache.h"
+#include "graphics/CDIB.h"
 #include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
+#include "platform/PackedDib.h"
 #include "res/StringTable.h"
 #include "sheets/CTrackFrame.h"
 #include "sheets/CTrimmingPreview.h"
@@ -346,6 +349,42 @@ TEST_F(PhotoPanel, ChosenPhotoBecomesTheBackground)
     page.DeletePhoto();
     EXPECT_FALSE(card.background);
     EXPECT_EQ(card.backgroundCalls, calls);
+}
+
+// Photos in a folder whose name Shift-JIS cannot hold, with names it cannot hold either: each
+// chosen photo becomes the background (two of one size are no longer taken for one photo by
+// their stored names), and the folder is offered again by the page's history as it is named.
+TEST_F(PhotoPanel, PhotosNamedBeyondShiftJisAreEachTheirOwn)
+{
+    const QString folder = m_folders.Path(QStringLiteral("写真 😀"));
+    cattest::WritePicture(folder + QStringLiteral("/😀.png"), 60, 40, Qt::red);
+    cattest::WritePicture(folder + QStringLiteral("/😁.png"), 60, 40, Qt::blue);
+    CProfile::WriteProfileText(QStringLiteral("Inport"), QStringLiteral("BackgrdFile01"), folder);
+    PhotoCardFake card;
+    {
+        CPhotoSheet sheet(card.Target());
+        sheet.OnInitDialog();
+        CPhotoFilePage& page = *sheet.FilePage();
+        ASSERT_EQ(page.Entries().size(), 2u);
+        const auto colourOf = [&] {
+            const CDIB* dib = card.Background() && card.Background()->GetPicture()
+                ? card.Background()->GetPicture()->GetDIB()
+                : nullptr;
+            return dib
+                ? QColor(dib::PackedToImage(dib->GetHandle().Data(), dib->GetSize()).pixel(30, 20))
+                : QColor();
+        };
+        for (int i : {0, 1, 0}) {
+            page.Choose(i);
+            EXPECT_EQ(colourOf(),
+                      page.Entries()[std::size_t(i)]->m_strName.endsWith(QStringLiteral("😀.png"))
+                          ? QColor(Qt::red)
+                          : QColor(Qt::blue))
+                << i;
+        }
+    }
+    EXPECT_EQ(CProfile::GetProfileText(QStringLiteral("Inport"), QStringLiteral("BackgrdFile01")),
+              folder);
 }
 
 TEST_F(PhotoPanel, UnreadablePhotoLeavesNoPictureBackground)

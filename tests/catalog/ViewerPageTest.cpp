@@ -313,6 +313,28 @@ TEST_F(ViewerPages, FolderTreeExpandsToTheSavedFolder)
     EXPECT_EQ(page.Tree()->topLevelItem(0)->text(0), QStringLiteral("/"));
 }
 
+// The folder chosen last is the one the page comes back to, also when its name holds
+// characters Shift-JIS lacks.
+TEST_F(ViewerPages, FolderTreeComesBackToAFolderNamedBeyondShiftJis)
+{
+    const QString folder = m_folders.Path(QStringLiteral("絵 😀/𠮷"));
+    cattest::WritePicture(folder + QStringLiteral("/한글.png"), 10, 10);
+    {
+        CViewerFilePage page;
+        page.SetBackgroundMode(0);
+        page.Initialise();
+        ASSERT_EQ(page.ExpandToPath(folder, true), 1);
+        EXPECT_EQ(page.Items().size(), 1u);
+    }
+    CViewerFilePage page;
+    page.SetBackgroundMode(0);
+    page.Initialise();
+    ASSERT_NE(page.Tree()->currentItem(), nullptr);
+    EXPECT_EQ(page.GetItemPath(page.Tree()->currentItem()), folder);
+    ASSERT_EQ(page.Items().size(), 1u);
+    EXPECT_EQ(page.Items()[0]->m_strName, folder + QStringLiteral("/한글.png"));
+}
+
 TEST_F(ViewerPages, OnlyFoldersWithSubfoldersGetAnExpandMark)
 {
     const QString top = m_folders.Path(QStringLiteral("marks"));

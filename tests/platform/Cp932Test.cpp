@@ -43,6 +43,9 @@ TEST(Cp932, UnencodableCharactersBecomeQuestionMarks)
     EXPECT_EQ(cp932::FromUtf8("한"), "?");
     EXPECT_FALSE(cp932::CanEncode(QString::fromUtf8("名刺😀")));
     EXPECT_TRUE(cp932::CanEncode(QString::fromUtf8("名刺ｶﾞ①")));
+    // Which they are: each once, whole (a pair of surrogates is one), in order.
+    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("𠮷野家😀 한글😀")), QString::fromUtf8("𠮷😀한글"));
+    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("名刺ｶﾞ① abc")), QString());
 }
 
 TEST(Cp932, LeadBytesAndCharacterLengths)

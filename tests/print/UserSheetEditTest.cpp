@@ -115,6 +115,48 @@ TEST_F(UserSheetEdit, NewSheetThroughTheListIsSavedAndFoundAgain)
     EXPECT_DOUBLE_EQ(last.right, 196.0);
 }
 
+// A name with characters the paper file cannot hold (Shift-JIS) is saved with '?' in their
+// place only after the user was told which they are and agreed.
+TEST_F(UserSheetEdit, ANameShiftJisCannotHoldIsSavedOnlyAfterAWord)
+{
+    WriteVli(program + QStringLiteral("/DEFAULT.VLI"), File("ID = 5.0", ""));
+    const QString asked =
+        QStringLiteral("用紙名・機種名・用途に、保存できない文字「😀」があります。\n"
+                       "これらの文字は「?」に置き換えて保存されます。よろしいですか？");
+    ASSERT_TRUE(CUserSheetListDialog::EditUserSheets(nullptr, [&](QDialog& d) {
+        auto& list = dynamic_cast<CUserSheetListDialog&>(d);
+        list.m_runEditor = [&](QDialog& e) {
+            auto& dlg = dynamic_cast<Ed&>(e);
+            dlg.show();
+            dlg.ProductEdit()->setText(QStringLiteral("シート😀 テスト"));
+            Type(dlg, Ed::kColumns, "2");
+            Type(dlg, Ed::kRows, "5");
+            Type(dlg, Ed::kLabelW, "91");
+            Type(dlg, Ed::kLabelH, "55");
+            Type(dlg, Ed::kLeft, "14");
+            Type(dlg, Ed::kTop, "11");
+            CMessageBoxScript::Push(IDNO);
+            dlg.Button(IDOK)->click();
+            EXPECT_EQ(Messages(), QStringList{asked});
+            EXPECT_TRUE(dlg.isVisible()) << "No keeps the editor open";
+            CMessageBoxScript::Push(IDYES);
+            dlg.Button(IDOK)->click();
+            EXPECT_EQ(Messages(), (QStringList{asked, asked}));
+            EXPECT_FALSE(dlg.isVisible());
+            return dlg.result();
+        };
+        list.show();
+        list.Button(CUserSheetListDialog::IDC_NEW)->click();
+        EXPECT_EQ(list.List()->item(0)->text(), QStringLiteral("シート? テスト"));
+        list.hide();
+        return int(QDialog::Accepted);
+    }));
+    CUserSheetListDialog again;
+    ASSERT_EQ(again.LoadPaperFile(QStringLiteral("USER.VLI"), 1), 1);
+    ASSERT_EQ(again.Papers().size(), 1u);
+    EXPECT_EQ(again.Papers()[0]->m_strProductName, Sj("シート? テスト"));
+}
+
 TEST_F(UserSheetEdit, GridLayoutTable)
 {
     struct Case {
