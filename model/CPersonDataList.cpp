@@ -258,31 +258,39 @@ BOOL CPersonDataList::Save(const QString& fileName)
     };
 
     // A store that could not be loaded from this file does not overwrite it without a copy,
-    // and a file that is not a regular file is neither read for one nor ever saved over.
+    // and a file that is not a regular file is neither read for one nor ever saved over. The
+    // copy takes a name of its own: a copy kept earlier is never replaced.
     const bool overUnreadable =
         !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
-    const QString copy = path + QStringLiteral(".bak");
-    bool keptAside = false;
+    QString copy;     // where the file's records were kept
+    UnreadStamp kept; // which file and contents they were
     if (overUnreadable) {
         if (CWriteTarget::Check(path) != 0) {
             m_saveFailure = UnreadableFileText(path);
             return FALSE;
         }
-        keptAside = QFileInfo::exists(path);
-        if (keptAside && !CAtomicFile::CopyReplacing(path, copy)) {
-            // Either the file cannot be read for the copy, or the copy cannot be written.
-            QFile probe(path);
-            if (OpenRegularFile(probe) != 0) {
+        QFile source(path);
+        if (const int error = OpenRegularFile(source)) {
+            if (error != ENOENT) {
                 m_saveFailure = UnreadableFileText(path);
                 return FALSE;
             }
-            return writeFailed(copy, QString());
+        } else {
+            kept = StampOf(source.handle());
+            if (const int error = CAtomicFile::CopyBeside(source, path, CopyNames(path), &copy))
+                return writeFailed(copy, CAtomicFile::ErrorText(error));
         }
     }
+    // A save that fails keeps nothing of the file either: the file is still there as it was.
+    const auto failed = [&](const QString& file, const QString& cause) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        return writeFailed(file, cause);
+    };
 
     CAtomicFile file(path);
     if (!file.Open())
-        return writeFailed(path, file.ErrorString());
+        return failed(path, file.ErrorString());
     try {
         CArchive ar(file.Device(), CArchive::store, 4096, path);
         char banner[kBannerSize] = {};
@@ -296,18 +304,21 @@ BOOL CPersonDataList::Save(const QString& fileName)
         if (cause.isEmpty())
             cause = e.GetErrorMessage();
         file.Cancel();
-        return writeFailed(path, cause);
+        return failed(path, cause);
     } catch (const std::bad_alloc&) {
         file.Cancel();
-        return writeFailed(path, CMemoryException().GetErrorMessage());
+        return failed(path, CMemoryException().GetErrorMessage());
     }
     if (!file.Commit())
-        return writeFailed(path, file.ErrorString());
+        return failed(path, file.ErrorString());
     if (overUnreadable) {
         m_damagedFile.clear();
         // The records of the file were never read: the user is told where they are kept, unless
-        // that was said when it was found damaged.
-        if (keptAside && !m_bCopyAnnounced)
+        // that was said, of this very file and copy, when it was found damaged.
+        const bool told = m_announced.opened && kept == m_announced && copy == m_strAnnouncedCopy;
+        m_announced = UnreadStamp();
+        m_strAnnouncedCopy.clear();
+        if (!copy.isEmpty() && !told)
             AfxMessageBox(
                 QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺"
                                "データは読み込まれていないため、%2 として残してあります。")
@@ -316,6 +327,16 @@ BOOL CPersonDataList::Save(const QString& fileName)
                 MB_OK | MB_ICONINFORMATION);
     }
     return TRUE;
+}
+
+CWriteTarget::NameAt CPersonDataList::CopyNames(const QString& path)
+{
+    // QUORVI.PFD.bak, then QUORVI.PFD.1.bak, QUORVI.PFD.2.bak ...
+    return [name = QFileInfo(path).fileName()](int n) {
+        if (n == 0)
+            return name + QStringLiteral(".bak");
+        return n < kMaxCopies ? name + QStringLiteral(".%1.bak").arg(n) : QString();
+    };
 }
 
 QString CPersonDataList::SaveFailureText() const
@@ -340,7 +361,8 @@ BOOL CPersonDataList::Load(const QString& fileName)
         if (error != ENOENT || IsNotRegularFile(path, error)) {
             m_damagedFile = path;
             m_unread = UnreadStamp();
-            m_bCopyAnnounced = false;
+            m_announced = UnreadStamp();
+            m_strAnnouncedCopy.clear();
             AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;
@@ -463,12 +485,23 @@ void CPersonDataList::ReportDamaged(const QString& path, int fd)
 {
     m_damagedFile = path;
     m_unread = StampOf(fd);
-    m_bCopyAnnounced = true;
+    // The name a copy would take now; a save that keeps another file, or under another name,
+    // says so.
+    m_announced = m_unread;
+    m_strAnnouncedCopy = FreeCopyName(path);
     AfxMessageBox(UnreadableFileText(path) +
-                      QStringLiteral("\nカードデータを保存すると、元のファイルは %1.bak "
+                      QStringLiteral("\nカードデータを保存すると、元のファイルは %1 "
                                      "として残ります。")
-                          .arg(QFileInfo(path).fileName()),
+                          .arg(QFileInfo(m_strAnnouncedCopy).fileName()),
                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+QString CPersonDataList::FreeCopyName(const QString& path)
+{
+    const CWriteTarget::NameAt names = CopyNames(path);
+    CWriteTarget folder;
+    const int n = folder.OpenFolder(path) == 0 ? folder.FreeName(names) : -1;
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + names(n < 0 ? 0 : n);
 }
 
 // ---------------------------------------------------------------------------------------------

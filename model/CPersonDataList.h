@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CPersonRecord.h"
+#include "platform/CWriteTarget.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -71,8 +72,10 @@ public:
     // Save writes a temporary file and renames it over the old one only when everything was
     // written: 1 on success, 0 on failure (the old file then stays as it was, and
     // SaveFailureText says why). A file that is not a regular file is never written over; one
-    // the last Load could not read is first kept as "<name>.bak", and the user told where (a
-    // damaged file, at its reading).
+    // the last Load could not read is first copied beside it under a free name ("<name>.bak",
+    // else "<name>.1.bak" ...; a copy kept earlier is never replaced), and the user told where,
+    // unless the message at its reading named this file and this copy. Where no copy can be
+    // written, nothing is saved.
     BOOL Save(const QString& fileName = QString());
     // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
     // then the file and the cause: for a file the store could not read, the text of
@@ -81,7 +84,7 @@ public:
     // 1 when the file was read, or when there is no file (the store is unchanged); 0 when the
     // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
     // was read whole (an empty file holds nobody); a damaged file is reported to the user and,
-    // when the store is next saved over it, kept beside it as "<name>.bak".
+    // when the store is next saved over it, kept beside it (the message names the copy).
     BOOL Load(const QString& fileName = QString());
     // The file the last Load could not read (empty when it read its file or found none, and once
     // the store was saved over it): the records are then still those held before. A file that
@@ -95,7 +98,7 @@ public:
     // again where it can be now (it opens where it did not, or another file or other contents
     // are there), so that the user meets their records once the cause is gone. The records read
     // take the store's place only while it holds nobody; records typed meanwhile (whose save was
-    // refused) stay, and the next Save keeps the file aside as "<name>.bak" and says so. True
+    // refused) stay, and the next Save keeps the file aside and says where. True
     // when records were read.
     bool ReadAgain();
     // Before records are typed that could not be saved: a message naming the file and why it
@@ -169,6 +172,11 @@ private:
     };
     static UnreadStamp StampOf(int fd);
     void ReportDamaged(const QString& path, int fd);
+    // The names a copy of the file at path may take beside it: "<name>.bak", then
+    // "<name>.1.bak", "<name>.2.bak" ...; and the first of them free now (its path).
+    static constexpr int kMaxCopies = 10000;
+    static CWriteTarget::NameAt CopyNames(const QString& path);
+    static QString FreeCopyName(const QString& path);
     // Whether path, which failed to open with openError, is no regular file (followed through
     // its links) rather than missing.
     static bool IsNotRegularFile(const QString& path, int openError);
@@ -177,8 +185,10 @@ private:
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
     UnreadStamp m_unread;
-    // Whether the user was told, when the file was found damaged, that a save keeps it as .bak.
-    bool m_bCopyAnnounced = false;
+    // The damaged file the user was told a save keeps aside, and the copy it was told of (empty
+    // when nothing was said): a save that keeps another file, or under another name, says so.
+    UnreadStamp m_announced;
+    QString m_strAnnouncedCopy;
     // The file and the cause of the last failed Save; empty after one that succeeded.
     QString m_saveFailure;
 };

@@ -151,6 +151,23 @@ bool CAtomicFile::Fail(int err)
 
 bool CAtomicFile::Commit()
 {
+    if (!Finish())
+        return false;
+    // Put in place only over what Open found there (or nothing); a pipe or a device that took
+    // the target's place since is left where it is.
+    if (const int err = m_target.Replace(m_strTemp))
+        return Fail(err);
+    m_strTemp.clear();
+    m_finished = true;
+    if (const int err = m_target.SyncFolder()) {
+        m_nError = err;
+        return false;
+    }
+    return true;
+}
+
+bool CAtomicFile::Finish()
+{
     if (m_finished || !m_file.isOpen()) {
         const int err = m_nError;
         return Fail(err ? err : EBADF);
@@ -176,16 +193,6 @@ bool CAtomicFile::Commit()
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return Fail(errno);
-    // Put in place only over what Open found there (or nothing); a pipe or a device that took
-    // the target's place since is left where it is.
-    if (const int err = m_target.Replace(m_strTemp))
-        return Fail(err);
-    m_strTemp.clear();
-    m_finished = true;
-    if (const int err = m_target.SyncFolder()) {
-        m_nError = err;
-        return false;
-    }
     return true;
 }
 
@@ -219,4 +226,56 @@ bool CAtomicFile::CopyReplacing(const QString& source, const QString& target)
             return false;
     }
     return out.Commit();
+}
+
+int CAtomicFile::CopyBeside(QFile& source, const QString& path, const CWriteTarget::NameAt& nameAt,
+                            QString* written)
+{
+    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    CAtomicFile out(path);
+    const auto failed = [&out](int err) {
+        out.Fail(err);
+        return out.m_nError;
+    };
+    if (const int err = out.m_target.OpenFolder(path)) {
+        *written = folder + nameAt(0);
+        return out.LastError(err);
+    }
+    int n = out.m_target.FreeName(nameAt);
+    *written = folder + nameAt(n < 0 ? 0 : n);
+    if (n < 0)
+        return EEXIST;
+    // The copy's name is the one the failure hook and the folder's state are asked about.
+    out.m_path = *written;
+    int err = 0;
+    const int fd = out.m_target.CreateTemporary(&out.m_strTemp, &err);
+    if (fd < 0)
+        return out.LastError(err);
+    if (!out.m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(EIO);
+    }
+    if (!source.seek(0))
+        return failed(EIO);
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return failed(EIO);
+        if (!out.Write(chunk.constData(), chunk.size()))
+            return failed(out.m_nError);
+    }
+    if (!out.Finish())
+        return out.m_nError;
+    err = out.m_target.PutUnderFreeName(out.m_strTemp, nameAt, &n);
+    *written = folder + nameAt(n);
+    if (err != 0)
+        return failed(err);
+    out.m_strTemp.clear();
+    out.m_finished = true;
+    if (const int synced = out.m_target.SyncFolder()) {
+        // Not kept where it may not last: the copy is dropped, and the caller told.
+        out.m_target.Remove(nameAt(n));
+        return synced;
+    }
+    return 0;
 }

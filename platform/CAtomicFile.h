@@ -58,13 +58,25 @@ public:
     // be read or target cannot be written (target then stays as it was).
     static bool CopyReplacing(const QString& source, const QString& target);
 
+    // Copies the regular file open in source (read from its start) into a new file beside
+    // path, under the first of the names nameAt(0), nameAt(1) ... (until an empty one) that
+    // nothing at all has in path's folder: nothing is replaced, followed or written through,
+    // and a name taken while the copy is written passes to the next. 0 and the copy's path in
+    // *written; else the error number (EEXIST when every name is taken), *written the path the
+    // copy would have had, and nothing is left behind.
+    static int CopyBeside(QFile& source, const QString& path, const CWriteTarget::NameAt& nameAt,
+                          QString* written);
+
     // For tests: when the hook answers true for a target, the save fails as on a full disk
-    // after all its data were written, just before they would replace the target.
+    // after all its data were written, just before they would replace the target (for a copy
+    // beside a file, the target is the copy's first free name).
     using FailureHook = std::function<bool(const QString& path)>;
     static void SetFailureHook(FailureHook hook);
 
 private:
     bool Fail(int err);
+    // Writes out, syncs and closes the new file, ready to be put in place: false on failure.
+    bool Finish();
     // The error number of a write or open that just failed.
     int LastError(int err) const;
     // Closes and removes the temporary file.

@@ -130,6 +130,54 @@ int CWriteTarget::Rename(const QString& from, const QString& to)
     return err;
 }
 
+int CWriteTarget::OpenFolder(const QString& path)
+{
+    Close();
+    m_strFinal.clear();
+    m_bExists = false;
+    m_mode = 0;
+    if (path.isEmpty())
+        return ENOENT;
+    const QByteArray absolute = AbsoluteName(path);
+    int err = 0;
+    m_nDirFd = OpenFolderOf(absolute, &m_name, &err);
+    if (m_nDirFd < 0)
+        return err;
+    m_strFinal = QFile::decodeName(absolute);
+    return 0;
+}
+
+int CWriteTarget::FreeName(const NameAt& nameAt, int from) const
+{
+    for (int n = from; m_nDirFd >= 0; ++n) {
+        const QString name = nameAt(n);
+        if (name.isEmpty())
+            break;
+        struct stat st { };
+        // Anything at all takes the name. One that cannot be looked at (a folder that may not be
+        // searched) counts as free: putting the file there then says why it cannot be.
+        if (::fstatat(m_nDirFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return n;
+    }
+    return -1;
+}
+
+int CWriteTarget::PutUnderFreeName(const QString& name, const NameAt& nameAt, int* n)
+{
+    if (m_nDirFd < 0)
+        return EBADF;
+    const QByteArray from = QFile::encodeName(name);
+    for (int k = FreeName(nameAt, *n); k >= 0; k = FreeName(nameAt, k + 1)) {
+        const int err = RenameOverNothing(m_nDirFd, from.constData(), m_nDirFd,
+                                          QFile::encodeName(nameAt(k)).constData());
+        if (err != EEXIST) {
+            *n = k;
+            return err;
+        }
+    }
+    return EEXIST;
+}
+
 CWriteTarget::~CWriteTarget()
 {
     Close();

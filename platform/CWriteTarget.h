@@ -12,10 +12,15 @@
 // refuses the step); over a regular file by exchanging the two and checking what came out,
 // which goes back in place when it is not a regular file. On a file system that cannot
 // exchange, the target is looked at once more just before the rename.
+//
+// A new file that must replace nothing at all (a copy kept beside another file) is made in the
+// folder the same way and put under the first of its names that nothing has.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include <sys/types.h>
 
@@ -50,6 +55,20 @@ public:
     void Remove(const QString& name);
     // Makes the replacement durable: 0, or EIO when the folder could not be synced.
     int SyncFolder();
+
+    // For a new file that takes a name of its own beside path and replaces nothing: opens
+    // path's folder (path's own name is neither followed nor looked at) for CreateTemporary,
+    // FreeName and PutUnderFreeName. 0, or the error number.
+    int OpenFolder(const QString& path);
+    // Names in that folder, one for each n from 0 on, until an empty one.
+    using NameAt = std::function<QString(int n)>;
+    // The first n from `from` on whose name nothing at all has in the folder (no file, no link,
+    // whether it leads anywhere or not, no named pipe, no folder); -1 when every one is taken.
+    int FreeName(const NameAt& nameAt, int from = 0) const;
+    // Gives the file named name in the folder the first free name from n on, replacing nothing:
+    // a name taken meanwhile passes to the next. 0 and the n taken, EEXIST when every name is
+    // taken, or the failure; the file then keeps its name.
+    int PutUnderFreeName(const QString& name, const NameAt& nameAt, int* n);
 
     // Gives the file at from (a link there is moved itself) the name to, only where nothing at
     // all is at to: no file, no link (whether it leads anywhere or nowhere), no named pipe, no

@@ -366,19 +366,40 @@ TEST_F(AppNewCard, AnUnreadableRecordFileIsNamedInPlaceOfTheOffer)
 
 // A record file of no bytes holds nobody, and a damaged one nobody the program can use: both get
 // the offer to make card data, as no file does (a damaged one is named at the start, with the
-// word that a save keeps it as .bak). The person typed then is saved over the file; a damaged
-// file is kept as .bak, an empty one leaves nothing to keep.
+// name of the copy a save keeps). The person typed then is saved over the file; a damaged file
+// is kept under that name, beside a copy kept earlier, which stays as it was; an empty one
+// leaves nothing to keep.
 TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
 {
     const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
     const QString folder = QFileInfo(store).absolutePath();
     QDir().mkpath(folder);
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("not a card-record file")}) {
-        const bool damaged = !bytes.isEmpty();
-        SCOPED_TRACE(damaged ? "a damaged file" : "a file of no bytes");
-        WriteFile(store, bytes);
+    QByteArray damaged(200, '\0');
+    for (int i = 0; i < damaged.size(); ++i)
+        damaged[i] = char((i * 73 + 41) % 256);
+    ASSERT_TRUE(SaveOnePerson());
+    const QByteArray earlier = ReadFile(store); // 山田, kept by an earlier save
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool earlierCopy;
+    } cases[] = {
+        {"a file of no bytes", QByteArray(), false},
+        {"a damaged file", damaged, false},
+        {"a damaged file beside an earlier copy", damaged, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool isDamaged = !c.bytes.isEmpty();
+        for (const QString& name : RecordFilesIn(folder))
+            QFile::remove(folder + QLatin1Char('/') + name);
+        WriteFile(store, c.bytes);
+        if (c.earlierCopy)
+            WriteFile(store + QStringLiteral(".bak"), earlier);
+        const QString copy =
+            c.earlierCopy ? QStringLiteral("QUORVI.PFD.1.bak") : QStringLiteral("QUORVI.PFD.bak");
         CMessageBoxScript::Clear();
-        if (damaged)
+        if (isDamaged)
             CMessageBoxScript::Push(IDOK); // named at the start
         CMessageBoxScript::Push(IDYES);    // make card data
         ScriptedApp app;
@@ -386,13 +407,21 @@ TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
         ASSERT_EQ(app.InitInstance({}), 1);
         EXPECT_TRUE(app.modalAnswers.empty());
         const QStringList shown = ShownTexts();
-        if (damaged) {
+        if (isDamaged) {
+            // Nothing more is said after the save: the copy is where the start said.
             ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
             EXPECT_TRUE(shown[0].startsWith(
                 QStringLiteral("カードデータのファイル %1 を読み込めませんでした。").arg(store)));
-            EXPECT_TRUE(shown[0].contains(QStringLiteral("QUORVI.PFD.bak として残ります")));
+            EXPECT_TRUE(shown[0].endsWith(
+                QStringLiteral("\nカードデータを保存すると、元のファイルは %1 として残ります。")
+                    .arg(copy)));
             EXPECT_EQ(shown[1], ResString(42203));
-            EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), bytes);
+            EXPECT_EQ(ReadFile(folder + QLatin1Char('/') + copy), c.bytes);
+            if (c.earlierCopy)
+                EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), earlier);
+            EXPECT_EQ(RecordFilesIn(folder),
+                      c.earlierCopy ? QStringList({"QUORVI.PFD", copy, "QUORVI.PFD.bak"})
+                                    : QStringList({"QUORVI.PFD", copy}));
         } else {
             EXPECT_EQ(shown, QStringList{ResString(42203)});
             EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
@@ -405,9 +434,9 @@ TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
         ASSERT_EQ(saved.GetCount(), 1);
         EXPECT_EQ(saved.GetRecord(0)->names[0][0], "Yamada");
         EXPECT_TRUE(saved.IsSelected(0));
-        for (const QString& name : RecordFilesIn(folder))
-            QFile::remove(folder + QLatin1Char('/') + name);
     }
+    for (const QString& name : RecordFilesIn(folder))
+        QFile::remove(folder + QLatin1Char('/') + name);
 }
 
 // A save of the card data that the disk refuses names the file and the cause after

@@ -188,45 +188,77 @@ QStringList ListedNames(D& editor)
 // A record file that could not be read at the start and is put right while the program runs (a
 // file given back its mode, a circle of links mended) is read again by 作成 > 名刺データ: the
 // user meets its persons, and OK saves them with the one added, over the file, with nothing put
-// aside. A person typed while it could not be read (whose save was refused) is not dropped for
-// the file's: the save keeps the file's records as .bak and says so.
+// aside. A person typed while it could not be read or saved (whose save was refused) is not
+// dropped for the file's: the save keeps the file's records aside and says where, under a name
+// of its own beside a copy kept earlier. So too where a damaged file the start named, in a
+// folder that took no copy, was replaced by a good one: that is not the file the user was told
+// would be kept.
 TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
 {
+    enum Kind { kNoAccess, kCircle, kDamaged };
     const struct {
         const char* what;
-        bool circle;    // else a file of mode 000
+        Kind kind;      // a file of mode 000, a circle of links, a damaged file in a closed folder
         bool typeFirst; // a person typed, and refused, before the file is mended
+        bool earlierCopy; // QUORVI.PFD.bak is there from the start
     } cases[] = {
-        {"a file given back its mode", false, false},
-        {"a circle of links mended", true, false},
-        {"a person typed before the file was given back its mode", false, true},
+        {"a file given back its mode", kNoAccess, false, false},
+        {"a circle of links mended", kCircle, false, false},
+        {"a person typed before the file was given back its mode", kNoAccess, true, false},
+        {"the same beside an earlier copy", kNoAccess, true, true},
+        {"a person typed over a damaged file that a good one replaced", kDamaged, true, false},
     };
     bool readable = false; // file modes are not enforced here
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedTestFolders folders;
         std::optional<ScopedFileModesObeyed> modes;
-        if (!c.circle)
+        if (c.kind != kCircle)
             modes.emplace();
         const QString card = folders.Path(QStringLiteral("card.3zk"));
         ASSERT_NO_FATAL_FAILURE(SavePlainCard(card));
         const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
         const QString folder = QFileInfo(store).absolutePath();
+        const auto writable =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
         ASSERT_TRUE(SaveOnePerson()); // 山田
-        const QByteArray bytes = ReadFile(store);
+        QByteArray bytes = ReadFile(store);
+        const QByteArray earlier("an earlier copy");
+        if (c.earlierCopy)
+            WriteFile(store + QStringLiteral(".bak"), earlier);
+        const QString copy = store + QLatin1String(c.earlierCopy ? ".1.bak" : ".bak");
         // Where the file with 山田 is put back.
         const QString held = folders.Path(QStringLiteral("circle1"));
-        if (c.circle) {
+        if (c.kind == kCircle) {
             ASSERT_TRUE(QFile::rename(store, folders.Path(QStringLiteral("held.pfd"))));
             ASSERT_EQ(MakeLinkCircle(store, folders.Path(QString()), 1).value(1), held);
+        } else if (c.kind == kDamaged) {
+            WriteFile(store, QByteArray(200, '\x9c'));
+            const QString probe = folder + QStringLiteral("/probe");
+            if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner) ||
+                QFile(probe).open(QIODevice::WriteOnly)) {
+                QFile::remove(probe);
+                QFile::setPermissions(folder, writable);
+                readable = true;
+                continue;
+            }
         } else if (!MakeUnreadable(store)) {
             readable = true;
             continue;
         }
         const auto mend = [&] {
-            if (c.circle)
+            switch (c.kind) {
+            case kCircle:
                 return ::unlink(QFile::encodeName(held).constData()) == 0 &&
                     QFile::rename(folders.Path(QStringLiteral("held.pfd")), held);
+            case kDamaged:
+                // A good file takes the damaged one's place, in a folder open again.
+                if (!QFile::setPermissions(folder, writable) || !SaveOnePerson())
+                    return false;
+                bytes = ReadFile(store);
+                return true;
+            case kNoAccess: break;
+            }
             return QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         };
         const auto editorCommand = [&](ScriptedApp& app, QStringList* listed) {
@@ -240,6 +272,7 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
             EXPECT_TRUE(app.modalAnswers.empty());
         };
 
+        CMessageBoxScript::Clear();
         ScriptedApp app;
         ASSERT_EQ(app.InitInstance({card}), 1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.GetMainFrame()));
@@ -248,24 +281,43 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
             editorCommand(app, &listed);
             EXPECT_EQ(listed, QStringList());
             EXPECT_EQ(app.m_persons.GetCount(), 1);
+            const QString named =
+                QStringLiteral("カードデータのファイル %1 を読み込めませんでした。").arg(store);
+            if (c.kind == kDamaged)
+                // Named at the start with the copy a save keeps; the copy is refused.
+                EXPECT_EQ(ShownTexts(),
+                          QStringList({named +
+                                           QStringLiteral("ファイルが壊れている可能性があります。"
+                                                          "\nカードデータを保存すると、元のファイ"
+                                                          "ルは QUORVI.PFD.bak として残ります。"),
+                                       ResString(42251) + QLatin1Char('\n') + copy +
+                                           QStringLiteral("\nファイルを使う権限がありません。")}));
+            else
+                EXPECT_EQ(ShownTexts().size(), 3); // at the start, before the editor, refused
         }
         ASSERT_TRUE(mend());
         CMessageBoxScript::Clear();
         editorCommand(app, &listed);
+        QStringList files = {QStringLiteral("QUORVI.PFD")};
         if (c.typeFirst) {
             EXPECT_EQ(listed, QStringList{QStringLiteral("Yamada")});
-            EXPECT_EQ(ShownTexts(), QStringList{KeptAsideText(store)});
-            EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), bytes);
+            EXPECT_EQ(ShownTexts(), QStringList{KeptAsideText(store, copy)});
+            EXPECT_EQ(ReadFile(copy), bytes);
+            files << QFileInfo(copy).fileName();
         } else {
             EXPECT_EQ(listed, QStringList{QStringLiteral("山田")});
             EXPECT_EQ(ShownTexts(), QStringList());
-            EXPECT_EQ(RecordFilesIn(folder), QStringList{QStringLiteral("QUORVI.PFD")});
         }
+        if (c.earlierCopy) {
+            EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), earlier);
+            files << QStringLiteral("QUORVI.PFD.bak");
+        }
+        EXPECT_EQ(RecordFilesIn(folder), files);
         app.GetDocument()->SetModifiedFlag(FALSE);
         app.GetMainFrame()->close();
         app.ExitInstance();
 
-        if (c.circle)
+        if (c.kind == kCircle)
             EXPECT_TRUE(S_ISLNK(LookAtNode(store).type)) << "the link was replaced";
         CPersonDataList saved;
         ASSERT_TRUE(saved.Load());
@@ -277,8 +329,8 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
                               : QStringList({QStringLiteral("山田"), "Yamada"}));
     }
     if (readable)
-        GTEST_SKIP() << "a file of mode 000 is read all the same: file modes are not enforced "
-                        "here; the circle of links passed";
+        GTEST_SKIP() << "a file of mode 000 is read, or a folder of mode 500 written, all the "
+                        "same: file modes are not enforced here; the circle of links passed";
 }
 
 // Real business codes of the shipped dictionary: a newspaper's regional office, a city hall, a

@@ -79,10 +79,11 @@ inline int TickThePersonAndOk(QDialog& d)
     return chooser->result();
 }
 
-// The word of a save that kept the records of a file it never read as "<file>.bak".
-inline QString KeptAsideText(const QString& store)
+// The word of a save that kept the records of a file it never read as copy ("<file>.bak" unless
+// given).
+inline QString KeptAsideText(const QString& store, const QString& copy = QString())
 {
     return QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺データは読み込"
-                          "まれていないため、%1.bak として残してあります。")
-        .arg(store);
+                          "まれていないため、%2 として残してあります。")
+        .arg(store, copy.isEmpty() ? store + QStringLiteral(".bak") : copy);
 }

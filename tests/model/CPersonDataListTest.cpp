@@ -3,6 +3,7 @@
 #include "FileNodes.h"
 #include "NamedPipeWatch.h"
 #include "TestFolders.h"
+#include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/RegularFile.h"
 #include "res/StringTable.h"
@@ -414,6 +415,160 @@ TEST_F(PersonDataFile, RecordsTypedMeanwhileAreSavedAndTheMendedFileKeptAside)
     CPersonDataList saved;
     ASSERT_EQ(saved.Load(), TRUE);
     ExpectSameStore(saved, list);
+}
+
+// A copy kept earlier is never replaced: a file that could not be read is copied under the first
+// name beside it that nothing has (no file, no link, even one leading nowhere, no folder), and
+// the messages name that copy: the one at the reading, or the one after the save where the copy
+// had to take another name.
+TEST_F(PersonDataFile, ACopyKeptEarlierIsNeverReplaced)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    const QString folder = QFileInfo(store).absolutePath();
+    const auto copy = [&](const char* suffix) { return store + QLatin1String(suffix); };
+    const auto told = [](const QString& name) {
+        return QStringLiteral("\nカードデータを保存すると、元のファイルは %1 として残ります。")
+            .arg(name);
+    };
+    CPersonDataList earlier;
+    earlier.Add(Numbered("earlier"));
+    ASSERT_EQ(earlier.Save(copy(".bak")), TRUE);
+    const QByteArray earlierBytes = ReadAll(copy(".bak"));
+    ASSERT_TRUE(MakeLink(folders.Path(QStringLiteral("gone.pfd")), copy(".1.bak")));
+    ASSERT_TRUE(QDir().mkdir(copy(".2.bak")));
+    const QByteArray damaged("not a card-record file");
+    WriteAll(store, damaged);
+
+    CPersonDataList list;
+    EXPECT_EQ(list.Load(), FALSE);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(told("QUORVI.PFD.3.bak")))
+        << CMessageBoxScript::History()[0].text.toStdString();
+    list.Add(Numbered("typed"));
+    EXPECT_EQ(list.Save(), TRUE);
+    EXPECT_EQ(CMessageBoxScript::History().size(), 1u); // said at the reading
+    EXPECT_EQ(ReadAll(copy(".bak")), earlierBytes);
+    EXPECT_EQ(LookAtNode(copy(".1.bak")).link, QFile::encodeName(folders.Path("gone.pfd")));
+    EXPECT_FALSE(QFileInfo::exists(folders.Path(QStringLiteral("gone.pfd"))));
+    EXPECT_TRUE(QFileInfo(copy(".2.bak")).isDir());
+    EXPECT_EQ(ReadAll(copy(".3.bak")), damaged);
+
+    // The name told is taken before the save: the copy takes the next, and the save says so.
+    const QByteArray damagedAgain("not a card-record file either");
+    WriteAll(store, damagedAgain);
+    CMessageBoxScript::Clear();
+    CPersonDataList again;
+    EXPECT_EQ(again.Load(), FALSE);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(told("QUORVI.PFD.4.bak")));
+    WriteAll(copy(".4.bak"), "someone else's");
+    again.Add(Numbered("typed"));
+    EXPECT_EQ(again.Save(), TRUE);
+    EXPECT_EQ(ReadAll(copy(".4.bak")), QByteArray("someone else's"));
+    EXPECT_EQ(ReadAll(copy(".5.bak")), damagedAgain);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_EQ(CMessageBoxScript::History()[1].text,
+              QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺デー"
+                             "タは読み込まれていないため、%2 として残してあります。")
+                  .arg(store, copy(".5.bak")));
+    EXPECT_EQ(FolderEntries(folder),
+              "QUORVI.PFD, QUORVI.PFD.1.bak, QUORVI.PFD.2.bak, "
+              "QUORVI.PFD.3.bak, QUORVI.PFD.4.bak, QUORVI.PFD.5.bak, "
+              "QUORVI.PFD.bak");
+    CPersonDataList saved;
+    ASSERT_EQ(saved.Load(), TRUE);
+    ExpectSameStore(saved, again);
+}
+
+// The copy the user was told of at the reading of a damaged file is that file's: where another
+// file, or other contents, stand there when records typed meanwhile are saved over it, the save
+// says where it kept them.
+TEST_F(PersonDataFile, AFileOtherThanTheOneToldOfIsNamedWhereItIsKept)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    for (const bool sameFile : {false, true}) {
+        SCOPED_TRACE(sameFile ? "other contents written into the damaged file"
+                              : "another file in the damaged file's place");
+        WriteAll(store, "not a card-record file");
+        CMessageBoxScript::Clear();
+        CPersonDataList list;
+        EXPECT_EQ(list.Load(), FALSE);
+        list.Add(Numbered("typed"));
+        QByteArray other;
+        if (sameFile) {
+            other = "not a card-record file, and longer";
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.write(other) == other.size());
+        } else {
+            CPersonDataList good;
+            good.Add(Numbered("good"));
+            ASSERT_EQ(good.Save(), TRUE);
+            other = ReadAll(store);
+        }
+        EXPECT_FALSE(list.ReadAgain());
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.Save(), TRUE);
+        EXPECT_EQ(ReadAll(store + QStringLiteral(".bak")), other);
+        ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+        EXPECT_EQ(CMessageBoxScript::History()[1].text,
+                  QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺デー"
+                                 "タは読み込まれていないため、%1.bak として残してあります。")
+                      .arg(store));
+        QFile::remove(store + QStringLiteral(".bak"));
+    }
+}
+
+// Where no copy can be kept, nothing is saved: a folder that takes no new file refuses the copy
+// (named by the name it would have had), and a save that the disk refuses after the copy was
+// made drops the copy. The file and an earlier copy stay as they were.
+TEST_F(PersonDataFile, NothingIsSavedWhereTheCopyCannotBeKept)
+{
+    QDir().mkpath(CProgramFolder::UserDir());
+    const QString store = UserPfd();
+    const QString folder = QFileInfo(store).absolutePath();
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QByteArray damaged("not a card-record file");
+    WriteAll(store + QStringLiteral(".bak"), "earlier");
+    bool writesAll = false; // file modes are not enforced here
+    for (const bool closedFolder : {true, false}) {
+        SCOPED_TRACE(closedFolder ? "a folder that takes no new file" : "a full disk");
+        WriteAll(store, damaged);
+        const std::string before = FolderEntries(folder);
+        CPersonDataList list;
+        EXPECT_EQ(list.Load(), FALSE);
+        list.Add(Numbered("typed"));
+        QString refused;
+        {
+            const ScopedFileModesObeyed modes;
+            if (closedFolder) {
+                ASSERT_TRUE(
+                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
+                    QFile::remove(folder + QStringLiteral("/probe"));
+                    QFile::setPermissions(folder, writable);
+                    writesAll = true;
+                    continue;
+                }
+                refused = QStringLiteral("%1.1.bak\nファイルを使う権限がありません。").arg(store);
+            } else {
+                CAtomicFile::SetFailureHook([store](const QString& path) { return path == store; });
+                refused = QStringLiteral("%1\nディスクの空きが足りません。").arg(store);
+            }
+            EXPECT_EQ(list.Save(), FALSE);
+            CAtomicFile::SetFailureHook({});
+            QFile::setPermissions(folder, writable);
+        }
+        EXPECT_EQ(list.SaveFailureText(), ResString(42251) + QLatin1Char('\n') + refused);
+        EXPECT_EQ(list.GetUnreadableFile(), store);
+        EXPECT_EQ(FolderEntries(folder), before);
+        EXPECT_EQ(ReadAll(store), damaged);
+        EXPECT_EQ(ReadAll(store + QStringLiteral(".bak")), QByteArray("earlier"));
+    }
+    if (writesAll)
+        GTEST_SKIP() << "a folder of mode 500 takes new files all the same: file modes are not "
+                        "enforced here; the full disk passed";
 }
 
 TEST_F(PersonDataFile, FailedSaveLeavesOldFile)

@@ -342,3 +342,46 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
     if (!devices)
         GTEST_SKIP() << "device nodes cannot be made here; the other cases passed";
 }
+
+// A copy beside a file takes the first of its names that nothing has, and replaces nothing: not
+// a file, a link (leading nowhere or to itself), a folder or a named pipe, nor a file put at the
+// chosen name while the copy is written. Where every name is taken, nothing is written.
+TEST(AtomicFile, ACopyBesideTakesAFreeNameAndReplacesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    WriteAll(path, "the source");
+    const auto name = [&](int n) { return dir.filePath(QStringLiteral("a.dat.%1").arg(n)); };
+    WriteAll(name(0), "earlier");
+    ASSERT_TRUE(MakeLink(dir.filePath(QStringLiteral("none.dat")), name(1)));
+    ASSERT_TRUE(MakeLink(name(2), name(2)));
+    ASSERT_TRUE(QDir().mkdir(name(3)));
+    ASSERT_TRUE(MakeNamedPipe(name(4)));
+    const auto before = NodesIn(dir.path());
+    QFile source(path);
+    ASSERT_EQ(OpenRegularFile(source), 0);
+    ASSERT_EQ(source.read(3), QByteArray("the")); // the copy reads from the start all the same
+
+    HookGuard guard;
+    CAtomicFile::SetFailureHook([&](const QString& target) {
+        EXPECT_EQ(target, name(5));
+        WriteAll(target, "meanwhile");
+        return false;
+    });
+    const auto names = [](int n) { return n < 8 ? QStringLiteral("a.dat.%1").arg(n) : QString(); };
+    QString written;
+    EXPECT_EQ(CAtomicFile::CopyBeside(source, path, names, &written), 0);
+    EXPECT_EQ(written, name(6));
+    EXPECT_EQ(ReadAll(name(6)), QByteArray("the source"));
+    EXPECT_EQ(ReadAll(name(5)), QByteArray("meanwhile"));
+    auto now = NodesIn(dir.path());
+    now.erase(QStringLiteral("a.dat.5"));
+    now.erase(QStringLiteral("a.dat.6"));
+    EXPECT_EQ(now, before) << Describe(now);
+
+    CAtomicFile::SetFailureHook({});
+    WriteAll(name(7), "last");
+    const auto full = NodesIn(dir.path());
+    EXPECT_EQ(CAtomicFile::CopyBeside(source, path, names, &written), EEXIST);
+    EXPECT_EQ(NodesIn(dir.path()), full) << Describe(NodesIn(dir.path()));
+}
