@@ -30,7 +30,6 @@ private:
     QLineEdit* m_edits[kEditCount] = {};
     bool m_initialised = false;
     bool m_loading = false;
-    QString
-        m_typedTexts[kEditCount]; // the edits as last seen, so that only new characters are told
-                                  // about
+    // The edits as last seen, so that only new characters are told about.
+    QString m_typedTexts[kEditCount];
 };
