@@ -25,6 +25,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
+#include "platform/UnencodableNotice.h"
 #include "platform/WaitCursor.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -382,6 +383,9 @@ int CQuorvi3View::InsertPastedText(const QString& text)
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The frame keeps its text in CP932: characters it cannot keep are told about (the text
+    // panel then shows the frame's text, where they can be changed).
+    TellUnencodable(QStringLiteral("テキスト"), QString(), lines);
     frame->m_strOwnText = cp932::FromQString(lines);
     const DPoint size = frame->GetContentSize(GetScreenDC());
     frame->SetRect(

@@ -36,23 +36,28 @@ FieldAssignment Assignment()
     return a;
 }
 
+// As the editor imports: every record filled with what it could not keep noted.
 CPersonDataList Import(const std::string& csv)
 {
     CsvSource source;
     ParseCsvBytes(csv, source);
     CPersonDataList list;
     const FieldAssignment a = Assignment();
-    for (const std::string& line : source.records) {
+    std::vector<RecordLoss> losses;
+    for (std::size_t i = 0; i < source.records.size(); ++i) {
         auto r = std::make_unique<CPersonRecord>();
-        FillRecordFromLine(*r, line, source.separator, a);
+        RecordLoss loss;
+        FillRecordFromSource(*r, source, i, a, &loss);
+        if (!loss.Empty())
+            losses.push_back(std::move(loss));
         list.Add(std::move(r));
     }
+    benchmark::DoNotOptimize(losses.size());
     return list;
 }
 
-void BM_ImportCsv(benchmark::State& state)
+void ImportCsv(benchmark::State& state, const std::string& csv)
 {
-    const std::string csv = MakeCsv();
     for (auto _ : state) {
         CPersonDataList list = Import(csv);
         benchmark::DoNotOptimize(list.GetCount());
@@ -60,7 +65,20 @@ void BM_ImportCsv(benchmark::State& state)
     state.counters["lines"] = kLines;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(csv.size()));
 }
+
+void BM_ImportCsv(benchmark::State& state)
+{
+    ImportCsv(state, MakeCsv());
+}
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// The same file in UTF-8: its records are converted, and its imported columns once more to
+// know which characters they lose.
+void BM_ImportUtf8Csv(benchmark::State& state)
+{
+    ImportCsv(state, cp932::ToUtf8(MakeCsv()));
+}
+BENCHMARK(BM_ImportUtf8Csv)->Unit(benchmark::kMillisecond);
 
 void BM_ExportCsv(benchmark::State& state)
 {

@@ -22,6 +22,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
+#include "platform/UnencodableNotice.h"
 #include "res/StringTable.h"
 
 #include <QAbstractItemView>
@@ -508,8 +509,36 @@ void CPersonDataDialog::SetWorkField(int index, const std::string& text, int cat
         m_unsavedNew = true;
 }
 
+QString CPersonDataDialog::FieldName(int id) const
+{
+    for (const auto& n : kNameFields)
+        if (n.edit == id)
+            return ResString(n.language ? (n.index ? 42118 : 42116) : (n.index ? 42117 : 42115));
+    int display = -1;
+    for (const auto& f : kPlainFields)
+        if (f.edit == id)
+            display = f.display;
+    for (const auto& k : kKinds)
+        if (k.edit == id)
+            display = k.display;
+    const auto* labels = CPersonDataList::GetFieldLabel(m_category, m_language, nullptr);
+    const int stored = CPersonDataList::GetDisplayIndex(m_category, display);
+    return display >= 0 && labels && stored >= 0 && stored < int(labels->size())
+        ? Q((*labels)[std::size_t(stored)])
+        : QString();
+}
+
 void CPersonDataDialog::OnFieldChanged(int id)
 {
+    // What the user types is told about before it goes into the record, where characters that
+    // the record file cannot keep would become '?'.
+    if (const QLineEdit* edit = Edit(id)) {
+        QString& before = m_fieldTexts[id];
+        const QString text = edit->text();
+        if (!m_loading && m_initialized)
+            TellUnencodable(FieldName(id), before, text);
+        before = text;
+    }
     if (m_loading || !m_initialized)
         return;
     for (const auto& n : kNameFields)
@@ -799,13 +828,13 @@ void CPersonDataDialog::OnChooseImage()
     if (path.isEmpty())
         return;
     CProfile::WriteProfileText(section, entry, QFileInfo(path).absolutePath());
-    // The record keeps the photo by its file name alone (in CP932): a name it cannot hold would
-    // find no picture when the card is drawn.
-    if (const QString lost = cp932::Unencodable(path); !lost.isEmpty()) {
-        ShowMessageBox(QStringLiteral("%1\nこのファイルの名前（フォルダ名を含む）には名刺データに"
-                                      "保存できない文字「%2」があるため、イメージに使えません。"
-                                      "名前を変えてから選び直してください。")
-                           .arg(path, lost),
+    // The record keeps the photo by its path alone, in CP932: a path it cannot hold would lead
+    // nowhere when the card is drawn.
+    if (const QStringList lost = cp932::Unencodable(path); !lost.isEmpty()) {
+        ShowMessageBox(QStringLiteral("イメージファイルの場所（フォルダ名またはファイル名）に、シフ"
+                                      "トJISにない文字があるため登録できません。\n%1\n%2\n別の"
+                                      "場所のファイルを選ぶか、名前を変えてください。")
+                           .arg(path, UnencodableList(lost)),
                        MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -976,11 +1005,24 @@ int CPersonDataDialog::ImportFile(const QString& path)
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::unique_ptr<CPersonRecord>> records;
+    std::vector<RecordLoss> losses; // of the records that lose something
     records.reserve(source.records.size());
-    for (const std::string& line : source.records) {
+    for (std::size_t i = 0; i < source.records.size(); ++i) {
         auto record = std::make_unique<CPersonRecord>();
-        FillRecordFromLine(*record, line, source.separator, assign.m_assign);
+        RecordLoss loss;
+        FillRecordFromSource(*record, source, i, assign.m_assign, &loss);
+        if (!loss.Empty())
+            losses.push_back(std::move(loss));
         records.push_back(std::move(record));
+    }
+    // Characters the records cannot keep are told before anything is taken, so that the user
+    // can change them in the file instead; fields only shortened are told after the import.
+    const bool unencodable = HasUnencodable(losses);
+    if (unencodable) {
+        QApplication::restoreOverrideCursor();
+        if (AfxMessageBox(ImportLossText(losses), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (assign.m_mode == 1)
         m_list.RemoveAll();
@@ -993,6 +1035,8 @@ int CPersonDataDialog::ImportFile(const QString& path)
     m_modified = 1;
     UpdateButtons();
     QApplication::restoreOverrideCursor();
+    if (!unencodable && !losses.empty())
+        AfxMessageBox(ImportLossText(losses), MB_OK | MB_ICONINFORMATION);
     return 1;
 }
 

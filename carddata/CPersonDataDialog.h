@@ -188,6 +188,8 @@ private:
     void OnListSelection();
     void OnListClickEmpty();
     std::string DisplayField(int display) const;
+    // The label of an edit's field in the current category and language.
+    QString FieldName(int id) const;
     void ShowPhotoOfWork();
     void ClearPreview();
 
@@ -197,6 +199,8 @@ private:
     // The fields hold a person typed since they were last emptied or loaded from a record.
     bool m_unsavedNew = false;
     std::map<int, QWidget*> m_controls;
+    // The text of each edit as last seen, so that only characters newly typed are told about.
+    std::map<int, QString> m_fieldTexts;
     QTableWidget* m_table = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_previewButton = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/RegularFile.h"
+#include "platform/UnencodableNotice.h"
 
 #include <QFile>
 #include <algorithm>
@@ -238,8 +239,8 @@ CsvReadResult ParseCsvBytes(std::string bytes, CsvSource& out)
     } else {
         out.utf8 = LooksLikeUtf8(bytes);
     }
-    if (out.utf8)
-        bytes = cp932::FromUtf8(bytes);
+    // UTF-8 is converted record by record (quotes, separators and line ends are the same bytes
+    // in both), and each record is kept as the file gives it as well.
 
     std::vector<std::string> lines;
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -283,13 +284,27 @@ CsvReadResult ParseCsvBytes(std::string bytes, CsvSource& out)
             continue;
         if (int(out.records.size()) >= kMaxImportRecords)
             return CsvReadResult::TooLarge;
-        out.records.push_back(std::move(record));
+        if (out.utf8) {
+            out.records.push_back(cp932::FromUtf8(record));
+            out.utf8Records.push_back(std::move(record));
+        } else {
+            out.records.push_back(std::move(record));
+        }
     }
     return out.records.empty() ? CsvReadResult::Empty : CsvReadResult::Ok;
 }
 
-int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, char separator)
+namespace {
+
+// The fields of a record; pairs: the record is CP932 and its two-byte characters are taken
+// whole, else it is split byte by byte (UTF-8, whose bytes of a character are never a quote or
+// a separator).
+int SplitFields(std::vector<std::string>& fields, const std::string& record, char separator,
+                bool pairs)
 {
+    const auto charLength = [&](std::size_t pos) {
+        return pairs ? cp932::CharLength(record, pos) : std::size_t(1);
+    };
     fields.clear();
     std::size_t pos = 0;
     const std::size_t n = record.size();
@@ -307,13 +322,13 @@ int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, 
                     ++pos;
                     break;
                 }
-                const std::size_t len = cp932::CharLength(record, pos);
+                const std::size_t len = charLength(pos);
                 field.append(record, pos, len);
                 pos += len;
             }
         }
         while (pos < n && record[pos] != separator) {
-            const std::size_t len = cp932::CharLength(record, pos);
+            const std::size_t len = charLength(pos);
             field.append(record, pos, len);
             pos += len;
         }
@@ -326,12 +341,24 @@ int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, 
     return int(fields.size());
 }
 
-void FillRecordFromLine(CPersonRecord& record, const std::string& line, char separator,
-                        const FieldAssignment& assign)
+// The import field that fills a field position (-1 none).
+int ImportIdOf(const CardField& f)
+{
+    for (int id = 0; id < kCardFieldCount; ++id) {
+        const CardField& i = ImportField(id);
+        if (i.category == f.category && i.language == f.language && i.index == f.index)
+            return id;
+    }
+    return -1;
+}
+
+// Fills record from the CP932 columns of a line. lost, when given, holds per column the
+// characters its conversion could not keep; loss receives what the record could not keep.
+void FillFromColumns(CPersonRecord& record, const std::vector<std::string>& columns,
+                     const std::vector<std::vector<cp932::Unkept>>* lost,
+                     const FieldAssignment& assign, RecordLoss* loss)
 {
     record.Clear();
-    std::vector<std::string> columns;
-    SplitCsvRecord(columns, line, separator);
     for (int id = 0; id < kCardFieldCount; ++id) {
         const int column = assign[std::size_t(id)];
         if (column < 0 || column >= int(columns.size()))
@@ -345,8 +372,20 @@ void FillRecordFromLine(CPersonRecord& record, const std::string& line, char sep
         std::string text = columns[std::size_t(column)];
         while (!text.empty() && IsSpace(text.back()))
             text.pop_back();
-        SjisTruncate(text, kMaxFieldBytes);
-        if (std::string* target = FieldOf(record, ImportField(id)))
+        const bool cut = SjisTruncate(text, kMaxFieldBytes);
+        std::string* target = FieldOf(record, ImportField(id));
+        if (loss && target) {
+            QStringList characters;
+            if (lost)
+                for (const cp932::Unkept& u : (*lost)[std::size_t(column)])
+                    if (u.offset < text.size() && !characters.contains(u.character))
+                        characters << u.character;
+            if (!characters.isEmpty())
+                loss->unencodable.emplace_back(id, characters);
+            if (cut)
+                loss->shortened.push_back(id);
+        }
+        if (target)
             *target = std::move(text);
     }
     // Default kind labels, unless the value already starts with one of its list.
@@ -362,9 +401,154 @@ void FillRecordFromLine(CPersonRecord& record, const std::string& line, char sep
             labelled = value->compare(0, labels[i].size(), labels[i]) == 0;
         if (!labelled && !labels.empty()) {
             *value = labels.front() + *value;
-            SjisTruncate(*value, kMaxFieldBytes);
+            const int id = ImportIdOf(f);
+            if (SjisTruncate(*value, kMaxFieldBytes) && loss && id >= 0 &&
+                std::find(loss->shortened.begin(), loss->shortened.end(), id) ==
+                    loss->shortened.end())
+                loss->shortened.push_back(id);
         }
     }
+    if (loss)
+        loss->name = record.names[0][0].empty() ? record.names[1][0] : record.names[0][0];
+}
+
+} // namespace
+
+int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, char separator)
+{
+    return SplitFields(fields, record, separator, true);
+}
+
+void FillRecordFromLine(CPersonRecord& record, const std::string& line, char separator,
+                        const FieldAssignment& assign)
+{
+    std::vector<std::string> columns;
+    SplitFields(columns, line, separator, true);
+    FillFromColumns(record, columns, nullptr, assign, nullptr);
+}
+
+void FillRecordFromSource(CPersonRecord& record, const CsvSource& source, std::size_t index,
+                          const FieldAssignment& assign, RecordLoss* loss)
+{
+    if (loss) {
+        *loss = RecordLoss();
+        loss->record = int(index);
+    }
+    std::vector<std::string> columns;
+    if (index >= source.records.size()) {
+        FillFromColumns(record, columns, nullptr, assign, loss);
+        return;
+    }
+    if (index >= source.utf8Records.size()) {
+        SplitFields(columns, source.records[index], source.separator, true);
+        FillFromColumns(record, columns, nullptr, assign, loss);
+        return;
+    }
+    // A UTF-8 record: the columns imported are converted one by one, keeping what each loses.
+    std::vector<std::string> utf8;
+    SplitFields(utf8, source.utf8Records[index], source.separator, false);
+    std::vector<std::vector<cp932::Unkept>> lost(utf8.size());
+    columns.resize(utf8.size());
+    for (int column : assign)
+        if (column >= 0 && column < int(utf8.size()) && columns[std::size_t(column)].empty())
+            columns[std::size_t(column)] = cp932::FromQString(
+                QString::fromUtf8(utf8[std::size_t(column)]), &lost[std::size_t(column)]);
+    FillFromColumns(record, columns, &lost, assign, loss);
+}
+
+// ---- What an import could not keep --------------------------------------------------------------
+
+namespace {
+
+constexpr int kNamedRecords = 3; // records named in the message
+constexpr int kNamedFields = 3;  // fields named per record
+constexpr int kShownNameLength = 20;
+
+QString RecordTitle(const RecordLoss& loss)
+{
+    QString name = cp932::ToQString(loss.name);
+    if (name.size() > kShownNameLength)
+        name = name.left(kShownNameLength) + QStringLiteral("…");
+    name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString number = QStringLiteral("%1件目").arg(loss.record + 1);
+    return name.isEmpty() ? number : QStringLiteral("%1（%2）").arg(number, name);
+}
+
+QString FieldTitle(int id)
+{
+    return cp932::ToQString(ImportFieldLabel(id));
+}
+
+// "n件のレコードのm項目", then the first few records, each with the first few fields that
+// describe gives; then how many more records.
+template <class Fields, class Describe>
+QString Part(const std::vector<RecordLoss>& losses, Fields fields, Describe describe,
+             QString& counts)
+{
+    int records = 0, total = 0;
+    QString lines;
+    for (const RecordLoss& loss : losses) {
+        const auto& list = fields(loss);
+        if (list.empty())
+            continue;
+        ++records;
+        total += int(list.size());
+        if (records > kNamedRecords)
+            continue;
+        QStringList named;
+        for (std::size_t i = 0; i < list.size() && int(i) < kNamedFields; ++i)
+            named << describe(list[i]);
+        QString line =
+            QStringLiteral("　%1：%2").arg(RecordTitle(loss), named.join(QStringLiteral("、")));
+        if (int(list.size()) > kNamedFields)
+            line += QStringLiteral(" ほか%1項目").arg(int(list.size()) - kNamedFields);
+        lines += line + QLatin1Char('\n');
+    }
+    if (records > kNamedRecords)
+        lines += QStringLiteral("　ほか%1件\n").arg(records - kNamedRecords);
+    counts = QStringLiteral("%1件のレコードの%2項目").arg(records).arg(total);
+    return lines;
+}
+
+} // namespace
+
+bool HasUnencodable(const std::vector<RecordLoss>& losses)
+{
+    return std::any_of(losses.begin(), losses.end(),
+                       [](const RecordLoss& l) { return !l.unencodable.empty(); });
+}
+
+QString ImportLossText(const std::vector<RecordLoss>& losses)
+{
+    QString unencodableCounts, shortenedCounts;
+    const QString unencodable = Part(
+        losses, [](const RecordLoss& l) -> const auto& { return l.unencodable; },
+        [](const std::pair<int, QStringList>& f) {
+            return FieldTitle(f.first) + UnencodableList(f.second);
+        },
+        unencodableCounts);
+    const QString shortened = Part(
+        losses, [](const RecordLoss& l) -> const auto& { return l.shortened; },
+        [](int id) { return FieldTitle(id); }, shortenedCounts);
+    const QString limit = QStringLiteral("1項目%1バイト").arg(kMaxFieldBytes);
+    if (!unencodable.isEmpty()) {
+        QString text = QStringLiteral("読み込むデータの%1に、シフトJISにないため保存できない文字が"
+                                      "あります。これらの文字は「?」に置き換わります。\n")
+                           .arg(unencodableCounts) +
+            unencodable;
+        if (!shortened.isEmpty())
+            text += QStringLiteral("また、%1は長すぎるため、%2までに切り詰められます。\n")
+                        .arg(shortenedCounts, limit) +
+                shortened;
+        return text +
+            QStringLiteral("このまま読み込みますか？\n（「いいえ」を選ぶと読み込みません。"
+                           "ファイルの文字を変えてから読み込み直してください。）");
+    }
+    if (!shortened.isEmpty())
+        return QStringLiteral("%1は長すぎたため、%2までに切り詰めて読み込みました。\n")
+                   .arg(shortenedCounts, limit) +
+            shortened.chopped(1);
+    return QString();
 }
 
 // ---- Writing ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "model/CPersonRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct CsvSource {
     std::vector<std::string> records;
     char separator = ',';
     bool utf8 = false; // the file was UTF-8 and has been converted
+    // A UTF-8 file: each record as the file gives it, so that an import can tell which of its
+    // characters the records cannot keep. Empty for a CP932 file.
+    std::vector<std::string> utf8Records;
 };
 enum class CsvReadResult { Ok, CannotOpen, TooLarge, Damaged, Empty };
 CsvReadResult ReadCsvFile(const QString& path, CsvSource& out);
@@ -61,6 +65,28 @@ int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, 
 // without a label gets the first label of its list.
 void FillRecordFromLine(CPersonRecord& record, const std::string& line, char separator,
                         const FieldAssignment& assign);
+
+// What an import could not keep of one record, by import field id: characters that CP932 lacks
+// (stored as '?'; only those in what is kept) and texts cut to kMaxFieldBytes.
+struct RecordLoss {
+    int record = 0;   // number among the file's records, from 0
+    std::string name; // the record's name as stored (CP932): 名前, else NAME
+    std::vector<std::pair<int, QStringList>> unencodable;
+    std::vector<int> shortened;
+    bool Empty() const { return unencodable.empty() && shortened.empty(); }
+};
+
+// FillRecordFromLine for record number index of source; loss, when given, receives what the
+// record could not keep (the record number and name included).
+void FillRecordFromSource(CPersonRecord& record, const CsvSource& source, std::size_t index,
+                          const FieldAssignment& assign, RecordLoss* loss = nullptr);
+
+// The import's one word on what it could not keep (losses: the records that lost something),
+// with the counts of fields and records and the first few records named. With characters lost
+// it is a question, asked before the records are taken (Yes takes them as the text says);
+// otherwise it tells, after the import, which fields were shortened. Empty when nothing was lost.
+QString ImportLossText(const std::vector<RecordLoss>& losses);
+bool HasUnencodable(const std::vector<RecordLoss>& losses);
 
 // The export file: one CSV line per record, columns from the first to the last position used
 // in any record, CR LF line ends. False (and out empty) when no record has any text.

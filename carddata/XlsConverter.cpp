@@ -2,7 +2,6 @@
 
 #include "platform/CAtomicFile.h"
 #include "platform/CChildProcess.h"
-#include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "res/StringTable.h"
@@ -138,7 +137,9 @@ bool ReadCell(CChildProcess& child, std::string& text)
         std::string utf8(length, '\0');
         if (!child.Read(utf8.data(), length))
             return false;
-        text = cp932::FromUtf8(utf8.c_str());
+        // The text stays UTF-8 (up to a NUL, as the cell ends there): the import tells which
+        // of its characters the records cannot keep.
+        text = utf8.c_str();
         return true;
     }
     default: return false;
@@ -188,7 +189,8 @@ int ConvertXlsToCsv(const QString& source, const QString& dest)
         return 0;
     }
     CAtomicFile out(dest);
-    bool written = out.Open();
+    // UTF-8, marked as such.
+    bool written = out.Open() && out.Write("\xEF\xBB\xBF", 3);
     bool complete = true; // every cell the child announced came back
     for (quint32 r = 0; written && complete && r < rows; ++r) {
         std::string line, text;

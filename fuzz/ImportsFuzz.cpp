@@ -61,12 +61,23 @@ void FillRecords(const CsvSource& source)
     assign.fill(-1);
     for (int id = 0; id < kCardFieldCount; ++id)
         assign[std::size_t(id)] = id % 9;
-    for (const std::string& line : source.records) {
+    std::vector<RecordLoss> losses;
+    for (std::size_t i = 0; i < source.records.size(); ++i) {
+        const std::string& line = source.records[i];
         CPersonRecord record;
         FillRecordFromLine(record, line, source.separator, assign);
         std::vector<std::string> fields;
         Check(SplitCsvRecord(fields, line, source.separator) == int(fields.size()));
+        // As the editor fills it (a UTF-8 file from its own text, column by column): the same
+        // record as from the converted line.
+        CPersonRecord filled;
+        RecordLoss loss;
+        FillRecordFromSource(filled, source, i, assign, &loss);
+        Check(filled.SameStrings(record));
+        if (!loss.Empty())
+            losses.push_back(std::move(loss));
     }
+    Check(ImportLossText(losses).isEmpty() == losses.empty());
 }
 
 void ImportFile(const std::uint8_t* data, std::size_t size)

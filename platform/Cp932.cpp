@@ -90,7 +90,7 @@ std::string ToUtf8(std::string_view text)
     return ToQString(text).toStdString();
 }
 
-std::string FromQString(const QString& text)
+std::string FromQString(const QString& text, std::vector<Unkept>* lost)
 {
     std::string result;
     result.reserve(std::size_t(text.size()) * 2);
@@ -102,10 +102,16 @@ std::string FromQString(const QString& text)
             ++i;
             continue;
         }
-        qsizetype n = (QChar::isHighSurrogate(ch) && i + 1 < text.size()) ? 2 : 1;
+        qsizetype n = (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
+                       QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ? 2
+            : 1;
         const char* in = reinterpret_cast<const char*>(text.constData() + i);
-        if (!ConvertUnit(c, in, std::size_t(n) * 2, result))
+        if (!ConvertUnit(c, in, std::size_t(n) * 2, result)) {
+            if (lost)
+                lost->push_back({result.size(), text.mid(i, n)});
             result.push_back('?');
+        }
         i += n;
     }
     return result;
@@ -116,40 +122,22 @@ std::string FromUtf8(std::string_view utf8)
     return FromQString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
-bool CanEncode(const QString& text)
+QStringList Unencodable(const QString& text)
 {
-    Converter& c = Encoder();
-    std::string sink;
-    for (qsizetype i = 0; i < text.size();) {
-        char16_t ch = text.at(i).unicode();
-        qsizetype n = (QChar::isHighSurrogate(ch) && i + 1 < text.size()) ? 2 : 1;
-        if (ch >= 0x80) {
-            const char* in = reinterpret_cast<const char*>(text.constData() + i);
-            if (!ConvertUnit(c, in, std::size_t(n) * 2, sink))
-                return false;
-        }
-        i += n;
-    }
-    return true;
+    std::vector<Unkept> lost;
+    FromQString(text, &lost);
+    QStringList characters;
+    for (const Unkept& u : lost)
+        if (!characters.contains(u.character))
+            characters << u.character;
+    return characters;
 }
 
-QString Unencodable(const QString& text)
+bool CanEncode(const QString& text)
 {
-    Converter& c = Encoder();
-    QString out;
-    std::string sink;
-    for (qsizetype i = 0; i < text.size();) {
-        char16_t ch = text.at(i).unicode();
-        qsizetype n = (QChar::isHighSurrogate(ch) && i + 1 < text.size()) ? 2 : 1;
-        if (ch >= 0x80) {
-            const char* in = reinterpret_cast<const char*>(text.constData() + i);
-            const QString one = text.mid(i, n);
-            if (!ConvertUnit(c, in, std::size_t(n) * 2, sink) && !out.contains(one))
-                out += one;
-        }
-        i += n;
-    }
-    return out;
+    std::vector<Unkept> lost;
+    FromQString(text, &lost);
+    return lost.empty();
 }
 
 } // namespace cp932

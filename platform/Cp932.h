@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp932 {
 
@@ -28,15 +30,24 @@ std::size_t CharLength(std::string_view s, std::size_t i);
 QString ToQString(std::string_view cp932);
 std::string ToUtf8(std::string_view cp932);
 
-// Unicode to CP932. A character that CP932 lacks becomes '?'; never fails.
-std::string FromQString(const QString& text);
+// A character that CP932 lacks, as a conversion met it: the byte offset of the '?' that stands
+// for it in the result, and the character (one UTF-16 unit, or a surrogate pair).
+struct Unkept {
+    std::size_t offset = 0;
+    QString character;
+};
+
+// Unicode to CP932. A character that CP932 lacks becomes '?'; never fails. lost, when given,
+// receives those characters in the order they come.
+std::string FromQString(const QString& text, std::vector<Unkept>* lost = nullptr);
 std::string FromUtf8(std::string_view utf8);
+
+// The characters of text that CP932 lacks (those FromQString turns into '?'), each once, in the
+// order they first come. Every place that tells a user what a text kept as CP932 loses asks this.
+QStringList Unencodable(const QString& text);
 
 // True when every character of text exists in CP932.
 bool CanEncode(const QString& text);
-// The characters of text that CP932 lacks (those FromQString turns into '?'), each once, in the
-// order they first appear; empty when CanEncode.
-QString Unencodable(const QString& text);
 
 } // namespace cp932
 

@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
+#include "platform/UnencodableNotice.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -863,12 +864,13 @@ void CUserSheetEditDialog::accept()
     if (!CheckLayout())
         return;
     // The names are kept in CP932: a character it lacks becomes '?', which the user is told.
-    const QString lost = cp932::Unencodable(m_product->text() + m_maker->text() + m_use->text());
+    const QStringList lost =
+        cp932::Unencodable(m_product->text() + m_maker->text() + m_use->text());
     if (!lost.isEmpty() &&
-        AfxMessageBox(QStringLiteral("用紙名・機種名・用途に、保存できない文字「%1」があります。\n"
+        AfxMessageBox(QStringLiteral("用紙名・機種名・用途に、保存できない文字%1があります。\n"
                                      "これらの文字は「?」に置き換えて保存されます。"
                                      "よろしいですか？")
-                          .arg(lost),
+                          .arg(UnencodableList(lost)),
                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_product->setFocus();
         return;

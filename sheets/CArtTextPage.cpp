@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
+#include "platform/UnencodableNotice.h"
 #include "res/StringTable.h"
 #include "text/CArtShared.h"
 
@@ -114,6 +115,11 @@ void CArtTextPage::Commit()
 
 void CArtTextPage::OnTextChanged()
 {
+    // The record keeps the text in CP932: what the user types is told about before it goes in.
+    const QString typed = m_edit->text();
+    if (!m_loading)
+        TellUnencodable(QStringLiteral("文字"), m_typedText, typed);
+    m_typedText = typed;
     if (m_loading)
         return;
     std::string bytes = cp932::FromQString(m_edit->text());

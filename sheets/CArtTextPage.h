@@ -57,4 +57,5 @@ private:
     QRadioButton* m_standard = nullptr;
     QRadioButton* m_upright = nullptr;
     bool m_loading = false;
+    QString m_typedText; // the text box as last seen, so that only new characters are told about
 };

@@ -6,6 +6,7 @@
 #include "carddata/CTxFrameParts.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
+#include "platform/UnencodableNotice.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -22,9 +23,15 @@ CQrDataDialog::CQrDataDialog(CQrCodeSheet* sheet, QWidget* parent)
     for (int i = 0; i < kEditCount; ++i) {
         m_edits[i] = new QLineEdit(this);
         m_edits[i]->setObjectName(QStringLiteral("qrData%1").arg(i));
-        form->addRow(QString::fromUtf8(kLabels[i]), m_edits[i]);
-        connect(m_edits[i], &QLineEdit::textChanged, this, [this] {
-            if (m_initialised && !m_loading && isVisible()) {
+        const QString label = QString::fromUtf8(kLabels[i]);
+        form->addRow(label, m_edits[i]);
+        connect(m_edits[i], &QLineEdit::textChanged, this, [this, i, label](const QString& text) {
+            // The code keeps its texts in CP932: what the user types is told about first.
+            const bool typed = m_initialised && !m_loading && isVisible();
+            if (typed)
+                TellUnencodable(label, m_typedTexts[i], text);
+            m_typedTexts[i] = text;
+            if (typed) {
                 m_sheet->ApplyToSelection(0);
                 UpdateNote();
             }

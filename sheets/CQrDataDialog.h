@@ -38,4 +38,6 @@ private:
     QLabel* m_note = nullptr;
     bool m_initialised = false;
     bool m_loading = false;
+    // The edits as last seen, so that only new characters are told about.
+    QString m_typedTexts[kEditCount];
 };

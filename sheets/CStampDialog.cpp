@@ -4,11 +4,13 @@
 #include "CStampPreview.h"
 #include "CStampSheet.h"
 
+#include "graphics/SjisString.h"
 #include "model/CFontList.h"
 #include "platform/CImeHelper.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/Profile.h"
+#include "platform/UnencodableNotice.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -332,6 +334,15 @@ int CStampDialog::StoreValues()
 
 void CStampDialog::OnTextChanged()
 {
+    // The record keeps the text in CP932: what the user types is told about before it goes in.
+    const QString typed = m_text->toPlainText();
+    if (Acting()) {
+        // A seal shows every character full width.
+        std::string seal = TypedText(typed);
+        SjisToFullWidth(seal);
+        TellUnencodable(QStringLiteral("氏名／会社名"), m_typedText, typed, Sj(seal));
+    }
+    m_typedText = typed;
     if (!Acting())
         return;
     const std::string text = TypedText(m_text->toPlainText());

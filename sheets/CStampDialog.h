@@ -82,6 +82,7 @@ private:
     bool m_existing = false;
     bool m_initialised = false;
     bool m_loading = false;
+    QString m_typedText; // the text box as last seen, so that only new characters are told about
     QPlainTextEdit* m_text = nullptr;
     QComboBox* m_face = nullptr;
     QComboBox* m_size = nullptr;

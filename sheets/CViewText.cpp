@@ -7,6 +7,7 @@
 #include "platform/CDC.h"
 #include "platform/CImeHelper.h"
 #include "platform/Profile.h"
+#include "platform/UnencodableNotice.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -73,9 +74,14 @@ void CViewText::EnableTextEdit()
 
 void CViewText::OnTextChange()
 {
+    // The frames keep their text in CP932: what the user types is told about before it goes in.
+    const QString text = m_edit->toPlainText();
+    if (!m_settingText && m_sheet)
+        TellUnencodable(QStringLiteral("テキスト"), m_typedText, text);
+    m_typedText = text;
     if (m_settingText || !m_sheet)
         return;
-    m_sheet->OnTextTyped(m_edit->toPlainText());
+    m_sheet->OnTextTyped(text);
 }
 
 int CViewText::OnInsert()

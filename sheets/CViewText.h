@@ -61,4 +61,5 @@ private:
     std::function<int(CTxParts*)> m_insert;
     std::unique_ptr<CImeHelper> m_ime; // while the text box has the focus
     bool m_settingText = false;
+    QString m_typedText; // the text box as last seen, so that only new characters are told about
 };

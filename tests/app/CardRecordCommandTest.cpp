@@ -22,6 +22,7 @@
 #include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -331,6 +332,53 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
     if (readable)
         GTEST_SKIP() << "a file of mode 000 is read, or a folder of mode 500 written, all the "
                         "same: file modes are not enforced here; the circle of links passed";
+}
+
+// 作成 > 名刺データ: a surname typed with 𠮷 (and 😀), which the record file cannot keep, is
+// told about as it is typed, naming them and what is stored; after 追加 and OK the saved file
+// holds what the message said.
+TEST(CardRecordCommand, CharactersTheRecordFileCannotKeepAreToldBeforeTheyAreSaved)
+{
+    ScopedTestFolders folders;
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    ASSERT_NO_FATAL_FAILURE(SavePlainCard(card));
+    ScriptedApp app;
+    ASSERT_EQ(app.InitInstance({card}), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.GetMainFrame()));
+    CMessageBoxScript::Clear();
+    QStringList told;
+    app.modalAnswers.push_back([&told](QDialog& d) {
+        auto* editor = ShownDialog<D>(d, "the record editor");
+        if (!editor)
+            return int(QDialog::Rejected);
+        QWidget* name = editor->Control(D::IDC_NAME);
+        QTest::mouseClick(name, Qt::LeftButton);
+        EXPECT_TRUE(name->hasFocus());
+        QInputMethodEvent typed; // as the input method hands over what was typed
+        typed.setCommitString(QString::fromUtf8("𠮷野家①😀髙"));
+        QApplication::sendEvent(name, &typed);
+        told = ShownTexts();
+        UserClick(editor->Control(D::IDC_ADD));
+        UserClick(editor->Control(D::IDC_OK));
+        return editor->result();
+    });
+    ASSERT_TRUE(ChooseMenuItem(app.GetMainFrame(), QStringLiteral("作成"),
+                               QStringLiteral("名刺データ(&M)...")));
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_EQ(told,
+              QStringList{QStringLiteral(
+                  "「名前」に入力された次の文字は、シフトJISにないため保存できません。\n"
+                  "「𠮷」「😀」\nこのままでは「?」に置き換わり、「?野家①?髙」として保存さ"
+                  "れます。別の文字に変えてください。")});
+    EXPECT_EQ(ShownTexts(), told) << "told once";
+    app.GetDocument()->SetModifiedFlag(FALSE);
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+
+    CPersonDataList saved;
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetCount(), 1);
+    EXPECT_EQ(saved.GetRecord(0)->names[0][0], cp932::FromUtf8("?野家①?髙"));
 }
 
 // Real business codes of the shipped dictionary: a newspaper's regional office, a city hall, a

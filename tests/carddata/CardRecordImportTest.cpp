@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -357,6 +358,116 @@ TEST_F(EditorImportTest, ImportAssignsColumnsAddsOrReplacesAndKeepsThePreset)
     EXPECT_EQ(Names(), (std::vector<std::string>{"山田", "鈴木", "田中"}));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].id, 42208u);
+}
+
+// Clicks the item of a shown list whose text starts with start; false when there is none.
+bool ClickItem(QWidget* listWidget, const QString& start)
+{
+    auto* list = qobject_cast<QListWidget*>(listWidget);
+    for (int i = 0; list && i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(start)) {
+            list->scrollToItem(list->item(i));
+            UserClick(list->viewport(), list->visualItemRect(list->item(i)).center());
+            return true;
+        }
+    return false;
+}
+
+// The assignment dialog, shown, as a user answers it: column 0 of the first line (shown as
+// name0) to 名前, the next column to 住所1(個人), OK.
+int AssignNameAndAddress(QDialog& dlg, const QString& name0)
+{
+    auto& d = dynamic_cast<CCsvAssignDialog&>(dlg);
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const auto assign = [&](const QString& column, const QString& target) {
+        EXPECT_TRUE(ClickItem(d.Control(CCsvAssignDialog::IDC_SOURCE), column))
+            << column.toStdString();
+        EXPECT_TRUE(ClickItem(d.Control(CCsvAssignDialog::IDC_TARGET), target))
+            << target.toStdString();
+        UserClick(d.Control(CCsvAssignDialog::IDC_ASSIGN));
+    };
+    if (d.m_assign[0] < 0) {
+        assign(name0, QStringLiteral("名前 :"));
+        assign(QString(), QStringLiteral("住所1(個人) :"));
+    }
+    UserClick(d.Control(CCsvAssignDialog::IDC_OK));
+    return d.result();
+}
+
+// A UTF-8 file with characters the records cannot keep (𠮷, 😀, 한; not ① and 髙) and fields
+// longer than they keep, imported through the assignment dialog: one question before anything
+// is taken, with the counts and the first records named. No takes nothing; Yes takes the
+// records as the question said. Characters in columns not imported, or in what is cut off, are
+// not counted. A file whose fields are only too long is told once, after the import.
+TEST_F(EditorImportTest, WhatTheRecordsCannotKeepIsToldOnceWithTheCounts)
+{
+    // 1 and 499 two-byte characters: 999 bytes, of which 255 are kept.
+    QString address = QStringLiteral("1");
+    while (address.size() < 500)
+        address += QStringLiteral("港区芝公園");
+    address = address.left(500);
+    // A character lost only in what is cut off.
+    const QString farLoss = address.left(300) + QStringLiteral("😀") + address.mid(301);
+    const QString file = QStringLiteral("𠮷野家①😀髙,") + address +
+        QStringLiteral("\r\n鈴木,港区,😀\r\n한,") + farLoss +
+        QStringLiteral("\r\n佐藤,芝\r\n😀,x\r\n😀😀,y\r\n");
+    const QString path = m_folders.Path("people.csv");
+    WriteFile(path, file.toStdString());
+    m_editor.importPath = path;
+    const QString question =
+        QStringLiteral("読み込むデータの4件のレコードの4項目に、シフトJISにないため保存できない"
+                       "文字があります。これらの文字は「?」に置き換わります。\n"
+                       "　1件目（?野家①?髙）：名前「𠮷」「😀」\n"
+                       "　3件目（?）：名前「한」\n"
+                       "　5件目（?）：名前「😀」\n"
+                       "　ほか1件\n"
+                       "また、2件のレコードの2項目は長すぎるため、1項目255バイトまでに切り詰め"
+                       "られます。\n"
+                       "　1件目（?野家①?髙）：住所1(個人)\n"
+                       "　3件目（?）：住所1(個人)\n"
+                       "このまま読み込みますか？\n（「いいえ」を選ぶと読み込みません。ファイルの"
+                       "文字を変えてから読み込み直してください。）");
+    const auto& shown = CMessageBoxScript::History();
+
+    m_editor.onModal = [](QDialog& d) {
+        return AssignNameAndAddress(d, QString::fromUtf8("?野家①?髙"));
+    };
+    CMessageBoxScript::Push(IDNO);
+    UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, question);
+    EXPECT_EQ(shown[0].type & MB_TYPEMASK, UINT(MB_YESNO));
+    EXPECT_EQ(Names(), std::vector<std::string>{"既存"}) << "No takes nothing";
+    EXPECT_EQ(m_editor.m_modified, 0);
+
+    CMessageBoxScript::Push(IDYES); // the assignment of the last import
+    CMessageBoxScript::Push(IDYES);
+    UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+    ASSERT_EQ(shown.size(), 3u) << "nothing told after the import";
+    EXPECT_EQ(shown[1].id, 42208u);
+    EXPECT_EQ(shown[2].text, question);
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"既存", "?野家①?髙", "鈴木", "?", "佐藤", "?", "??"}));
+    const std::string kept = S("1") + cp932::FromQString(address.mid(1, 127));
+    EXPECT_EQ(kept.size(), 255u);
+    EXPECT_EQ(m_editor.m_list.GetRecord(1)->fields[0][0][1], kept);
+    EXPECT_EQ(m_editor.m_list.GetRecord(3)->fields[0][0][1], kept);
+    EXPECT_EQ(m_editor.m_list.GetRecord(2)->fields[0][0][1], S("港区"));
+
+    // Fields only too long (here in a CP932 file): told after the import.
+    CMessageBoxScript::Clear();
+    WriteFile(path, cp932::FromQString(QStringLiteral("田中,") + address + "\r\n"));
+    m_editor.onModal = [](QDialog& d) { return AssignNameAndAddress(d, QString()); };
+    CMessageBoxScript::Push(IDYES); // the assignment of the last import
+    UserClick(Button(CPersonDataDialog::IDC_IMPORT));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text,
+              QStringLiteral("1件のレコードの1項目は長すぎたため、1項目255バイトまでに切り詰めて"
+                             "読み込みました。\n　1件目（田中）：住所1(個人)"));
+    EXPECT_EQ(shown[1].type & MB_TYPEMASK, UINT(MB_OK));
+    ASSERT_EQ(m_editor.m_list.GetCount(), 8);
+    EXPECT_EQ(m_editor.m_list.GetRecord(7)->fields[0][0][1], kept);
 }
 
 TEST_F(EditorImportTest, FailedImportsLeaveTheRecordsAlone)

@@ -11,9 +11,11 @@
 #include "quorvi_paths.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +396,142 @@ TEST_F(PersonDataDialogTest, LanguageAndCategoryShowTheirControls)
     EXPECT_EQ(headers.first(), QStringLiteral("名前"));
 }
 
+// Text as a Japanese user's typing arrives: an input method's commit into w.
+void CommitTyping(QWidget* w, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+}
+
+// What the user is told of characters the record file cannot keep, as typed into field.
+QString UnkeptText(const char* field, const char* characters, const char* stored)
+{
+    return QStringLiteral("「%1」に入力された次の文字は、シフトJISにないため保存できません。\n%2\n"
+                          "このままでは「?」に置き換わり、「%3」として保存されます。別の文字に変え"
+                          "てください。")
+        .arg(QString::fromUtf8(field), QString::fromUtf8(characters), QString::fromUtf8(stored));
+}
+
+// 𠮷 and 😀 are not in the record file's character set (① and 髙 are): typing them says so at
+// once, naming them and what is stored; the record then holds what the message said, or what
+// the user changed them to.
+TEST_F(PersonDataDialogTest, CharactersTheRecordFileCannotKeepAreToldAsTyped)
+{
+    Open({"A"});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    const auto& shown = CMessageBoxScript::History();
+    QLineEdit* name = Edit(D::IDC_NAME);
+    QTest::mouseClick(name, Qt::LeftButton);
+    CommitTyping(name, QString::fromUtf8("𠮷野家①😀髙"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, UnkeptText("名前", "「𠮷」「😀」", "?野家①?髙"));
+    EXPECT_EQ(shown[0].type & MB_TYPEMASK, UINT(MB_OK));
+    EXPECT_EQ(name->text(), QString::fromUtf8("𠮷野家①😀髙")) << "the typed text stays to change";
+    // Typing on in the field is not told again.
+    QTest::keyClick(name, Qt::Key_X);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(shown.size(), 1u);
+    QTest::mouseClick(Button(D::IDC_ADD), Qt::LeftButton);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "?野家①?髙"}));
+
+    // The user changes them instead: 吉 for 𠮷.
+    QTest::mouseClick(name, Qt::LeftButton);
+    CommitTyping(name, QString::fromUtf8("𠮷田"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, UnkeptText("名前", "「𠮷」", "?田"));
+    QTest::keyClick(name, Qt::Key_Home);
+    QTest::keyClick(name, Qt::Key_Delete);
+    CommitTyping(name, QString::fromUtf8("吉"));
+    EXPECT_EQ(shown.size(), 2u);
+    QTest::mouseClick(Button(D::IDC_ADD), Qt::LeftButton);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "?野家①?髙", "吉田"}));
+
+    // A field of the company's English view is named by its own label.
+    QTest::mouseClick(m_dlg.Control(D::IDC_COMPANY), Qt::LeftButton);
+    QTest::mouseClick(m_dlg.Control(D::IDC_ENGLISH), Qt::LeftButton);
+    ASSERT_TRUE(Edit(D::IDC_ADDRESS1)->isVisible());
+    QTest::mouseClick(Edit(D::IDC_ADDRESS1), Qt::LeftButton);
+    CommitTyping(Edit(D::IDC_ADDRESS1), QString::fromUtf8("1 Rue 😀"));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].text, UnkeptText("ADDRESS1", "「😀」", "1 Rue ?"));
+    EXPECT_EQ(m_dlg.m_work.fields[1][1][6], "1 Rue ?");
+
+    // A record whose bytes have no character is shown without a word, also when edited.
+    CPersonRecord odd = Person("B");
+    odd.names[0][0] += "\x85\x40";
+    m_dlg.m_list.Add(std::make_unique<CPersonRecord>(odd));
+    m_dlg.SelectRow(3);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Y);
+    EXPECT_EQ(shown.size(), 3u);
+}
+
+// The record file keeps a field of any length: every field of the editor keeps a long text
+// pasted into it (500 characters, 995 bytes and more) through the file, and a field filled to
+// the most its edit takes (32767 characters) is kept whole too.
+TEST_F(PersonDataDialogTest, EveryFieldKeepsWhatItsEditTakesThroughTheRecordFile)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    const auto paste = [&](QLineEdit* edit, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), text);
+    };
+    // 500 characters of an address, numbered (995 bytes or more).
+    const auto longText = [](int k) {
+        QString text = QStringLiteral("%1丁目").arg(k);
+        while (text.size() < 500)
+            text += QStringLiteral("東京都港区芝公園");
+        return text.left(500);
+    };
+    int k = 0, homePage = -1; // the number of the company's English home page
+    for (int id : {D::IDC_NAME, D::IDC_READING, D::IDC_NAME_EN, D::IDC_NICKNAME})
+        paste(Edit(id), longText(k++));
+    for (int cat = 0; cat < 2; ++cat)
+        for (int lang = 0; lang < 2; ++lang) {
+            QTest::mouseClick(m_dlg.Control(cat ? D::IDC_COMPANY : D::IDC_PERSONAL),
+                              Qt::LeftButton);
+            QTest::mouseClick(m_dlg.Control(lang ? D::IDC_ENGLISH : D::IDC_JAPANESE),
+                              Qt::LeftButton);
+            for (int d = lang ? 1 : 0; d < (cat ? 13 : 8); ++d) {
+                SCOPED_TRACE(testing::Message() << cat << lang << d);
+                ASSERT_TRUE(Edit(kDisplayEdits[d])->isVisible());
+                EXPECT_EQ(Edit(kDisplayEdits[d])->maxLength(), 32767);
+                if (cat == 1 && lang == 1 && d == 7)
+                    homePage = k;
+                paste(Edit(kDisplayEdits[d]), longText(k++));
+            }
+        }
+    // The most an edit takes.
+    const QString most(32767, QChar(0x8868)); // 表, two bytes
+    QTest::mouseClick(m_dlg.Control(D::IDC_PERSONAL), Qt::LeftButton);
+    QTest::mouseClick(m_dlg.Control(D::IDC_JAPANESE), Qt::LeftButton);
+    paste(Edit(D::IDC_ADDRESS2), most);
+    EXPECT_TRUE(CMessageBoxScript::History().empty());
+    QTest::mouseClick(Button(D::IDC_ADD), Qt::LeftButton);
+    ASSERT_EQ(m_dlg.m_list.GetCount(), 1);
+
+    const QString file = m_folders.Path(QStringLiteral("QUORVI.PFD"));
+    ASSERT_TRUE(m_dlg.m_list.Save(file));
+    CPersonDataList read;
+    ASSERT_TRUE(read.Load(file));
+    ASSERT_EQ(read.GetCount(), 1);
+    const CPersonRecord& r = *read.GetRecord(0);
+    EXPECT_TRUE(r.SameStrings(*m_dlg.m_list.GetRecord(0)));
+    EXPECT_EQ(r.names[0][0], cp932::FromQString(longText(0)));
+    EXPECT_EQ(r.names[0][0].size(), 999u);
+    EXPECT_EQ(r.fields[0][0][1], cp932::FromQString(longText(5))) << "personal address 1";
+    EXPECT_EQ(r.fields[0][0][2], cp932::FromQString(most)) << "personal address 2";
+    EXPECT_EQ(r.fields[1][1][12],
+              GetKindLabels(kKindHomePage, 1)[0] + cp932::FromQString(longText(homePage)))
+        << "the company's English home page";
+}
+
 // A photo chooser that answers a fixed file.
 class PhotoDialog : public CPersonDataDialog {
 public:
@@ -438,6 +576,21 @@ TEST(PersonDataDialogPhoto, LoadsPreviewAndStoresThePath)
                                                           QStringLiteral("ImageFileDirectory"))),
               QFileInfo(png).absolutePath());
     EXPECT_TRUE(dlg.Control(D::IDC_IMAGE_DELETE)->isVisibleTo(&dlg));
+
+    // A path the record file cannot keep would lead nowhere: refused, naming what it cannot
+    // keep.
+    const QString odd = folders.Path(QString::fromUtf8("顔😀.png"));
+    ASSERT_TRUE(QFile::copy(png, odd));
+    CMessageBoxScript::Clear();
+    dlg.answer = odd;
+    dlg.OnChooseImage();
+    EXPECT_EQ(cp932::ToQString(dlg.m_work.extra[0]), png);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_EQ(CMessageBoxScript::History()[0].text,
+              QStringLiteral("イメージファイルの場所（フォルダ名またはファイル名）に、シフトJISにな"
+                             "い文字があるため登録できません。\n%1\n「😀」\n別の場所のファイルを"
+                             "選ぶか、名前を変えてください。")
+                  .arg(odd));
 
     dlg.answer = bad; // a file that cannot be read leaves the path
     dlg.OnChooseImage();
@@ -490,8 +643,8 @@ TEST(PersonDataDialogPhoto, APhotoWhoseNameTheRecordCannotKeepIsRefusedWithAWord
         QString path;
         QString lost;
     };
-    for (const Case& c :
-         {Case{emoji, QStringLiteral("😀")}, Case{hangul, QStringLiteral("사진𠮷")}}) {
+    for (const Case& c : {Case{emoji, QStringLiteral("「😀」")},
+                          Case{hangul, QStringLiteral("「사」「진」「𠮷」")}}) {
         SCOPED_TRACE(c.path.toStdString());
         CMessageBoxScript::Clear();
         dlg.answer = c.path;
@@ -500,7 +653,7 @@ TEST(PersonDataDialogPhoto, APhotoWhoseNameTheRecordCannotKeepIsRefusedWithAWord
         ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
         const QString said = CMessageBoxScript::History()[0].text;
         EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("「%1」").arg(c.lost))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.lost)) << said.toStdString();
         dlg.answer.clear();
         UserClick(dlg.Control(D::IDC_PREVIEW));
         EXPECT_EQ(dlg.startedIn, QFileInfo(c.path).absolutePath());

@@ -12,6 +12,7 @@
 #include "carddata/XlsConverter.h"
 #include "model/CompoundFile.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "quorvi_paths.h"
 
 #include <QFile>
@@ -102,6 +103,31 @@ TEST(XlsImport, EditorImportsAWorkbook)
     ASSERT_EQ(editor.m_list.GetCount(), 2);
     EXPECT_EQ(editor.m_list.GetRecord(1)->names[0][0], cp932::FromUtf8("佐藤花子"));
     EXPECT_EQ(editor.m_list.GetRecord(1)->fields[0][0][3], "TEL:1234");
+}
+
+// A workbook's text that the records cannot keep is told about before it is taken, as for a
+// text file.
+TEST(XlsImport, CharactersTheRecordsCannotKeepAreToldFirst)
+{
+    ScopedTestFolders folders;
+    WriteFile(folders.Path("BOOK.XLS"),
+              CompoundFileWith(WorkbookStream({{QStringLiteral("한太郎"), QStringLiteral("1")}})));
+    ScriptedEditor editor;
+    editor.show();
+    editor.importPath = folders.Path("BOOK.XLS");
+    editor.onModal = [](QDialog& d) {
+        auto& assign = dynamic_cast<CCsvAssignDialog&>(d);
+        assign.m_assign[0] = 0;
+        assign.OnOk();
+        return assign.result();
+    };
+    CMessageBoxScript::Push(IDYES);
+    qobject_cast<QPushButton*>(editor.Control(CPersonDataDialog::IDC_IMPORT))->click();
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(
+        QStringLiteral("　1件目（?太郎）：名前「한」\n")));
+    ASSERT_EQ(editor.m_list.GetCount(), 1);
+    EXPECT_EQ(editor.m_list.GetRecord(0)->names[0][0], cp932::FromUtf8("?太郎"));
 }
 
 TEST(XlsImport, DamagedWorkbookIsRefusedAndTheEditorCarriesOn)

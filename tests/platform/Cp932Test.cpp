@@ -44,8 +44,32 @@ TEST(Cp932, UnencodableCharactersBecomeQuestionMarks)
     EXPECT_FALSE(cp932::CanEncode(QString::fromUtf8("名刺😀")));
     EXPECT_TRUE(cp932::CanEncode(QString::fromUtf8("名刺ｶﾞ①")));
     // Which they are: each once, whole (a pair of surrogates is one), in order.
-    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("𠮷野家😀 한글😀")), QString::fromUtf8("𠮷😀한글"));
-    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("名刺ｶﾞ① abc")), QString());
+    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("𠮷野家😀 한글😀")),
+              QStringList({QString::fromUtf8("𠮷"), QString::fromUtf8("😀"), QString::fromUtf8("한"),
+                           QString::fromUtf8("글")}));
+    EXPECT_TRUE(cp932::Unencodable(QString::fromUtf8("名刺ｶﾞ① abc")).isEmpty());
+}
+
+TEST(Cp932, NamesTheCharactersAConversionCannotKeep)
+{
+    // 𠮷 (a surrogate pair) and 😀 are not in CP932; ① and 髙 are (vendor rows).
+    std::vector<cp932::Unkept> lost;
+    EXPECT_EQ(cp932::FromQString(QString::fromUtf8("𠮷野家①😀髙"), &lost),
+              cp932::FromUtf8("?野家①?髙"));
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].offset, 0u);
+    EXPECT_EQ(lost[0].character, QString::fromUtf8("𠮷"));
+    EXPECT_EQ(lost[1].offset, 7u);
+    EXPECT_EQ(lost[1].character, QString::fromUtf8("😀"));
+
+    EXPECT_EQ(cp932::Unencodable(QString::fromUtf8("😀a😀한")),
+              QStringList({QString::fromUtf8("😀"), QString::fromUtf8("한")}));
+    EXPECT_TRUE(cp932::Unencodable(QString::fromUtf8("名刺ｶﾞ①髙?")).isEmpty())
+        << "a typed '?' is kept";
+    // A high surrogate without its pair is lost alone; the character after it is kept.
+    const QString lone = QString(QChar(0xD842)) + QLatin1Char('a');
+    EXPECT_EQ(cp932::FromQString(lone), "?a");
+    EXPECT_EQ(cp932::Unencodable(lone), QStringList{QString(QChar(0xD842))});
 }
 
 TEST(Cp932, LeadBytesAndCharacterLengths)
