@@ -23,7 +23,6 @@
 #include "res/PictureMessages.h"
 #include "sheets/CViewImage.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -35,6 +34,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 
@@ -56,14 +56,14 @@ QString WritePicture(const QString& path, const char* kind, int w, int h, bool d
 }
 
 // Whether the page printed into pdf shows the pattern of a w x h picture fitted into the label:
-// the picture's box has its proportions, and points spread over it show
-// the colours of the pattern there (away from the quadrants' edges).
-::testing::AssertionResult PrintedPattern(const QString& pdf, int w, int h)
+// the picture's box has its proportions, and points spread over it show the colours of the
+// pattern there (away from the quadrants' edges). The page is kept to look at under name.
+::testing::AssertionResult PrintedPattern(const QString& pdf, int w, int h, const QString& name)
 {
     const QImage page = pdfprint::Rasterise(pdf, 40, pdf + QStringLiteral("-page"));
     if (page.isNull())
         return ::testing::AssertionFailure() << "no page in " << pdf.toStdString();
-    KeepPictureToLookAt(page, QFileInfo(pdf).baseName() + QStringLiteral(".png"));
+    KeepPictureToLookAt(page, name + QStringLiteral(".png"));
     // The pattern's colours are all strong ones; the label's outline and the paper are grey.
     QRect box;
     for (int y = 0; y < page.height(); ++y)
@@ -136,7 +136,9 @@ protected:
         CQuorvi3Doc::SetSaveDialogHook(
             [path](const QString&, const QString&) { return std::optional<QString>(path); });
         Frame().UpdateCommandUI();
-        Frame().FindAction(ID_FILE_SAVE_AS)->trigger();
+        EXPECT_TRUE(ChooseMenuItem(&Frame(), QStringLiteral("ファイル"),
+                                   QStringLiteral("名前を付けて保存(&A)...")));
+        ProcessEvents();
         CQuorvi3Doc::SetSaveDialogHook({});
     }
     CTxPage* Page() { return View().GetCurrentPage(); }
@@ -152,56 +154,69 @@ protected:
 
 } // namespace
 
+namespace {
+
+struct LargestCase {
+    const char* kind;
+    const char* extension; // as the picture command knows the kind
+    int w, h;
+};
+
+void PrintTo(const LargestCase& c, std::ostream* os)
+{
+    *os << c.kind << ' ' << c.w << " x " << c.h;
+}
+
+class LargestPicture : public LargePictures, public ::testing::WithParamInterface<LargestCase> { };
+
+} // namespace
+
 // The largest picture of each kind the program takes (100 million pixels), and a photograph of
 // 48 million pixels: inserted with the picture command and saved, then printed by a fresh start
-// of the program (`/pt`), which shows the picture of the file.
-TEST_F(LargePictures, TheLargestOfEachKindIsSavedThenOpenedAndPrintedByAFreshStart)
+// of the program (`/pt`), which shows the picture of the file. One test a picture, each taking
+// its own time.
+TEST_P(LargestPicture, IsSavedThenOpenedAndPrintedByAFreshStart)
 {
-    struct Case {
-        const char* kind;
-        int w, h;
-    } cases[] = {{"jpeg", 10000, 10000}, {"png", 10000, 10000}, {"tiff", 10000, 10000},
-                 {"gif", 10000, 10000},  {"bmp", 10000, 10000}, {"jpeg", 8000, 6000}};
+    const LargestCase& c = GetParam();
     ProgramTestFolders program;
-    const QString folder = program.Path(QStringLiteral("cards"));
-    QDir().mkpath(folder);
-    for (const Case& c : cases) {
-        const std::string name =
-            std::string(c.kind) + "-" + std::to_string(c.w) + "x" + std::to_string(c.h);
-        SCOPED_TRACE(name);
-        const QString stem = QDir(folder).filePath(QString::fromStdString(name));
-        const char* ext = QByteArray(c.kind) == "jpeg" ? ".jpg"
-            : QByteArray(c.kind) == "tiff"             ? ".tif"
-                                                       : nullptr;
-        const QString picture = WritePicture(
-            stem + (ext ? QString::fromLatin1(ext) : QStringLiteral(".") + QLatin1String(c.kind)),
-            c.kind, c.w, c.h);
-        ASSERT_FALSE(picture.isEmpty());
+    const QString stem = program.Path(QStringLiteral("picture"));
+    const QString picture =
+        WritePicture(stem + QStringLiteral(".") + QLatin1String(c.extension), c.kind, c.w, c.h);
+    ASSERT_FALSE(picture.isEmpty());
 
-        CMessageBoxScript::Clear();
-        InsertThroughTheWindow(picture);
-        ASSERT_FALSE(SaidRefused());
-        ASSERT_EQ(Page()->GetPartsCount(), 1);
-        auto* image = dynamic_cast<CTxImageParts*>(Page()->GetPartsList().front());
-        ASSERT_NE(image, nullptr);
-        ASSERT_EQ(image->GetDIB()->GetWidth(), c.w);
-        const QString card = stem + QStringLiteral(".3zk");
-        SaveThroughTheWindow(card);
-        ASSERT_FALSE(Doc().IsModified());
-        KeepFileToLookAt(card, QFileInfo(card).fileName());
-        // The picture goes before the next one comes (each holds hundreds of megabytes).
-        NewWindow();
-        QFile::remove(picture);
+    InsertThroughTheWindow(picture);
+    ASSERT_FALSE(SaidRefused());
+    ASSERT_EQ(Page()->GetPartsCount(), 1);
+    auto* image = dynamic_cast<CTxImageParts*>(Page()->GetPartsList().front());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetDIB()->GetWidth(), c.w);
+    const QString card = stem + QStringLiteral(".3zk");
+    SaveThroughTheWindow(card);
+    ASSERT_FALSE(Doc().IsModified());
+    KeepFileToLookAt(card, QStringLiteral("%1-%2x%3.3zk").arg(c.kind).arg(c.w).arg(c.h));
+    // The window lets go of the picture (hundreds of megabytes) before the program starts.
+    NewWindow();
+    QFile::remove(picture);
 
-        const QString pdf = stem + QStringLiteral(".pdf");
-        const ProgramRun run = RunProgram(program, {QStringLiteral("/pt"), card, pdf}, 240000);
-        ASSERT_TRUE(run.finished);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(PrintedPattern(pdf, c.w, c.h));
-        QFile::remove(card);
-        QFile::remove(pdf);
-    }
+    const QString pdf = stem + QStringLiteral(".pdf");
+    const ProgramRun run = RunProgram(program, {QStringLiteral("/pt"), card, pdf}, 240000);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(
+        PrintedPattern(pdf, c.w, c.h, QStringLiteral("%1-%2x%3").arg(c.kind).arg(c.w).arg(c.h)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LargestPicture,
+                         ::testing::Values(LargestCase{"jpeg", "jpg", 10000, 10000},
+                                           LargestCase{"png", "png", 10000, 10000},
+                                           LargestCase{"tiff", "tif", 10000, 10000},
+                                           LargestCase{"gif", "gif", 10000, 10000},
+                                           LargestCase{"bmp", "bmp", 10000, 10000},
+                                           LargestCase{"jpeg", "jpg", 8000, 6000}),
+                         [](const ::testing::TestParamInfo<LargestCase>& info) {
+                             return std::string(info.param.kind) + std::to_string(info.param.w) +
+                                 "x" + std::to_string(info.param.h);
+                         });
 
 // One step beyond the rule, a small file that declares the picture: the picture command (each
 // kind), the command that replaces the selected picture, a paste of what another program copied
@@ -419,5 +434,5 @@ TEST(LargePicturePaste, APictureAnotherProgramCopiedIsPastedSavedAndOpenedByAFre
     const ProgramRun printed = RunProgram(program, {QStringLiteral("/pt"), card, pdf}, 240000);
     ASSERT_TRUE(printed.finished);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    EXPECT_TRUE(PrintedPattern(pdf, 7000, 7000));
+    EXPECT_TRUE(PrintedPattern(pdf, 7000, 7000, QStringLiteral("pasted")));
 }
