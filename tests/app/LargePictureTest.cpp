@@ -23,19 +23,22 @@
 #include "res/PictureMessages.h"
 #include "sheets/CViewImage.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <ostream>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 using namespace sheettest;
@@ -367,7 +370,9 @@ TEST(LargePictureDocuments, AStoredPictureBeyondTheRuleIsRefusedWithoutItsMemory
 namespace {
 
 // Runs in a second process on an X server of its own (started by the test below): a freshly
-// started window pastes the picture that xclip offers, and saves the card.
+// started window pastes the picture that xclip offers, and saves the card. Boxes the window
+// shows on the way (the image panel asks for its catalogue's disc) are answered with Escape, as
+// they are answered where there is no screen.
 class XPictureProbe : public LargePictures {
 protected:
     void SetUp() override
@@ -375,7 +380,18 @@ protected:
         if (!ownx::InProbe() || qEnvironmentVariableIsEmpty("QUORVI_X_PICTURE"))
             GTEST_SKIP() << "runs under its own X server";
         LargePictures::SetUp();
+        m_boxes.callOnTimeout([] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        m_boxes.start(100);
     }
+    void TearDown() override
+    {
+        m_boxes.stop();
+        LargePictures::TearDown();
+    }
+    QTimer m_boxes;
 };
 
 } // namespace
@@ -399,6 +415,10 @@ TEST_F(XPictureProbe, PastesThePictureAnotherProgramCopiedAndSavesTheCard)
     Frame().UpdateCommandUI(); // as the frame's update timer does
     View().setFocus();
     QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+    // The image panel the pasted picture brings up asks for its disc once it is shown; the box
+    // (answered above) closes any menu opened while it is up.
+    ProcessEvents();
+    windowinput::WaitFor([] { return !QApplication::activeModalWidget(); });
     xclip.kill();
     xclip.waitForFinished(5000);
     EXPECT_FALSE(SaidRefused());
