@@ -412,7 +412,8 @@ public:
     // Pastes copied parts; answers the number of parts pasted.
     int PasteParts();
     // Pastes what another program copied (see InsertPastedPicture) from the program's copy of
-    // the clipboard; 102 when nothing can be made of it. Answers the number of parts pasted.
+    // the clipboard; 102 when nothing can be made of it, the message of its own for a picture
+    // larger than the program takes. Answers the number of parts pasted.
     int PasteForeignData(const CClipboardCopy& copy);
     void DeleteSelection();
     // The copied form of parts (their count and stored records) and its reading back; reading
@@ -497,17 +498,18 @@ public:
     int InsertPictureFile(const QString& path);
     // The image part shows the picture of another file, fitted into its old box on the same
     // centre and at the same angle, as one undo step. 0 (nothing changed) when the file does not
-    // load, the part is locked or not on the current page.
+    // load (reported, as the picture command reports it), the part is locked or not on the
+    // current page.
     int ReplaceImage(CTxParts* image, const QString& path);
     // A file dropped on the window: a picture is inserted, a design file loaded into the label
     // (neither in sheet mode: 0); -1 for other files (documents, which the application opens).
     int OpenDroppedFile(const QString& path);
     // Whether the path names a picture file the program reads (by its extension).
     static bool IsPictureFile(const QString& path);
-    // What other programs put on the clipboard: a picture becomes an image part, plain text a
-    // text frame, each centred on the current label (in sheet mode the one chosen there) and
-    // selected. 1 when a part went in.
-    int InsertPastedPicture(const QImage& picture);
+    // What other programs put on the clipboard: a picture (a packed DIB, taken over) becomes an
+    // image part, plain text a text frame, each centred on the current label (in sheet mode the
+    // one chosen there) and selected. 1 when a part went in.
+    int InsertPastedPicture(CGlobalMem& dib);
     int InsertPastedText(const QString& text);
     // The scanner: fills a packed DIB the caller owns; 0 when nothing was scanned. Until one is
     // set the scan command is off and InsertScannedImage answers 0.
@@ -637,7 +639,8 @@ private:
     void AnnounceSelection(CTxParts* part);
     int InsertCentred(CTxParts* part);
     // A new image part of the packed bitmap (taken over), at its natural size, centred and
-    // selected; 0 when the bitmap cannot be used.
+    // selected; 0 when the bitmap cannot be used (one larger than the program takes is refused
+    // with its message).
     int InsertDib(CGlobalMem& dib);
     // Loads the image part's file (a metafile into a new metafile part) and inserts what loaded;
     // null when nothing did.

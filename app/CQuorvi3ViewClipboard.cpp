@@ -15,17 +15,20 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/ClipboardCopy.h"
+#include "platform/GlobalMem.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
+#include "platform/PackedDib.h"
+#include "platform/WaitCursor.h"
 #include "res/CommandIds.h"
+#include "res/PictureMessages.h"
 #include "res/StringTable.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
-#include <QtEndian>
 
 #include <exception>
 
@@ -35,25 +38,12 @@ namespace {
 
 constexpr double kCascadeStep = 30.0;
 
-// The image of a packed bitmap (null when it cannot be read).
+// The image of a packed bitmap (null when it cannot be read), made from its pixels.
 QImage ImageOfDib(const CDIB& dib)
 {
     if (dib.IsEmpty() || !dib.GetBits())
         return QImage();
-    const std::size_t size = dib.GetHandle().Size();
-    QByteArray file(14, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    const BYTE* bits = dib.GetBits();
-    const std::uint32_t headerSize = qFromLittleEndian<std::uint32_t>(bits);
-    const int bitCount = dib.GetBitCount();
-    std::uint32_t colours = qFromLittleEndian<std::uint32_t>(bits + 32);
-    if (colours == 0 && bitCount <= 8)
-        colours = 1u << bitCount;
-    qToLittleEndian<std::uint32_t>(std::uint32_t(14 + size), file.data() + 2);
-    qToLittleEndian<std::uint32_t>(std::uint32_t(14 + headerSize + 4 * colours), file.data() + 10);
-    file.append(reinterpret_cast<const char*>(bits), qsizetype(size));
-    return QImage::fromData(file, "BMP");
+    return dib::PackedToImage(dib.GetBits(), dib.GetHandle().Size());
 }
 
 bool AnySelectedLocked(CTxPage* page)
@@ -257,7 +247,20 @@ int CQuorvi3View::PasteForeignData(const CClipboardCopy& copy)
     QString file;
     int pasted = 0;
     switch (ForeignKind(copy, &file)) {
-    case ForeignData::Picture: pasted = InsertPastedPicture(ClipboardPicture()); break;
+    case ForeignData::Picture: {
+        CGlobalMem dib;
+        int result = LOAD_OK;
+        {
+            CWaitCursor wait;
+            result = ClipboardPicture(dib);
+        }
+        if (result == LOAD_TOOLARGE) {
+            ShowPictureTooLarge();
+            return 0;
+        }
+        pasted = InsertPastedPicture(dib);
+        break;
+    }
     case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself
     case ForeignData::Text: pasted = InsertPastedText(copy.data.text()); break;
     case ForeignData::None: break;

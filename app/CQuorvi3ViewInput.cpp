@@ -14,6 +14,7 @@
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
 #include "platform/CPen.h"
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -23,8 +24,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-
-#include <cstdio>
 
 namespace {
 
@@ -449,12 +448,11 @@ void CQuorvi3View::ShowPositionText(const QPoint& device, int show)
     if (show) {
         const DRect ref = m_bSheetMode ? m_pDoc->GetLabelRect() : m_pDoc->GetCurrentLabelRect(this);
         const double x = (p.x - ref.left) * 0.1, y = (p.y - ref.top) * 0.1;
-        char buffer[64];
         if (CProfile::GetProfileInt("Config", "PositionDispUnit", 0) == 1)
-            std::snprintf(buffer, sizeof buffer, "位置 %.1f , %.1f", x, y);
+            text = QStringLiteral("位置 ") + QString::fromStdString(FormatFixedC(x, 1)) +
+                QStringLiteral(" , ") + QString::fromStdString(FormatFixedC(y, 1));
         else
-            std::snprintf(buffer, sizeof buffer, "位置 %4d , %4d ", int(x), int(y));
-        text = QString::fromUtf8(buffer);
+            text = QString::asprintf("位置 %4d , %4d ", int(x), int(y));
     }
     if (text != m_viewText) {
         m_viewText = text;
@@ -464,9 +462,9 @@ void CQuorvi3View::ShowPositionText(const QPoint& device, int show)
 
 void CQuorvi3View::ShowSizeText(double width, double height)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "サイズ %6.1f , %6.1f ", width * 0.1, height * 0.1);
-    const QString text = QString::fromUtf8(buffer);
+    const QString text = QStringLiteral("サイズ ") +
+        QString::fromStdString(FormatFixedC(width * 0.1, 1, 6)) + QStringLiteral(" , ") +
+        QString::fromStdString(FormatFixedC(height * 0.1, 1, 6)) + QStringLiteral(" ");
     if (text != m_viewText) {
         m_viewText = text;
         emit ViewTextChanged(text);

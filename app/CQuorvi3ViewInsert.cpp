@@ -13,6 +13,7 @@
 #include "carddata/CTxFrameParts.h"
 #include "graphics/CDIB.h"
 #include "model/CTxBackGround.h"
+#include "model/CTxImageItem.h"
 #include "model/CTxImageParts.h"
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
@@ -28,13 +29,13 @@
 #include "platform/UnencodableNotice.h"
 #include "platform/WaitCursor.h"
 #include "res/CommandIds.h"
+#include "res/PictureMessages.h"
 #include "res/StringTable.h"
 #include "text/CTxArtTextParts.h"
 #include "text/CTxStampParts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,16 @@ void CentreOnOrigin(CTxParts* part)
     const DRect box = part->GetPointsBox();
     part->Offset(std::trunc(-(box.left + box.right) / 2.0),
                  std::trunc(-(box.top + box.bottom) / 2.0));
+}
+
+// A picture that an image part did not take because it is larger than the program takes is
+// refused with its own message (true); any other failure is left to the caller.
+bool RefusedAsTooLarge(const CTxImageParts& image)
+{
+    if (!image.GetItem() || image.GetItem()->GetLoadResult() != LOAD_TOOLARGE)
+        return false;
+    ShowPictureTooLarge();
+    return true;
 }
 
 } // namespace
@@ -290,7 +301,12 @@ int CQuorvi3View::InsertImageParts(CTxParts* imagePart)
     // A metafile goes in as a metafile part: the answer is 0 then, and the caller deletes the
     // image part.
     auto* image = dynamic_cast<CTxImageParts*>(imagePart);
-    return image && LoadAndInsertImage(image) == image ? 1 : 0;
+    if (!image)
+        return 0;
+    CTxParts* inserted = LoadAndInsertImage(image);
+    if (!inserted)
+        RefusedAsTooLarge(*image);
+    return inserted == image ? 1 : 0;
 }
 
 void CQuorvi3View::TurnFrameImage(CTxImageParts* image)
@@ -327,8 +343,10 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
         return 0;
     {
         CWaitCursor wait;
-        if (!image->LoadFile(path, &GetPhotoCDOptions))
+        if (!image->LoadFile(path, &GetPhotoCDOptions)) {
+            RefusedAsTooLarge(*image);
             return 0;
+        }
     }
     BeginInsert();
     TurnFrameImage(image);
@@ -341,8 +359,10 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
 int CQuorvi3View::InsertDib(CGlobalMem& dib)
 {
     auto image = std::make_unique<CTxImageParts>();
-    if (dib.IsNull() || !image->AttachDIB(dib))
+    if (dib.IsNull() || !image->AttachDIB(dib)) {
+        RefusedAsTooLarge(*image);
         return 0; // the block goes with dib
+    }
     BeginInsert();
     const DPoint limit = GetInsertLimit();
     image->SetNaturalSize(&limit, m_pSite.get());
@@ -361,15 +381,10 @@ int CQuorvi3View::InsertScannedImage()
     return InsertDib(dib);
 }
 
-int CQuorvi3View::InsertPastedPicture(const QImage& picture)
+int CQuorvi3View::InsertPastedPicture(CGlobalMem& dib)
 {
-    if (!m_pCurrentPage || picture.isNull())
+    if (!m_pCurrentPage || dib.IsNull())
         return 0;
-    CGlobalMem dib;
-    {
-        CWaitCursor wait;
-        dib = PackedDibFromImage(picture);
-    }
     return InsertDib(dib);
 }
 
@@ -413,7 +428,8 @@ int CQuorvi3View::InsertPictureFile(const QString& path)
     image->SetSourceFile(path);
     CTxParts* inserted = LoadAndInsertImage(image.get());
     if (!inserted) {
-        AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
+        if (!RefusedAsTooLarge(*image))
+            AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
         return 0;
     }
     if (inserted == image.get())
@@ -425,20 +441,25 @@ int CQuorvi3View::ReplaceImage(CTxParts* part, const QString& path)
 {
     auto* image = dynamic_cast<CTxImageParts*>(part);
     if (m_bSheetMode || !m_pCurrentPage || !image || !OnPage(m_pCurrentPage, image) ||
-        image->IsLocked() || path.isEmpty() || IsMetafilePath(path))
+        image->IsLocked() || path.isEmpty())
         return 0;
     {
         // The new picture is tried on a scratch part first: a file that does not load leaves
-        // the part as it was.
+        // the part as it was, and is reported.
         CWaitCursor wait;
         CTxImageParts trial;
-        if (!trial.LoadFile(path, &GetPhotoCDOptions))
+        const auto refuse = [](const CTxImageParts& tried) {
+            if (!RefusedAsTooLarge(tried))
+                AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
             return 0;
+        };
+        if (IsMetafilePath(path) || !trial.LoadFile(path, &GetPhotoCDOptions))
+            return refuse(trial);
         m_pSite->SaveUndo();
         image->Invalidate(m_pSite.get(), 1);
         const DRect old = image->GetRect();
         if (!image->LoadFile(path, &GetPhotoCDOptions))
-            return 0; // the file changed in between; undo brings the old picture back
+            return refuse(*image); // the file changed in between; undo brings the old picture
         // The new picture takes the old one's place: fitted into its box with its own
         // proportions, on the same centre, at the same angle.
         const CDIB* dib = image->GetDIB();
@@ -609,9 +630,8 @@ bool CQuorvi3View::OnInsertCommand(UINT id)
         if (!dynamic_cast<CTxImageParts*>(part))
             return true;
         const QString path = CPreviewFileDialog::GetPictureFile(this);
-        if (!path.isEmpty() && !RefuseNotRegularFile(path, ResString(42193)) &&
-            !ReplaceImage(part, path))
-            AfxMessageBox(42193u, MB_OK);
+        if (!path.isEmpty() && !RefuseNotRegularFile(path, ResString(42193)))
+            ReplaceImage(part, path); // a file that does not load is reported there
         return true;
     }
     case ID_LOAD_DESIGN: {

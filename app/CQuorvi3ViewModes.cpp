@@ -15,6 +15,7 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
+#include "platform/DecimalText.h"
 #include "platform/GlobalMem.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
@@ -49,7 +50,7 @@ void AppendGuides(CDoubleList& list, const std::string& text)
     if (text.empty())
         return;
     for (const QString& piece : QString::fromStdString(text).split(QLatin1Char(',')))
-        list.push_back(std::atof(piece.toLatin1().constData()));
+        list.push_back(AtofC(piece.toLatin1().constData()));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "model/CTxPolyParts.h"
 #include "model/CTxWmfParts.h"
 #include "platform/CDC.h"
+#include "platform/DecimalText.h"
 #include "print/CPositionPage.h"
 #include "print/CPositionSheet.h"
 #include "res/CommandIds.h"
@@ -47,7 +48,7 @@ std::function<void(QMenu&, const QPoint&)>& MenuRunner()
 double Atof(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
-    return std::atof(bytes.constData());
+    return AtofC(bytes.constData());
 }
 
 bool IsClass(CTxParts* part, const char* name)

@@ -17,6 +17,7 @@
 #include "model/CTxWmfParts.h"
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
+#include "platform/DecimalText.h"
 #include "platform/Profile.h"
 #include "res/CommandIds.h"
 
@@ -862,17 +863,14 @@ int CViewCanvasSite::GetNumberText(int printing, const std::string& start, const
     if (!m_pCanvas)
         return 0;
     const int k = m_pCanvas->GetDrawCounters(printing).number;
-    const double product = std::atof(step.c_str()) * k;
-    const double v = product + std::atof(start.c_str());
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", v);
-    out = buffer;
+    const double product = AtofC(step.c_str()) * k;
+    const double v = product + AtofC(start.c_str());
+    out = FormatFixedC(v, 6);
     const bool plain = start.find('.') == std::string::npos && step.find('.') == std::string::npos;
     const std::size_t dot = out.find('.');
     const std::size_t digits = dot == std::string::npos ? out.size() : dot;
     if (plain && digits > 15) {
-        std::snprintf(buffer, sizeof buffer, "%f", product);
-        std::string whole = buffer;
+        std::string whole = FormatFixedC(product, 6);
         whole = whole.substr(0, whole.find('.'));
         out = AddDecimalIntegers(whole, start);
     }

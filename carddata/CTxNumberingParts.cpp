@@ -14,11 +14,11 @@
 #include "platform/CFont.h"
 #include "platform/CPen.h"
 #include "platform/Cp932.h"
+#include "platform/DecimalText.h"
 #include "platform/WinGdi.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,13 +31,6 @@ int Decimals(const std::string& text)
 {
     const std::size_t dot = text.find('.');
     return dot == std::string::npos ? 0 : int(text.size() - dot - 1);
-}
-
-std::string Printf(const char* format, int width, int precision, double x)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, width, precision, x);
-    return buffer;
 }
 
 int CountChars(const std::string& text)
@@ -95,11 +88,11 @@ std::string CTxNumberingParts::FormatNumberText(const std::string& picture,
     if (p == 0 && d >= 16)
         core = value;
     else if (pic.zeroPad)
-        core = Printf("%0*.*f", w, p, x);
+        core = FormatFixedC(x, p, w, true);
     else if (pic.markCount > 0 || pic.prefix.empty())
-        core = Printf("%*.*f", 1, p, x);
+        core = FormatFixedC(x, p, 1);
     else
-        core = Printf("%*.*f", w, p, x);
+        core = FormatFixedC(x, p, w);
 
     if (pic.markCount > 0) {
         const std::size_t dot = core.find('.');

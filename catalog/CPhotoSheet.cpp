@@ -9,9 +9,11 @@
 #include "model/CTxImageItem.h"
 #include "model/CTxImageParts.h"
 #include "platform/Cp932.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "res/PictureMessages.h"
 #include "res/StringTable.h"
 
 #include <QDir>
@@ -168,7 +170,10 @@ void CPhotoSheet::ApplyBackGround(int code)
         if (b->SetPhotoFile(path)) {
             m_pWorking->SetPhotoFile(path);
         } else {
-            AfxMessageBox(ResString(42244), MB_OK);
+            if (b->GetLoadResult() == LOAD_TOOLARGE)
+                ShowPictureTooLarge();
+            else
+                AfxMessageBox(ResString(42244), MB_OK); // 写真の読み込ができません。
             b->GetPaintStyle().fillKind = 0;
             // The face loses its background: the working background follows, so that a later
             // style change cannot install a picture background without a picture.

@@ -251,6 +251,12 @@ int CDIB::SetBits(CGlobalMem& block)
     Free();
     if (!block)
         return 1;
+    if (block.Size() >= kHeaderSize) {
+        const BITMAPINFOHEADER h = ReadInfoHeader(block.Data());
+        if (h.biSize == kHeaderSize && h.biWidth >= 1 && h.biHeight != 0 &&
+            !PictureSizeAllowed(h.biWidth, std::abs(std::int64_t(h.biHeight))))
+            return LOAD_TOOLARGE;
+    }
     Layout l;
     if (!ParseLayout(block.Data(), block.Size(), l))
         return 3;
@@ -477,10 +483,10 @@ int CDIB::ReadBMP(CTxFile& file)
     const int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return LOAD_BADFORMAT;
-    if (h.biWidth < 1 || h.biWidth > kMaxDibSide || h.biHeight == 0 || h.biHeight < -kMaxDibSide ||
-        h.biHeight > kMaxDibSide ||
-        !PictureSizeAllowed(h.biWidth, std::abs(std::int64_t(h.biHeight))))
+    if (h.biWidth < 1 || h.biHeight == 0)
         return LOAD_BADFORMAT;
+    if (!PictureSizeAllowed(h.biWidth, std::abs(std::int64_t(h.biHeight))))
+        return LOAD_TOOLARGE;
     if ((h.biCompression == BI_RLE8 && bpp != 8) || (h.biCompression == BI_RLE4 && bpp != 4) ||
         (h.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32))
         return LOAD_BADFORMAT;
@@ -595,6 +601,14 @@ void SkipBytes(CArchive& ar, std::uint64_t count)
     }
 }
 
+// Refuses a stored bitmap larger than the program takes (platform/ImageLoaders.h) before
+// anything is allocated for it: a file that holds one was written elsewhere or is damaged.
+void CheckStoredSize(CArchive& ar, int width, int height)
+{
+    if (!PictureSizeAllowed(width, std::abs(std::int64_t(height))))
+        ar.ThrowError(CArchiveException::genericError);
+}
+
 // Refuses a length that is larger than what remains of the stream.
 void CheckRemaining(CArchive& ar, std::uint64_t bytes)
 {
@@ -622,6 +636,7 @@ void CDIB::Serialize(CArchive& ar)
     if (size < 0)
         ar.ThrowError(CArchiveException::genericError);
     CheckRemaining(ar, std::uint64_t(size));
+    CheckStoredSize(ar, width, height);
     CGlobalMem block = CGlobalMem::Alloc(std::size_t(size));
     if (!block) { // out of memory: the bitmap stays empty, its bytes are consumed
         SkipBytes(ar, std::uint64_t(size));
@@ -692,6 +707,7 @@ void CDIB::SerializeCompressed(CArchive& ar)
         SkipBytes(ar, std::uint64_t(length));
         return;
     }
+    CheckStoredSize(ar, width, height);
     CGlobalMem block = CGlobalMem::Alloc(std::size_t(size));
     if (!block) {
         SkipBytes(ar, std::uint64_t(length));

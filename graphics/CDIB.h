@@ -72,14 +72,16 @@ public:
     // Frees the current bitmap, then adopts block when it is an uncompressed packed DIB large
     // enough for its rows (image size rewritten as stride x height). 16- and 32-bit blocks
     // are converted to 24 bits, a top-down block turned bottom-up. Results: 0 adopted
-    // (block is then empty), 1 block empty, 3 compressed, too small or not a bitmap (the
-    // caller keeps block).
+    // (block is then empty), 1 block empty, 3 compressed, too small or not a bitmap,
+    // LOAD_TOOLARGE a bitmap larger than the program takes (PictureSizeAllowed) (the caller
+    // keeps block).
     int SetBits(CGlobalMem& block);
     // Hands the block to the caller; this bitmap becomes empty.
     CGlobalMem Detach();
 
     // Reads a .BMP file. 0 ok, 1 out of memory, 2 not a bitmap, 3 bad format, 4 read error
-    // (also: cannot open). The previous bitmap is freed first.
+    // (also: cannot open), 6 (LOAD_TOOLARGE) larger than the program takes. The previous
+    // bitmap is freed first.
     int LoadBMP(const QString& path);
     // The reading step of LoadBMP on an open file, from its current position.
     int ReadBMP(CTxFile& file);

@@ -4,9 +4,9 @@
 #include "CMemoryException.h"
 #include "CTxFile.h"
 #include "platform/CDC.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/MetafileReader.h"
-#include "platform/PackedDib.h"
 #include "platform/WaitCursor.h"
 
 #include <QImage>
@@ -275,8 +275,6 @@ int CWMF::RenderToDIB(QWidget* window, CGlobalMem& dib) const
 
 int CWMF::RenderToDIB(int dpiX, int dpiY, CGlobalMem& dib) const
 {
-    constexpr std::int64_t kMaxSide = 32768;
-    constexpr std::int64_t kMaxPixels = std::int64_t(1) << 24;
     dib.Free();
     if (!BitsAreValid() || dpiX <= 0 || dpiY <= 0)
         return 3;
@@ -285,8 +283,11 @@ int CWMF::RenderToDIB(int dpiX, int dpiY, CGlobalMem& dib) const
         std::llabs(std::int64_t(m_rcBox.right) - m_rcBox.left + 1) * dpiX / m_nUnitsPerInch;
     const std::int64_t h =
         std::llabs(std::int64_t(m_rcBox.bottom) - m_rcBox.top + 1) * dpiY / m_nUnitsPerInch;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
-        return 1;
+    // The bitmap is a picture like any other: the program's rule bounds it.
+    if (w <= 0 || h <= 0)
+        return 3;
+    if (!PictureSizeAllowed(w, h))
+        return LOAD_TOOLARGE;
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
         return 1;
@@ -308,9 +309,6 @@ int CWMF::RenderToDIB(int dpiX, int dpiY, CGlobalMem& dib) const
         Play(dc, m_rcBox);
         dc.DeleteDC();
     }
-    const std::vector<BYTE> packed = dib::FromImage(image, 24);
-    if (packed.empty())
-        return 3;
-    dib = CGlobalMem::FromBytes(packed.data(), packed.size());
+    dib = PackedDibFromImage(image);
     return dib.IsNull() ? 1 : 0;
 }

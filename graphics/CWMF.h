@@ -36,7 +36,8 @@ public:
     void Play(CDC& dc, const RECT& rect) const;
     // A packed DIB (24 bits) of the picture on white at the resolution of the window's screen
     // (96 dots per inch without a window). 0 ok, 1 out of resources, 3 the picture cannot be
-    // drawn (no bytes, or a size that does not add up).
+    // drawn (no bytes, or a size that does not add up), 6 (LOAD_TOOLARGE) a bitmap larger than
+    // the program takes (platform/ImageLoaders.h).
     int RenderToDIB(QWidget* window, CGlobalMem& dib) const;
     int RenderToDIB(int dpiX, int dpiY, CGlobalMem& dib) const;
 

@@ -11,6 +11,7 @@
 #include "graphics/CTxFDC.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WinGdi.h"
@@ -130,12 +131,14 @@ int CTxBackGround::SetFileCommon(const QString& path, bool ex, int (*options)(in
     ReleasePicture();
     CTxFDC::InitStyles(nullptr, nullptr, &m_paint);
     m_path = cp932::FromQString(path);
+    m_nLoadResult = LOAD_NOMEMORY;
     m_pPicture = new (std::nothrow) CTxImageItem;
     if (!m_pPicture)
         return 0;
     m_pPicture->AddRef();
     const int ok =
         ex ? m_pPicture->LoadFileEx(path, resolution, format) : m_pPicture->LoadFile(path, options);
+    m_nLoadResult = m_pPicture->GetLoadResult();
     if (!ok) {
         ReleasePicture();
         m_paint.fillKind = 0;

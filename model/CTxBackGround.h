@@ -51,6 +51,10 @@ public:
     int SetPhotoFile(const QString& path, int (*photoCDOptions)(int*, int*) = nullptr);
     int SetPictureFile(const QString& path, const int* resolution = nullptr,
                        const int* format = nullptr);
+    // The loader result (platform/ImageLoaders.h) of the last of those: why the file was not
+    // taken (LOAD_TOOLARGE for a picture larger than the program takes); LOAD_OK after a
+    // success and before any.
+    int GetLoadResult() const { return m_nLoadResult; }
     void ReleasePicture();
     // Releases the current picture and takes item (one more reference; null: no picture).
     void AdoptPicture(CTxImageItem* item);
@@ -92,4 +96,5 @@ private:
     std::string m_path; // CP932
     PictureStyle m_pictureStyle;
     int m_nFitMode = kCover;
+    int m_nLoadResult = 0; // LOAD_OK; not stored, not copied
 };

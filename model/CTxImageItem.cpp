@@ -9,8 +9,8 @@
 #include "platform/ImageLoaders.h"
 #include "platform/RegularFile.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QImage>
 
 #include <new>
 
@@ -84,6 +84,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
 {
     Clear();
     NewDib();
+    m_nLoadResult = LOAD_OTHER;
     const QString ext = path.right(4).toUpper();
     CGlobalMem block;
     DWORD kind = kNone;
@@ -115,14 +116,18 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
             result = wmf.RenderToDIB(96, 96, block);
         kind = kBitmapFile;
     } else {
-        if (m_pDib->LoadBMP(path) != 0) {
+        m_nLoadResult = m_pDib->LoadBMP(path);
+        if (m_nLoadResult != LOAD_OK) {
             CDIB::ReleaseShared(m_pDib);
             return 0;
         }
         m_dwKind = kBitmapFile;
         return 1;
     }
-    if (result != LOAD_OK || m_pDib->SetBits(block) != 0) {
+    if (result == LOAD_OK)
+        result = m_pDib->SetBits(block);
+    m_nLoadResult = result;
+    if (result != LOAD_OK) {
         block.Free();
         CDIB::ReleaseShared(m_pDib);
         m_dwKind = kNone;
@@ -143,10 +148,12 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
 int CTxImageItem::AttachDIB(CGlobalMem& block)
 {
     Clear();
+    m_nLoadResult = LOAD_OTHER;
     if (block.IsNull())
         return 0;
     NewDib();
-    if (m_pDib->SetBits(block) != 0) {
+    m_nLoadResult = m_pDib->SetBits(block);
+    if (m_nLoadResult != LOAD_OK) {
         CDIB::ReleaseShared(m_pDib);
         return 0;
     }
@@ -194,14 +201,14 @@ void CTxImageItem::Serialize(CArchive& ar)
             throw CMemoryException();
         }
         ar.ReadExact(m_source.data(), UINT(form));
-        // Decoded straight from memory: no temporary file is needed.
-        QImage image;
-        image.loadFromData(reinterpret_cast<const uchar*>(m_source.data()), int(form),
-                           kind == kJpeg ? "JPG" : "PNG");
+        // Decoded straight from memory (no temporary file is needed), under the same rule as
+        // the picture files: a picture that declares more than the program takes is refused
+        // before anything is allocated for it.
         CGlobalMem block;
-        if (!image.isNull())
-            block = PackedDibFromImage(image);
-        if (block.IsNull() || m_pDib->SetBits(block) != 0)
+        const int result = DecodePicture(
+            QByteArray::fromRawData(m_source.data(), qsizetype(form)),
+            kind == kJpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"), block);
+        if (result != LOAD_OK || m_pDib->SetBits(block) != 0)
             throw CFileException(CFileException::genericError, ar.GetFileName());
     }
 }

@@ -56,6 +56,10 @@ public:
                    const int* format = nullptr);
     // Takes a packed DIB (kind 1): 1 when taken, 0 when refused (the caller keeps the block).
     int AttachDIB(CGlobalMem& block);
+    // The loader result (platform/ImageLoaders.h) of the last LoadFile, LoadFileEx or AttachDIB:
+    // why a picture was not taken (LOAD_TOOLARGE for one larger than the program takes);
+    // LOAD_OK after a success and before any of them.
+    int GetLoadResult() const { return m_nLoadResult; }
 
     void Serialize(CArchive& ar) override;
 
@@ -80,4 +84,5 @@ private:
     DWORD m_dwKind = kNone;
     std::string m_source; // the complete JPEG or PNG file, or empty
     CDIB* m_pDib = nullptr;
+    int m_nLoadResult = 0; // LOAD_OK; not stored, not copied
 };

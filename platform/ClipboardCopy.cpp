@@ -2,12 +2,14 @@
 #include "ClipboardCopy.h"
 
 #include "ApplicationFilter.h"
+#include "ImageLoaders.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -204,22 +206,42 @@ std::shared_ptr<const CClipboardCopy> ClipboardCopy()
     return state.copy;
 }
 
-QImage ClipboardPicture()
+int ClipboardPicture(CGlobalMem& dib)
 {
+    dib.Free();
     if (!ClipboardCopy()->picture)
-        return QImage();
+        return LOAD_NOTKIND;
     const QMimeData* live = LiveData(QClipboard::Clipboard);
     if (!live)
-        return QImage();
-    // Read once: the first type that gives a picture.
+        return LOAD_READERROR;
+    // Read once: the first type that gives a picture, the preferred ones first, then any other
+    // picture type a reader of the program takes. The bytes are decoded here, under the rule
+    // of every picture (a decode of Qt's own for the clipboard would not be bound by it).
     const QStringList offered = live->formats();
+    QStringList types;
     for (const QString& type : ClipboardPictureTypes())
-        if (offered.contains(type)) {
-            const QImage image = QImage::fromData(live->data(type));
-            if (!image.isNull())
-                return image;
-        }
-    return live->hasImage() ? qvariant_cast<QImage>(live->imageData()) : QImage();
+        if (offered.contains(type))
+            types << type;
+    for (const QString& type : offered)
+        if (type.startsWith(QLatin1String("image/")) && !types.contains(type) &&
+            !QImageReader::imageFormatsForMimeType(type.toLatin1()).isEmpty())
+            types << type;
+    int result = LOAD_NOTKIND;
+    for (const QString& type : types) {
+        result = DecodePicture(live->data(type), QByteArray(), dib);
+        if (result == LOAD_OK || result == LOAD_TOOLARGE)
+            return result;
+    }
+    if (!types.isEmpty() || !live->hasImage())
+        return result;
+    // A picture handed over inside this program as an image: nothing to decode.
+    const QImage image = qvariant_cast<QImage>(live->imageData());
+    if (image.isNull())
+        return LOAD_NOTKIND;
+    if (!PictureSizeAllowed(image.width(), image.height()))
+        return LOAD_TOOLARGE;
+    dib = PackedDibFromImage(image);
+    return dib ? LOAD_OK : LOAD_NOMEMORY;
 }
 
 const QStringList& ClipboardPictureTypes()

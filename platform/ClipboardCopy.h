@@ -20,7 +20,7 @@
 
 #include <memory>
 
-class QImage;
+class CGlobalMem;
 
 // The clipboard's content as the program took it after the clipboard's last change: the kept
 // formats, the text and the addresses of copied files, and whether a picture was offered.
@@ -34,9 +34,11 @@ void KeepClipboardFormat(const QString& format);
 // The copy (taken now when the clipboard changed since the last one). Whoever holds it keeps it
 // whole, whatever happens to the clipboard meanwhile.
 std::shared_ptr<const CClipboardCopy> ClipboardCopy();
-// The picture the clipboard offered when the copy was taken, read now (null when it offered
-// none or it can no longer be read).
-QImage ClipboardPicture();
+// The picture the clipboard offered when the copy was taken, read now into dib (a packed DIB as
+// the picture loaders give it, platform/ImageLoaders.h); a loader result: LOAD_TOOLARGE for a
+// picture larger than the program takes, another failure when it offered none or it can no
+// longer be read.
+int ClipboardPicture(CGlobalMem& dib);
 // The clipboard's text: the copy's, or for the X selection read once now (null when none).
 QString ClipboardText(QClipboard::Mode mode = QClipboard::Clipboard);
 // Picture types as other programs offer them, in the order a paste prefers them (the desktop's

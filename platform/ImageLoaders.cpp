@@ -3,19 +3,19 @@
 #include "RegularFile.h"
 #include "WinDib.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
-// Pictures larger than this many pixels a side are refused (as a bitmap could not hold them).
-constexpr int kMaxSide = 0x10000;
-// Memory Qt may use for one decoded picture, in MiB.
-constexpr int kAllocationLimitMiB = 512;
+// Memory Qt may take for one decoded picture, in MiB: the largest picture the rule takes at 8
+// bytes a pixel (16 bits a channel with alpha, the widest form Qt's readers decode into).
+constexpr int kAllocationLimitMiB = int((kMaxPicturePixels * 8 + (1 << 20) - 1) >> 20);
 
 BYTE OnWhite(int c, int alpha)
 {
@@ -69,36 +69,91 @@ bool HasSignature(const QByteArray& head, const QByteArray& format)
 }
 
 // A GIF comes as a true-colour picture: laid on white and given back its palette of at most
-// 256 colours, so that it is held with 1, 4 or 8 bits.
+// 256 colours, so that it is held with 1, 4 or 8 bits (without a second copy at full depth).
 QImage ToPalette(const QImage& source)
 {
     if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono)
         return source;
-    QImage rgb(source.size(), QImage::Format_RGB32);
-    rgb.fill(Qt::white);
-    {
-        QPainter p(&rgb);
-        p.drawImage(0, 0, source);
-    }
+    // Rows of another form are converted one at a time.
+    const bool direct =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
     QHash<QRgb, int> index;
     QList<QRgb> table;
-    QImage out(rgb.size(), QImage::Format_Indexed8);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    QImage out(source.size(), QImage::Format_Indexed8);
+    if (out.isNull())
+        return source;
+    QImage row;
+    for (int y = 0; y < source.height(); ++y) {
+        if (!direct)
+            row = source.copy(0, y, source.width(), 1).convertToFormat(QImage::Format_ARGB32);
+        const QRgb* s =
+            reinterpret_cast<const QRgb*>(direct ? source.constScanLine(y) : row.constScanLine(0));
         uchar* d = out.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            auto it = index.constFind(s[x]);
-            if (it == index.constEnd()) {
-                if (table.size() == 256)
-                    return rgb; // more colours than a palette holds
-                it = index.insert(s[x], int(table.size()));
-                table.append(s[x]);
+        QRgb last = 0;
+        int lastIndex = -1;
+        for (int x = 0; x < source.width(); ++x) {
+            const int a = qAlpha(s[x]); // 255 throughout a picture without transparency
+            const QRgb c =
+                qRgb(OnWhite(qRed(s[x]), a), OnWhite(qGreen(s[x]), a), OnWhite(qBlue(s[x]), a));
+            if (lastIndex < 0 || c != last) {
+                auto it = index.constFind(c);
+                if (it == index.constEnd()) {
+                    if (table.size() == 256)
+                        return source; // more colours than a palette holds
+                    it = index.insert(c, int(table.size()));
+                    table.append(c);
+                }
+                last = c;
+                lastIndex = it.value();
             }
-            d[x] = uchar(it.value());
+            d[x] = uchar(lastIndex);
         }
     }
     out.setColorTable(table);
     return out;
+}
+
+// What a failed read of the reader means as a loader result.
+int ReadFailure(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError: return LOAD_READERROR;
+    case QImageReader::UnsupportedFormatError: return LOAD_NOTKIND;
+    default: return LOAD_BADFORMAT;
+    }
+}
+
+// Decodes under the rule into image; a loader result.
+int DecodeImage(QIODevice& device, const QByteArray& format, QImage& image, QByteArray& kind)
+{
+    // Qt keeps one allocation limit for the whole process, a guard of its readers against
+    // pictures that declare more than they hold; its default is far below what the rule
+    // takes. Each decode sets the limit the rule needs and puts back what it found, one at a
+    // time: no decode depends on what another part of the program did before.
+    static std::mutex decoding;
+    const std::lock_guard<std::mutex> lock(decoding);
+    const int found = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    const struct Restore {
+        int limit;
+        ~Restore() { QImageReader::setAllocationLimit(limit); }
+    } restore{found};
+
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    if (!reader.canRead())
+        return ReadFailure(reader) == LOAD_BADFORMAT ? LOAD_NOTKIND : ReadFailure(reader);
+    kind = reader.format();
+    // The size the picture declares, where its reader tells it before decoding.
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
+        return LOAD_TOOLARGE;
+    if (!reader.read(&image))
+        return ReadFailure(reader);
+    if (image.isNull())
+        return LOAD_BADFORMAT;
+    return PictureSizeAllowed(image.width(), image.height()) ? LOAD_OK : LOAD_TOOLARGE;
 }
 
 int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
@@ -111,37 +166,39 @@ int Load(const QString& path, const QByteArray& format, CGlobalMem& dib)
         return LOAD_NOTKIND;
     if (!QImageReader::supportedImageFormats().contains(format))
         return LOAD_OTHER;
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
-    QImageReader reader(&file, format);
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > kMaxSide || size.height() > kMaxSide ||
-         !PictureSizeAllowed(size.width(), size.height())))
-        return LOAD_BADFORMAT;
+    return DecodePicture(file, format, dib);
+}
+
+} // namespace
+
+int DecodePicture(QIODevice& device, const QByteArray& format, CGlobalMem& dib)
+{
+    dib.Free();
     QImage image;
-    if (!reader.read(&image)) {
-        switch (reader.error()) {
-        case QImageReader::FileNotFoundError:
-        case QImageReader::DeviceError: return LOAD_READERROR;
-        case QImageReader::UnsupportedFormatError: return LOAD_NOTKIND;
-        default: return LOAD_BADFORMAT;
-        }
-    }
-    if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide ||
-        !PictureSizeAllowed(image.width(), image.height()))
-        return LOAD_BADFORMAT;
-    if (format == "gif")
+    QByteArray kind;
+    const int result = DecodeImage(device, format, image, kind);
+    if (result != LOAD_OK)
+        return result;
+    if (kind == "gif")
         image = ToPalette(image);
     dib = PackedDibFromImage(image);
     return dib ? LOAD_OK : LOAD_NOMEMORY;
 }
 
-} // namespace
+int DecodePicture(const QByteArray& bytes, const QByteArray& format, CGlobalMem& dib)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        dib.Free();
+        return LOAD_OTHER;
+    }
+    return DecodePicture(buffer, format, dib);
+}
 
 CGlobalMem PackedDibFromImage(const QImage& source, bool palette8)
 {
-    if (source.isNull() || source.width() > kMaxSide || source.height() > kMaxSide)
+    if (source.isNull() || !PictureSizeAllowed(source.width(), source.height()))
         return {};
     const int w = source.width();
     const int h = source.height();

@@ -4,6 +4,7 @@
 #include "CSpinArrows.h"
 
 #include "platform/CDC.h"
+#include "platform/DecimalText.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
@@ -39,8 +40,8 @@ bool ParseDecimalText(const QString& text, double* value)
             return false;
     }
     const QByteArray bytes = t.toLatin1();
-    char* end = nullptr;
-    const double v = std::strtod(bytes.constData(), &end);
+    const char* end = nullptr;
+    const double v = StrtodC(bytes.constData(), &end);
     if (end != bytes.constData() + bytes.size() || !std::isfinite(v))
         return false;
     if (v == 0 && bytes.front() != '0')

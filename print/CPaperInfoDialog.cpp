@@ -2,6 +2,7 @@
 
 #include "model/CPaperInfo.h"
 #include "platform/Cp932.h"
+#include "platform/DecimalText.h"
 #include "platform/DialogHelp.h"
 
 #include <QDialogButtonBox>
@@ -36,12 +37,7 @@ const char* UnitText(int unit)
 
 std::string Dimensions(double w, double h, int unit)
 {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f", w);
-    std::string out = buf;
-    out += Sj("×");
-    std::snprintf(buf, sizeof buf, "%.1f", h);
-    return out + buf + Sj(UnitText(unit));
+    return FormatFixedC(w, 1) + Sj("×") + FormatFixedC(h, 1) + Sj(UnitText(unit));
 }
 
 } // namespace

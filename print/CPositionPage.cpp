@@ -1,5 +1,6 @@
 #include "CPositionPage.h"
 
+#include "platform/DecimalText.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 
@@ -27,7 +28,7 @@ protected:
 double LeadingNumber(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
-    return std::atof(bytes.constData());
+    return AtofC(bytes.constData());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
+#include "platform/DecimalText.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "platform/UnencodableNotice.h"
@@ -51,7 +52,7 @@ constexpr int kFieldIds[CUserSheetEditDialog::kFieldCount] = {
 double DecimalOf(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
-    return std::atof(bytes.constData());
+    return AtofC(bytes.constData());
 }
 
 int IntegerOf(const QString& text)

@@ -6,8 +6,10 @@
 
 #include "model/CTxBackGround.h"
 #include "model/CTxImageItem.h"
+#include "platform/ImageLoaders.h"
 #include "platform/Profile.h"
 #include "platform/WaitCursor.h"
+#include "res/PictureMessages.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -122,7 +124,9 @@ int CBackGroundSheet::ApplyFile(const QString& path)
     if (!loaded) {
         if (m_host.showMessage)
             m_host.showMessage(
-                QStringLiteral("%1 を読み込めません。").arg(QFileInfo(path).fileName()));
+                background->GetLoadResult() == LOAD_TOOLARGE
+                    ? PictureTooLargeText()
+                    : QStringLiteral("%1 を読み込めません。").arg(QFileInfo(path).fileName()));
         return 0;
     }
     PictureStyle& style = background->GetPictureStyle();

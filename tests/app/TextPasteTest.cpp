@@ -3,6 +3,7 @@
 // owns the clipboard does afterwards; a clipboard that offers nothing pastes nothing. One test
 // runs the program's window on an X server of its own, with an owner that answers once.
 #include "FrameTestSupport.h"
+#include "OwnXServer.h"
 #include "WindowInput.h"
 
 #include "carddata/CTxFrameParts.h"
@@ -22,7 +23,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -149,7 +149,7 @@ class XClipboardProbe : public TextPaste {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("QUORVI_X_PASTE_PROBE"))
+        if (!ownx::InProbe())
             GTEST_SKIP() << "runs under its own X server";
         TextPaste::SetUp();
     }
@@ -229,45 +229,10 @@ TEST_F(XClipboardProbe, PastesFromOwnersThatAnsweredOnce)
 
 TEST(XClipboardPaste, AnOwnerThatAnswersOnceEndsNoPaste)
 {
-    if (qEnvironmentVariableIsSet("QUORVI_X_PASTE_PROBE"))
+    if (ownx::InProbe())
         GTEST_SKIP() << "this is the probe's process";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-        GTEST_SKIP() << "needs Xvfb and xclip";
-    // An X server of its own; it writes its display number when it is ready.
-    QProcess server;
-    server.start(xvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    QByteArray number;
-    if (server.waitForStarted(5000))
-        while (!number.contains('\n') && server.waitForReadyRead(10000))
-            number += server.readAllStandardOutput();
-    if (!number.contains('\n')) {
-        server.kill();
-        server.waitForFinished(5000);
-        GTEST_SKIP() << "no X server could be started: "
-                     << server.readAllStandardError().toStdString();
-    }
-
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"),
-               QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORVI_X_PASTE_PROBE"), QStringLiteral("1"));
-    probe.setProcessEnvironment(env);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=XClipboardProbe.*")});
-    ASSERT_TRUE(probe.waitForStarted(5000));
-    const bool finished = probe.waitForFinished(60000);
-    const QString output = QString::fromUtf8(probe.readAll());
-    server.terminate();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    const ownx::ProbeRun run = ownx::RunProbe(QStringLiteral("XClipboardProbe.*"));
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << run.skipped.toStdString();
+    ownx::ExpectPassed(run, 1);
 }

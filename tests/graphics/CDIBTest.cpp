@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
 
 namespace {
 
@@ -238,15 +241,16 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
              b.masks = {0x00FF, 0xFF00, 0};
          }),
          4},
-        {"width too large", with([](BmpFixture& b) { b.width = 100000; }), 3},
+        // Larger than the program takes.
+        {"width too large", with([](BmpFixture& b) { b.width = 100000; }), LOAD_TOOLARGE},
         {"width negative", with([](BmpFixture& b) { b.width = -5; }), 3},
         {"height zero", with([](BmpFixture& b) { b.height = 0; }), 3},
-        {"height far below zero", with([](BmpFixture& b) { b.height = -70000; }), 3},
+        {"height far below zero", with([](BmpFixture& b) { b.height = -70000; }), LOAD_TOOLARGE},
         {"rows beyond memory", with([](BmpFixture& b) {
              b.width = 60000;
              b.height = 60000;
          }),
-         3},
+         LOAD_TOOLARGE},
         // A few bytes of RLE may declare a picture of half a gigabyte.
         {"RLE8 of 8964 x 65536 in 144 bytes", with([](BmpFixture& b) {
              b.width = 8964;
@@ -260,12 +264,12 @@ TEST_F(CDIBTest, RefusesBrokenFiles)
                  b.pixels.insert(b.pixels.end(), {255, 1});
              b.pixels.insert(b.pixels.end(), {0, 1});
          }),
-         3},
+         LOAD_TOOLARGE},
         {"more pixels than any picture", with([](BmpFixture& b) {
              b.width = 10001;
              b.height = -10000;
          }),
-         3},
+         LOAD_TOOLARGE},
         {"absurd colour count", with([](BmpFixture& b) { b.clrUsed = 0x40000000; }), 3},
         {"2 bits a pixel", with([](BmpFixture& b) { b.bpp = 2; }), 3},
         {"RLE8 with 4 bits", with([](BmpFixture& b) {
@@ -486,6 +490,69 @@ TEST_F(CDIBTest, StoredBitmapsThatDoNotAddUpAreRefused)
         CArchive ar(&bytes, CArchive::load);
         EXPECT_THROW(dib.SerializeCompressed(ar), CArchiveException);
         EXPECT_TRUE(dib.IsEmpty());
+    }
+}
+
+// A bitmap larger than the program takes (PictureSizeAllowed), handed over or stored in a file:
+// refused, a stored one with the archive's error before anything is allocated for it. The
+// largest ones taken are held.
+TEST_F(CDIBTest, BitmapsLargerThanTheProgramTakesAreRefused)
+{
+    struct Case {
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {10000, 10000, true}, {10001, 10000, false}, {65536, 1525, true}, {65537, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        // One bit a pixel keeps the largest bitmap at 12.5 MB.
+        BmpFixture b;
+        b.width = c.width;
+        b.height = c.height;
+        b.bpp = 1;
+        b.palette = {0, 0xFFFFFF};
+        b.clrUsed = 2;
+        b.pixels.assign(std::size_t(DibStride(c.width, 1)) * std::size_t(c.height), 0x0F);
+        const std::vector<std::uint8_t> packed = b.Packed();
+
+        CGlobalMem block = Block(packed);
+        CDIB dib;
+        EXPECT_EQ(dib.SetBits(block), c.taken ? 0 : LOAD_TOOLARGE);
+        EXPECT_EQ(block.IsNull(), c.taken);
+
+        // Stored as the document stores it, raw and compressed (ahead of the bytes, the width,
+        // the height, the size and, compressed, the length of the stream).
+        uLongf length = compressBound(uLong(packed.size()));
+        std::vector<Bytef> stream(length);
+        ASSERT_EQ(compress2(stream.data(), &length, packed.data(), uLong(packed.size()), 1), Z_OK);
+        for (bool compressed : {false, true}) {
+            SCOPED_TRACE(compressed ? "compressed" : "raw");
+            QByteArray bytes;
+            {
+                CArchive ar(&bytes, CArchive::store);
+                ar << c.width << c.height << int(packed.size());
+                if (compressed) {
+                    ar << int(length);
+                    ar.Write(stream.data(), UINT(length));
+                } else {
+                    ar.Write(packed.data(), UINT(packed.size()));
+                }
+                ar.Close();
+            }
+            CDIB back;
+            CArchive ar(&bytes, CArchive::load);
+            const auto read = [&] {
+                compressed ? back.SerializeCompressed(ar) : back.Serialize(ar);
+            };
+            if (c.taken) {
+                ASSERT_NO_THROW(read());
+                EXPECT_EQ(back.GetWidth(), c.width);
+                EXPECT_EQ(back.GetHeight(), c.height);
+            } else {
+                EXPECT_THROW(read(), CArchiveException);
+                EXPECT_TRUE(back.IsEmpty());
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the stored form, and rendering into a bitmap.
 #include "graphics/CWMF.h"
 #include "ArchiveTestUtil.h"
+#include "platform/ImageLoaders.h"
 #include "platform/MetafileBuilder.h"
 #include "platform/WinGdi.h"
 
@@ -258,5 +259,13 @@ TEST_F(CWMFTest, RenderToDibSizesAndPixels)
     CWMF empty;
     CGlobalMem dib;
     EXPECT_EQ(empty.RenderToDIB(96, 96, dib), 3);
+    EXPECT_TRUE(dib.IsNull());
+
+    // A bitmap one step beyond the rule of every picture (10001 x 10000 at 96 dpi) is refused as
+    // too large before it is made.
+    CWMF large;
+    ASSERT_EQ(large.Load(Write("large.wmf", Wmf::Placeable(HalfRedWmf(), 0, 0, 10000, 9999, 96))),
+              0);
+    EXPECT_EQ(large.RenderToDIB(96, 96, dib), LOAD_TOOLARGE);
     EXPECT_TRUE(dib.IsNull());
 }

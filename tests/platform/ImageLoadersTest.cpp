@@ -1,11 +1,17 @@
+#include "PictureFiles.h"
+
 #include "platform/ImageLoaders.h"
 #include "platform/WinDib.h"
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -176,4 +182,121 @@ TEST(ImageLoaders, ReportFailuresByCode)
     EXPECT_EQ(LoadPNG(dir.filePath(QStringLiteral("missing.png")), dib), LOAD_READERROR);
     EXPECT_EQ(LoadPNG(cut, dib), LOAD_BADFORMAT);
     EXPECT_TRUE(dib.IsNull());
+}
+
+// Every kind of picture in the pattern of tests/PictureFiles.h, from a file (the loaders) and
+// from memory (a document's stored bytes, the clipboard; BMP only there: its files are the
+// bitmap reader's), comes back with its pixels (JPEG within its loss, away from the edges of
+// the quadrants).
+TEST(ImageLoaders, EveryKindDecodesFromFilesAndFromMemory)
+{
+    QTemporaryDir dir;
+    const int w = 37, h = 23;
+    struct Case {
+        const char* kind;
+        int (*load)(const QString&, CGlobalMem&);
+        int tolerance;
+    } cases[] = {{"jpeg", LoadJPEG, 24},
+                 {"png", LoadPNG, 0},
+                 {"tiff", LoadTIFF, 0},
+                 {"gif", LoadGIF, 0},
+                 {"bmp", nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(c.kind));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(picturefiles::WritePattern(file, c.kind, w, h));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        CGlobalMem fromFile, fromBytes, detected;
+        if (c.load) {
+            ASSERT_EQ(c.load(path, fromFile), LOAD_OK);
+        }
+        ASSERT_EQ(DecodePicture(bytes, c.kind, fromBytes), LOAD_OK);
+        ASSERT_EQ(DecodePicture(bytes, QByteArray(), detected), LOAD_OK); // the kind its bytes show
+        for (const CGlobalMem* dib : {&fromFile, &fromBytes, &detected}) {
+            if (dib->IsNull())
+                continue;
+            const BITMAPINFOHEADER hd = ReadInfoHeader(dib->Data());
+            ASSERT_EQ(hd.biWidth, w);
+            ASSERT_EQ(hd.biHeight, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (c.tolerance && (std::abs(x - w / 2) < 8 || std::abs(y - h / 2) < 8))
+                        continue;
+                    const QRgb got = PixelOf(*dib, x, y);
+                    const QRgb want = picturefiles::PatternColour(x, y, w, h);
+                    ASSERT_LE(std::abs(qRed(got) - qRed(want)), c.tolerance) << x << ',' << y;
+                    ASSERT_LE(std::abs(qGreen(got) - qGreen(want)), c.tolerance) << x << ',' << y;
+                    ASSERT_LE(std::abs(qBlue(got) - qBlue(want)), c.tolerance) << x << ',' << y;
+                }
+        }
+    }
+}
+
+// Qt keeps one limit for the memory of a decoded picture for the whole process, far below what
+// the program takes by default. Whatever another part of the process left there, each decode
+// takes what it needs and leaves the limit as it found it.
+TEST(ImageLoaders, DecodingSetsUpItsOwnLimitWhateverTheProcessLeftBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(picturefiles::WritePattern(file, "png", 2000, 1000)); // 8 MB decoded
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1); // 1 MiB
+    CGlobalMem dib;
+    EXPECT_EQ(LoadPNG(path, dib), LOAD_OK);
+    EXPECT_EQ(DecodePicture(bytes, "png", dib), LOAD_OK);
+    EXPECT_EQ(DecodePicture(bytes, QByteArray(), dib), LOAD_OK);
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+    QImageReader::setAllocationLimit(before);
+}
+
+// A small file that declares a picture larger than the program takes is refused as too large,
+// from a file and from memory, before it is decoded.
+TEST(ImageLoaders, PicturesDeclaringMoreThanTheRuleAreRefusedAsTooLarge)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* kind;
+        int (*load)(const QString&, CGlobalMem&);
+        int width, height;
+    } cases[] = {
+        {"jpeg", LoadJPEG, 10001, 10000}, {"png", LoadPNG, 10001, 10000},
+        {"png", LoadPNG, 65537, 1},       {"tiff", LoadTIFF, 10000, 10001},
+        {"tiff", LoadTIFF, 1, 65537},     {"gif", LoadGIF, 10001, 10000},
+        {"bmp", nullptr, 10001, 10000},   {"bmp", nullptr, 65537, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.width) + " x " +
+                     std::to_string(c.height));
+        const QString path = dir.filePath(QStringLiteral("big.") + QLatin1String(c.kind));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            ASSERT_TRUE(picturefiles::WritePattern(file, c.kind, c.width, c.height, true));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_LT(bytes.size(), 100000);
+        CGlobalMem dib;
+        if (c.load) {
+            EXPECT_EQ(c.load(path, dib), LOAD_TOOLARGE);
+        }
+        EXPECT_EQ(DecodePicture(bytes, c.kind, dib), LOAD_TOOLARGE);
+        EXPECT_EQ(DecodePicture(bytes, QByteArray(), dib), LOAD_TOOLARGE);
+        EXPECT_TRUE(dib.IsNull());
+    }
 }

@@ -1,6 +1,7 @@
 // The background sheet: its pages load from the card face's background, and each change puts a
 // new background on the page as one undo step that leaves everything else untouched.
 
+#include "PictureFiles.h"
 #include "TestFolders.h"
 
 #include "sheets/CBackGroundColorPage.h"
@@ -24,9 +25,11 @@
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "res/PictureMessages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -380,6 +383,18 @@ TEST_F(BackGroundSheet, AChosenFileBecomesAPictureBackgroundWithThePagesValues)
     EXPECT_EQ(face.sets, 1);
     EXPECT_EQ(face.messages,
               std::vector<QString>{QStringLiteral("missing.png を読み込めません。")});
+
+    // A picture larger than the program takes says so, with the largest size it takes.
+    const QString big = folders.Path(QStringLiteral("big.png"));
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(picturefiles::WritePattern(out, "png", 10001, 10000, true));
+    }
+    EXPECT_EQ(sheet->ApplyFile(big), 0);
+    EXPECT_EQ(face.sets, 1);
+    ASSERT_EQ(face.messages.size(), 2u);
+    EXPECT_EQ(face.messages[1], PictureTooLargeText());
 }
 
 TEST_F(BackGroundSheet, PhotoCdCodesComeFromTheSettingsWithTheirOwnDefaults)

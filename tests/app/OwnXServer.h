@@ -1,0 +1,102 @@
+// Tests of the X clipboard, where other programs own what is pasted: the part of a test that
+// runs the program's window runs in a second process of the same test program (a probe), on an
+// X server of its own (Xvfb), with xclip as the other program. The probe's tests skip anywhere
+// else (InProbe); the test that starts them (RunProbe) skips where no X server can be had, and
+// passes when they pass (ExpectPassed).
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ownx {
+
+// The variable that marks a probe's process.
+constexpr const char* kProbeVariable = "QUORVI_X_PASTE_PROBE";
+
+inline bool InProbe()
+{
+    return qEnvironmentVariableIsSet(kProbeVariable);
+}
+
+struct ProbeRun {
+    QString skipped; // why it did not run (no Xvfb or xclip, no server); empty when it ran
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs the tests filter of this test program on an X server of its own, the environment of the
+// test with env added; waits for them up to timeoutMs.
+inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env = {},
+                         int timeoutMs = 60000)
+{
+    ProbeRun run;
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        run.skipped = QStringLiteral("needs Xvfb and xclip");
+        return run;
+    }
+    // The server writes its display number when it is ready.
+    QProcess server;
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QByteArray number;
+    if (server.waitForStarted(5000))
+        while (!number.contains('\n') && server.waitForReadyRead(10000))
+            number += server.readAllStandardOutput();
+    if (!number.contains('\n')) {
+        server.kill();
+        server.waitForFinished(5000);
+        run.skipped = QStringLiteral("no X server could be started: ") +
+            QString::fromLocal8Bit(server.readAllStandardError());
+        return run;
+    }
+
+    QProcess probe;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(env);
+    all.insert(QStringLiteral("DISPLAY"),
+               QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    all.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    all.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
+    probe.setProcessEnvironment(all);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter});
+    if (probe.waitForStarted(5000)) {
+        run.finished = probe.waitForFinished(timeoutMs);
+        if (!run.finished) {
+            probe.kill();
+            probe.waitForFinished(5000);
+        }
+        run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    }
+    run.output = QString::fromUtf8(probe.readAll());
+    server.terminate();
+    server.waitForFinished(5000);
+    return run;
+}
+
+// Fails the calling test unless the probe ran to its end and its count tests passed.
+inline void ExpectPassed(const ProbeRun& run, int count)
+{
+    const std::string output = run.output.toStdString();
+    EXPECT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("[  PASSED  ] %1 test%2").arg(count).arg(count == 1 ? "" : "s")))
+        << output;
+}
+
+} // namespace ownx
