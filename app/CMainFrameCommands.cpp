@@ -261,7 +261,9 @@ void CMainFrame::LoadEnvSettings(CEnvSheet& s)
     s.m_bPrintCheck = i("PrintCheck", 1);
     s.m_bLabelReverse = i("LabelReverse", 0);
     s.m_bIme = i("Ime", 1);
-    s.m_strDefaultFolder = CProfile::GetProfileString(c, QStringLiteral("DefaultFolder"), "");
+    // Kept as the folder is named; what older settings files hold (Shift-JIS text) reads the
+    // same way.
+    s.m_strDefaultFolder = CProfile::GetProfileText(c, QStringLiteral("DefaultFolder"));
     s.m_bGridSkip = i("GridSkip", 0);
     s.m_bPrintInvert = i("PrintInvert", 0);
     s.m_bUseSmallImage = i("UseSmallImage", 0);
@@ -290,7 +292,7 @@ void CMainFrame::SaveEnvSettings(const CEnvSheet& s)
     w("PrintCheck", s.m_bPrintCheck);
     w("LabelReverse", s.m_bLabelReverse);
     w("Ime", s.m_bIme);
-    CProfile::WriteProfileString(c, QStringLiteral("DefaultFolder"), s.m_strDefaultFolder);
+    CProfile::WriteProfileText(c, QStringLiteral("DefaultFolder"), s.m_strDefaultFolder);
     w("GridSkip", s.m_bGridSkip);
     w("PrintInvert", s.m_bPrintInvert);
     w("UseSmallImage", s.m_bUseSmallImage);

@@ -125,9 +125,9 @@ QString CQuorvi3View::ResolveInsertPath(const QString& path)
     if (path.isEmpty() || path.contains(QLatin1Char(':')) || path.startsWith(QLatin1Char('\\')) ||
         QDir::isAbsolutePath(path))
         return path;
-    const QString folder = cp932::ToQString(
-        CProfile::GetProfileString(QStringLiteral("Inport"), QStringLiteral("DefaultImageFolder"),
-                                   cp932::FromQString(ResString(42162))));
+    // The folder is kept as it is named in the settings.
+    const QString folder = CProfile::GetProfileText(
+        QStringLiteral("Inport"), QStringLiteral("DefaultImageFolder"), ResString(42162));
     if (QDir::isAbsolutePath(folder)) {
         const QString found = CProgramFolder::ResolveIn(folder, path);
         return found.isEmpty() ? QDir(folder).filePath(QString(path).replace('\\', '/')) : found;

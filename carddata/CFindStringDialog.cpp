@@ -73,8 +73,9 @@ CFindStringDialog::CFindStringDialog(IPersonRowOwner* owner, const CPersonDataLi
     AttachDialogHelp(this, help, IDD);
 
     for (int i = 0; i < kHistoryLimit; ++i) {
-        const std::string text = CProfile::GetProfileString(kSection, HistoryEntry(i));
-        if (!text.empty())
+        // Older settings files hold the texts as Shift-JIS: they read the same way.
+        const QString text = CProfile::GetProfileText(kSection, HistoryEntry(i));
+        if (!text.isEmpty())
             m_history.push_back(text);
     }
     FillComboFromLists(m_text, m_history);
@@ -99,15 +100,17 @@ QWidget* CFindStringDialog::Control(int id) const
 
 void CFindStringDialog::OnSearch(bool upwards)
 {
-    const std::string text = cp932::FromQString(m_text->currentText());
+    // The text stays as typed, in the box and in the history.
+    const QString typed = m_text->currentText();
+    const std::string text = cp932::FromQString(typed);
     const int field = std::max(0, m_field->currentIndex());
     const bool caseSensitive = m_case->isChecked();
-    AddComboHistory(m_text, text, m_history, kHistoryLimit);
-    m_text->setEditText(cp932::ToQString(text));
+    AddComboHistory(m_text, typed, m_history, kHistoryLimit);
+    m_text->setEditText(typed);
     for (int i = 0; i < kHistoryLimit; ++i)
-        CProfile::WriteProfileString(kSection, HistoryEntry(i),
-                                     i < int(m_history.size()) ? m_history[std::size_t(i)]
-                                                               : std::string());
+        CProfile::WriteProfileText(kSection, HistoryEntry(i),
+                                   i < int(m_history.size()) ? m_history[std::size_t(i)]
+                                                             : QString());
     if (!m_owner || !m_list)
         return;
     const int current = m_owner->GetCurrentRow();
@@ -115,7 +118,12 @@ void CFindStringDialog::OnSearch(bool upwards)
         AfxMessageBox("検索する文字列を入力してください", MB_OK);
         return;
     }
-    const int found = FindPersonRecord(*m_list, text, field, caseSensitive, current, upwards);
+    // The records are Shift-JIS text: a character it lacks is in none of them (where one was
+    // given, the record holds the '?' it became), so such a text matches no record rather
+    // than every '?'.
+    const int found = cp932::CanEncode(typed)
+        ? FindPersonRecord(*m_list, text, field, caseSensitive, current, upwards)
+        : -1;
     if (found < 0) {
         AfxMessageBox("データがありません。", MB_OK);
         return;

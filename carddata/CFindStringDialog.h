@@ -1,13 +1,14 @@
 // "文字列の検索": searches the records of the window that opened it for a text, up or down
 // from that window's current row, and makes the found record current there. The dialog stays
-// open between searches. The last ten search texts are kept in "Config"/"Find 1".."Find 10".
+// open between searches. The last ten search texts are kept in "Config"/"Find 1".."Find 10", as
+// they were typed.
 #pragma once
 
 #include "IPersonRowOwner.h"
 
 #include <QDialog>
+#include <QString>
 #include <deque>
-#include <string>
 
 class CPersonDataList;
 class QCheckBox;
@@ -35,7 +36,7 @@ public:
     void OnSearch(bool upwards);
     QWidget* Control(int id) const;
 
-    std::deque<std::string> m_history;
+    std::deque<QString> m_history;
 
 private:
     IPersonRowOwner* m_owner;

@@ -1052,13 +1052,18 @@ void CPersonDataDialog::OnExport()
 int CPersonDataDialog::ExportCsv(const QString& path)
 {
     std::string text;
-    if (!BuildExportText(m_list, text)) {
+    std::vector<RecordLoss> shortened;
+    if (!BuildExportText(m_list, text, &shortened)) {
         AfxMessageBox("保存するデータが入力されていません", MB_OK);
         return 1;
     }
     CAtomicFile file(path);
-    if (file.Open() && file.Write(text.data(), qint64(text.size())) && file.Commit())
+    if (file.Open() && file.Write(text.data(), qint64(text.size())) && file.Commit()) {
+        // The file keeps fewer bytes of a field than the records do: said once, when written.
+        if (!shortened.empty())
+            AfxMessageBox(ExportLossText(shortened), MB_OK | MB_ICONINFORMATION);
         return 1;
+    }
     ShowMessageBox(QStringLiteral("保存ができませんでした\n%1\n%2").arg(path, file.ErrorString()),
                    MB_OK);
     return 0;

@@ -139,7 +139,8 @@ public:
     // 1 when lines were read into records (m_list then holds them), else 0 and m_list is as it
     // was.
     int ImportFile(const QString& path);
-    // Writes m_list as CSV: 1 written or nothing to write, 0 the file cannot be written.
+    // Writes m_list as CSV: 1 written or nothing to write, 0 the file cannot be written. Fields
+    // cut to the file's length are told after the file is written.
     int ExportCsv(const QString& path);
     void OnOkButton();
     void reject() override;

@@ -341,6 +341,12 @@ int SplitFields(std::vector<std::string>& fields, const std::string& record, cha
     return int(fields.size());
 }
 
+// The name a record is told by: 名前, else NAME.
+const std::string& NameOf(const CPersonRecord& record)
+{
+    return record.names[0][0].empty() ? record.names[1][0] : record.names[0][0];
+}
+
 // The import field that fills a field position (-1 none).
 int ImportIdOf(const CardField& f)
 {
@@ -409,7 +415,7 @@ void FillFromColumns(CPersonRecord& record, const std::vector<std::string>& colu
         }
     }
     if (loss)
-        loss->name = record.names[0][0].empty() ? record.names[1][0] : record.names[0][0];
+        loss->name = NameOf(record);
 }
 
 } // namespace
@@ -510,6 +516,32 @@ QString Part(const std::vector<RecordLoss>& losses, Fields fields, Describe desc
     return lines;
 }
 
+// The fields cut to kMaxFieldBytes, record by record.
+QString ShortenedPart(const std::vector<RecordLoss>& losses, QString& counts)
+{
+    return Part(
+        losses, [](const RecordLoss& l) -> const auto& { return l.shortened; },
+        [](int id) { return FieldTitle(id); }, counts);
+}
+
+QString FieldLimit()
+{
+    return QStringLiteral("1項目%1バイト").arg(kMaxFieldBytes);
+}
+
+// What a finished import or export (done: what it did with the records) says of the fields it
+// cut; empty when it cut none.
+QString ShortenedText(const std::vector<RecordLoss>& losses, const QString& done)
+{
+    QString counts;
+    const QString shortened = ShortenedPart(losses, counts);
+    if (shortened.isEmpty())
+        return QString();
+    return QStringLiteral("%1は長すぎたため、%2までに切り詰めて%3。\n")
+               .arg(counts, FieldLimit(), done) +
+        shortened.chopped(1);
+}
+
 } // namespace
 
 bool HasUnencodable(const std::vector<RecordLoss>& losses)
@@ -527,10 +559,7 @@ QString ImportLossText(const std::vector<RecordLoss>& losses)
             return FieldTitle(f.first) + UnencodableList(f.second);
         },
         unencodableCounts);
-    const QString shortened = Part(
-        losses, [](const RecordLoss& l) -> const auto& { return l.shortened; },
-        [](int id) { return FieldTitle(id); }, shortenedCounts);
-    const QString limit = QStringLiteral("1項目%1バイト").arg(kMaxFieldBytes);
+    const QString shortened = ShortenedPart(losses, shortenedCounts);
     if (!unencodable.isEmpty()) {
         QString text = QStringLiteral("読み込むデータの%1に、シフトJISにないため保存できない文字が"
                                       "あります。これらの文字は「?」に置き換わります。\n")
@@ -538,24 +567,28 @@ QString ImportLossText(const std::vector<RecordLoss>& losses)
             unencodable;
         if (!shortened.isEmpty())
             text += QStringLiteral("また、%1は長すぎるため、%2までに切り詰められます。\n")
-                        .arg(shortenedCounts, limit) +
+                        .arg(shortenedCounts, FieldLimit()) +
                 shortened;
         return text +
             QStringLiteral("このまま読み込みますか？\n（「いいえ」を選ぶと読み込みません。"
                            "ファイルの文字を変えてから読み込み直してください。）");
     }
-    if (!shortened.isEmpty())
-        return QStringLiteral("%1は長すぎたため、%2までに切り詰めて読み込みました。\n")
-                   .arg(shortenedCounts, limit) +
-            shortened.chopped(1);
-    return QString();
+    return ShortenedText(losses, QStringLiteral("読み込みました"));
+}
+
+QString ExportLossText(const std::vector<RecordLoss>& losses)
+{
+    return ShortenedText(losses, QStringLiteral("保存しました"));
 }
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-bool BuildExportText(const CPersonDataList& list, std::string& out)
+bool BuildExportText(const CPersonDataList& list, std::string& out,
+                     std::vector<RecordLoss>* shortened)
 {
     out.clear();
+    if (shortened)
+        shortened->clear();
     int first = kCardFieldCount, last = -1;
     for (int r = 0; r < list.GetCount(); ++r) {
         const CPersonRecord* record = list.GetRecord(r);
@@ -571,12 +604,14 @@ bool BuildExportText(const CPersonDataList& list, std::string& out)
         return false;
     for (int r = 0; r < list.GetCount(); ++r) {
         const CPersonRecord* record = list.GetRecord(r);
+        RecordLoss loss;
         for (int p = first; p <= last; ++p) {
             if (p > first)
                 out += ',';
             const std::string* s = FieldOf(*record, FieldPosition(p));
             std::string text = s ? *s : std::string();
-            SjisTruncate(text, kMaxFieldBytes);
+            if (SjisTruncate(text, kMaxFieldBytes))
+                loss.shortened.push_back(ImportIdOf(FieldPosition(p)));
             const bool quote = text.find_first_of("\",\r\n") != std::string::npos;
             if (!quote) {
                 out += text;
@@ -591,6 +626,11 @@ bool BuildExportText(const CPersonDataList& list, std::string& out)
             out += '"';
         }
         out += "\r\n";
+        if (shortened && !loss.Empty()) {
+            loss.record = r;
+            loss.name = NameOf(*record);
+            shortened->push_back(std::move(loss));
+        }
     }
     return true;
 }

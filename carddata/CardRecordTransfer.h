@@ -66,8 +66,9 @@ int SplitCsvRecord(std::vector<std::string>& fields, const std::string& record, 
 void FillRecordFromLine(CPersonRecord& record, const std::string& line, char separator,
                         const FieldAssignment& assign);
 
-// What an import could not keep of one record, by import field id: characters that CP932 lacks
-// (stored as '?'; only those in what is kept) and texts cut to kMaxFieldBytes.
+// What an import or an export could not keep of one record, by import field id: characters that
+// CP932 lacks (stored as '?'; only those in what is kept; an import only) and texts cut to
+// kMaxFieldBytes.
 struct RecordLoss {
     int record = 0;   // number among the file's records, from 0
     std::string name; // the record's name as stored (CP932): 名前, else NAME
@@ -89,8 +90,14 @@ QString ImportLossText(const std::vector<RecordLoss>& losses);
 bool HasUnencodable(const std::vector<RecordLoss>& losses);
 
 // The export file: one CSV line per record, columns from the first to the last position used
-// in any record, CR LF line ends. False (and out empty) when no record has any text.
-bool BuildExportText(const CPersonDataList& list, std::string& out);
+// in any record, texts cut to kMaxFieldBytes, CR LF line ends. False (and out empty) when no
+// record has any text. shortened, when given, receives the records that had texts cut (which
+// fields, the record number and name).
+bool BuildExportText(const CPersonDataList& list, std::string& out,
+                     std::vector<RecordLoss>* shortened = nullptr);
+// The export's one word, after the file is written, on the fields it cut: the counts of fields
+// and records and the first few records named, as the import tells them. Empty when none.
+QString ExportLossText(const std::vector<RecordLoss>& shortened);
 
 // Presets (ZKQXCSVD.DEF). LoadAssignPreset: 1 applied, 0 the file has no preset, -1 the file
 // cannot be read. SavePreset: false when nothing is assigned or the file cannot be written (the

@@ -4,7 +4,6 @@
 #include "CViewerThumbPage.h"
 
 #include "model/CTxBackGround.h"
-#include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
@@ -100,8 +99,8 @@ void CCatalogueBrowser::GetCatalogFolders(EKind kind, QString& first, QString& s
     const QStringList discs = CTxBackGround::CdRomRoots();
     if (!discs.isEmpty())
         root = discs.first();
-    root = cp932::ToQString(CProfile::GetProfileString(
-        QStringLiteral("File"), QStringLiteral("Image"), cp932::FromQString(root)));
+    // A folder set in the settings takes the disc's place; both are kept as they are named.
+    root = CProfile::GetProfileText(QStringLiteral("File"), QStringLiteral("Image"), root);
     if (!root.isEmpty() && !root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     // Backgrounds lie in the frame catalogue's folder.

@@ -71,8 +71,8 @@ void CPhotoSheet::SetFrameFolders(CPhotoFramePage& page)
     const QStringList discs = CTxBackGround::CdRomRoots();
     if (!discs.isEmpty())
         root = discs.first();
-    root = cp932::ToQString(CProfile::GetProfileString(
-        QStringLiteral("File"), QStringLiteral("Image"), cp932::FromQString(root)));
+    // A folder set in the settings takes the disc's place; both are kept as they are named.
+    root = CProfile::GetProfileText(QStringLiteral("File"), QStringLiteral("Image"), root);
     page.SetFolders(programFrames, root.isEmpty() ? QString() : QDir(root).filePath(name));
 }
 

@@ -1,32 +1,28 @@
 #include "ComboHistory.h"
 
-#include "platform/Cp932.h"
-
-void FillComboFromLists(QComboBox* combo, const std::deque<std::string>& first,
-                        const std::deque<std::string>* second)
+void FillComboFromLists(QComboBox* combo, const std::deque<QString>& first,
+                        const std::deque<QString>* second)
 {
     if (!combo)
         return;
     combo->clear();
-    for (const std::string& s : first)
-        combo->addItem(cp932::ToQString(s));
+    for (const QString& s : first)
+        combo->addItem(s);
     if (second)
-        for (const std::string& s : *second)
-            combo->addItem(cp932::ToQString(s));
+        for (const QString& s : *second)
+            combo->addItem(s);
 }
 
-void AddComboHistory(QComboBox* combo, const std::string& text, std::deque<std::string>& history,
-                     int limit)
+void AddComboHistory(QComboBox* combo, const QString& text, std::deque<QString>& history, int limit)
 {
-    if (!combo || text.empty())
+    if (!combo || text.isEmpty())
         return;
-    const QString item = cp932::ToQString(text);
-    if (combo->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+    if (combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         return;
     history.push_front(text);
-    combo->insertItem(0, item);
+    combo->insertItem(0, text);
     while (int(history.size()) > limit && !history.empty()) {
-        const QString last = cp932::ToQString(history.back());
+        const QString last = history.back();
         history.pop_back();
         int at = combo->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (at >= 0)

@@ -126,10 +126,12 @@ bool CProfile::WriteProfileString(const QString& section, const QString& entry,
     return SetValue(Key(section, entry), cp932::ToQString(value));
 }
 
-QString CProfile::GetProfileText(const QString& section, const QString& entry)
+QString CProfile::GetProfileText(const QString& section, const QString& entry,
+                                 const QString& defaultValue)
 {
     const auto lock = Lock();
-    return Value(Key(section, entry)).toString();
+    const QVariant v = Value(Key(section, entry));
+    return v.isValid() ? v.toString() : defaultValue;
 }
 
 bool CProfile::WriteProfileText(const QString& section, const QString& entry, const QString& value)

@@ -20,8 +20,10 @@ public:
     static bool WriteProfileString(const QString& section, const QString& entry,
                                    const std::string& value);
 
-    // Texts kept as they are rather than as CP932 (file paths): empty when missing.
-    static QString GetProfileText(const QString& section, const QString& entry);
+    // Texts kept as they are rather than as CP932 (file paths): defaultValue when missing. A
+    // value written by WriteProfileString reads as the same text.
+    static QString GetProfileText(const QString& section, const QString& entry,
+                                  const QString& defaultValue = QString());
     static bool WriteProfileText(const QString& section, const QString& entry,
                                  const QString& value);
     // Removes a section with all its values.

@@ -1,6 +1,5 @@
 #include "CEnvSheet.h"
 
-#include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
@@ -332,7 +331,7 @@ void CEnvSheet::LoadControls()
     m_c->printInvert->setChecked(m_bPrintInvert != 0);
     m_c->useSmallImage->setChecked(m_bUseSmallImage != 0);
     m_c->notSelectForm->setChecked(m_bNotSelectForm != 0);
-    m_c->folder->setText(cp932::ToQString(m_strDefaultFolder));
+    m_c->folder->setText(m_strDefaultFolder);
     m_c->printBitmap->setChecked(m_bPrintBitmap != 0);
     (m_nPrintResolution == 1 ? m_c->finePrint : m_c->normalPrint)->setChecked(true);
     UpdatePrintPage();
@@ -357,7 +356,7 @@ void CEnvSheet::StoreControls()
     m_bPrintInvert = m_c->printInvert->isChecked();
     m_bUseSmallImage = m_c->useSmallImage->isChecked();
     m_bNotSelectForm = m_c->notSelectForm->isChecked();
-    m_strDefaultFolder = cp932::FromQString(m_c->folder->text());
+    m_strDefaultFolder = m_c->folder->text();
     m_bPrintBitmap = m_c->printBitmap->isChecked();
     m_nPrintResolution = m_c->finePrint->isChecked() ? 1 : 0;
     // The Photo CD settings have no controls: they keep the values they were given.

@@ -8,7 +8,7 @@
 #include "platform/WinTypes.h"
 
 #include <QDialog>
-#include <string>
+#include <QString>
 
 class QTabWidget;
 
@@ -42,7 +42,7 @@ public:
     int m_bPrintCheck = 1;
     int m_bLabelReverse = 0;
     int m_bIme = 1;
-    std::string m_strDefaultFolder; // CP932
+    QString m_strDefaultFolder; // as it is named, whatever characters it holds
     int m_bGridSkip = 0;
     int m_bPrintInvert = 0;
     int m_bUseSmallImage = 0;

@@ -1,10 +1,11 @@
 // Input as the window system delivers it: mouse clicks and wheel turns sent to the shown window
-// at a point (the window finds the widget under it, as for a real click), keys sent to a widget,
-// and waiting for a condition while events run.
+// at a point (the window finds the widget under it, as for a real click), keys and an input
+// method's text sent to a widget, and waiting for a condition while events run.
 #pragma once
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -61,6 +62,15 @@ inline void Key(QWidget* w, int key, const QString& text = QString())
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
+}
+
+// Text committed into w as an input method delivers typed text (any characters, those outside
+// the keyboard's too).
+inline void Commit(QWidget* w, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
 }
 
 // Runs events until done answers true or ms pass; answers done's last answer. What comes at

@@ -403,7 +403,7 @@ TEST(FrameEnvironment, DefaultsAndPrintDirectShownAsItsNegation)
     sheet.m_bPrintBitmap = 1;
     sheet.m_nUndo = 9;
     sheet.m_gridColor = RGB(1, 2, 3);
-    sheet.m_strDefaultFolder = cp932::FromUtf8("/home/名刺");
+    sheet.m_strDefaultFolder = QStringLiteral("/home/名刺");
     sheet.LoadControls();
     sheet.StoreControls(); // the controls keep every value
     CMainFrame::SaveEnvSettings(sheet);
@@ -411,8 +411,8 @@ TEST(FrameEnvironment, DefaultsAndPrintDirectShownAsItsNegation)
     EXPECT_EQ(CProfile::GetProfileInt(c, QStringLiteral("PrintDirect"), -1), 0);
     EXPECT_EQ(CProfile::GetProfileInt(c, QStringLiteral("Undo"), -1), 9);
     EXPECT_EQ(COLORREF(CProfile::GetProfileInt(c, QStringLiteral("GridColor"), -1)), RGB(1, 2, 3));
-    EXPECT_EQ(CProfile::GetProfileString(c, QStringLiteral("DefaultFolder")),
-              cp932::FromUtf8("/home/名刺"));
+    EXPECT_EQ(CProfile::GetProfileText(c, QStringLiteral("DefaultFolder")),
+              QStringLiteral("/home/名刺"));
 }
 
 TEST(FrameEnvironment, PagesTextsAndDefaults)

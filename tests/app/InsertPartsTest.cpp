@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MetafileBuilder.h"
+#include "platform/Profile.h"
 #include "text/CTxArtTextParts.h"
 
 #include <QAction>
@@ -237,6 +238,14 @@ TEST_F(InsertView, RelativePathsAreTakenFromTheImageFolderOfTheProgram)
     EXPECT_EQ(image->GetDIB()->GetWidth(), 20);
     // The same part a second time: it has its picture already.
     EXPECT_EQ(view->InsertImageParts(image), 0);
+
+    // A folder set in the settings takes the program's place, kept as it is named.
+    const QString set = folders.Path(QStringLiteral("絵 😀 𠮷"));
+    QDir().mkpath(set + QStringLiteral("/cat"));
+    ASSERT_TRUE(picture.save(set + QStringLiteral("/cat/dog.bmp"), "BMP"));
+    CProfile::WriteProfileText(QStringLiteral("Inport"), QStringLiteral("DefaultImageFolder"), set);
+    EXPECT_EQ(CQuorvi3View::ResolveInsertPath(QStringLiteral("cat\\dog.bmp")),
+              set + QStringLiteral("/cat/dog.bmp"));
 }
 
 TEST_F(InsertView, APictureThatDoesNotLoadChangesNothing)

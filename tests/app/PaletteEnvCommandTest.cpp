@@ -1,11 +1,15 @@
 // The palette and environment settings commands of the main frame, as the user reaches them, and
 // what the environment settings change in the running program.
 #include "AppTestSupport.h"
+#include "UserClick.h"
+#include "WindowInput.h"
 
 #include "app/CMainFrame.h"
 #include "app/CQuorvi3Doc.h"
 #include "app/CQuorvi3View.h"
 #include "platform/CImeHelper.h"
+#include "platform/Cp932.h"
+#include "platform/DocumentFolder.h"
 #include "platform/Profile.h"
 #include "sheets/CEnvSheet.h"
 #include "sheets/CPaletteEditDialog.h"
@@ -13,10 +17,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -152,4 +161,63 @@ TEST(EnvironmentCommand, ChoicesReachTheCanvasThePrintPathAndTextInput)
     frame.OnCommand(ID_TOOL_ENVIRONMENT);
     view->SetFrontSide(1);
     EXPECT_EQ(view->GetDeskColour(), RGB(1, 2, 3));
+}
+
+// The default folder is kept as it is named: a folder named with an emoji and 𠮷, typed into the
+// その他 page and confirmed with OK, is what a fresh reading of the settings file gives, what the
+// sheet shows next time and where the card dialogs start. A folder an older settings file holds
+// (written as Shift-JIS text) reads as before.
+TEST(EnvironmentCommand, TheDefaultFolderIsKeptAsItIsNamed)
+{
+    ScopedTestFolders folders;
+    ScriptedApp app;
+    CQuorvi3Doc doc;
+    CMainFrame frame(&doc);
+    const QString named = folders.Path(QStringLiteral("名刺 😀 𠮷野家"));
+    const QString older = folders.Path(QStringLiteral("名刺 フォルダ"));
+    ASSERT_TRUE(QDir().mkpath(named) && QDir().mkpath(older));
+    const QString c = QStringLiteral("Config");
+    const QString key = QStringLiteral("DefaultFolder");
+    // The folder edit of the その他 page of a shown sheet.
+    const auto folderEdit = [](CEnvSheet& sheet) {
+        QLabel* heading = Find<QLabel>(sheet, QStringLiteral("デフォルトのフォルダﾞ(&F)"));
+        return heading ? qobject_cast<QLineEdit*>(heading->buddy()) : nullptr;
+    };
+
+    // What an older settings file holds (the test folder's own name may hold characters
+    // Shift-JIS lacks, which no older file could: that part is left out then).
+    const bool olderFile = cp932::CanEncode(older);
+    if (olderFile)
+        CProfile::WriteProfileString(c, key, cp932::FromQString(older));
+    CProfile::SetFileName(CProfile::FileName()); // the settings read afresh
+    if (olderFile)
+        EXPECT_EQ(FileDialogStartFolder(QString()), older);
+    QString shown;
+    app.modalAnswers.push_back([&](QDialog& dlg) {
+        auto* sheet = ShownDialog<CEnvSheet>(dlg, "the environment settings");
+        UserClick(sheet->Tabs()->tabBar(),
+                  sheet->Tabs()->tabBar()->tabRect(CEnvSheet::kOtherPage).center());
+        QLineEdit* edit = folderEdit(*sheet);
+        EXPECT_TRUE(edit && edit->isVisible());
+        shown = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        windowinput::Commit(edit, named);
+        UserClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        return sheet->result();
+    });
+    frame.OnCommand(ID_TOOL_ENVIRONMENT);
+    EXPECT_EQ(shown, olderFile ? older : QString());
+
+    CProfile::Sync();
+    EXPECT_EQ(QSettings(CProfile::FileName(), QSettings::IniFormat).value(c + '/' + key), named);
+    CProfile::SetFileName(CProfile::FileName());
+    EXPECT_EQ(FileDialogStartFolder(QString()), named);
+    app.modalAnswers.push_back([&](QDialog& dlg) {
+        auto* sheet = ShownDialog<CEnvSheet>(dlg, "the environment settings");
+        shown = folderEdit(*sheet)->text();
+        return int(QDialog::Rejected);
+    });
+    frame.OnCommand(ID_TOOL_ENVIRONMENT);
+    EXPECT_EQ(shown, named);
 }

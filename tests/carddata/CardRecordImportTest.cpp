@@ -23,6 +23,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -555,6 +556,63 @@ TEST_F(EditorImportTest, ExportWritesTheFileOrSaysWhy)
     EXPECT_FALSE(QFile::exists(m_folders.Path("none.csv")));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].text, "保存するデータが入力されていません");
+}
+
+// Fields longer than the file keeps (here 500 characters, 999 bytes) are cut in the file as
+// before, and the export says so once, after the file is written, with the counts and the first
+// records named; a failed write says only that it failed.
+TEST_F(EditorImportTest, ExportTellsOnceWhichFieldsItCut)
+{
+    QString address = QStringLiteral("1");
+    while (address.size() < 500)
+        address += QStringLiteral("港区芝公園");
+    address = address.left(500);
+    const std::string whole = cp932::FromQString(address);
+    ASSERT_EQ(whole.size(), 999u);
+    const std::string kept = S("1") + cp932::FromQString(address.mid(1, 127));
+    ASSERT_EQ(kept.size(), 255u);
+
+    CPersonDataList& list = m_editor.m_list;
+    list.GetRecord(0)->fields[0][0][1] = whole; // 既存: 住所1(個人)
+    list.Add(std::make_unique<CPersonRecord>());
+    list.GetRecord(1)->names[0][0] = S("田中");
+    list.GetRecord(1)->fields[1][0][6] = S("港区"); // 住所1(会社), short
+    list.Add(std::make_unique<CPersonRecord>());
+    CPersonRecord& smith = *list.GetRecord(2);
+    smith.names[1][0] = "Smith";
+    for (auto* field : {&smith.fields[0][0][1], &smith.fields[0][0][2], &smith.fields[1][0][6],
+                        &smith.fields[1][0][7]})
+        *field = whole;
+
+    // The columns 名前 .. 住所2(会社): 0..28.
+    const auto line = [](std::map<int, std::string> columns) {
+        std::string out;
+        for (int c = 0; c <= 28; ++c)
+            out += (c ? "," : "") + columns[c];
+        return out + "\r\n";
+    };
+    const std::string expected = line({{0, S("既存")}, {6, kept}}) +
+        line({{0, S("田中")}, {27, S("港区")}}) +
+        line({{2, "Smith"}, {6, kept}, {7, kept}, {27, kept}, {28, kept}});
+
+    m_editor.exportPath = m_folders.Path("out.csv");
+    UserClick(Button(CPersonDataDialog::IDC_EXPORT));
+    EXPECT_EQ(ReadFile(m_editor.exportPath), expected);
+    const auto& shown = CMessageBoxScript::History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("2件のレコードの5項目は長すぎたため、1項目255バイトまでに切り詰めて"
+                             "保存しました。\n"
+                             "　1件目（既存）：住所1(個人)\n"
+                             "　3件目（Smith）：住所1(個人)、住所2(個人)、住所1(会社) ほか1項目"));
+    EXPECT_EQ(shown[0].type & MB_TYPEMASK, UINT(MB_OK));
+    EXPECT_EQ(list.GetRecord(0)->fields[0][0][1], whole) << "the records keep their fields";
+
+    CMessageBoxScript::Clear();
+    m_editor.exportPath = m_folders.Path("no/such/folder/out.csv");
+    UserClick(Button(CPersonDataDialog::IDC_EXPORT));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("保存ができませんでした")));
 }
 
 // The texts of the source list ("読み込むデータ") of a shown assignment dialog.

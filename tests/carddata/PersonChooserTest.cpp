@@ -3,6 +3,7 @@
 // the chooser, sort orders (labels, several keys, case) and the search with its history.
 #include "TestFolders.h"
 #include "TestPictures.h"
+#include "WindowInput.h"
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CCsvAssignDialog.h"
 #include "carddata/CFindStringDialog.h"
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -444,6 +447,69 @@ TEST(PersonFind, DialogKeepsTenTextsAndReportsMisses)
     // The next dialog starts with the kept texts.
     CFindStringDialog again(&owner, &list);
     EXPECT_EQ(qobject_cast<QComboBox*>(again.Control(CFindStringDialog::IDC_TEXT))->count(), 10);
+}
+
+// The search text is kept as typed, characters Shift-JIS lacks too: in the box after the
+// search, in the history of the settings file and in the next dialog. The records hold no such
+// character, so a text with one finds none of them, not a record with a '?' (where a 𠮷 was
+// given, the record holds the '?' it became, which "?野" finds). A history an older settings
+// file holds (Shift-JIS text) reads as before.
+TEST(PersonFind, TheTypedTextIsKeptAsTyped)
+{
+    ScopedTestFolders folders;
+    CPersonDataList list;
+    AddPerson(list, "佐藤");
+    AddPerson(list, "山田");
+    auto given = std::make_unique<CPersonRecord>();
+    given->names[0][0] = cp932::FromQString(QStringLiteral("𠮷野家"));
+    list.Add(std::move(given));
+    const QString config = QStringLiteral("Config");
+    CProfile::WriteProfileString(config, QStringLiteral("Find 1"), S("髙橋"));
+    CMessageBoxScript::Clear();
+    RowOwner owner;
+    const struct {
+        const char* typed;
+        int found; // -1: "データがありません。"
+    } searches[] = {{"山田", 1}, {"𠮷野", -1}, {"😀", -1}, {"?野", 2}, {"佐藤 😀", -1}};
+    {
+        CFindStringDialog dlg(&owner, &list);
+        dlg.show();
+        auto* box = qobject_cast<QComboBox*>(dlg.Control(CFindStringDialog::IDC_TEXT));
+        ASSERT_TRUE(box && box->lineEdit());
+        EXPECT_EQ(box->itemText(0), QStringLiteral("髙橋"));
+        for (const auto& s : searches) {
+            SCOPED_TRACE(s.typed);
+            const QString typed = QString::fromUtf8(s.typed);
+            owner.current = -1;
+            const std::size_t told = CMessageBoxScript::History().size();
+            windowinput::Click(box->lineEdit());
+            QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            windowinput::Commit(box->lineEdit(), typed);
+            windowinput::Click(dlg.Control(CFindStringDialog::IDC_DOWN));
+            EXPECT_EQ(owner.current, s.found);
+            ASSERT_EQ(CMessageBoxScript::History().size(), told + (s.found < 0 ? 1u : 0u));
+            if (s.found < 0) {
+                EXPECT_EQ(CMessageBoxScript::History().back().text, "データがありません。");
+            }
+            EXPECT_EQ(box->currentText(), typed);
+            CProfile::Sync();
+            EXPECT_EQ(QSettings(CProfile::FileName(), QSettings::IniFormat)
+                          .value(config + QStringLiteral("/Find 1"))
+                          .toString(),
+                      typed);
+        }
+    }
+    CProfile::SetFileName(CProfile::FileName()); // the settings read afresh
+    CFindStringDialog again(&owner, &list);
+    auto* box = qobject_cast<QComboBox*>(again.Control(CFindStringDialog::IDC_TEXT));
+    QStringList kept;
+    for (int i = 0; i < box->count(); ++i)
+        kept << box->itemText(i);
+    QStringList expected;
+    for (auto s = std::rbegin(searches); s != std::rend(searches); ++s)
+        expected << QString::fromUtf8(s->typed);
+    expected << QStringLiteral("髙橋");
+    EXPECT_EQ(kept, expected);
 }
 
 // The dialogs as the user sees them: no text cut off. The pictures are kept for a look when

@@ -1,7 +1,5 @@
 #include "ComboHistory.h"
 
-#include "platform/Cp932.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,20 +18,21 @@ TEST(ComboHistory, FillsAndKeepsAHistory)
 {
     QComboBox combo;
     combo.addItem(QStringLiteral("old"));
-    std::deque<std::string> first = {"a", cp932::FromUtf8("漢")};
-    std::deque<std::string> second = {"b"};
+    // Texts are kept as typed, characters Shift-JIS lacks too.
+    std::deque<QString> first = {"a", QStringLiteral("漢𠮷😀")};
+    std::deque<QString> second = {"b"};
     FillComboFromLists(&combo, first, &second);
-    EXPECT_EQ(Items(combo), (QStringList{"a", QStringLiteral("漢"), "b"}));
+    EXPECT_EQ(Items(combo), (QStringList{"a", QStringLiteral("漢𠮷😀"), "b"}));
     FillComboFromLists(&combo, first);
     EXPECT_EQ(combo.count(), 2);
 
-    std::deque<std::string> history = {"y", "z"};
+    std::deque<QString> history = {"y", "z"};
     combo.clear();
     combo.addItems({"y", "z"});
     AddComboHistory(&combo, "", history, 2);  // empty: nothing
     AddComboHistory(&combo, "y", history, 2); // already there: nothing
-    EXPECT_EQ(history, (std::deque<std::string>{"y", "z"}));
+    EXPECT_EQ(history, (std::deque<QString>{"y", "z"}));
     AddComboHistory(&combo, "x", history, 2); // new: at the head, the oldest dropped
-    EXPECT_EQ(history, (std::deque<std::string>{"x", "y"}));
+    EXPECT_EQ(history, (std::deque<QString>{"x", "y"}));
     EXPECT_EQ(Items(combo), (QStringList{"x", "y"}));
 }

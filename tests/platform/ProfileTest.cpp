@@ -15,12 +15,16 @@ TEST(Profile, ValuesRoundTripThroughTheIniFile)
     std::vector<unsigned char> bin{9};
     EXPECT_FALSE(CProfile::GetProfileBinary(paper, QStringLiteral("Bin"), bin));
     EXPECT_TRUE(bin.empty());
+    EXPECT_EQ(CProfile::GetProfileText(paper, QStringLiteral("Folder"), QStringLiteral("x")),
+              QStringLiteral("x"));
 
+    const QString folder = QStringLiteral("/home/𠮷野 😀");
     const std::string maker = cp932::FromUtf8("キヤノン");
     const std::vector<unsigned char> bytes{0, 1, 0xff, 0x80};
     EXPECT_TRUE(CProfile::WriteProfileInt(paper, QStringLiteral("名刺_06"), -7));
     EXPECT_TRUE(CProfile::WriteProfileString(paper, QStringLiteral("名刺_04"), maker));
     EXPECT_TRUE(CProfile::WriteProfileBinary(paper, QStringLiteral("Bin"), bytes));
+    EXPECT_TRUE(CProfile::WriteProfileText(paper, QStringLiteral("Folder"), folder));
     CProfile::Sync();
     EXPECT_TRUE(QFile::exists(CProfile::FileName()));
 
@@ -30,6 +34,11 @@ TEST(Profile, ValuesRoundTripThroughTheIniFile)
     EXPECT_EQ(CProfile::GetProfileString(paper, QStringLiteral("名刺_04")), maker);
     EXPECT_TRUE(CProfile::GetProfileBinary(paper, QStringLiteral("Bin"), bin));
     EXPECT_EQ(bin, bytes);
+    // Texts are kept as they are named; a value written as Shift-JIS reads as the same text.
+    EXPECT_EQ(CProfile::GetProfileText(paper, QStringLiteral("Folder"), QStringLiteral("x")),
+              folder);
+    EXPECT_EQ(CProfile::GetProfileText(paper, QStringLiteral("名刺_04")),
+              QStringLiteral("キヤノン"));
 }
 
 TEST(Profile, NonNumberAnswersTheDefault)

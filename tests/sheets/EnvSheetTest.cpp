@@ -2,7 +2,6 @@
 // switch that is never offered, the folder browser and the bitmap printing page.
 #include "TestFolders.h"
 
-#include "platform/Cp932.h"
 #include "sheets/CEnvSheet.h"
 
 #include <QCheckBox>
@@ -132,7 +131,7 @@ TEST(EnvSheet, FolderBrowserStartsAtTheFolderAndKeepsTheOtherControls)
     const QString existing = folders.Path(QStringLiteral("名刺"));
     QDir().mkpath(existing);
     ScriptedEnvSheet sheet;
-    sheet.m_strDefaultFolder = cp932::FromQString(existing + QLatin1Char('/'));
+    sheet.m_strDefaultFolder = existing + QLatin1Char('/');
     sheet.LoadControls();
     QCheckBox* tick =
         Find<QCheckBox>(sheet, QStringLiteral("横置きの用紙の回転方向を逆にする(&Y)"));
@@ -144,13 +143,13 @@ TEST(EnvSheet, FolderBrowserStartsAtTheFolderAndKeepsTheOtherControls)
     browse->click();
     EXPECT_EQ(sheet.startedAt, existing);
     sheet.StoreControls();
-    EXPECT_EQ(cp932::ToQString(sheet.m_strDefaultFolder), existing + QLatin1Char('/'));
+    EXPECT_EQ(sheet.m_strDefaultFolder, existing + QLatin1Char('/'));
 
     sheet.chosenFolder = folders.Path(QStringLiteral("other"));
     browse->click();
     EXPECT_TRUE(tick->isChecked());
     sheet.StoreControls();
-    EXPECT_EQ(cp932::ToQString(sheet.m_strDefaultFolder), sheet.chosenFolder);
+    EXPECT_EQ(sheet.m_strDefaultFolder, sheet.chosenFolder);
     EXPECT_EQ(sheet.m_bLabelReverse, 1);
 
     // A folder that is not there, or none, starts the browser nowhere in particular.
