@@ -21,7 +21,6 @@
 #include "res/StringTable.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
@@ -33,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +40,9 @@
 using namespace sheettest;
 
 namespace {
+
+// Marks drawn on printed pages, by every worker, since the start of the program.
+std::atomic<int> g_marksDrawn{0};
 
 // A mark that shows what the printing view tells the label: the record as a bar of its length,
 // the running number as a second bar, the side by its colour, and the record in bold text and in
@@ -52,6 +55,7 @@ public:
     {
         if (!dc->IsPrinting())
             return;
+        ++g_marksDrawn;
         CQuorvi3View* view = static_cast<CViewCanvasSite*>(site)->GetCanvasView();
         const int number = view->GetDrawCounters(1).number;
         if (number == m_failAt)
@@ -237,31 +241,27 @@ TEST(PrintWorkers, FailedPageEndsTheJobAndLeavesNoFile)
 
 TEST(PrintWorkers, CancelStopsEveryWorkerAtOnce)
 {
-    // 3000 records: 600 pages in runs of 50, four workers. The job is cancelled once 17 pages
-    // are done, and each worker then ends the page it is drawing, a quarter of the time the
-    // last 16 pages took the four of them. Going on, they would draw the rest of their runs,
-    // some ten times as long. The bound is twice that time, which a busy machine or a sanitizer
-    // stretches as it stretches the pages after the cancel.
+    // 3000 records: 600 pages of 10 labels in runs of 50, four workers. The job is cancelled
+    // once 17 pages are done, and each worker then ends the page it is drawing: at most a few
+    // pages each are drawn after the cancel. Going on, they would draw the rest of their runs,
+    // some 180 pages. Labels are counted, not timed, so a busy machine changes nothing.
     MarkedJob job(3000, 0);
     CPrintInfo info;
-    int cancels = 0, total = 0;
-    QElapsedTimer clock;
-    qint64 sixteenPages = 0;
+    int cancels = 0, total = 0, drawnAtCancel = 0;
     info.m_progress = [&](int done, int all) {
         total = all;
-        if (done == 0)
-            return true;
-        if (!clock.isValid())
-            clock.start();
         if (done < 17)
             return true;
         ++cancels;
-        sixteenPages = clock.restart();
+        drawnAtCancel = g_marksDrawn;
         return false;
     };
     EXPECT_EQ(job.Print(QStringLiteral("job"), info, 1, 4), 0);
-    const qint64 sinceCancel = clock.elapsed();
-    EXPECT_LT(sinceCancel, 2 * sixteenPages) << "16 pages took " << sixteenPages << " ms";
+    const int labelsAfterCancel = g_marksDrawn - drawnAtCancel;
+    constexpr int kWorkers = 4, kLabelsOnAPage = 10;
+    EXPECT_GE(drawnAtCancel, 17 * kLabelsOnAPage);
+    EXPECT_LE(labelsAfterCancel, 3 * kWorkers * kLabelsOnAPage)
+        << drawnAtCancel << " labels were drawn before the cancel";
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(total, 600);
     EXPECT_TRUE(info.m_bCancelled);
