@@ -643,7 +643,7 @@ private:
     // with its message).
     int InsertDib(CGlobalMem& dib);
     // Loads the image part's file (a metafile into a new metafile part) and inserts what loaded;
-    // null when nothing did.
+    // null when nothing did (a file that could not be read is said).
     CTxParts* LoadAndInsertImage(CTxImageParts* image);
     // A decorative frame picture turned to the label's orientation and sized to the label.
     void TurnFrameImage(CTxImageParts* image);

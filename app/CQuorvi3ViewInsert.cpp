@@ -116,6 +116,13 @@ bool RefusedAsTooLarge(const CTxImageParts& image)
     return true;
 }
 
+// Whichever way a picture file was chosen, one that cannot be read is said.
+void TellNotLoaded(const CTxImageParts& image)
+{
+    if (!RefusedAsTooLarge(image))
+        AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
+}
+
 } // namespace
 
 // ---- Paths of inserted pictures ---------------------------------------------------------------
@@ -285,8 +292,10 @@ CTxParts* CQuorvi3View::LoadAndInsertImage(CTxImageParts* image)
             inserted = image;
         }
     }
-    if (!inserted)
+    if (!inserted) {
+        TellNotLoaded(*image);
         return nullptr;
+    }
     BeginInsert();
     const DPoint limit = GetInsertLimit();
     inserted->SetNaturalSize(&limit, m_pSite.get());
@@ -303,10 +312,7 @@ int CQuorvi3View::InsertImageParts(CTxParts* imagePart)
     auto* image = dynamic_cast<CTxImageParts*>(imagePart);
     if (!image)
         return 0;
-    CTxParts* inserted = LoadAndInsertImage(image);
-    if (!inserted)
-        RefusedAsTooLarge(*image);
-    return inserted == image ? 1 : 0;
+    return LoadAndInsertImage(image) == image ? 1 : 0;
 }
 
 void CQuorvi3View::TurnFrameImage(CTxImageParts* image)
@@ -344,7 +350,7 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
     {
         CWaitCursor wait;
         if (!image->LoadFile(path, &GetPhotoCDOptions)) {
-            RefusedAsTooLarge(*image);
+            TellNotLoaded(*image);
             return 0;
         }
     }
@@ -427,11 +433,8 @@ int CQuorvi3View::InsertPictureFile(const QString& path)
     auto image = std::make_unique<CTxImageParts>();
     image->SetSourceFile(path);
     CTxParts* inserted = LoadAndInsertImage(image.get());
-    if (!inserted) {
-        if (!RefusedAsTooLarge(*image))
-            AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
+    if (!inserted)
         return 0;
-    }
     if (inserted == image.get())
         image.release(); // the page owns it
     return 1;
@@ -449,8 +452,7 @@ int CQuorvi3View::ReplaceImage(CTxParts* part, const QString& path)
         CWaitCursor wait;
         CTxImageParts trial;
         const auto refuse = [](const CTxImageParts& tried) {
-            if (!RefusedAsTooLarge(tried))
-                AfxMessageBox(42193u, MB_OK); // ファイルをオープンできません。
+            TellNotLoaded(tried);
             return 0;
         };
         if (IsMetafilePath(path) || !trial.LoadFile(path, &GetPhotoCDOptions))

@@ -248,6 +248,8 @@ TEST_F(InsertView, RelativePathsAreTakenFromTheImageFolderOfTheProgram)
               set + QStringLiteral("/cat/dog.bmp"));
 }
 
+// A damaged or missing picture, chosen in the image panel or the frame panel, is said as the
+// picture command says it; with no file named there is nothing to read and nothing to say.
 TEST_F(InsertView, APictureThatDoesNotLoadChangesNothing)
 {
     const QString text = folders.Path(QStringLiteral("notes.png"));
@@ -255,9 +257,22 @@ TEST_F(InsertView, APictureThatDoesNotLoadChangesNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    for (const QString& path : {text, folders.Path(QStringLiteral("missing.jpg")), QString()}) {
-        std::unique_ptr<CTxImageParts> image(ImagePartFor(path));
-        EXPECT_EQ(view->InsertImageParts(image.get()), 0);
+    const struct {
+        QString path;
+        bool told;
+    } cases[] = {{text, true}, {folders.Path(QStringLiteral("missing.jpg")), true}, {{}, false}};
+    for (const bool frame : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((frame ? "frame " : "picture ") + c.path.toStdString());
+            CMessageBoxScript::Clear();
+            std::unique_ptr<CTxImageParts> image(ImagePartFor(c.path));
+            EXPECT_EQ(frame ? view->InsertFrameImage(image.get())
+                            : view->InsertImageParts(image.get()),
+                      0);
+            ASSERT_EQ(CMessageBoxScript::History().size(), c.told ? 1u : 0u);
+            if (c.told)
+                EXPECT_EQ(CMessageBoxScript::History()[0].id, 42193u);
+        }
     }
     EXPECT_EQ(page->GetPartsCount(), 0);
     EXPECT_FALSE(site->CanUndo());
