@@ -5,7 +5,9 @@
 #include "AppTestSupport.h"
 #include "CardRecordSupport.h"
 #include "MenuClicks.h"
+#include "UnkeptText.h"
 #include "UserClick.h"
+#include "WindowInput.h"
 #include "print/CPrintSettings.h"
 
 #include "app/CMainFrame.h"
@@ -22,7 +24,6 @@
 #include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -354,9 +355,7 @@ TEST(CardRecordCommand, CharactersTheRecordFileCannotKeepAreToldBeforeTheyAreSav
         QWidget* name = editor->Control(D::IDC_NAME);
         QTest::mouseClick(name, Qt::LeftButton);
         EXPECT_TRUE(name->hasFocus());
-        QInputMethodEvent typed; // as the input method hands over what was typed
-        typed.setCommitString(QString::fromUtf8("𠮷野家①😀髙"));
-        QApplication::sendEvent(name, &typed);
+        windowinput::Commit(name, QString::fromUtf8("𠮷野家①😀髙"));
         told = ShownTexts();
         UserClick(editor->Control(D::IDC_ADD));
         UserClick(editor->Control(D::IDC_OK));
@@ -365,11 +364,7 @@ TEST(CardRecordCommand, CharactersTheRecordFileCannotKeepAreToldBeforeTheyAreSav
     ASSERT_TRUE(ChooseMenuItem(app.GetMainFrame(), QStringLiteral("作成"),
                                QStringLiteral("名刺データ(&M)...")));
     EXPECT_TRUE(app.modalAnswers.empty());
-    EXPECT_EQ(told,
-              QStringList{QStringLiteral(
-                  "「名前」に入力された次の文字は、シフトJISにないため保存できません。\n"
-                  "「𠮷」「😀」\nこのままでは「?」に置き換わり、「?野家①?髙」として保存さ"
-                  "れます。別の文字に変えてください。")});
+    EXPECT_EQ(told, QStringList{UnkeptText("名前", "「𠮷」「😀」", "?野家①?髙")});
     EXPECT_EQ(ShownTexts(), told) << "told once";
     app.GetDocument()->SetModifiedFlag(FALSE);
     app.GetMainFrame()->close();

@@ -33,7 +33,6 @@
 #include "sheets/CViewQrCode.h"
 
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -71,9 +70,7 @@ std::string PhoneBookText(const QString& memo, const QString& tel = kTel)
 void Type(QLineEdit* edit, const QString& text)
 {
     windowinput::Click(edit);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(edit, &commit);
+    windowinput::Commit(edit, text);
 }
 
 // Text pasted over what an edit holds: copied to the clipboard, then Ctrl+A and Ctrl+V.

@@ -2,7 +2,9 @@
 // seal-stamp and QR panels or pasted onto the canvas, are told about once, naming them and what
 // the part stores, before the part takes them; the part then holds what the message said.
 #include "FrameTestSupport.h"
+#include "UnkeptText.h"
 #include "UserClick.h"
+#include "WindowInput.h"
 
 #include "carddata/CTxFrameParts.h"
 #include "platform/ClipboardCopy.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QMimeData>
 #include <algorithm>
 #include <functional>
@@ -33,14 +34,6 @@ protected:
         ASSERT_TRUE(ShowFrame(1024, 700));
     }
 };
-
-QString Told(const char* field, const char* characters, const char* stored)
-{
-    return QStringLiteral("「%1」に入力された次の文字は、シフトJISにないため保存できません。\n%2\n"
-                          "このままでは「?」に置き換わり、「%3」として保存されます。別の文字に変え"
-                          "てください。")
-        .arg(QString::fromUtf8(field), QString::fromUtf8(characters), QString::fromUtf8(stored));
-}
 
 TEST_F(UnkeptCharacters, ThePanelsOfPartsTellThemAsTheyAreTyped)
 {
@@ -105,11 +98,10 @@ TEST_F(UnkeptCharacters, ThePanelsOfPartsTellThemAsTheyAreTyped)
         ASSERT_TRUE(box->hasFocus());
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         CMessageBoxScript::Clear();
-        QInputMethodEvent typed; // as the input method hands over what was typed
-        typed.setCommitString(QString::fromUtf8("𠮷野家😀"));
-        QApplication::sendEvent(box, &typed);
+        windowinput::Commit(box, QString::fromUtf8("𠮷野家😀"));
         ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-        EXPECT_EQ(CMessageBoxScript::History()[0].text, Told(p.field, "「𠮷」「😀」", p.shown));
+        EXPECT_EQ(CMessageBoxScript::History()[0].text,
+                  UnkeptText(p.field, "「𠮷」「😀」", p.shown));
         // Typing on is not told again.
         QTest::keyClick(box, Qt::Key_X);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -138,7 +130,7 @@ TEST_F(UnkeptCharacters, APasteOnTheCanvasTellsThem)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->m_strOwnText, cp932::FromUtf8("見出し?"));
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
-    EXPECT_EQ(CMessageBoxScript::History()[0].text, Told("テキスト", "「😀」", "見出し?"));
+    EXPECT_EQ(CMessageBoxScript::History()[0].text, UnkeptText("テキスト", "「😀」", "見出し?"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "FakeImeBackend.h"
 #include "TestFolders.h"
 #include "TestPictures.h"
+#include "UnkeptText.h"
 #include "UserClick.h"
+#include "WindowInput.h"
 #include "carddata/CPersonDataDialog.h"
 #include "carddata/CPostalDictionary.h"
 #include "platform/Cp932.h"
@@ -15,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,23 +397,6 @@ TEST_F(PersonDataDialogTest, LanguageAndCategoryShowTheirControls)
     EXPECT_EQ(headers.first(), QStringLiteral("名前"));
 }
 
-// Text as a Japanese user's typing arrives: an input method's commit into w.
-void CommitTyping(QWidget* w, const QString& text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(w, &commit);
-}
-
-// What the user is told of characters the record file cannot keep, as typed into field.
-QString UnkeptText(const char* field, const char* characters, const char* stored)
-{
-    return QStringLiteral("「%1」に入力された次の文字は、シフトJISにないため保存できません。\n%2\n"
-                          "このままでは「?」に置き換わり、「%3」として保存されます。別の文字に変え"
-                          "てください。")
-        .arg(QString::fromUtf8(field), QString::fromUtf8(characters), QString::fromUtf8(stored));
-}
-
 // 𠮷 and 😀 are not in the record file's character set (① and 髙 are): typing them says so at
 // once, naming them and what is stored; the record then holds what the message said, or what
 // the user changed them to.
@@ -423,7 +407,7 @@ TEST_F(PersonDataDialogTest, CharactersTheRecordFileCannotKeepAreToldAsTyped)
     const auto& shown = CMessageBoxScript::History();
     QLineEdit* name = Edit(D::IDC_NAME);
     QTest::mouseClick(name, Qt::LeftButton);
-    CommitTyping(name, QString::fromUtf8("𠮷野家①😀髙"));
+    windowinput::Commit(name, QString::fromUtf8("𠮷野家①😀髙"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, UnkeptText("名前", "「𠮷」「😀」", "?野家①?髙"));
     EXPECT_EQ(shown[0].type & MB_TYPEMASK, UINT(MB_OK));
@@ -437,12 +421,12 @@ TEST_F(PersonDataDialogTest, CharactersTheRecordFileCannotKeepAreToldAsTyped)
 
     // The user changes them instead: 吉 for 𠮷.
     QTest::mouseClick(name, Qt::LeftButton);
-    CommitTyping(name, QString::fromUtf8("𠮷田"));
+    windowinput::Commit(name, QString::fromUtf8("𠮷田"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, UnkeptText("名前", "「𠮷」", "?田"));
     QTest::keyClick(name, Qt::Key_Home);
     QTest::keyClick(name, Qt::Key_Delete);
-    CommitTyping(name, QString::fromUtf8("吉"));
+    windowinput::Commit(name, QString::fromUtf8("吉"));
     EXPECT_EQ(shown.size(), 2u);
     QTest::mouseClick(Button(D::IDC_ADD), Qt::LeftButton);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "?野家①?髙", "吉田"}));
@@ -452,7 +436,7 @@ TEST_F(PersonDataDialogTest, CharactersTheRecordFileCannotKeepAreToldAsTyped)
     QTest::mouseClick(m_dlg.Control(D::IDC_ENGLISH), Qt::LeftButton);
     ASSERT_TRUE(Edit(D::IDC_ADDRESS1)->isVisible());
     QTest::mouseClick(Edit(D::IDC_ADDRESS1), Qt::LeftButton);
-    CommitTyping(Edit(D::IDC_ADDRESS1), QString::fromUtf8("1 Rue 😀"));
+    windowinput::Commit(Edit(D::IDC_ADDRESS1), QString::fromUtf8("1 Rue 😀"));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].text, UnkeptText("ADDRESS1", "「😀」", "1 Rue ?"));
     EXPECT_EQ(m_dlg.m_work.fields[1][1][6], "1 Rue ?");

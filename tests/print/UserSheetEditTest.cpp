@@ -34,6 +34,16 @@ protected:
     {
         dlg.FieldEdit(field)->setText(QString::fromUtf8(text));
     }
+    // Ten business cards of 91 x 55 mm, two across and five down, from 14 mm left and 11 mm top.
+    static void TypeBusinessCardGrid(Ed& dlg)
+    {
+        Type(dlg, Ed::kColumns, "2");
+        Type(dlg, Ed::kRows, "5");
+        Type(dlg, Ed::kLabelW, "91");
+        Type(dlg, Ed::kLabelH, "55");
+        Type(dlg, Ed::kLeft, "14");
+        Type(dlg, Ed::kTop, "11");
+    }
     static QStringList Messages()
     {
         QStringList out;
@@ -82,12 +92,7 @@ TEST_F(UserSheetEdit, NewSheetThroughTheListIsSavedAndFoundAgain)
                       QStringLiteral("用紙名（型番）を入力してください。"));
             EXPECT_TRUE(dlg.isVisible());
             dlg.ProductEdit()->setText(QStringLiteral("私の名刺"));
-            Type(dlg, Ed::kColumns, "2");
-            Type(dlg, Ed::kRows, "5");
-            Type(dlg, Ed::kLabelW, "91");
-            Type(dlg, Ed::kLabelH, "55");
-            Type(dlg, Ed::kLeft, "14");
-            Type(dlg, Ed::kTop, "11");
+            TypeBusinessCardGrid(dlg);
             dlg.Button(IDOK)->click();
             EXPECT_FALSE(dlg.isVisible());
             return dlg.result();
@@ -129,12 +134,7 @@ TEST_F(UserSheetEdit, ANameShiftJisCannotHoldIsSavedOnlyAfterAWord)
             auto& dlg = dynamic_cast<Ed&>(e);
             dlg.show();
             dlg.ProductEdit()->setText(QStringLiteral("シート😀 テスト"));
-            Type(dlg, Ed::kColumns, "2");
-            Type(dlg, Ed::kRows, "5");
-            Type(dlg, Ed::kLabelW, "91");
-            Type(dlg, Ed::kLabelH, "55");
-            Type(dlg, Ed::kLeft, "14");
-            Type(dlg, Ed::kTop, "11");
+            TypeBusinessCardGrid(dlg);
             CMessageBoxScript::Push(IDNO);
             dlg.Button(IDOK)->click();
             EXPECT_EQ(Messages(), QStringList{asked});
