@@ -3,10 +3,14 @@
 # make asan  the same in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
 # make tsan  build-tsan with ThreadSanitizer, runs the print tests (printing uses every core)
 # make bench the benchmarks, then the reference print job against the peer's batch printer
+# WERROR=1   any compiler warning stops the build (as the CI builds); WERROR=0 lets it go again
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS  ?= $(shell nproc)
+WERROR ?=
+# The warnings setting, given to cmake when WERROR is set (the build folder keeps it).
+WERROR_OPTION = $(if $(WERROR),-DQUORVI_WERROR=$(if $(filter 0,$(WERROR)),OFF,ON))
 
 .PHONY: all deps build run test asan tsan bench clean
 
@@ -16,9 +20,10 @@ deps:
 	@sh tools/install-deps.sh packages.txt
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B "$(BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B "$(BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_OPTION)
 
 build: deps $(BUILD)/build.ninja
+	$(if $(WERROR),cmake -S . -B "$(BUILD)" $(WERROR_OPTION))
 	cmake --build "$(BUILD)" -j $(JOBS)
 
 run: build
@@ -29,7 +34,8 @@ test: build
 
 # Leaks are not checked: Qt and fontconfig keep caches until exit.
 asan: deps
-	cmake -S . -B "$(ASAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_SANITIZE=ON
+	cmake -S . -B "$(ASAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_SANITIZE=ON \
+	  $(WERROR_OPTION)
 	cmake --build "$(ASAN_BUILD)" -j $(JOBS)
 	cd "$(ASAN_BUILD)" && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
@@ -41,7 +47,8 @@ asan: deps
 # tests start programs (pdftoppm, lpadmin) from a process with threads: die_after_fork=0. The
 # sanitizer splits its options at spaces and colons, so the suppressions' path goes in quotes.
 tsan: deps
-	cmake -S . -B "$(TSAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON
+	cmake -S . -B "$(TSAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON \
+	  $(WERROR_OPTION)
 	cmake --build "$(TSAN_BUILD)" -j $(JOBS) --target test_app
 	supp='$(subst ','\'',$(CURDIR))/tools/tsan.supp' && cd "$(TSAN_BUILD)" && \
 	  QT_QPA_PLATFORM=offscreen \

@@ -319,7 +319,7 @@ void CTxNumberingParts::Draw(CDC* dc, CTxEditSite* site)
     if (site)
         site->GetNumberText(dc->IsPrinting(), m_strStart, m_strStep, value);
     if (value.empty())
-        value = "0";
+        value.push_back('0'); // not = "0": gcc 12 reports a false overlap in its inlined copy
     FormatNumber(value);
     // The plain number is drawn with the label; a barcode in the codes' own pass of a printed
     // label (CDC::m_nCodePass).

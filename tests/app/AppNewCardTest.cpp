@@ -417,8 +417,9 @@ TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
                     .arg(copy)));
             EXPECT_EQ(shown[1], ResString(42203));
             EXPECT_EQ(ReadFile(folder + QLatin1Char('/') + copy), c.bytes);
-            if (c.earlierCopy)
+            if (c.earlierCopy) {
                 EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), earlier);
+            }
             EXPECT_EQ(RecordFilesIn(folder),
                       c.earlierCopy ? QStringList({"QUORVI.PFD", copy, "QUORVI.PFD.bak"})
                                     : QStringList({"QUORVI.PFD", copy}));
@@ -700,10 +701,12 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
             // Inside the label (between a disc's hole and its edge), its colour ...
             EXPECT_TRUE(near(cx, r.top + 0.2 * h, colours[std::size_t(i)]));
             // ... a disc's hole and the paper just outside its bounds stay white.
-            if (shape == kPaperShapeCD)
+            if (shape == kPaperShapeCD) {
                 EXPECT_TRUE(near(cx, r.top + h / 2, kWhite));
-            if (!onALabel(r.left - 6, r.top - 6))
+            }
+            if (!onALabel(r.left - 6, r.top - 6)) {
                 EXPECT_TRUE(near(r.left - 6, r.top - 6, kWhite));
+            }
         }
     }
 }

@@ -172,8 +172,9 @@ TEST_F(AppPrinterQueueTest, PlainQueuesSizeSourceAndDescriptionReachTheJob)
         EXPECT_TRUE(texts.contains(QStringLiteral("Generic Test Photo")))
             << texts.join('|').toStdString();
         for (QLabel* label : dlg.findChildren<QLabel*>())
-            if (label->text().contains(QStringLiteral("(&")))
+            if (label->text().contains(QStringLiteral("(&"))) {
                 EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            }
         EXPECT_TRUE(dlg.m_stdSize->isVisible() || !dlg.isVisible());
         const int postcard = dlg.m_stdSize->findText(QStringLiteral("Postcard"), Qt::MatchContains);
         EXPECT_GE(postcard, 0);

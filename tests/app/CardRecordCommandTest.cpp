@@ -319,8 +319,9 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
         app.GetMainFrame()->close();
         app.ExitInstance();
 
-        if (c.kind == kCircle)
+        if (c.kind == kCircle) {
             EXPECT_TRUE(S_ISLNK(LookAtNode(store).type)) << "the link was replaced";
+        }
         CPersonDataList saved;
         ASSERT_TRUE(saved.Load());
         QStringList names;

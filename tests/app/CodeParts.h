@@ -19,6 +19,12 @@ inline DRect Centred(double w, double h)
     return DRect{-w / 2, -h / 2, w / 2, h / 2};
 }
 
+// The kind of a bound frame that shows a barcode of the symbology.
+inline int BarcodeFrameKind(int symbology)
+{
+    return CTxFrameParts::kBarcodeFirst + symbology;
+}
+
 // A bound frame showing its stored value as a code of the kind (card data not linked).
 inline CTxFrameParts* CodeFrame(int kind, const std::string& text, double w, double h,
                                 const std::vector<int>& codes = {})

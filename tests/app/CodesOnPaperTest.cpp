@@ -57,26 +57,26 @@ std::vector<Case> Cases()
     const std::string kanjiBeyondJis = "\xED\x40QR"; // a vendor character the QR check refuses
     return {
         {"JAN-13 frame", Shows::Code, "EAN-13", "4901234567894",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kJan13, "490123456789", 450, 300); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kJan13), "490123456789", 450, 300); }},
         {"JAN-13 frame too small", Shows::Text, "", "",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kJan13, "490123456789", 200, 80); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kJan13), "490123456789", 200, 80); }},
         {"JAN-13 frame refused", Shows::Text, "", "",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kJan13, "49012345678X", 450, 300); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kJan13), "49012345678X", 450, 300); }},
         {"NW-7 frame", Shows::Code, "Codabar", "A1234-5678B",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kNw7, "A1234-5678B", 700, 200); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kNw7), "A1234-5678B", 700, 200); }},
         {"NW-7 frame too small", Shows::Text, "", "",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kNw7, "A1234-5678B", 200, 100); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kNw7), "A1234-5678B", 200, 100); }},
         {"NW-7 frame refused", Shows::Text, "", "",
-         [] { return CodeFrame(F::kBarcodeFirst + B::kNw7, "A1234-5678", 700, 200); }},
+         [] { return CodeFrame(BarcodeFrameKind(B::kNw7), "A1234-5678", 700, 200); }},
         {"CODE 128 frame", Shows::Code, "CODE-128",
          "12345\x1D"
          "AB",
-         [=] { return CodeFrame(F::kBarcodeFirst + B::kCode128, gs1Data, 800, 250, gs1Codes); },
+         [=] { return CodeFrame(BarcodeFrameKind(B::kCode128), gs1Data, 800, 250, gs1Codes); },
          true},
         {"CODE 128 frame too small", Shows::Text, "", "",
-         [=] { return CodeFrame(F::kBarcodeFirst + B::kCode128, gs1Data, 250, 80, gs1Codes); }},
+         [=] { return CodeFrame(BarcodeFrameKind(B::kCode128), gs1Data, 250, 80, gs1Codes); }},
         {"CODE 128 frame refused", Shows::Text, "", "",
-         [=] { return CodeFrame(F::kBarcodeFirst + B::kCode128, gs1Data, 800, 250, {-1}); }},
+         [=] { return CodeFrame(BarcodeFrameKind(B::kCode128), gs1Data, 800, 250, {-1}); }},
         {"customer barcode frame", Shows::Code, "", "1000013",
          [] { return CodeFrame(F::kCustomerBar, "1000013", 900, 150); }},
         {"customer barcode frame too small", Shows::Text, "", "",
@@ -241,8 +241,8 @@ TEST(CodesOnPaper, EveryCode128PrintsAndReadsBack)
          "12345\x1D"
          "AB",
          [=] {
-             return CodeFrame(CTxFrameParts::kBarcodeFirst + B::kCode128, m + "12345" + m + "AB",
-                              800, 250, {-1, 64 + 29});
+             return CodeFrame(BarcodeFrameKind(B::kCode128), m + "12345" + m + "AB", 800, 250,
+                              {-1, 64 + 29});
          },
          true},
         {"FNC1 inside", Shows::Code, "CODE-128",

@@ -270,8 +270,9 @@ TEST_F(InsertView, APictureThatDoesNotLoadChangesNothing)
                             : view->InsertImageParts(image.get()),
                       0);
             ASSERT_EQ(CMessageBoxScript::History().size(), c.told ? 1u : 0u);
-            if (c.told)
+            if (c.told) {
                 EXPECT_EQ(CMessageBoxScript::History()[0].id, 42193u);
+            }
         }
     }
     EXPECT_EQ(page->GetPartsCount(), 0);

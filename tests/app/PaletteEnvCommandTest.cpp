@@ -190,8 +190,9 @@ TEST(EnvironmentCommand, TheDefaultFolderIsKeptAsItIsNamed)
     if (olderFile)
         CProfile::WriteProfileString(c, key, cp932::FromQString(older));
     CProfile::SetFileName(CProfile::FileName()); // the settings read afresh
-    if (olderFile)
+    if (olderFile) {
         EXPECT_EQ(FileDialogStartFolder(QString()), older);
+    }
     QString shown;
     app.modalAnswers.push_back([&](QDialog& dlg) {
         auto* sheet = ShownDialog<CEnvSheet>(dlg, "the environment settings");

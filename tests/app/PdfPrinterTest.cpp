@@ -95,8 +95,9 @@ protected:
 
 TEST_F(PdfPrinterTest, MachineWithoutQueuePrintsIntoAFileTheUserChooses)
 {
-    if (QPrinterInfo::defaultPrinterName().isEmpty())
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         EXPECT_TRUE(app->PrintsIntoPdfFile()); // no queue: the PDF printer from the start
+    }
     ChoosePdfPrinter();
     const QString target = dir.filePath(QStringLiteral("名刺の印刷.pdf"));
     QString offeredName, title;

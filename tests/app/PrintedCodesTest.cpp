@@ -335,7 +335,8 @@ TEST(PrintedCodes, PrintingWithoutTheQrControlFailsAndSaysWhy)
             << info.m_strError.toStdString();
         const auto& shown = CMessageBoxScript::History();
         ASSERT_EQ(shown.size(), direct ? 0u : 1u);
-        if (!direct)
+        if (!direct) {
             EXPECT_EQ(shown[0].text, info.m_strError);
+        }
     }
 }

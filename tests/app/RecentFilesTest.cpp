@@ -300,8 +300,9 @@ TEST_F(RecentFilesMenu, EmptyListShowsTheDisabledPlaceholder)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(RecentItems(menu), QStringList{QStringLiteral("最近使ったファイル")});
     for (QAction* a : menu->actions())
-        if (a->text() == QStringLiteral("最近使ったファイル"))
+        if (a->text() == QStringLiteral("最近使ったファイル")) {
             EXPECT_FALSE(a->isEnabled());
+        }
     // Just before 終了, between separators.
     const QList<QAction*> items = menu->actions();
     ASSERT_GE(items.size(), 4);

@@ -400,8 +400,9 @@ void ExpectStackAsCanvas(const std::vector<Row>& rows, const QString& stem)
                 // less or more ink, and the grey of smoothed edges).
                 const std::string both = "canvas: " + Show(c) + "; paper: " + Show(p);
                 EXPECT_NEAR(p.ink, c.ink, 0.05 + c.ink * 0.75) << both;
-                if (c.ink > 0.03)
+                if (c.ink > 0.03) {
                     EXPECT_GT(p.ink, c.ink / 3) << both;
+                }
                 EXPECT_NEAR(p.front, c.front, 0.08 + c.ink * 0.75) << both;
                 EXPECT_NEAR(p.behind, c.behind, 0.08 + c.ink * 0.75) << both;
             }

@@ -717,9 +717,10 @@ TEST(CardRecordRoundTrip, TheProgramsOwnExportImportsWholeAndExportsTheSameBytes
         }
         const std::string exported = ReadFile(first);
         ASSERT_FALSE(exported.empty());
-        if (std::string(c.name).find("only") != std::string::npos)
+        if (std::string(c.name).find("only") != std::string::npos) {
             EXPECT_EQ(exported.substr(exported.find("\r\n") - 3, 3), ",,,")
                 << "the first line ends in empty fields";
+        }
 
         FieldAssignment inExportOrder;
         for (int p = 0; p < kCardFieldCount; ++p)

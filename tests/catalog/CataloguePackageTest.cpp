@@ -232,8 +232,9 @@ TEST(CataloguePackage, SamplePicturesHavePrintResolution)
             const BITMAPINFOHEADER h = ReadInfoHeader(dib.Data());
             EXPECT_GE(h.biWidth, 91 * 300 / 25.4);
             EXPECT_GE(h.biHeight, 55 * 300 / 25.4);
-            if (QByteArray(folder).endsWith("frames"))
+            if (QByteArray(folder).endsWith("frames")) {
                 EXPECT_EQ(h.biBitCount, 1);
+            }
         }
     }
     const QDir illust(cattest::DataDir() + QStringLiteral("/ILLUST"));

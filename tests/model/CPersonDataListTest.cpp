@@ -369,8 +369,9 @@ TEST_F(PersonDataFile, AFileThatCouldNotBeReadIsReadAgainOnceItCan)
         EXPECT_EQ(list.Save(), TRUE);
         EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
         EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".bak")));
-        if (kind == kCircle)
+        if (kind == kCircle) {
             EXPECT_TRUE(S_ISLNK(LookAtNode(store).type));
+        }
         CPersonDataList saved;
         ASSERT_EQ(saved.Load(), TRUE);
         ExpectSameStore(saved, list);

@@ -83,8 +83,9 @@ TEST_F(RegularFiles, OnlyRegularFilesAreOpenedAndNothingWaits)
         QFile file(c.path);
         EXPECT_EQ(OpenRegularFile(file), c.want);
         EXPECT_EQ(file.isOpen(), c.want == 0);
-        if (file.isOpen())
+        if (file.isOpen()) {
             EXPECT_EQ(file.readAll(), QByteArray("card"));
+        }
     }
     EXPECT_EQ(pipe.Openings(), 0);
 

@@ -658,8 +658,9 @@ TEST(PrintPanel, FrameLineButtonsWithPicturesAndTheGuideLinesKeptOutOfSight)
     EXPECT_EQ(p.site.guideLines, 1); // the hidden box keeps the document's value
     // A label that names a control carries it, so its accelerator works and no "(&" shows.
     for (QLabel* label : p.panel.findChildren<QLabel*>())
-        if (label->isVisible() && label->text().contains(QStringLiteral("(&")))
+        if (label->isVisible() && label->text().contains(QStringLiteral("(&"))) {
             EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
 
     // While roll paper is printed the frame line cannot be chosen.
     p.site.roll = 1;

@@ -301,8 +301,9 @@ TEST(CHenkei, ExtrudedTextWithTooManyContoursIsNotDrawn)
         CHenkei h;
         h.ResetLayout(canvas.dc, s, 96.0);
         EXPECT_EQ(h.Draw(canvas.dc, 0, 0, 0, 0, {150, 50}, 0), count == 13 ? 1 : 0);
-        if (count == 14)
+        if (count == 14) {
             EXPECT_EQ(CountNonWhite(canvas.image), 0);
+        }
     }
 }
 

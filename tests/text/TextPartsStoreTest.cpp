@@ -149,8 +149,9 @@ TEST(TextPartsStore, EverySchemaReadsBackTheSameText)
         EXPECT_EQ(part.GetBox().right, 110.0);
         // The caret style becomes the first character's.
         EXPECT_EQ(part.CaretStyle().size, 20);
-        if (schema >= 2)
+        if (schema >= 2) {
             EXPECT_EQ(OwnBytes(part), own) << schema;
+        }
     }
 }
 

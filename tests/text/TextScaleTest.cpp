@@ -86,10 +86,12 @@ TEST(TextScale, UnequalFactorsBecomeWidthModes)
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " fx " << c.fx << " fy " << c.fy);
         EXPECT_EQ(r.widthMode, c.wantMode);
         EXPECT_EQ(r.size, c.wantSize ? c.wantSize : 100);
-        if (c.wantWidth >= 0)
+        if (c.wantWidth >= 0) {
             EXPECT_NEAR(r.widthPercent, c.wantWidth, 2);
-        if (c.wantHeight >= 0)
+        }
+        if (c.wantHeight >= 0) {
             EXPECT_NEAR(r.heightPercent, c.wantHeight, 2);
+        }
     }
 }
 
