@@ -16,6 +16,7 @@
 #include "app/CPreviewFileDialog.h"
 #include "app/CQuorvi3App.h"
 #include "model/CTxImageParts.h"
+#include "platform/ClipboardCopy.h"
 #include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/WinDib.h"
@@ -405,11 +406,12 @@ TEST_F(XPictureProbe, PastesThePictureAnotherProgramCopiedAndSavesTheCard)
                 {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                  QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
                  QStringLiteral("-i"), qEnvironmentVariable("QUORVI_X_PICTURE")});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(xclip.waitForStarted(60000));
+    // The user pastes once the window offers the picture: the window renews its own copy of the
+    // clipboard when the X server tells it of the new owner, which on a busy machine comes a
+    // while after the clipboard already lists the picture.
     ASSERT_TRUE(windowinput::WaitFor([&] {
-        const QMimeData* data = clipboard->mimeData();
-        return data && data->formats().contains(QStringLiteral("image/png"));
+        return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && ClipboardCopy()->picture;
     }));
     CMessageBoxScript::Clear();
     Frame().UpdateCommandUI(); // as the frame's update timer does

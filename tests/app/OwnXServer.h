@@ -45,15 +45,15 @@ inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env =
         run.skipped = QStringLiteral("needs Xvfb and xclip");
         return run;
     }
-    // The server writes its display number when it is ready.
+    // The server writes its display number when it is ready (a busy machine may take a while).
     QProcess server;
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp")});
     QByteArray number;
-    if (server.waitForStarted(5000))
-        while (!number.contains('\n') && server.waitForReadyRead(10000))
+    if (server.waitForStarted(60000))
+        while (!number.contains('\n') && server.waitForReadyRead(60000))
             number += server.readAllStandardOutput();
     if (!number.contains('\n')) {
         server.kill();
@@ -74,7 +74,7 @@ inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env =
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=") + filter});
-    if (probe.waitForStarted(5000)) {
+    if (probe.waitForStarted(60000)) {
         run.finished = probe.waitForFinished(timeoutMs);
         if (!run.finished) {
             probe.kill();

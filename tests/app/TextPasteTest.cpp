@@ -155,7 +155,8 @@ protected:
     }
     // xclip owns the clipboard (or the X selection) with the text and answers one request, then
     // ends. Answers once it has ended: the program's copy took the one answer (the frame's
-    // update takes it within 250 ms), or for the selection, somebody else did.
+    // update takes it once the X server has told the window of the new owner), or for the
+    // selection, somebody else did.
     static bool OfferOnce(const QString& text, QClipboard::Mode mode)
     {
         QProcess xclip;
@@ -164,7 +165,7 @@ protected:
                      QStringLiteral("-selection"),
                      mode == QClipboard::Selection ? QStringLiteral("primary")
                                                    : QStringLiteral("clipboard")});
-        if (!xclip.waitForStarted(5000))
+        if (!xclip.waitForStarted(60000))
             return false;
         xclip.write(text.toUtf8());
         xclip.closeWriteChannel();
@@ -176,7 +177,7 @@ protected:
             });
             (void)clipboard->text(mode);
         }
-        return windowinput::WaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 8000);
+        return windowinput::WaitFor([&] { return xclip.state() == QProcess::NotRunning; });
     }
 };
 

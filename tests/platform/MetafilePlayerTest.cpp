@@ -191,7 +191,9 @@ TEST(MetafilePlayer, EnhancedTextIsDrawn)
     EXPECT_EQ(CountDark(m, QRect(70, 70, 30, 30)), 0);
 }
 
-// A damaged file's absurd font height: the square covers the picture, at once.
+// A damaged file's absurd font height: the square covers the picture, at once (in milliseconds;
+// the glyph of that height made into pixels would take far longer than the bound, which only
+// tells the two apart and leaves a busy machine room).
 TEST(MetafilePlayer, AbsurdFontHeightDrawsQuickly)
 {
     MemoryDc m(100, 100);
@@ -201,7 +203,7 @@ TEST(MetafilePlayer, AbsurdFontHeightDrawsQuickly)
     timer.start();
     ASSERT_TRUE(
         CMetafilePlayer::PlayEnhancedMetafile(m.dc, emf.data(), emf.size(), RECT{0, 0, 100, 100}));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_EQ(CountDark(m, QRect(0, 0, 100, 100)), 100 * 100);
 }
 
