@@ -1,6 +1,7 @@
 // Phone-book texts for QR codes: the MECARD and MEMORY forms that mobile telephones read into
-// their phone book, and the removal of a leading label word ("TEL:", "電話" ...) from a value
-// that was typed with its label. All strings are CP932 bytes; lengths are in bytes.
+// their phone book, such a text with its data cut to a size (how much a code holds is told so),
+// and the removal of a leading label word ("TEL:", "電話" ...) from a value that was typed with
+// its label. All strings are CP932 bytes; lengths are in bytes.
 #pragma once
 
 #include <cstddef>
