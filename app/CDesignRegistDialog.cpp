@@ -156,7 +156,8 @@ void CDesignRegistDialog::OnRegister()
         m_edit->setFocus();
         return;
     }
-    if (m_pDoc && CQuorvi3Doc::WriteDesignFile(name, m_pDoc)) {
+    QString why;
+    if (m_pDoc && CQuorvi3Doc::WriteDesignFile(name, m_pDoc, &why)) {
         int at = IndexOf(name, Qt::CaseSensitive);
         if (at < 0) {
             m_names << name;
@@ -168,7 +169,12 @@ void CDesignRegistDialog::OnRegister()
         accept();
         return;
     }
-    Say(ResString(42169));
+    // As every save says it: the sentence, the file and the cause.
+    QString text = ResString(42169);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + CQuorvi3Doc::GetDesignFilePath(name, m_bLandscape) +
+            QLatin1Char('\n') + why;
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION, 42169);
     UpdateButtons();
     // A failed registration closes the dialog as well; the caller learns it from the result.
     reject();

@@ -219,8 +219,9 @@ public:
     static QString GetDesignFilePath(const QString& name, int landscape);
     // Writes the document as the design of that name (the folder by its orientation flag): 1
     // when written. The old design of that name is replaced only by a complete file; a name
-    // that would leave the folder is refused.
-    static int WriteDesignFile(const QString& name, CQuorvi3Doc* doc);
+    // that would leave the folder is refused. When the file cannot be written, *why (when
+    // given) says why, in the words of the other saves ("ディスクの空きが足りません。" ...).
+    static int WriteDesignFile(const QString& name, CQuorvi3Doc* doc, QString* why = nullptr);
     static void EnsureDesignFolders();
     // Appends the full path of every design of the orientation.
     static void ListDesignFiles(QStringList& list, int landscape);

@@ -9,6 +9,8 @@
 
 #include "carddata/CTxFrameParts.h"
 #include "graphics/CArchive.h"
+#include "graphics/CException.h"
+#include "graphics/CMemoryException.h"
 #include "model/CTxPage.h"
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -70,7 +73,7 @@ QString CQuorvi3Doc::GetDesignFilePath(const QString& name, int landscape)
                   QLatin1Char('.') + ResString(42179));
 }
 
-int CQuorvi3Doc::WriteDesignFile(const QString& name, CQuorvi3Doc* doc)
+int CQuorvi3Doc::WriteDesignFile(const QString& name, CQuorvi3Doc* doc, QString* why)
 {
     if (!doc || !IsPlainName(name))
         return 0;
@@ -78,18 +81,31 @@ int CQuorvi3Doc::WriteDesignFile(const QString& name, CQuorvi3Doc* doc)
     // The design goes to a temporary file that replaces the old one only when it is complete:
     // a failed write (a full disk) leaves the old design as it was.
     CAtomicFile file(GetDesignFilePath(name, doc->m_bAsDefined));
-    if (!file.Open())
+    const auto failed = [&](QString text) {
+        if (text.isEmpty())
+            text = CAtomicFile::ErrorText(CAtomicFile::FolderError(file.FileName()));
+        if (why)
+            *why = text;
         return 0;
+    };
+    if (!file.Open())
+        return failed(file.ErrorString());
     try {
         CArchive ar(file.Device(), CArchive::store, 4096, file.FileName());
         ar.m_pDocument = doc;
         doc->Serialize(ar);
         ar.Close();
+    } catch (const CException& e) {
+        file.Cancel();
+        return failed(e.GetErrorMessage());
+    } catch (const std::bad_alloc&) {
+        file.Cancel();
+        return failed(CMemoryException().GetErrorMessage());
     } catch (...) {
         file.Cancel();
-        return 0;
+        return failed(QString());
     }
-    return file.Commit() ? 1 : 0;
+    return file.Commit() ? 1 : failed(file.ErrorString());
 }
 
 void CQuorvi3Doc::EnsureDesignFolders()

@@ -215,10 +215,12 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     const std::vector<PrintedPage> plan = PlanPrintedPages(info);
     const int total = int(plan.size());
+    // The window says what the command line says: the failure and, where there is one, its
+    // cause (a queue that takes no jobs, a full temporary folder).
     const auto failWith = [&info](const QString& why) {
         info.m_strError = why;
         if (!info.m_bDirect)
-            AfxMessageBox(42190u, MB_OK);
+            ShowMessageBox(why, MB_OK, 42190);
         return 0;
     };
     // The run files of killed jobs go first; this job's folder is named after this process.

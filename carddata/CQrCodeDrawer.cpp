@@ -168,8 +168,15 @@ int CQrCodeDrawer::PrintedVersionLimit(const QrSettings& settings)
     return settings.autoCorrect ? std::max(settings.version, kMaxGrownVersion) : settings.version;
 }
 
+std::string CQrCodeDrawer::LeadingPart(const std::string& text, std::size_t bytes)
+{
+    std::string part = text;
+    SjisTruncate(part, bytes);
+    return part;
+}
+
 CQrCodeDrawer::PrintFit CQrCodeDrawer::PrintFitOf(const QrSettings& settings,
-                                                  const std::string& text)
+                                                  const std::string& text, TextCut cut)
 {
     std::lock_guard<std::recursive_mutex> lock(ControlLock());
     PrintFit fit;
@@ -182,15 +189,19 @@ CQrCodeDrawer::PrintFit CQrCodeDrawer::PrintFitOf(const QrSettings& settings,
     if (CheckQrVersion(nullptr, s, kScreenResolution, text, 1) != CQRmakerPro::kStatusTooLong)
         return fit;
     fit.fits = false;
-    // The longest leading part that fits, whole characters only: a shorter part of a text that
-    // fits fits too, so the length is found by halving.
+    // The longest the text may be with its data cut: what follows the data (the ending of a
+    // phone-book text) stays, and the modes the code packs its characters in follow what is
+    // left, so each length is tried as its cut text. The data cut shorter fits too, so the
+    // length is found by halving.
+    if (!cut)
+        cut = LeadingPart;
     std::size_t fits = 0, fails = text.size();
     fit.holds = 0;
     while (fails - fits > 1) {
         const std::size_t mid = fits + (fails - fits) / 2;
-        std::string part = text;
-        SjisTruncate(part, mid);
-        if (!part.empty() && CheckQrVersion(nullptr, s, kScreenResolution, part, 1) == 0) {
+        const std::string part = cut(text, mid);
+        if (!part.empty() && part.size() <= mid &&
+            CheckQrVersion(nullptr, s, kScreenResolution, part, 1) == 0) {
             fits = mid;
             fit.holds = part.size();
         } else {
@@ -212,7 +223,7 @@ std::string CQrCodeDrawer::TooLongText(const std::string& subject, const PrintFi
 }
 
 int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
-                          const std::string& text)
+                          const std::string& text, TextCut cut)
 {
     CQRmakerPro* control = CQRmakerPro::GetAppControl();
     if (!dc || !part || text.empty())
@@ -265,7 +276,7 @@ int CQrCodeDrawer::DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings
     const int answer = CheckQrVersion(dc, used, resolution, text, used.autoCorrect ? 0 : 1);
     if (answer == CQRmakerPro::kStatusTooLong) {
         if (printing)
-            throw DataTooLong(PrintFitOf(settings, text));
+            throw DataTooLong(PrintFitOf(settings, text, cut));
         if (!(site && site->SuppressesOutlines()))
             DrawCrossedBox(dc, box);
         return CQRmakerPro::kStatusTooLong;

@@ -32,12 +32,21 @@ public:
         MissingControl();
     };
 
+    // A text with its data cut until the whole text is at most the given bytes long (whole
+    // characters), as its user would cut it: the leading part of a plain code's text
+    // (LeadingPart), the data of a phone-book text with the text's tags and ending kept
+    // (ShortenPhoneBookText).
+    using TextCut = std::string (*)(const std::string& text, std::size_t bytes);
+    static std::string LeadingPart(const std::string& text, std::size_t bytes);
+
     // How a text fits the largest code a print of some settings may make (PrintFitOf).
     struct PrintFit {
         bool fits = true;
         std::size_t bytes = 0; // the text's length
-        std::size_t holds = 0; // the longest leading part, whole characters, that fits
-        int version = 0;       // the largest version the print may make
+        // The longest the text may be with its data cut (TextCut) and still fit: the text cut
+        // to it fits, a character more does not.
+        std::size_t holds = 0;
+        int version = 0; // the largest version the print may make
         int level = 0;
     };
 
@@ -70,12 +79,12 @@ public:
     // the code the print makes: with the auto-correct flag the version grows until the text
     // fits, up to 10 (PrintedVersionLimit); a printed code keeps the grown version and cell size
     // in settings. Text beyond that version shows the crossed box on the screen, and a print
-    // throws DataTooLong rather than leave the code out. Answers the control's status when the
-    // draw call failed (-1 on the screen for text beyond the limit), else 0; nothing is drawn
-    // for an empty text, nor on the screen without a control (printing without one throws
-    // MissingControl).
+    // throws DataTooLong rather than leave the code out (how much fits is told for the data cut
+    // by cut). Answers the control's status when the draw call failed (-1 on the screen for text
+    // beyond the limit), else 0; nothing is drawn for an empty text, nor on the screen without a
+    // control (printing without one throws MissingControl).
     static int DrawQr(CDC* dc, CTxEditSite* site, CTxParts* part, QrSettings& settings,
-                      const std::string& text);
+                      const std::string& text, TextCut cut = LeadingPart);
 
     // Tries text against settings at resolution. testOnly: answers the control's status.
     // Otherwise, when the text does not fit, grows the version (up to 10, the side without
@@ -101,8 +110,9 @@ public:
     // grows up to 10 (a larger one set stays as it is), without it the version set.
     static int PrintedVersionLimit(const QrSettings& settings);
     // How text fits the largest code a print of settings may make, and when it does not, how
-    // much of it would. Without a control the text counts as fitting.
-    static PrintFit PrintFitOf(const QrSettings& settings, const std::string& text);
+    // long it may be with its data cut by cut. Without a control the text counts as fitting.
+    static PrintFit PrintFitOf(const QrSettings& settings, const std::string& text,
+                               TextCut cut = LeadingPart);
     // What does not fit, in the user's words: "<subject>（N バイト）は、印刷できるQRコード
     // （バージョン V、誤り訂正 L）に入りません。入るのは M バイトまでです。" (UTF-8).
     static std::string TooLongText(const std::string& subject, const PrintFit& fit);

@@ -288,7 +288,11 @@ void CTxFrameParts::DrawCodeFrame(CDC* dc, CTxEditSite* site)
         if (CQRmakerPro::GetAppControl() || printing) {
             QrSettings settings = m_barcode.m_qr;
             try {
-                CQrCodeDrawer::DrawQr(dc, site, this, settings, accepted);
+                // How much a phone-book code holds is told for its data, its tags and ending
+                // kept.
+                CQrCodeDrawer::DrawQr(dc, site, this, settings, accepted,
+                                      IsPhoneBookQr() ? ShortenPhoneBookText
+                                                      : CQrCodeDrawer::LeadingPart);
             } catch (CQrCodeDrawer::DataTooLong& e) {
                 e.SetCode(CodeName());
                 throw;

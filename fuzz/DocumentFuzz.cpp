@@ -20,6 +20,7 @@
 #include "carddata/CTxNumberingParts.h"
 #include "graphics/CArchive.h"
 #include "graphics/CException.h"
+#include "graphics/CFileException.h"
 #include "graphics/StorableClasses.h"
 #include "graphics/StoredNumbers.h"
 #include "model/CTxBackGround.h"
@@ -159,6 +160,22 @@ void FillEveryKind(CQuorvi3Doc& doc)
     picture->AttachDIB(dib);
     picture->SetRect(DRect{20, 100, 120, 200});
     page->AddParts(picture);
+    // Pictures that keep their files' bytes, decoded again when the card is read.
+    if (QTemporaryDir* scratch = ScratchDir("document-seed"); scratch->isValid()) {
+        int left = -450;
+        for (const char* kind : {"png", "jpg"}) {
+            const QString path = scratch->filePath(QStringLiteral("seed.") + kind);
+            image.save(path);
+            auto* file = new CTxImageParts;
+            if (file->LoadFile(path) != 1) {
+                delete file;
+                continue;
+            }
+            file->SetRect(DRect{double(left), 100, double(left + 60), 160});
+            page->AddParts(file);
+            left += 70;
+        }
+    }
     rect(new CTxWmfParts, DRect{140, 100, 240, 200});
     auto* line = new CTxLineParts;
     AddPointsTo(line, {{-450, 240}, {450, 240}});
@@ -268,7 +285,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ar.m_pDocument = &doc;
         doc.Serialize(ar);
         loaded = true;
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        // The bytes are in memory: whatever fails is damaged contents (a picture that does not
+        // decode included), never a fault of a disc that could not be read or written.
+        Check(dynamic_cast<const CFileException*>(&e) == nullptr);
     }
 
     // Whole either way.

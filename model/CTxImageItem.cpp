@@ -1,8 +1,8 @@
 #include "CTxImageItem.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/CArchiveException.h"
 #include "graphics/CDIB.h"
-#include "graphics/CFileException.h"
 #include "graphics/CMemoryException.h"
 #include "graphics/CPCD.h"
 #include "graphics/CWMF.h"
@@ -203,12 +203,15 @@ void CTxImageItem::Serialize(CArchive& ar)
         ar.ReadExact(m_source.data(), UINT(form));
         // Decoded straight from memory (no temporary file is needed), under the same rule as
         // the picture files: a picture that declares more than the program takes is refused
-        // before anything is allocated for it.
+        // before anything is allocated for it. Nothing is read from the disc here: stored bytes
+        // that do not decode are damaged contents of the file, not a fault of the disc.
         CGlobalMem block;
         const int result = DecodePicture(
             QByteArray::fromRawData(m_source.data(), qsizetype(form)),
             kind == kJpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"), block);
+        if (result == LOAD_NOMEMORY)
+            throw CMemoryException();
         if (result != LOAD_OK || m_pDib->SetBits(block) != 0)
-            throw CFileException(CFileException::genericError, ar.GetFileName());
+            ar.ThrowError(CArchiveException::genericError);
     }
 }

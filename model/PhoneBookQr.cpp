@@ -4,6 +4,8 @@
 #include "platform/Cp932.h"
 
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -282,4 +284,199 @@ void StripLabelPrefix(std::string& value, int language, int fieldKind)
             value.erase(0, word.size());
         return;
     }
+}
+
+namespace {
+
+// A phone-book text taken apart for shortening. A field holds its tag and its value in
+// characters (an escaped character together with its backslash).
+struct TextField {
+    std::string tag; // empty for the memo of the MEMORY form, which has none
+    std::vector<std::string> chars;
+    bool memo = false;
+    bool cuttable = true; // the telephone numbers are not
+};
+
+struct TextParts {
+    bool memory = false;
+    std::vector<TextField> fields; // in the order of the text
+};
+
+std::vector<std::string> SplitChars(const std::string& value, bool escaped)
+{
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < value.size();) {
+        std::size_t n = cp932::CharLength(value, i);
+        if (escaped && n == 1 && value[i] == '\\' && i + 1 < value.size())
+            n = 1 + cp932::CharLength(value, i + 1);
+        chars.push_back(value.substr(i, n));
+        i += n;
+    }
+    return chars;
+}
+
+const char kMecardHead[] = "MECARD:";
+const char kMemoryHead[] = "MEMORY:";
+
+// "MECARD:" items "TAG:value;" and the closing ";". Values other than the memo are escaped, so
+// that an unescaped ";" ends them; the memo stands as it was typed and runs to its item's ";"
+// before the closing one.
+bool ParseMecard(const std::string& text, TextParts& parts)
+{
+    static const char* const kTags[] = {"N:", "SOUND:", "TEL:", "EMAIL:", "NOTE:"};
+    const std::size_t head = sizeof kMecardHead - 1;
+    if (text.compare(0, head, kMecardHead) != 0 || text.size() <= head || text.back() != ';')
+        return false;
+    const std::size_t end = text.size() - 1; // the closing ";"
+    std::size_t i = head;
+    while (i < end) {
+        std::string tag;
+        for (const char* t : kTags)
+            if (text.compare(i, std::strlen(t), t) == 0)
+                tag = t;
+        if (tag.empty())
+            return false;
+        i += tag.size();
+        const bool memo = tag == "NOTE:";
+        std::size_t valueEnd = i;
+        if (memo) {
+            if (end < i + 1 || text[end - 1] != ';')
+                return false;
+            valueEnd = end - 1;
+        } else {
+            while (valueEnd < end && text[valueEnd] != ';') {
+                std::size_t n = cp932::CharLength(text, valueEnd);
+                if (n == 1 && text[valueEnd] == '\\')
+                    n = 2;
+                valueEnd += n;
+            }
+            if (valueEnd >= end)
+                return false;
+        }
+        TextField field;
+        field.tag = tag;
+        field.chars = SplitChars(text.substr(i, valueEnd - i), !memo);
+        field.memo = memo;
+        field.cuttable = tag != "TEL:";
+        parts.fields.push_back(std::move(field));
+        i = valueEnd + 1;
+    }
+    return i == end;
+}
+
+// The lines "TAG:value\r\n" of the MEMORY form from `from` to the end, the tags in the
+// builder's order.
+bool ParseMemoryLines(const std::string& text, std::size_t from, std::vector<TextField>& fields)
+{
+    static const char* const kTags[] = {"NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
+    std::size_t next = 0;
+    for (std::size_t i = from; i < text.size();) {
+        std::size_t k = next;
+        while (k < std::size(kTags) && text.compare(i, std::strlen(kTags[k]), kTags[k]) != 0)
+            ++k;
+        if (k == std::size(kTags))
+            return false;
+        const std::size_t value = i + std::strlen(kTags[k]);
+        const std::size_t end = text.find("\r\n", value);
+        if (end == std::string::npos || text.find_first_of("\r\n", value) != end)
+            return false;
+        TextField field;
+        field.tag = kTags[k];
+        field.chars = SplitChars(text.substr(value, end - value), true);
+        field.cuttable = k != 2 && k != 3;
+        fields.push_back(std::move(field));
+        next = k + 1;
+        i = end + 2;
+    }
+    return true;
+}
+
+// "MEMORY:" memo "\r\n", then the tagged lines. The memo may hold line breaks of its own: it
+// ends at the first line break after which every line is a field.
+bool ParseMemory(const std::string& text, TextParts& parts)
+{
+    const std::size_t head = sizeof kMemoryHead - 1;
+    if (text.compare(0, head, kMemoryHead) != 0)
+        return false;
+    for (std::size_t br = text.find("\r\n", head); br != std::string::npos;
+         br = text.find("\r\n", br + 1)) {
+        std::vector<TextField> lines;
+        if (!ParseMemoryLines(text, br + 2, lines))
+            continue;
+        TextField memo;
+        memo.chars = SplitChars(text.substr(head, br - head), false);
+        memo.memo = true;
+        parts.memory = true;
+        parts.fields.push_back(std::move(memo));
+        for (TextField& line : lines)
+            parts.fields.push_back(std::move(line));
+        return true;
+    }
+    return false;
+}
+
+std::string Join(const std::vector<std::string>& chars)
+{
+    std::string out;
+    for (const std::string& c : chars)
+        out += c;
+    return out;
+}
+
+// The text of the parts, empty fields left out as the builders leave them out.
+std::string BuildText(const TextParts& parts)
+{
+    std::string out = parts.memory ? kMemoryHead : kMecardHead;
+    for (const TextField& field : parts.fields) {
+        if (parts.memory && field.memo) {
+            out += Join(field.chars) + "\r\n";
+            continue;
+        }
+        if (field.chars.empty())
+            continue;
+        out += field.tag + Join(field.chars) + (parts.memory ? "\r\n" : ";");
+    }
+    if (!parts.memory)
+        out += ';';
+    return out;
+}
+
+} // namespace
+
+std::string ShortenPhoneBookText(const std::string& text, std::size_t bytes)
+{
+    TextParts parts;
+    bool parsed = ParseMecard(text, parts);
+    if (!parsed) {
+        parts = TextParts{};
+        parsed = ParseMemory(text, parts);
+    }
+    if (!parsed) {
+        std::string part = text;
+        SjisTruncate(part, bytes);
+        return part;
+    }
+    // The memo first, then the other fields from the last one written.
+    std::vector<TextField*> order;
+    for (TextField& field : parts.fields)
+        if (field.memo)
+            order.push_back(&field);
+    for (auto it = parts.fields.rbegin(); it != parts.fields.rend(); ++it)
+        if (!it->memo && it->cuttable)
+            order.push_back(&*it);
+    const std::size_t separator = parts.memory ? 2 : 1;
+    std::size_t size = BuildText(parts).size();
+    for (TextField* field : order) {
+        if (size <= bytes)
+            break;
+        if (field->chars.empty())
+            continue;
+        while (size > bytes && !field->chars.empty()) {
+            size -= field->chars.back().size();
+            field->chars.pop_back();
+        }
+        if (field->chars.empty() && !(parts.memory && field->memo))
+            size -= field->tag.size() + separator;
+    }
+    return BuildText(parts);
 }

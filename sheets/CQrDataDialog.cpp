@@ -4,6 +4,7 @@
 
 #include "carddata/CQrCodeDrawer.h"
 #include "carddata/CTxFrameParts.h"
+#include "model/PhoneBookQr.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/UnencodableNotice.h"
@@ -93,7 +94,8 @@ void CQrDataDialog::UpdateNote()
                 note = QStringLiteral("TEL1 か TEL2 に電話番号がないと QRコードは作られず、"
                                       "印刷もされません（画面には「QRコード」と出ます）。");
         } else {
-            const CQrCodeDrawer::PrintFit fit = CQrCodeDrawer::PrintFitOf(settings, text);
+            const CQrCodeDrawer::PrintFit fit =
+                CQrCodeDrawer::PrintFitOf(settings, text, ShortenPhoneBookText);
             if (!fit.fits)
                 note = QString::fromStdString(CQrCodeDrawer::TooLongText("このデータ", fit));
         }

@@ -244,7 +244,8 @@ TEST_F(AppPrinterQueueTest, JobPrintedOnWorkersReachesTheQueueAsOnOneThread)
 TEST_F(AppPrinterQueueTest, QueueThatRefusesTheJobFailsItWithItsReason)
 {
     // The queue takes no jobs: the job printed on workers fails, saying why, in place of being
-    // reported as printed.
+    // reported as printed; the window's message gives the cause CUPS gave, as the command line
+    // does.
     ASSERT_TRUE(ChooseQueue("plain"));
     QProcess reject;
     reject.start(QStandardPaths::findExecutable("cupsreject", {"/usr/sbin", "/sbin", "/usr/bin"}),
@@ -257,9 +258,11 @@ TEST_F(AppPrinterQueueTest, QueueThatRefusesTheJobFailsItWithItsReason)
     CQuorvi3View::SetPrintThreads(0);
     EXPECT_TRUE(info.m_strError.startsWith(ResString(42190) + "\n"))
         << info.m_strError.toStdString();
-    EXPECT_GT(info.m_strError.size(), ResString(42190).size() + 1);
+    EXPECT_TRUE(info.m_strError.contains(QStringLiteral("\"plain\" is not accepting jobs")))
+        << info.m_strError.toStdString();
     ASSERT_FALSE(CMessageBoxScript::History().empty());
-    EXPECT_EQ(CMessageBoxScript::History().back().text, ResString(42190));
+    EXPECT_EQ(CMessageBoxScript::History().back().text, info.m_strError);
+    EXPECT_EQ(CMessageBoxScript::History().back().id, 42190u);
 }
 
 } // namespace

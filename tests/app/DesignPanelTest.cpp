@@ -1,14 +1,17 @@
 // The design panel and the registration dialog: a registered design is listed with its
 // thumbnail and loads into a label from the panel, asking first when the label holds edits;
-// the registration dialog's name checks, overwrite question, delete and rename.
+// the registration dialog's name checks, overwrite question, delete and rename, and what it says
+// when the design cannot be written.
 #include "CanvasTestSupport.h"
 #include "FileNodes.h"
 #include "UserClick.h"
+#include "tests/FullFileSystem.h"
 
 #include "app/CDesignRegistDialog.h"
 #include "carddata/CTxFrameParts.h"
 #include "graphics/StorableClasses.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "res/StringTable.h"
 #include "sheets/CViewDesign.h"
 
@@ -172,6 +175,41 @@ TEST_F(DesignPanel, RegisterAsksBeforeOverwritingAndEscapeWritesNothing)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("fresh"))));
+}
+
+// Registering onto a full disk says so as every save does: after its own sentence, the design's
+// file and the cause. The design of that name keeps what it held.
+TEST_F(DesignPanel, ARegistrationOntoAFullDiskNamesTheFileAndTheCause)
+{
+    ScopedFullFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason().toStdString();
+    CProgramFolder::SetUserDir(disk.Path(QStringLiteral("user")));
+    doc.m_bAsDefined = 1;
+    MakeDesign(QStringLiteral("full"));
+    const QByteArray before = [] {
+        QFile f(Path(QStringLiteral("full")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    Figure(page, CTxFigParts::kEllipse, DRect{-200, -100, 200, 100}, kBlack, kBlack);
+    ASSERT_TRUE(disk.Fill());
+
+    CDesignRegistDialog dlg(&doc, 1, {QStringLiteral("full")});
+    dlg.SetName(QStringLiteral("full"));
+    dlg.show();
+    CMessageBoxScript::Push(IDYES); // written over
+    auto* reg = dlg.findChild<QPushButton*>(QStringLiteral("register"));
+    ASSERT_NE(reg, nullptr);
+    UserClick(reg, reg->rect().center());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
+    EXPECT_EQ(LastText(),
+              ResString(42169) + QLatin1Char('\n') + Path(QStringLiteral("full")) +
+                  QStringLiteral("\nディスクの空きが足りません。"));
+    QFile f(Path(QStringLiteral("full")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(DesignPanel, DeleteAndRenameTouchOnlyTheirEntry)

@@ -8,11 +8,14 @@
 #include "graphics/CFileException.h"
 #include "model/CTxBackGround.h"
 #include "model/CTxFigParts.h"
+#include "model/CTxImageItem.h"
+#include "model/CTxImageParts.h"
 #include "model/PaperLimits.h"
 #include "platform/CAtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/WinGdi.h"
 #include "tests/FullFileSystem.h"
+#include "tests/PictureFiles.h"
 #include "tests/TestFolders.h"
 #include "tests/model/ListedGroup.h"
 
@@ -484,6 +487,84 @@ TEST_F(DocFile, LabelsPerRecordBeyondAnySheetIsRefused)
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::genericError);
         }
+    }
+}
+
+// A card whose stored picture is damaged, of each kind a picture comes in: JPEG and PNG keep
+// their files' bytes, the others a compressed bitmap. The open says the file's contents are
+// damaged; nothing was wrong with the disc, so it never says the file could not be read or
+// written.
+TEST_F(DocFile, ADamagedStoredPictureIsReportedAsDamagedContents)
+{
+    struct Case {
+        const char* kind;
+        const char* file;
+        DWORD itemKind;
+    };
+    const Case cases[] = {{"png", "pic.png", CTxImageItem::kPng},
+                          {"jpeg", "pic.jpg", CTxImageItem::kJpeg},
+                          {"tiff", "pic.tif", CTxImageItem::kTiff},
+                          {"gif", "pic.gif", CTxImageItem::kGif},
+                          {"bmp", "pic.bmp", CTxImageItem::kBitmapFile}};
+    const auto le32 = [](std::uint32_t v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i)
+            b.append(char(v >> (8 * i)));
+        return b;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString picture = folders.Path(QLatin1String(c.file));
+        {
+            QFile f(picture);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            ASSERT_TRUE(picturefiles::WritePattern(f, c.kind, 40, 30));
+        }
+        const QString card = folders.Path(QLatin1String(c.kind) + QStringLiteral(".3zk"));
+        {
+            CQuorvi3Doc source;
+            auto* image = new CTxImageParts;
+            ASSERT_EQ(image->LoadFile(picture), 1);
+            image->SetRect(DRect{-100, -50, 100, 50});
+            source.m_frontPages[0]->AddParts(image);
+            ASSERT_TRUE(source.OnSaveDocument(card));
+        }
+        QFile f(card);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (c.itemKind == CTxImageItem::kPng || c.itemKind == CTxImageItem::kJpeg) {
+            QFile p(picture);
+            ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+            const qsizetype at = bytes.indexOf(p.readAll());
+            ASSERT_GE(at, 0) << "the card keeps the file's bytes";
+            if (c.itemKind == CTxImageItem::kPng) {
+                // A byte of the pixel data: the reader's data check fails.
+                const qsizetype data = bytes.indexOf("IDAT", at);
+                ASSERT_GE(data, 0);
+                bytes[data + 10] = char(bytes[data + 10] ^ 0x5A);
+            } else {
+                bytes[at] = bytes[at + 1] = 0; // the picture's start marker
+            }
+        } else {
+            // The stored bitmap's height no longer matches its rows.
+            const QByteArray head =
+                le32(c.itemKind) + le32(CTxImageItem::kFormCompressed) + le32(40) + le32(30);
+            const qsizetype at = bytes.indexOf(head);
+            ASSERT_GE(at, 0) << "the card keeps a compressed bitmap";
+            bytes.replace(at + 12, 4, le32(31));
+        }
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+
+        CMessageBoxScript::Clear();
+        CQuorvi3Doc d;
+        EXPECT_FALSE(d.OnOpenDocument(card));
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+        const QString said = CMessageBoxScript::History()[0].text;
+        EXPECT_TRUE(said.endsWith(QStringLiteral("\nファイルの内容が壊れています。")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("読み書き"))) << said.toStdString();
     }
 }
 

@@ -3,7 +3,8 @@
 // shows the crossed box in place of a code, and a print by the switch or from the window fails
 // naming the code and its labels instead of leaving the code out. Data that fits reads back the
 // same from the canvas and from every print (the switch and the window, through bitmaps and
-// directly). A code without a telephone number is said in the panel as well.
+// directly). The panel, the window's print, /pt and /p tell the same size the code holds. A code
+// without a telephone number is said in the panel as well.
 #include "AppTestSupport.h"
 #include "CanvasAndPaper.h"
 #include "MenuClicks.h"
@@ -150,6 +151,7 @@ TEST_F(PhoneBookQrLimit, DataBeyondThePrintsLargestCodeIsSaidAndFailsThePrint)
     const QString card = folders.Path(QStringLiteral("long memo.3zk"));
     const QString memo = Memo(3000);
     const std::string text = PhoneBookText(memo);
+    std::size_t holds = 0; // as the panel tells it
     {
         ScriptedApp app;
         CMainFrame* frame = ShowWindow(app);
@@ -183,7 +185,8 @@ TEST_F(PhoneBookQrLimit, DataBeyondThePrintsLargestCodeIsSaidAndFailsThePrint)
         EXPECT_FALSE(note->visibleRegion().isEmpty());
         EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the whole note shows";
         KeepPictureToLookAt(frame->grab().toImage(), QStringLiteral("too_long_panel.png"));
-        const CQrCodeDrawer::PrintFit fit = CQrCodeDrawer::PrintFitOf(sheet->Settings(), text);
+        const CQrCodeDrawer::PrintFit fit =
+            CQrCodeDrawer::PrintFitOf(sheet->Settings(), text, ShortenPhoneBookText);
         ASSERT_FALSE(fit.fits);
         for (const QString& said : {QStringLiteral("（%1 バイト）").arg(text.size()),
                                     QStringLiteral("バージョン 10、誤り訂正 M(15%)"),
@@ -208,6 +211,9 @@ TEST_F(PhoneBookQrLimit, DataBeyondThePrintsLargestCodeIsSaidAndFailsThePrint)
         EXPECT_TRUE(said.contains(QStringLiteral("電話帳QRコード「山田 太郎」のデータ")))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("（ラベル 1）"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("入るのは %1 バイトまで").arg(fit.holds)))
+            << said.toStdString();
+        holds = fit.holds;
         doc.SetModifiedFlag(FALSE);
         frame->close();
         app.ExitInstance();
@@ -244,7 +250,8 @@ TEST_F(PhoneBookQrLimit, DataBeyondThePrintsLargestCodeIsSaidAndFailsThePrint)
         for (const QString& said :
              {QStringLiteral("印刷できませんでした"), QStringLiteral("1 ページ目、表"),
               QStringLiteral("電話帳QRコード「山田 太郎」のデータ（%1 バイト）").arg(text.size()),
-              QStringLiteral("入りません"), QString::fromUtf8(r.labels)})
+              QStringLiteral("入りません"), QString::fromUtf8(r.labels),
+              QStringLiteral("入るのは %1 バイトまで").arg(holds)})
             EXPECT_TRUE(err.contains(said)) << run.err;
         EXPECT_FALSE(QFile::exists(pdf));
     }
@@ -262,12 +269,20 @@ TEST_F(PhoneBookQrLimit, PrintingOnAQueueFailsAlike)
     ASSERT_TRUE(server.SetDefaultQueue("plain"));
     const QString card = folders.Path(QStringLiteral("two labels.3zk"));
     SaveCard(card, Memo(3000));
+    std::size_t holds = 0;
+    {
+        qrtest::AppControl control;
+        holds = CQrCodeDrawer::PrintFitOf(DefaultQrSettings(), PhoneBookText(Memo(3000)),
+                                          ShortenPhoneBookText)
+                    .holds;
+    }
     const ProgramRun run = RunProgram(folders, {QStringLiteral("/p"), card});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, CQuorvi3App::kExitPrintFailed) << run.err;
     const QString err = QString::fromStdString(run.err);
     EXPECT_TRUE(err.contains(QStringLiteral("電話帳QRコード「山田 太郎」のデータ"))) << run.err;
     EXPECT_TRUE(err.contains(QStringLiteral("（ラベル 1, 2）"))) << run.err;
+    EXPECT_TRUE(err.contains(QStringLiteral("入るのは %1 バイトまで").arg(holds))) << run.err;
     EXPECT_FALSE(QFile::exists(server.Out() + "/options")) << "a job reached the queue";
 }
 

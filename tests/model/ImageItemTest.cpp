@@ -6,8 +6,8 @@
 #include "PictureFiles.h"
 
 #include "graphics/CArchive.h"
+#include "graphics/CArchiveException.h"
 #include "graphics/CDIB.h"
-#include "graphics/CFileException.h"
 #include "platform/ImageLoaders.h"
 #include "platform/WinDib.h"
 
@@ -86,7 +86,7 @@ TEST(ImageItem, EmptyItemStoresNoPictureAndBadBytesAreRefused)
 // The JPEG and PNG bytes a document stores are decoded under the rule of every picture, whatever
 // limit another part of the process left in Qt (its own default is far below it): a picture
 // that was taken opens again in any process. Stored bytes that declare more than the rule takes
-// end the reading with a file error, before the picture is decoded.
+// end the reading as damaged contents, before the picture is decoded.
 TEST(ImageItem, StoredPicturesDecodeUnderTheRuleWhateverTheProcessLeftBefore)
 {
     QTemporaryDir dir;
@@ -118,7 +118,12 @@ TEST(ImageItem, StoredPicturesDecodeUnderTheRuleWhateverTheProcessLeftBefore)
         QByteArray tooLarge = stored(kind, 10001, 10000, true);
         CArchive big(&tooLarge, CArchive::load);
         CTxImageItem refused;
-        EXPECT_THROW(refused.Serialize(big), CFileException);
+        try {
+            refused.Serialize(big);
+            ADD_FAILURE() << "taken";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::genericError);
+        }
         EXPECT_FALSE(refused.HasBitmap());
     }
     QImageReader::setAllocationLimit(before);

@@ -72,6 +72,42 @@ TEST(PhoneBookQr, MemoryMailCutTo60Bytes)
               "MEMORY:\r\nTEL1:1\r\nMAIL1:" + std::string(60, 'm') + "\r\n");
 }
 
+// A phone-book text shortened to a size is the text the builders make of the data cut: the memo
+// first, then the e-mail addresses, the reading and the name from their ends, whole characters
+// (an escaped one with its backslash), a field cut to nothing left out with its tag.
+TEST(PhoneBookQr, ShortenedTextIsTheTextOfTheCutData)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        std::size_t bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"long enough already", "MECARD:N:a;TEL:1;NOTE:xy;;", 99, "MECARD:N:a;TEL:1;NOTE:xy;;"},
+        {"the memo is cut, the ending kept", "MECARD:N:a;TEL:1;NOTE:メモ;;", 26,
+         "MECARD:N:a;TEL:1;NOTE:メ;;"},
+        {"a character is never split", "MECARD:TEL:1;NOTE:メモ;;", 23, "MECARD:TEL:1;NOTE:メ;;"},
+        {"the memo gone with its tag, then the e-mail cut", "MECARD:TEL:1;EMAIL:a\\;b;NOTE:m;;", 22,
+         "MECARD:TEL:1;EMAIL:a;;"},
+        {"an escaped character goes whole", "MECARD:TEL:1;EMAIL:a\\;b;;", 23,
+         "MECARD:TEL:1;EMAIL:a;;"},
+        {"the reading and the name last, the telephones never",
+         "MECARD:N:山田;SOUND:ﾔﾏﾀﾞ;TEL:1;TEL:2;;", 10, "MECARD:TEL:1;TEL:2;;"},
+        {"a memo with a semicolon of its own", "MECARD:TEL:1;NOTE:a;b;;", 21,
+         "MECARD:TEL:1;NOTE:a;;"},
+        {"MEMORY: the memo first, its line kept", "MEMORY:メモ\r\nTEL1:1\r\nMAIL1:ab\r\n", 26,
+         "MEMORY:\r\nTEL1:1\r\nMAIL1:a\r\n"},
+        {"MEMORY: a memo of two lines", "MEMORY:a\r\nb\r\nTEL1:1\r\n", 18,
+         "MEMORY:a\r\nTEL1:1\r\n"},
+        {"not a phone-book text: its leading part", "メモ;;", 3, "メ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cp932::ToUtf8(ShortenPhoneBookText(S(c.text), c.bytes)), c.expected);
+    }
+}
+
 TEST(PhoneBookQr, StripLabelPrefix)
 {
     struct Case {
