@@ -1,7 +1,7 @@
 #include "CPaperDefFile.h"
 
-#include "DefinitionText.h"
 #include "CUserSheetFile.h"
+#include "DefinitionText.h"
 #include "PaperLimits.h"
 #include "graphics/CArchive.h"
 #include "platform/CAtomicFile.h"
@@ -236,15 +236,15 @@ void CPaperDefFile::ReadRecords(const std::vector<std::string>& lines, std::size
         const int more = paper.ParseDefinition(lines, pos, nullptr, &keep);
         ended = pos > start && pos <= lines.size() &&
             deftext::UpperCase(deftext::TrimLeft(lines[pos - 1])).rfind("END", 0) == 0;
-        // Whether the record held anything but blank lines and comments.
+        // Whether the record held anything but blank lines and comments (before "END").
         bool content = false;
-        for (std::size_t i = start; i < pos && i < lines.size() && !content; ++i) {
+        for (std::size_t i = start; !ended && i < pos && i < lines.size() && !content; ++i) {
             const std::string_view line = deftext::TrimLeft(lines[i]);
-            content = !deftext::IsEmptyLine(line) && line[0] != ';' && !ended;
+            content = !deftext::IsEmptyLine(line) && line[0] != ';';
         }
         // A record that runs into the end of the text, not ended by a blank line, may be cut.
-        const bool cut = !ended && pos >= lines.size() && content &&
-            !deftext::IsEmptyLine(lines.back());
+        const bool cut =
+            !ended && pos >= lines.size() && content && !deftext::IsEmptyLine(lines.back());
         if (!more)
             break;
         if (cut) {

@@ -181,7 +181,8 @@ void Merge(const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs, CPape
                 kept[std::size_t(other)] = std::make_unique<CPaperInfo>(*mine);
         } else if (mine) {
             if (Ask("ユーザーシート「%1」は、ここで変更している間に、ほかで削除されています。\n"
-                    "ここで変更した内容を残しますか？\n「いいえ」を選ぶと、削除されたままになります。",
+                    "ここで変更した内容を残しますか？\n"
+                    "「いいえ」を選ぶと、削除されたままになります。",
                     *mine))
                 added.push_back(mine);
         } else if (other >= 0) {
@@ -274,8 +275,7 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
             // Questions are asked without the lock: another save need not wait for the answer.
             CPaperInfoList merged;
             std::vector<int> mergedOrigins;
-            Merge(Edit{&base, expected, &edited, &origins}, disk.papers, &merged,
-                  &mergedOrigins);
+            Merge(Edit{&base, expected, &edited, &origins}, disk.papers, &merged, &mergedOrigins);
             base = std::move(disk.papers);
             edited = std::move(merged);
             origins = std::move(mergedOrigins);
@@ -317,8 +317,9 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
                 told.stamp == disk.check.stamp && told.copy == copy;
             told = Told();
             if (!said)
-                ShowMessageBox(QStringLiteral("ユーザーシートを %1 に保存しました。元のファイルは最"
-                                              "後まで読み込めなかったため、%2 として残してあります。")
+                ShowMessageBox(QStringLiteral("ユーザーシートを %1 に保存しました。"
+                                              "元のファイルは最後まで読み込めなかったため、"
+                                              "%2 として残してあります。")
                                    .arg(Native(path), Native(copy)),
                                MB_OK | MB_ICONINFORMATION);
         }

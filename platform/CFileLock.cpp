@@ -15,7 +15,7 @@ QString CFileLock::LockFilePath(const QString& path)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
 }
 
-CFileLock::CFileLock(const QString& path)
+CFileLock::CFileLock(const QString& path, bool wait)
 {
     if (path.isEmpty())
         return;
@@ -35,7 +35,7 @@ CFileLock::CFileLock(const QString& path)
     }
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX);
+        rc = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         ::close(fd);

@@ -9,9 +9,10 @@
 
 class CFileLock {
 public:
-    // Waits for the lock of path. Where no lock file can be made (a folder that cannot be
-    // written), nothing is held, and a save there fails on its own.
-    explicit CFileLock(const QString& path);
+    // Waits for the lock of path; without wait, takes it only when nobody holds it now. Where
+    // no lock file can be made (a folder that cannot be written), nothing is held, and a save
+    // there fails on its own.
+    explicit CFileLock(const QString& path, bool wait = true);
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;

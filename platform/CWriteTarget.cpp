@@ -385,8 +385,8 @@ int CWriteTarget::CreateTemporary(QString* name, int* error)
             continue;
         }
         if (locked == 0) {
-            struct stat own {
-            }, there{};
+            struct stat own { };
+            struct stat there { };
             if (::fstat(fd, &own) != 0 ||
                 ::fstatat(m_nDirFd, temp.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !SameFile(own, there)) {

@@ -97,8 +97,8 @@ int CUserSheetListDialog::LoadPaperFile(const QString& name, int clear)
         m_nSelected = 0;
         // The user file as the edit starts from it: looked at before anything is read, so that
         // a save that comes between is taken for a change.
-        m_userFile = HasResString(42057) ? CProgramFolder::UserFilePath(ResString(42057))
-                                         : QString();
+        m_userFile =
+            HasResString(42057) ? CProgramFolder::UserFilePath(ResString(42057)) : QString();
         m_userFileStamp = FileStamp::OfPath(m_userFile);
     }
     if (CPaperDefFile::TextPath(name).isEmpty())
@@ -127,8 +127,7 @@ int CUserSheetListDialog::SavePaperFile(const QString& name)
     // A file other than the one the edit started from is taken as it is now.
     const FileStamp start = path == m_userFile ? m_userFileStamp : FileStamp::OfPath(path);
     m_strSaveFailure.clear();
-    return CUserSheetFile::Save(path, {&m_base, start, &m_papers, &m_origins},
-                                &m_strSaveFailure)
+    return CUserSheetFile::Save(path, {&m_base, start, &m_papers, &m_origins}, &m_strSaveFailure)
         ? 1
         : 0;
 }
