@@ -19,11 +19,13 @@
 #include "model/PartAttributes.h"
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "res/StringTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -442,6 +444,8 @@ BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, in
     DeleteContents();
     SetModifiedFlag(FALSE);
     m_strPathName.clear();
+    m_strStampedPath.clear();
+    m_fileStamp = FileStamp();
     m_strTitle = QStringLiteral("無題");
     // A new card is made from its front, whatever side the one before showed.
     m_pCurPages = &m_frontPages;
@@ -493,6 +497,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
     }
     // The head words a failure below; the file is not opened again for it.
     const QByteArray head = file.peek(qint64(kBannerSize + 4));
+    const FileStamp opened = FileStamp::Of(file.handle());
     // The file is read beside the open document, which it replaces only when the whole file
     // was read: a file that fails leaves the document, its name and its undo steps as they were.
     const BOOL wasModified = m_bModified;
@@ -510,6 +515,8 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
         m_pCanvasView->ClearUndo();
     SetModifiedFlag(FALSE);
     SetPathName(path);
+    m_strStampedPath = QFileInfo(path).absoluteFilePath();
+    m_fileStamp = opened;
 
     RemapFonts(m_frontPages);
     RemapFonts(m_backPages);
@@ -530,6 +537,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
 
 BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
 {
+    m_lastWritten = FileStamp();
     CAtomicFile file(path);
     if (!file.Open()) {
         ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
@@ -549,6 +557,7 @@ BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
         ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
         return FALSE;
     }
+    m_lastWritten = file.WrittenStamp();
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -600,15 +609,38 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
             return FALSE;
         target = *chosen;
         RememberFileDialogFolder(target);
+    } else if (replace && !MayOverwrite(target)) {
+        // Another program's version stays; this one may go to a file of its own.
+        return DoSave(QString(), replace);
     }
     if (!OnSaveDocument(target))
         return FALSE;
     if (replace) {
+        m_strStampedPath = QFileInfo(target).absoluteFilePath();
+        m_fileStamp = m_lastWritten;
         SetPathName(target);
         if (CQuorvi3App* app = QuorviApp())
             app->AddToRecentFileList(target);
     }
     return TRUE;
+}
+
+bool CQuorvi3Doc::MayOverwrite(const QString& path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_strStampedPath.isEmpty() || absolute != m_strStampedPath || !m_fileStamp.valid)
+        return true;
+    // A file that is gone holds nothing to lose (the save commands offer the dialog for it),
+    // and what is no regular file is refused by the save itself.
+    const FileStamp now = FileStamp::OfPath(absolute);
+    if (!now.valid || now == m_fileStamp || RegularFileError(absolute) != 0)
+        return true;
+    const QString text =
+        QStringLiteral("ファイル %1 は、開いた後か前回保存した後に、ほかのプログラムで"
+                       "変更されています。上書きしますか？\n"
+                       "「いいえ」を選ぶと、別の名前を付けて保存できます。")
+            .arg(QDir::toNativeSeparators(absolute));
+    return ShowMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 BOOL CQuorvi3Doc::DoFileSave()

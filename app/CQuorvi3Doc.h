@@ -15,6 +15,7 @@
 #include "model/CTxContainerDocument.h"
 #include "model/CTxPageDocument.h"
 #include "model/FigureShape.h"
+#include "platform/FileStamp.h"
 #include "platform/WinTypes.h"
 #include "print/CHeaderFooter.h"
 #include "print/CPrintSettings.h"
@@ -137,7 +138,9 @@ public:
     // Writes the file through a temporary file renamed over the old one; a failure is reported
     // and leaves the old file as it was. Answers 1 when saved.
     virtual BOOL OnSaveDocument(const QString& path);
-    // With a path: saves there. Without: asks for a name (the save dialog), then saves.
+    // With a path: saves there. Without: asks for a name (the save dialog), then saves. A save
+    // over the document's own file that another program changed since this document read or
+    // last wrote it asks first: Yes writes over it, No offers the save dialog in its folder.
     virtual BOOL DoSave(const QString& path, BOOL replace = TRUE);
     // The save command: asks for a name when the document has no path yet (or its file is gone or
     // read-only, as after opening an older format), else saves over its file.
@@ -457,4 +460,13 @@ private:
     QString m_strTitle;
     BOOL m_bModified = FALSE;
     int m_nCardSerial = 0;
+    // The file as this document last read or wrote it (its absolute path and stamp): a save
+    // over that path asks first when another program changed the file since.
+    QString m_strStampedPath;
+    FileStamp m_fileStamp;
+    // The stamp of the file the last OnSaveDocument wrote.
+    FileStamp m_lastWritten;
+    // Whether a save over path may go on: true when the file there is as this document last read
+    // or wrote it, or the user wants it overwritten; false when the user answered No.
+    bool MayOverwrite(const QString& path) const;
 };

@@ -1,5 +1,6 @@
 #include "CPaperDefFile.h"
 
+#include "CUserSheetFile.h"
 #include "DefinitionText.h"
 #include "PaperLimits.h"
 #include "graphics/CArchive.h"
@@ -161,14 +162,22 @@ int CPaperDefFile::Save(const QString& textName, const CPaperInfoList& list, WOR
 }
 
 int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion,
-                            WORD minVersion, WORD maxVersion, std::vector<std::string>* pRefused)
+                            WORD minVersion, WORD maxVersion, std::vector<std::string>* pRefused,
+                            TextCheck* check)
 {
+    TextCheck own;
+    if (!check)
+        check = &own;
+    *check = TextCheck();
     if (pVersion)
         *pVersion = 0;
     const QString path = TextPath(textName);
     std::vector<std::string> lines;
-    if (path.isEmpty() || !deftext::ReadLines(path, lines))
+    FileStamp stamp;
+    if (path.isEmpty() || !deftext::ReadLines(path, lines, &stamp))
         return 0;
+    check->path = path;
+    check->stamp = stamp;
 
     std::size_t pos = 0;
     bool found = false;
@@ -180,30 +189,86 @@ int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD*
             break;
         }
     }
-    if (!found)
-        return 0;
-    if (pVersion)
-        *pVersion = version;
-    if (version < minVersion || version > maxVersion)
-        return 0;
-
     int added = 0;
-    CPaperInfo paper;
-    for (;;) {
-        int keep = 0;
-        const int more = paper.ParseDefinition(lines, pos, nullptr, &keep);
-        if (!more)
-            break;
-        if (!keep && pRefused && HasTooManyLabels(paper))
-            pRefused->push_back(RecordName(paper));
-        if (keep) {
-            auto copy = std::make_unique<CPaperInfo>(paper);
-            copy->m_wVersion = 0x502;
-            list.push_back(std::move(copy));
-            ++added;
+    if (!found) {
+        NoVersionLine(check);
+    } else {
+        if (pVersion)
+            *pVersion = version;
+        if (version < minVersion || version > maxVersion) {
+            check->whole = false;
+            check->cause = QStringLiteral("この版の用紙定義ファイルは読み込めません。");
+        } else {
+            ReadRecords(
+                lines, pos,
+                [&](const CPaperInfo& paper) {
+                    auto copy = std::make_unique<CPaperInfo>(paper);
+                    copy->m_wVersion = 0x502;
+                    list.push_back(std::move(copy));
+                    ++added;
+                },
+                pRefused, check);
         }
     }
+    CUserSheetFile::NoteRead(textName, *check, added);
     return added;
+}
+
+void CPaperDefFile::NoVersionLine(TextCheck* check)
+{
+    // An empty file holds nothing that could be lost.
+    if (check->stamp.valid && check->stamp.size == 0)
+        return;
+    check->whole = false;
+    check->cause = QStringLiteral("用紙定義ファイルの形式ではないか、ファイルが壊れています。");
+}
+
+void CPaperDefFile::ReadRecords(const std::vector<std::string>& lines, std::size_t pos,
+                                const std::function<void(const CPaperInfo&)>& take,
+                                std::vector<std::string>* refused, TextCheck* check)
+{
+    CPaperInfo paper;
+    int unread = 0;
+    bool ended = false; // the "END" line was met
+    for (;;) {
+        const std::size_t start = pos;
+        int keep = 0;
+        const int more = paper.ParseDefinition(lines, pos, nullptr, &keep);
+        ended = pos > start && pos <= lines.size() &&
+            deftext::UpperCase(deftext::TrimLeft(lines[pos - 1])).rfind("END", 0) == 0;
+        // Whether the record held anything but blank lines and comments (before "END").
+        bool content = false;
+        for (std::size_t i = start; !ended && i < pos && i < lines.size() && !content; ++i) {
+            const std::string_view line = deftext::TrimLeft(lines[i]);
+            content = !deftext::IsEmptyLine(line) && line[0] != ';';
+        }
+        // A record that runs into the end of the text, not ended by a blank line, may be cut.
+        const bool cut =
+            !ended && pos >= lines.size() && content && !deftext::IsEmptyLine(lines.back());
+        if (!more)
+            break;
+        if (cut) {
+            ++unread;
+            break;
+        }
+        if (keep) {
+            take(paper);
+        } else if (HasTooManyLabels(paper)) {
+            if (refused)
+                refused->push_back(RecordName(paper));
+        } else if (content) {
+            ++unread;
+        }
+    }
+    if (!check)
+        return;
+    if (!ended) {
+        check->whole = false;
+        check->cause = QStringLiteral("ファイルが途中で終わっています。");
+    } else if (unread > 0) {
+        check->whole = false;
+        check->cause = QStringLiteral("読み込めない用紙が %1 件あります。").arg(unread);
+    }
 }
 
 std::string CPaperDefFile::RecordName(const CPaperInfo& paper)

@@ -10,7 +10,10 @@
 
 #include "CPaperInfo.h"
 
+#include "platform/FileStamp.h"
+
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,14 +34,36 @@ public:
     int Save(const QString& textName, const CPaperInfoList& list, WORD version);
     int Save(const std::string& textName, const CPaperInfoList& list, WORD version);
 
+    // What a reading of a text found besides its records: whether it was read whole (a version
+    // line, every record read to its end, and the "END" line that closes the text), and if not,
+    // why, in the program's words. The file read and its stamp.
+    struct TextCheck {
+        QString path; // empty when no file was found or it could not be opened
+        FileStamp stamp;
+        bool whole = true;
+        QString cause;
+    };
+
     // Reads the records of a text file (a path, or a program file name found through the user
     // and program folders) and appends them to list in file order. The version line must give a
     // version from minVersion to maxVersion, else nothing is read. Answers the number of records
     // appended; *pVersion gets the version of the ID line (0 when there is none). A record of
-    // more than kMaxPaperLabels labels is left out; pRefused, when given, gets its name.
+    // more than kMaxPaperLabels labels is left out; pRefused, when given, gets its name. A
+    // record cut off by the end of a text without its "END" line is left out as well (its last
+    // numbers may be cut). check, when given, says whether the text was read whole. The user
+    // sheets' file that is not read whole is named to the user (CUserSheetFile).
     static int ReadText(const QString& textName, CPaperInfoList& list, WORD* pVersion = nullptr,
                         WORD minVersion = 0x500, WORD maxVersion = 0x502,
-                        std::vector<std::string>* pRefused = nullptr);
+                        std::vector<std::string>* pRefused = nullptr, TextCheck* check = nullptr);
+    // The records of a text from lines[pos] on (after its version line), each one read handed
+    // to take in file order. A record of too many labels is named in refused (when given) and
+    // not handed on; so is neither a record that cannot be read nor one that the end of the
+    // text cuts off. check says whether the records were read whole.
+    static void ReadRecords(const std::vector<std::string>& lines, std::size_t pos,
+                            const std::function<void(const CPaperInfo&)>& take,
+                            std::vector<std::string>* refused, TextCheck* check);
+    // The check of a text without a version line.
+    static void NoVersionLine(TextCheck* check);
     // Tells the user which records of a file were left out for too many labels (nothing when
     // refused is empty).
     static void ReportRefused(const QString& textName, const std::vector<std::string>& refused);

@@ -332,11 +332,7 @@ BOOL CPersonDataList::Save(const QString& fileName)
 CWriteTarget::NameAt CPersonDataList::CopyNames(const QString& path)
 {
     // QUORVI.PFD.bak, then QUORVI.PFD.1.bak, QUORVI.PFD.2.bak ...
-    return [name = QFileInfo(path).fileName()](int n) {
-        if (n == 0)
-            return name + QStringLiteral(".bak");
-        return n < kMaxCopies ? name + QStringLiteral(".%1.bak").arg(n) : QString();
-    };
+    return CAtomicFile::BackupNames(path);
 }
 
 QString CPersonDataList::SaveFailureText() const
@@ -498,10 +494,7 @@ void CPersonDataList::ReportDamaged(const QString& path, int fd)
 
 QString CPersonDataList::FreeCopyName(const QString& path)
 {
-    const CWriteTarget::NameAt names = CopyNames(path);
-    CWriteTarget folder;
-    const int n = folder.OpenFolder(path) == 0 ? folder.FreeName(names) : -1;
-    return QFileInfo(path).absolutePath() + QLatin1Char('/') + names(n < 0 ? 0 : n);
+    return CAtomicFile::FreeBackupName(path);
 }
 
 // ---------------------------------------------------------------------------------------------

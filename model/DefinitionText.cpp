@@ -98,11 +98,13 @@ std::vector<std::string> SplitValues(std::string_view line)
     return fields;
 }
 
-bool ReadLines(const QString& path, std::vector<std::string>& lines)
+bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp)
 {
     QFile f(path);
     if (OpenRegularFile(f) != 0)
         return false;
+    if (stamp)
+        *stamp = FileStamp::Of(f.handle());
     const QByteArray data = f.readAll();
     std::size_t start = 0;
     const std::size_t size = std::size_t(data.size());

@@ -4,6 +4,7 @@
 // gives the file's version.
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -38,8 +39,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 std::vector<std::string> SplitValues(std::string_view value);
 
 // Reads a text file into lines, each without its line end (LF or CR LF). False when the file
-// cannot be opened.
-bool ReadLines(const QString& path, std::vector<std::string>& lines);
+// cannot be opened. stamp, when given, gets the stamp of the file that was read.
+bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp = nullptr);
 
 } // namespace deftext
 

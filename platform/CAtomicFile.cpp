@@ -102,12 +102,15 @@ void CAtomicFile::Discard()
 bool CAtomicFile::Open()
 {
     Discard();
+    m_written = FileStamp();
     m_nError = 0;
     m_finished = false;
     if (const int err = m_target.Resolve(m_path)) {
         m_nError = LastError(err);
         return false;
     }
+    // What earlier saves of this file left unfinished goes first (it may be what fills the disk).
+    m_target.RemoveLeftovers();
     int err = 0;
     const int fd = m_target.CreateTemporary(&m_strTemp, &err);
     if (fd < 0) {
@@ -143,6 +146,7 @@ bool CAtomicFile::Write(const void* data, qint64 size)
 
 bool CAtomicFile::Fail(int err)
 {
+    m_written = FileStamp();
     m_nError = LastError(err);
     Discard();
     m_finished = true;
@@ -189,6 +193,7 @@ bool CAtomicFile::Finish()
     }
     if (const int err = SyncDescriptor(m_file.handle()))
         return Fail(err);
+    m_written = FileStamp::Of(m_file.handle());
     errno = 0;
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
@@ -241,6 +246,7 @@ int CAtomicFile::CopyBeside(QFile& source, const QString& path, const CWriteTarg
         *written = folder + nameAt(0);
         return out.LastError(err);
     }
+    out.m_target.RemoveLeftovers();
     int n = out.m_target.FreeName(nameAt);
     *written = folder + nameAt(n < 0 ? 0 : n);
     if (n < 0)
@@ -278,4 +284,22 @@ int CAtomicFile::CopyBeside(QFile& source, const QString& path, const CWriteTarg
         return synced;
     }
     return 0;
+}
+
+CWriteTarget::NameAt CAtomicFile::BackupNames(const QString& path)
+{
+    constexpr int kMaxCopies = 10000;
+    return [name = QFileInfo(path).fileName()](int n) {
+        if (n == 0)
+            return name + QStringLiteral(".bak");
+        return n < kMaxCopies ? name + QStringLiteral(".%1.bak").arg(n) : QString();
+    };
+}
+
+QString CAtomicFile::FreeBackupName(const QString& path)
+{
+    const CWriteTarget::NameAt names = BackupNames(path);
+    CWriteTarget folder;
+    const int n = folder.OpenFolder(path) == 0 ? folder.FreeName(names) : -1;
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + names(n < 0 ? 0 : n);
 }

@@ -5,12 +5,17 @@
 // false, and ErrorString() says why in words a user can read. Every file the program saves goes
 // through this class.
 //
+// A save cut short (the program killed, the power gone) leaves its temporary file beside the
+// target; the next save of the same file removes it, and never the temporary file of a save
+// that is still running (CWriteTarget).
+//
 // Only a regular file is replaced (CWriteTarget): a target that is a named pipe, a device, a
 // folder or a link that leads nowhere, directly or behind links, is refused by Open() and once
 // more by Commit(), and is never written through. A link to a regular file leads to that file.
 #pragma once
 
 #include "CWriteTarget.h"
+#include "FileStamp.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -40,6 +45,9 @@ public:
     void SetModificationTime(const QDateTime& time) { m_modified = time; }
 
     QString FileName() const { return m_path; }
+    // The stamp of the new file as it took the target's place (valid once Commit succeeded):
+    // what a later look at the target finds as long as nobody changed it since.
+    const FileStamp& WrittenStamp() const { return m_written; }
     // Why the last step failed, as a sentence of the program's messages ("ディスクの空きが
     // 足りません。" and the like); empty while nothing did.
     QString ErrorString() const;
@@ -66,6 +74,11 @@ public:
     // copy would have had, and nothing is left behind.
     static int CopyBeside(QFile& source, const QString& path, const CWriteTarget::NameAt& nameAt,
                           QString* written);
+    // The names a copy of the file at path kept beside it takes (for CopyBeside): "<name>.bak",
+    // then "<name>.1.bak", "<name>.2.bak" ... (a copy kept earlier is never replaced).
+    static CWriteTarget::NameAt BackupNames(const QString& path);
+    // The path of the first of those names that nothing has now.
+    static QString FreeBackupName(const QString& path);
 
     // For tests: when the hook answers true for a target, the save fails as on a full disk
     // after all its data were written, just before they would replace the target (for a copy
@@ -87,6 +100,7 @@ private:
     QFile m_file;
     QString m_strTemp; // the temporary file's name in the target's folder
     QDateTime m_modified;
+    FileStamp m_written;
     int m_nError = 0;
     bool m_finished = false;
 };

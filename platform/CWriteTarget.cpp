@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,102 @@ int RenameOverNothing(int fromDir, const char* from, int toDir, const char* to)
         return errno;
     return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
+
+// The letters of the six that end a temporary file's name.
+constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kTempLetterCount = 6;
+
+bool IsTempLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether entry is a temporary file's name for the file named name: "." name "." and six
+// letters or digits.
+bool IsTemporaryNameOf(const char* entry, const QByteArray& name)
+{
+    const std::size_t length = std::strlen(entry);
+    const std::size_t head = std::size_t(name.size()) + 2;
+    if (length != head + kTempLetterCount || entry[0] != '.' || entry[head - 1] != '.' ||
+        std::memcmp(entry + 1, name.constData(), std::size_t(name.size())) != 0)
+        return false;
+    for (std::size_t i = head; i < length; ++i)
+        if (!IsTempLetter(entry[i]))
+            return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int Flock(int fd, int operation)
+{
+    int rc;
+    do {
+        rc = ::flock(fd, operation);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+// Removes the file name of the folder when it is a leftover of a save that ended: a regular
+// file of this user, one name only, whose lock can be taken now, and still the same file at
+// that name once the lock is held. True when removed.
+bool RemoveIfUnlocked(int dirFd, const char* name)
+{
+    struct stat seen { };
+    if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) ||
+        seen.st_uid != ::geteuid() || seen.st_nlink != 1)
+        return false;
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened { };
+    // The lock a running save holds is not taken: its file stays. Where locks cannot be taken
+    // at all, nothing can tell a running save from an ended one, and the file stays too.
+    if (::fstat(fd, &opened) == 0 && SameFile(opened, seen) && S_ISREG(opened.st_mode) &&
+        Flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat now { };
+        if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, opened))
+            removed = ::unlinkat(dirFd, name, 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+int CWriteTarget::RemoveLeftovers()
+{
+    if (m_nDirFd < 0 || m_name.isEmpty())
+        return 0;
+    const int listFd = ::openat(m_nDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return 0;
+    }
+    // The names first, then the files: removing while the folder is read may skip entries.
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryNameOf(entry->d_name, m_name) && entry->d_name != m_tempName)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QByteArray& name : names)
+        removed += RemoveIfUnlocked(m_nDirFd, name.constData()) ? 1 : 0;
+    return removed;
+}
+
+namespace {
 
 // A path made absolute without being cleaned: ".." after a link is the link's business.
 QByteArray AbsoluteName(const QString& path)
@@ -172,6 +272,8 @@ int CWriteTarget::PutUnderFreeName(const QString& name, const NameAt& nameAt, in
                                           QFile::encodeName(nameAt(k)).constData());
         if (err != EEXIST) {
             *n = k;
+            if (err == 0 && from == m_tempName)
+                ReleaseTemporary();
             return err;
         }
     }
@@ -185,6 +287,7 @@ CWriteTarget::~CWriteTarget()
 
 void CWriteTarget::Close()
 {
+    ReleaseTemporary();
     if (m_nDirFd >= 0)
         ::close(m_nDirFd);
     m_nDirFd = -1;
@@ -256,31 +359,60 @@ QString CWriteTarget::Folder() const
 
 int CWriteTarget::CreateTemporary(QString* name, int* error)
 {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    ReleaseTemporary();
     int failure = EBADF;
     for (int i = 0; i < 100 && m_nDirFd >= 0; ++i) {
         QByteArray temp = '.' + m_name + '.';
-        for (int k = 0; k < 6; ++k)
-            temp += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+        for (int k = 0; k < kTempLetterCount; ++k)
+            temp +=
+                kTempLetters[QRandomGenerator::global()->bounded(int(sizeof(kTempLetters) - 1))];
         // Private until it holds the target's permissions; a new file's are the usual ones.
         const int fd =
             ::openat(m_nDirFd, temp.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_bExists ? 0600 : 0666);
-        if (fd >= 0) {
-            if (m_bExists)
-                ::fchmod(fd, m_mode);
-            if (name)
-                *name = QFile::decodeName(temp);
-            return fd;
+        if (fd < 0) {
+            failure = errno;
+            if (failure != EEXIST && failure != EINTR)
+                break;
+            continue;
         }
-        failure = errno;
-        if (failure != EEXIST && failure != EINTR)
-            break;
+        // Locked at once, so that a save of the same target cleaning up does not take it for a
+        // leftover. One that got there between the making and the locking removes it: that
+        // name is given up for another.
+        const int locked = Flock(fd, LOCK_EX | LOCK_NB);
+        if (locked == EWOULDBLOCK) {
+            ::close(fd);
+            continue;
+        }
+        if (locked == 0) {
+            struct stat own { };
+            struct stat there { };
+            if (::fstat(fd, &own) != 0 ||
+                ::fstatat(m_nDirFd, temp.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !SameFile(own, there)) {
+                ::close(fd);
+                continue;
+            }
+            m_nLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        }
+        m_tempName = temp;
+        if (m_bExists)
+            ::fchmod(fd, m_mode);
+        if (name)
+            *name = QFile::decodeName(temp);
+        return fd;
     }
     if (error)
         *error = failure;
     return -1;
+}
+
+void CWriteTarget::ReleaseTemporary()
+{
+    if (m_nLockFd >= 0)
+        ::close(m_nLockFd);
+    m_nLockFd = -1;
+    m_tempName.clear();
 }
 
 int CWriteTarget::Replace(const QString& name)
@@ -297,6 +429,8 @@ int CWriteTarget::Replace(const QString& name)
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!m_bExists) {
             const int err = RenameOverNothing(m_nDirFd, temp.constData(), m_nDirFd, to);
+            if (err == 0 && temp == m_tempName)
+                ReleaseTemporary();
             if (err != EEXIST)
                 return err;
             // Something came meanwhile: a regular file is exchanged next, anything else refused.
@@ -309,6 +443,8 @@ int CWriteTarget::Replace(const QString& name)
             if (::fstatat(m_nDirFd, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                 S_ISREG(st.st_mode)) {
                 ::unlinkat(m_nDirFd, temp.constData(), 0); // the old file
+                if (temp == m_tempName)
+                    ReleaseTemporary();
                 return 0;
             }
             // Something else had taken the file's place: it goes back to its name, untouched.
@@ -326,15 +462,22 @@ int CWriteTarget::Replace(const QString& name)
         if (!m_bExists || err == ENOENT)
             continue;
         // The file system cannot exchange: a regular file was there a moment ago.
-        return ::renameat(m_nDirFd, temp.constData(), m_nDirFd, to) == 0 ? 0 : errno;
+        if (::renameat(m_nDirFd, temp.constData(), m_nDirFd, to) != 0)
+            return errno;
+        if (temp == m_tempName)
+            ReleaseTemporary();
+        return 0;
     }
     return kErrNotRegularFile;
 }
 
 void CWriteTarget::Remove(const QString& name)
 {
+    const QByteArray file = QFile::encodeName(name);
     if (m_nDirFd >= 0)
-        ::unlinkat(m_nDirFd, QFile::encodeName(name).constData(), 0);
+        ::unlinkat(m_nDirFd, file.constData(), 0);
+    if (file == m_tempName)
+        ReleaseTemporary();
 }
 
 int CWriteTarget::SyncFolder()

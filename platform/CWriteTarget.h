@@ -15,6 +15,11 @@
 //
 // A new file that must replace nothing at all (a copy kept beside another file) is made in the
 // folder the same way and put under the first of its names that nothing has.
+//
+// The new file is named ".<target's name>.XXXXXX" (six letters or digits) and locked (flock)
+// from the moment it is made until it has taken its place or is removed. A save cut short (the
+// program killed, the power gone) leaves it behind unlocked: the next save of the same target
+// removes such files, and never one whose lock is held, which a save still running writes.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +58,11 @@ public:
     int Replace(const QString& name);
     // Removes a file of the target's folder (a temporary file that is not wanted).
     void Remove(const QString& name);
+    // Removes what saves of the target (or copies beside the name OpenFolder was given) left
+    // unfinished in the folder: regular files of this user named as CreateTemporary names them,
+    // whose lock nobody holds. Nothing else is touched: no other name, no link, no file that a
+    // running save still writes. The number removed.
+    int RemoveLeftovers();
     // Makes the replacement durable: 0, or EIO when the folder could not be synced.
     int SyncFolder();
 
@@ -81,10 +91,16 @@ private:
     // why it cannot be replaced.
     int LookAtName();
     void Close();
+    // Ends the lock of the new file once it is in place or gone.
+    void ReleaseTemporary();
 
     QString m_strFinal;
     QByteArray m_name; // of the target in its folder
     int m_nDirFd = -1;
+    // Holds the lock of the new file while it has its temporary name (a descriptor of its own,
+    // so that closing the written file does not end it); -1 when none is held.
+    int m_nLockFd = -1;
+    QByteArray m_tempName;
     bool m_bExists = false;
     mode_t m_mode = 0;
 };

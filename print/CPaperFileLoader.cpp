@@ -1,6 +1,7 @@
 #include "CPaperFileLoader.h"
 
 #include "model/CPaperDefFile.h"
+#include "model/CUserSheetFile.h"
 #include "model/DefinitionText.h"
 #include "model/PaperLimits.h"
 
@@ -18,8 +19,10 @@ int CPaperFileLoader::ReadText(const QString& textName, CPaperInfoList& out, WOR
 {
     const QString path = CPaperDefFile::TextPath(textName);
     std::vector<std::string> lines;
-    if (path.isEmpty() || !deftext::ReadLines(path, lines))
+    CPaperDefFile::TextCheck check;
+    if (path.isEmpty() || !deftext::ReadLines(path, lines, &check.stamp))
         return 0;
+    check.path = path;
 
     // The version line: the first "ID" line that holds a version. Records follow it.
     std::size_t pos = 0;
@@ -38,28 +41,27 @@ int CPaperFileLoader::ReadText(const QString& textName, CPaperInfoList& out, WOR
         found = true;
         break;
     }
-    if (!found)
+    if (!found) {
+        CPaperDefFile::NoVersionLine(&check);
+        CUserSheetFile::NoteRead(textName, check, 0);
         return 0;
+    }
 
     int added = 0;
-    CPaperInfo paper;
     std::vector<std::string> refused;
-    for (;;) {
-        int keep = 0;
-        if (!paper.ParseDefinition(lines, pos, nullptr, &keep))
-            break;
-        if (!keep && HasTooManyLabels(paper))
-            refused.push_back(CPaperDefFile::RecordName(paper));
-        if (!keep)
-            continue;
-        auto copy = std::make_unique<CPaperInfo>();
-        copy->Copy(paper);
-        copy->m_wVersion = paper.m_wVersion;
-        out.push_back(std::move(copy));
-        if (++added % 100 == 0 && progress)
-            progress(ProgressText(added));
-    }
+    CPaperDefFile::ReadRecords(
+        lines, pos,
+        [&](const CPaperInfo& paper) {
+            auto copy = std::make_unique<CPaperInfo>();
+            copy->Copy(paper);
+            copy->m_wVersion = paper.m_wVersion;
+            out.push_back(std::move(copy));
+            if (++added % 100 == 0 && progress)
+                progress(ProgressText(added));
+        },
+        &refused, &check);
     CPaperDefFile::ReportRefused(textName, refused);
+    CUserSheetFile::NoteRead(textName, check, added);
     return added;
 }
 

@@ -3,6 +3,7 @@
 #include "CUserSheetEditDialog.h"
 
 #include "model/CPaperDefFile.h"
+#include "model/CUserSheetFile.h"
 #include "platform/CDC.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
@@ -91,7 +92,14 @@ int CUserSheetListDialog::LoadPaperFile(const QString& name, int clear)
 {
     if (clear) {
         m_papers.clear();
+        m_base.clear();
+        m_origins.clear();
         m_nSelected = 0;
+        // The user file as the edit starts from it: looked at before anything is read, so that
+        // a save that comes between is taken for a change.
+        m_userFile =
+            HasResString(42057) ? CProgramFolder::UserFilePath(ResString(42057)) : QString();
+        m_userFileStamp = FileStamp::OfPath(m_userFile);
     }
     if (CPaperDefFile::TextPath(name).isEmpty())
         return 0;
@@ -102,8 +110,11 @@ int CUserSheetListDialog::LoadPaperFile(const QString& name, int clear)
     if (version != 0x500)
         return 0;
     CPaperDefFile::ReportRefused(name, refused);
-    for (auto& p : read)
+    for (auto& p : read) {
+        m_origins.push_back(int(m_base.size()));
+        m_base.push_back(std::make_unique<CPaperInfo>(*p));
         m_papers.push_back(std::move(p));
+    }
     if (m_list->isVisible())
         FillList();
     return 1;
@@ -112,7 +123,13 @@ int CUserSheetListDialog::LoadPaperFile(const QString& name, int clear)
 int CUserSheetListDialog::SavePaperFile(const QString& name)
 {
     CWaitCursor wait;
-    return CPaperDefFile::WriteText(CProgramFolder::UserFilePath(name), m_papers) ? 1 : 0;
+    const QString path = CProgramFolder::UserFilePath(name);
+    // A file other than the one the edit started from is taken as it is now.
+    const FileStamp start = path == m_userFile ? m_userFileStamp : FileStamp::OfPath(path);
+    m_strSaveFailure.clear();
+    return CUserSheetFile::Save(path, {&m_base, start, &m_papers, &m_origins}, &m_strSaveFailure)
+        ? 1
+        : 0;
 }
 
 bool CUserSheetListDialog::EditUserSheets(QWidget* parent, const std::function<int(QDialog&)>& run)
@@ -131,7 +148,11 @@ bool CUserSheetListDialog::EditUserSheets(QWidget* parent, const std::function<i
         if (dlg.SavePaperFile(user))
             return true;
         // The list stays as edited: the user may try again or give up with Cancel.
-        AfxMessageBox(42039, MB_OK);
+        if (dlg.m_strSaveFailure.isEmpty())
+            AfxMessageBox(42039, MB_OK);
+        else
+            ShowMessageBox(ResString(42039) + QLatin1Char('\n') + dlg.m_strSaveFailure, MB_OK,
+                           42039);
     }
 }
 
@@ -142,11 +163,13 @@ void CUserSheetListDialog::ApplyEdit(const CPaperInfo* paper, int action)
     switch (action) {
     case kAdd:
         m_papers.push_back(std::make_unique<CPaperInfo>(*paper));
+        m_origins.push_back(-1);
         m_nSelected = int(m_papers.size()) - 1;
         break;
     case kDelete:
         for (auto it = m_papers.begin(); it != m_papers.end(); ++it) {
             if (it->get() == paper) {
+                m_origins.erase(m_origins.begin() + (it - m_papers.begin()));
                 m_papers.erase(it);
                 break;
             }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/CPaperInfo.h"
+#include "platform/FileStamp.h"
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +39,10 @@ public:
     // deleted every sheet keeps an empty list. 0 when it is missing or not such a file.
     int LoadPaperFile(const QString& name, int clear);
     // Writes the list to the user folder (banner, "ID = 5.0", the records, "END"), replacing
-    // the file whole or not at all. 1 when written.
+    // the file whole or not at all. 1 when written. The list's changes go onto the file as it is
+    // now: sheets another running copy of the program saved since the list was read stay, and
+    // where both changed or deleted the same sheet the user chooses (CUserSheetFile). A file
+    // that could not be read whole is kept beside it first.
     int SavePaperFile(const QString& name);
 
     // Whether a user paper file of that name exists and has a version line from 5.0 to 5.2.
@@ -84,6 +88,15 @@ private:
     void InvalidatePreview();
 
     CPaperInfoList m_papers;
+    // The sheets as read (what the edit started from), and for each listed sheet the index of
+    // the sheet read it came from (-1 for a new one).
+    CPaperInfoList m_base;
+    std::vector<int> m_origins;
+    // The user file the list is saved to, and its stamp before the list was read.
+    QString m_userFile;
+    FileStamp m_userFileStamp;
+    // Why the last save failed, when known.
+    QString m_strSaveFailure;
     int m_nSelected = 0;
     int m_bModified = 0;
     bool m_filling = false;

@@ -710,3 +710,44 @@ TEST_F(AppNewCard, FreeLayoutPaperOfThePaperDialogPrintsEachLabelInItsPlace)
         }
     }
 }
+
+// The user sheets' file cut inside its last sheet: as the program starts with pattern 5, the
+// paper dialog names the file and the cause, and offers the sheets before the cut.
+TEST_F(AppNewCard, ADamagedUserSheetFileIsNamedAsTheProgramStarts)
+{
+    NotSelectForm(0);
+    const QString user = CProgramFolder::UserFilePath(QStringLiteral("USER.VLI"));
+    QByteArray sheets = cp932::FromUtf8(";user sheets\r\nID = 5.0\r\n\r\n").c_str();
+    for (const char* name : {"一", "二", "三"})
+        sheets += cp932::FromUtf8(std::string("GroupName = ﾕｰｻﾞｰｼｰﾄ\r\nCompanyName = ユーザーシート"
+                                              "\r\nProductName = ") +
+                                  name +
+                                  "\r\nSheetUse = \r\nSheetSurfaces = \r\nSheetType = 0,1,2,0"
+                                  "\r\nSheetSize = 210.000,297.000\r\nFixed = 0,91.000,55.000"
+                                  "\r\nFixedHorzPos = 14.000,105.000\r\nFixedVertPos = 11.000,"
+                                  "66.000,121.000\r\n\r\n")
+                      .c_str();
+    QFile file(user);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sheets.left(sheets.lastIndexOf("FixedHorzPos") + 18));
+    file.close();
+
+    CMessageBoxScript::Clear();
+    ScriptedApp app;
+    QStringList offered;
+    app.modalAnswers = {ChooseSpot(4),
+                        [&](QDialog& d) {
+                            if (auto* dlg = dynamic_cast<CPaperSelectDialog*>(&d))
+                                for (const auto& p : dlg->Papers())
+                                    if (p->m_strGroupName == cp932::FromUtf8("ﾕｰｻﾞｰｼｰﾄ"))
+                                        offered << Utf(p->m_strProductName);
+                            return Cancel("CPaperSelectDialog")(d);
+                        },
+                        ChooseSpot(CStartChooserDialog::kSpotCancel)};
+    EXPECT_EQ(app.RunStartChooser(), 0);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
+    const QString told = CMessageBoxScript::History()[0].text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(user))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("途中で終わっています"))) << told.toStdString();
+}

@@ -3,12 +3,15 @@
 // would take its place, as on a full disk; and the card records on a really full disk.
 #include "FullFileSystem.h"
 #include "PaperTestUtil.h"
+#include "SaveInChild.h"
 #include "TestFolders.h"
 #include "model/CMediaInfoList.h"
 #include "model/CPaperDefFile.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
 #include "res/StringTable.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,4 +129,31 @@ TEST(FailedSave, CardRecordsOnAFullDisk)
     CPersonDataList back;
     ASSERT_EQ(back.Load(path), TRUE);
     EXPECT_EQ(back.GetCount(), 20);
+}
+
+// A save of a store of many card records killed in its middle (kill -9): the store's file stays
+// as it was, and the next save of the store leaves nothing of the killed one in its folder.
+TEST(FailedSave, CardRecordsSaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
+{
+    ScopedTestFolders folders;
+    CPersonDataList store = Records(3);
+    ASSERT_TRUE(store.Save());
+    const QString path = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QByteArray earlier = ReadAll(path);
+    CPersonDataList many = Records(20000);
+
+    SaveInChild killed([&](const SaveInChild::Stopped&) { many.Save(); });
+    ASSERT_TRUE(killed.WaitUntilStopped());
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QRegularExpression temporary(QStringLiteral("^\\.QUORVI\\.PFD\\.[A-Za-z0-9]{6}$"));
+    ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).filter(temporary).size(), 1);
+    killed.Kill();
+    EXPECT_EQ(ReadAll(path), earlier);
+
+    ASSERT_TRUE(many.Save());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("QUORVI.PFD")});
+    CPersonDataList back;
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.GetCount(), 20000);
 }

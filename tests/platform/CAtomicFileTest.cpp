@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "FileNodes.h"
 #include "FullFileSystem.h"
+#include "SaveInChild.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -384,4 +385,78 @@ TEST(AtomicFile, ACopyBesideTakesAFreeNameAndReplacesNothing)
     const auto full = NodesIn(dir.path());
     EXPECT_EQ(CAtomicFile::CopyBeside(source, path, names, &written), EEXIST);
     EXPECT_EQ(NodesIn(dir.path()), full) << Describe(NodesIn(dir.path()));
+}
+
+// A save killed in its middle (kill -9, a power cut) leaves its temporary file beside the
+// target; the next save of the same file removes it, while the temporary file of a save that
+// still runs stays, and so does everything that is not a temporary file of this file's saves.
+TEST(AtomicFile, ASaveRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.dat"));
+    WriteAll(path, "earlier");
+    // Written in pieces of a megabyte: the first tells the test, which kills the writer while
+    // it writes the others (or, at the latest, before the file would take the target's place).
+    const auto writeMegabytes = [&path](int count) {
+        return [&path, count](const SaveInChild::Stopped& stopped) {
+            CAtomicFile file(path);
+            if (!file.Open())
+                return;
+            const QByteArray piece(1 << 20, 'k');
+            for (int i = 0; i < count; ++i) {
+                if (!file.Write(piece.constData(), piece.size()))
+                    return;
+                stopped();
+            }
+            file.Commit();
+        };
+    };
+    // One save still runs; another, started after it, is killed.
+    SaveInChild running(writeMegabytes(2));
+    ASSERT_TRUE(running.WaitUntilStopped());
+    const QStringList live = FilesIn(dir.path()).filter(QStringLiteral(".big.dat."));
+    ASSERT_EQ(live.size(), 1) << live.join(' ').toStdString();
+    SaveInChild killed(writeMegabytes(64));
+    ASSERT_TRUE(killed.WaitUntilStopped());
+    killed.Kill();
+    QStringList dead = FilesIn(dir.path()).filter(QStringLiteral(".big.dat."));
+    dead.removeOne(live.first());
+    ASSERT_EQ(dead.size(), 1) << dead.join(' ').toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
+
+    // What a power cut left (nobody holds it), and what only looks like it.
+    const QString stale = QStringLiteral(".big.dat.Zz0099");
+    WriteAll(dir.filePath(stale), "half a save");
+    WriteAll(dir.filePath(QStringLiteral("victim")), "a file of the user's");
+    const QStringList others = {
+        QStringLiteral(".big.dat.Zz009"),    QStringLiteral(".big.dat.Zz00999"),
+        QStringLiteral(".big.dat.Zz-099"),   QStringLiteral("big.dat.Zz0099"),
+        QStringLiteral(".other.dat.Zz0099"), QStringLiteral(".big.dat.bak")};
+    for (const QString& name : others)
+        WriteAll(dir.filePath(name), "not a leftover of big.dat");
+    ASSERT_TRUE(MakeLink(dir.filePath(QStringLiteral("victim")),
+                         dir.filePath(QStringLiteral(".big.dat.Lnk001"))));
+    ASSERT_TRUE(MakeNamedPipe(dir.filePath(QStringLiteral(".big.dat.Fif001"))));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral(".big.dat.Dir001"))));
+    auto kept = NodesIn(dir.path());
+    for (const QString& name : {stale, dead.first(), QStringLiteral("big.dat")})
+        kept.erase(name);
+
+    // The killed save's file and the one nobody holds go; the running save's stays.
+    ASSERT_TRUE(Save(path, "saved while another save runs"));
+    EXPECT_EQ(ReadAll(path), QByteArray("saved while another save runs"));
+    auto now = NodesIn(dir.path());
+    now.erase(QStringLiteral("big.dat"));
+    EXPECT_EQ(now, kept) << Describe(now);
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("victim"))), QByteArray("a file of the user's"));
+    kept.erase(live.first());
+
+    // Once that save is killed too, the next save removes its file as well.
+    running.Kill();
+    EXPECT_EQ(ReadAll(path), QByteArray("saved while another save runs"));
+    ASSERT_TRUE(Save(path, "last"));
+    now = NodesIn(dir.path());
+    now.erase(QStringLiteral("big.dat"));
+    EXPECT_EQ(now, kept) << Describe(now);
+    EXPECT_EQ(ReadAll(path), QByteArray("last"));
 }

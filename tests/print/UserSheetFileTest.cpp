@@ -1,0 +1,269 @@
+// The user sheets' file as the paper dialog and the user-sheet list meet it: a file that cannot
+// be read whole is named with its cause where it is read, the sheets read are offered, and the
+// file is kept beside itself before the list saves over it; and an edit saved after another
+// running copy of the program saved the file keeps that copy's sheets.
+#include "PaperFixtures.h"
+#include "TestFolders.h"
+
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "print/CPaperSelectDialog.h"
+#include "print/CUserSheetEditDialog.h"
+#include "print/CUserSheetListDialog.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace paperfix;
+using Ed = CUserSheetEditDialog;
+
+namespace {
+
+class UserSheetFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = folders.UseProgramDir();
+        WriteVli(program + QStringLiteral("/DEFAULT.VLI"),
+                 File("ID = 5.0", Record("ﾕｰｻﾞｰｼｰﾄ", "", "既定")));
+        WriteVli(program + QStringLiteral("/QUORVI3.VLI"),
+                 File("ID = 5.0", Record("名刺", "ヒサゴ", "BM101S～104S")));
+        CMessageBoxScript::Clear();
+    }
+    void TearDown() override { CMessageBoxScript::Clear(); }
+
+    QString UserFile() const { return CProgramFolder::UserFilePath(QStringLiteral("USER.VLI")); }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void Put(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QStringList Names(const CPaperInfoList& papers)
+    {
+        QStringList out;
+        for (const auto& p : papers)
+            out << cp932::ToQString(p->m_strProductName);
+        return out;
+    }
+    // The sheets the user file holds, as the list reads them.
+    QStringList SheetsInTheFile() const
+    {
+        CUserSheetListDialog dlg;
+        dlg.LoadPaperFile(QStringLiteral("USER.VLI"), 1);
+        return Names(dlg.Papers());
+    }
+    static QStringList Texts()
+    {
+        QStringList out;
+        for (const auto& m : CMessageBoxScript::History())
+            out << (m.id ? QString::number(m.id) : m.text);
+        return out;
+    }
+
+    // Runs the list as the user does: act works on it, then 保存して終了.
+    static bool EditAndSave(const std::function<void(CUserSheetListDialog&)>& act)
+    {
+        return CUserSheetListDialog::EditUserSheets(nullptr, [&act](QDialog& d) {
+            auto& dlg = dynamic_cast<CUserSheetListDialog&>(d);
+            dlg.setResult(-1);
+            dlg.show();
+            act(dlg);
+            if (dlg.isVisible())
+                dlg.Button(IDOK)->click();
+            dlg.hide();
+            return dlg.result();
+        });
+    }
+    // 修正 on the named sheet: its label width typed anew.
+    static void ChangeWidth(CUserSheetListDialog& dlg, const QString& name, const char* width)
+    {
+        const auto items = dlg.List()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        dlg.List()->setCurrentItem(items[0]);
+        dlg.m_runEditor = [width](QDialog& e) {
+            auto& editor = dynamic_cast<Ed&>(e);
+            editor.show();
+            editor.FieldEdit(Ed::kLabelW)->setText(QString::fromUtf8(width));
+            editor.Button(IDOK)->click();
+            return editor.result();
+        };
+        dlg.Button(CUserSheetListDialog::IDC_EDIT)->click();
+    }
+    static void Delete(CUserSheetListDialog& dlg, const QString& name)
+    {
+        const auto items = dlg.List()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        dlg.List()->setCurrentItem(items[0]);
+        CMessageBoxScript::Push(IDYES);
+        dlg.Button(CUserSheetListDialog::IDC_DELETE)->click();
+    }
+    static double WidthOf(const QString& name, const CPaperInfoList& papers)
+    {
+        for (const auto& p : papers)
+            if (cp932::ToQString(p->m_strProductName) == name && !p->m_Front.m_Blocks.empty())
+                return p->m_Front.m_Blocks[0].m_dWidth;
+        return -1;
+    }
+
+    ScopedTestFolders folders;
+    QString program;
+};
+
+// A user sheet as the editor makes it: ten business cards of 91 x 55 mm on A4, in millimetres.
+std::string UserSheet(const char* name)
+{
+    return std::string("GroupName = ﾕｰｻﾞｰｼｰﾄ\nCompanyName = ユーザーシート\nProductName = ") +
+        name +
+        "\nSheetUse = \nSheetSurfaces = \nSheetType = 0,1,2,0\nSheetSize = 210.000,297.000\n"
+        "Fixed = 0,91.000,55.000\nFixedHorzPos = 14.000,105.000\n"
+        "FixedVertPos = 11.000,66.000,121.000,176.000,231.000\n\n";
+}
+
+const std::string kFive = File("ID = 5.0",
+                               Record("ﾕｰｻﾞｰｼｰﾄ", "", "一") + Record("ﾕｰｻﾞｰｼｰﾄ", "", "二") +
+                                   Record("ﾕｰｻﾞｰｼｰﾄ", "", "三") + Record("ﾕｰｻﾞｰｼｰﾄ", "", "四") +
+                                   Record("ﾕｰｻﾞｰｼｰﾄ", "", "五"));
+
+} // namespace
+
+// USER.VLI cut inside its fifth sheet: the paper dialog (as the program starts) names the file
+// and the cause and offers the four whole sheets; 保存して終了 keeps the damaged file as
+// USER.VLI.bak, byte for byte, before it writes the four, and says nothing more, since the
+// reading named that copy already.
+TEST_F(UserSheetFile, ADamagedFileIsNamedAndKeptAsideBeforeTheSave)
+{
+    WriteVli(UserFile(), kFive);
+    QByteArray whole = Bytes(UserFile());
+    const qsizetype fifth = whole.indexOf(cp932::FromUtf8("五").c_str());
+    const qsizetype cut = whole.indexOf("FixedHorzPos", fifth) + 20; // inside its numbers
+    ASSERT_GT(fifth, 0);
+    const QByteArray damaged = whole.left(cut);
+    Put(UserFile(), damaged);
+
+    CPaperSelectDialog paper;
+    ASSERT_EQ(paper.LoadStandardFiles(), 1);
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u) << Texts().join('\n').toStdString();
+    const QString told = CMessageBoxScript::History()[0].text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(UserFile()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("途中で終わっています"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("4 件"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("USER.VLI.bak"))) << told.toStdString();
+    EXPECT_EQ(Names(paper.Papers()).mid(1),
+              (QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                           QStringLiteral("四")}));
+
+    // The list reads the same file: it is not named again.
+    QStringList listed;
+    ASSERT_TRUE(EditAndSave([&](CUserSheetListDialog& dlg) { listed = Names(dlg.Papers()); }));
+    EXPECT_EQ(listed.size(), 4);
+    EXPECT_EQ(CMessageBoxScript::History().size(), 1u) << Texts().join('\n').toStdString();
+    const QString copy = UserFile() + QStringLiteral(".bak");
+    EXPECT_EQ(Bytes(copy), damaged);
+    EXPECT_EQ(SheetsInTheFile(), listed);
+    EXPECT_TRUE(Bytes(UserFile()).endsWith("END\r\n"));
+
+    // Damaged once more (a .bak is there now): the next copy takes USER.VLI.1.bak, and a save
+    // made without the reading's message names it.
+    Put(UserFile(), damaged);
+    CMessageBoxScript::Clear();
+    CMessageBoxScript::Push(IDOK); // the message of the reading
+    ASSERT_TRUE(EditAndSave([](CUserSheetListDialog&) {}));
+    ASSERT_EQ(CMessageBoxScript::History().size(), 1u) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("USER.VLI.1.bak")));
+    EXPECT_EQ(Bytes(copy + QStringLiteral("")), damaged);
+    EXPECT_EQ(Bytes(UserFile() + QStringLiteral(".1.bak")), damaged);
+
+    // Damaged after the list read it: the save keeps it all the same, and says where.
+    CMessageBoxScript::Clear();
+    const QByteArray third = whole.left(cut - 3);
+    ASSERT_TRUE(EditAndSave([&](CUserSheetListDialog&) { Put(UserFile(), third); }));
+    EXPECT_EQ(Bytes(UserFile() + QStringLiteral(".2.bak")), third);
+    ASSERT_FALSE(CMessageBoxScript::History().empty());
+    EXPECT_TRUE(CMessageBoxScript::History().back().text.contains(
+        QDir::toNativeSeparators(UserFile() + QStringLiteral(".2.bak"))))
+        << Texts().join('\n').toStdString();
+
+    // A whole file is not kept.
+    CMessageBoxScript::Clear();
+    ASSERT_TRUE(EditAndSave([](CUserSheetListDialog&) {}));
+    EXPECT_TRUE(CMessageBoxScript::History().empty()) << Texts().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(UserFile() + QStringLiteral(".3.bak")));
+}
+
+// Cut in its banner, the file has no version line: named, the default sheets offered, and kept
+// before the list writes over it.
+TEST_F(UserSheetFile, AFileWithoutItsVersionLineIsKeptToo)
+{
+    WriteVli(UserFile(), kFive);
+    const QByteArray damaged = Bytes(UserFile()).left(6);
+    Put(UserFile(), damaged);
+    QStringList listed;
+    CMessageBoxScript::Push(IDOK);
+    ASSERT_TRUE(EditAndSave([&](CUserSheetListDialog& dlg) { listed = Names(dlg.Papers()); }));
+    EXPECT_EQ(listed, QStringList{QStringLiteral("既定")});
+    ASSERT_GE(CMessageBoxScript::History().size(), 1u);
+    EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("USER.VLI.bak")))
+        << Texts().join('\n').toStdString();
+    EXPECT_EQ(Bytes(UserFile() + QStringLiteral(".bak")), damaged);
+    EXPECT_EQ(SheetsInTheFile(), listed);
+}
+
+// Another copy of the program saves the user sheets while this list is open: its new sheet and
+// its changes stay, this list's changes go onto them, and where both changed or deleted the
+// same sheet the user is asked which to keep.
+TEST_F(UserSheetFile, AnEditSavedAfterAnotherCopysSaveKeepsThatCopysSheets)
+{
+    WriteVli(
+        UserFile(),
+        File("ID = 5.0", UserSheet("一") + UserSheet("二") + UserSheet("三") + UserSheet("四")));
+    const auto theOther = [this] {
+        // The other copy: 二 widened to 80, 三 widened to 70, 四 deleted, 五 added.
+        ASSERT_TRUE(EditAndSave([](CUserSheetListDialog& dlg) {
+            ChangeWidth(dlg, QStringLiteral("二"), "80");
+            ChangeWidth(dlg, QStringLiteral("三"), "70");
+            Delete(dlg, QStringLiteral("四"));
+            CPaperInfo fifth(*dlg.Papers()[0]);
+            fifth.m_strProductName = Sj("五");
+            dlg.ApplyEdit(&fifth, CUserSheetListDialog::kAdd);
+        }));
+    };
+    ASSERT_TRUE(EditAndSave([&](CUserSheetListDialog& dlg) {
+        // This copy: 一 deleted, 二 widened to 60, 三 deleted, 四 widened to 65, 六 added.
+        Delete(dlg, QStringLiteral("一"));
+        ChangeWidth(dlg, QStringLiteral("二"), "60");
+        Delete(dlg, QStringLiteral("三"));
+        ChangeWidth(dlg, QStringLiteral("四"), "65");
+        CPaperInfo sixth(*dlg.Papers()[0]);
+        sixth.m_strProductName = Sj("六");
+        dlg.ApplyEdit(&sixth, CUserSheetListDialog::kAdd);
+        theOther();
+        CMessageBoxScript::Clear();
+        CMessageBoxScript::Push(IDYES); // 二: keep this copy's width
+        CMessageBoxScript::Push(IDNO);  // 三: keep the other's change rather than delete
+        CMessageBoxScript::Push(IDYES); // 四: keep this copy's change of a deleted sheet
+    }));
+    const QStringList asked = Texts();
+    ASSERT_EQ(asked.size(), 3) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("「二」"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("「三」"))) << asked[1].toStdString();
+    EXPECT_TRUE(asked[2].contains(QStringLiteral("「四」"))) << asked[2].toStdString();
+
+    CUserSheetListDialog read;
+    ASSERT_EQ(read.LoadPaperFile(QStringLiteral("USER.VLI"), 1), 1);
+    EXPECT_EQ(Names(read.Papers()),
+              (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("五"),
+                           QStringLiteral("四"), QStringLiteral("六")}));
+    EXPECT_EQ(WidthOf(QStringLiteral("二"), read.Papers()), 60.0);
+    EXPECT_EQ(WidthOf(QStringLiteral("三"), read.Papers()), 70.0);
+    EXPECT_EQ(WidthOf(QStringLiteral("四"), read.Papers()), 65.0);
+}
