@@ -159,6 +159,8 @@ void CViewerPage::BuildControls()
     connect(m_pPreview, &QPushButton::clicked, this, [this] { TogglePreview(); });
     connect(m_pTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnTreeCurrentChanged(item); });
+    connect(m_pTree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { OnTreeItemClicked(item); });
     connect(m_pTree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnTreeExpanded(item); });
     connect(m_pTree, &QTreeWidget::itemCollapsed, this,
@@ -571,9 +573,32 @@ void CViewerPage::OnTreeCurrentChanged(QTreeWidgetItem* item)
     }
 }
 
+void CViewerPage::FocusTree()
+{
+    // A tree without a current item makes its first item current when it receives the focus.
+    // That is no choice of the user's: it must neither list that item's folder nor become the
+    // saved folder, and the tree keeps the current item it had.
+    QTreeWidgetItem* before = m_pTree->currentItem();
+    const bool was = m_bQuietSelect;
+    m_bQuietSelect = true;
+    m_pTree->setFocus();
+    if (m_pTree->currentItem() != before)
+        m_pTree->setCurrentItem(before);
+    m_bQuietSelect = was;
+}
+
+void CViewerPage::OnTreeItemClicked(QTreeWidgetItem* item)
+{
+    // A click on the folder the tree already highlights lists it when the list shows another.
+    if (m_bRebuilding || !item || item != m_pTree->currentItem() || m_nBrowseMode != kFolderMode)
+        return;
+    if (GetItemPath(item) != m_strCurFolder)
+        OnTreeCurrentChanged(item);
+}
+
 void CViewerPage::SelectTreeItem(QTreeWidgetItem* item)
 {
-    m_pTree->setFocus();
+    FocusTree();
     m_pTree->setCurrentItem(item);
 }
 
@@ -583,7 +608,7 @@ void CViewerPage::RestoreSelection()
         if (!m_strSavedFolder.isEmpty()) {
             const QString saved = m_strSavedFolder;
             ShowFolder(saved);
-            m_pTree->setFocus();
+            FocusTree();
             m_bQuietSelect = true; // the folder is listed already
             ExpandToPath(saved, true);
             m_bQuietSelect = false;
@@ -601,7 +626,7 @@ void CViewerPage::RestoreSelection()
                 groupItem = m_pTree->topLevelItem(i);
                 break;
             }
-        m_pTree->setFocus();
+        FocusTree();
         if (!groupItem) {
             m_pTree->setCurrentItem(nullptr);
             return;

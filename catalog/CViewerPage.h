@@ -158,6 +158,9 @@ private:
     void RefreshFolderItem(QTreeWidgetItem* item, const QString& path);
     void SyncWatches();
     void DeleteFolderItem(QTreeWidgetItem* item);
+    void OnTreeItemClicked(QTreeWidgetItem* item);
+    // Gives the tree the focus without the tree choosing a current item of its own.
+    void FocusTree();
     void SelectTreeItem(QTreeWidgetItem* item);
     void UpdateCaption();
     void RedrawArea();

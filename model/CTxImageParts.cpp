@@ -255,6 +255,20 @@ void CTxImageParts::BuildReducedCopy()
     m_pReduced = reduced;
 }
 
+void CTxImageParts::AdjustTransparentColours(const CDIB& picture, PictureStyle& s)
+{
+    if (s.transparentSwitch == 0)
+        return;
+    for (COLORREF& c : s.transparent) {
+        if (c == PictureStyle::kNoColor)
+            continue;
+        c = picture.AdjustToneColor(s.contrast, s.brightness, s.gamma, s.lightTone, c);
+        if (s.colorizeSwitch != 0)
+            c = CDIB::ColorizeColor(GetRValue(s.colorizeColor), GetGValue(s.colorizeColor),
+                                    GetBValue(s.colorizeColor), c);
+    }
+}
+
 CDIB* CTxImageParts::BuildAdjustedCopy(const CDIB& picture, PictureStyle& s)
 {
     CWaitCursor wait;
@@ -262,16 +276,7 @@ CDIB* CTxImageParts::BuildAdjustedCopy(const CDIB& picture, PictureStyle& s)
     if (!copy)
         return nullptr;
     const bool tone = s.brightness != 0 || s.contrast != 0 || s.gamma != 1.0 || s.lightTone != 0;
-    if (s.transparentSwitch != 0) {
-        for (COLORREF& c : s.transparent) {
-            if (c == PictureStyle::kNoColor)
-                continue;
-            c = copy->AdjustToneColor(s.contrast, s.brightness, s.gamma, s.lightTone, c);
-            if (s.colorizeSwitch != 0)
-                c = CDIB::ColorizeColor(GetRValue(s.colorizeColor), GetGValue(s.colorizeColor),
-                                        GetBValue(s.colorizeColor), c);
-        }
-    }
+    AdjustTransparentColours(picture, s);
     if (tone)
         copy->AdjustTone(s.contrast, s.brightness, s.gamma, s.lightTone);
     if (s.colorizeSwitch != 0)
@@ -299,13 +304,11 @@ void CTxImageParts::RebuildDisplay()
         return;
     }
     if (m_pAdjusted && SameAdjustment(m_style, m_displayStyle)) {
-        PictureStyle display = m_style;
-        if (m_style.transparentSwitch != 0) {
-            std::copy(std::begin(m_displayStyle.transparent), std::end(m_displayStyle.transparent),
-                      std::begin(display.transparent));
-            display.tolerance = m_displayStyle.tolerance;
-        }
-        m_displayStyle = display;
+        // The pixels stay; the transparent colours and the tolerance are taken from the new
+        // style, its colours passed through the copy's effects, so that a change of them shows
+        // at once, as the picture shows after it is opened again.
+        m_displayStyle = m_style;
+        AdjustTransparentColours(source, m_displayStyle);
         return;
     }
     CDIB::ReleaseShared(m_pAdjusted);

@@ -66,6 +66,9 @@ public:
     // they still match the pixels. Share count 1; null when the copy cannot be made. Backgrounds
     // draw their effects through the same routine.
     static CDIB* BuildAdjustedCopy(const CDIB& picture, PictureStyle& style);
+    // The style's transparent colours (when switched on) passed through its tone and colourise
+    // effects on picture, as the adjusted copy's pixels are.
+    static void AdjustTransparentColours(const CDIB& picture, PictureStyle& style);
     // Whether a style asks for an effect copy at all.
     static bool HasEffects(const PictureStyle& style);
     // The bitmap to draw and its style: on a screen (or without a reduced copy) the adjusted

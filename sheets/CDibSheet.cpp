@@ -7,7 +7,9 @@
 #include "CDibTrans.h"
 
 #include "graphics/CDIB.h"
+#include "model/BlockEffectStyle.h"
 #include "model/CTxImageParts.h"
+#include "model/PartAttributes.h"
 
 #include <QTabWidget>
 #include <cmath>
@@ -79,6 +81,30 @@ PictureStyle CDibSheet::TakeWorking()
         return {};
     StoreToParts(m_working.get());
     return m_working->GetPictureStyle();
+}
+
+void CDibSheet::StoreToParts(CTxParts* part)
+{
+    auto* image = dynamic_cast<CTxImageParts*>(part);
+    if (!image) {
+        CTxPropertySheet::StoreToParts(part);
+        return;
+    }
+    // The pages write into a part of no picture that holds the working values (fields the
+    // selected parts differ on keep this part's values); written into the part itself, its
+    // adjusted copy would go on showing the old tone.
+    CTxImageParts working;
+    PictureStyle style;
+    BlockEffectStyle effect;
+    image->GetAttribute(kAttrPictureStyle, &style, 0);
+    image->GetAttribute(kAttrBlockEffect, &effect, 0);
+    working.SetAttribute(kAttrPictureStyle, &style, 0);
+    working.SetAttribute(kAttrBlockEffect, &effect, 0);
+    CTxPropertySheet::StoreToParts(&working);
+    working.GetAttribute(kAttrPictureStyle, &style, 0);
+    working.GetAttribute(kAttrBlockEffect, &effect, 0);
+    image->SetAttribute(kAttrPictureStyle, &style, 0);
+    image->SetAttribute(kAttrBlockEffect, &effect, 0);
 }
 
 void CDibSheet::ApplyToSelection(int code)

@@ -41,6 +41,10 @@ public:
     // The preview size of a picture of w x h pixels.
     static QSize PreviewSize(int w, int h);
 
+    // The pages' values go into a working copy of the part's picture style and block effect,
+    // which the part then receives whole through its attributes: it rebuilds what it shows
+    // (the adjusted copy of its picture) from them.
+    void StoreToParts(CTxParts* part) override;
     void LoadFromParts(CTxParts* part) override;
     void OnSelectionChanged(CTxParts* part) override;
     void ApplyToSelection(int code) override;

@@ -130,13 +130,19 @@ TEST_F(ImagePartsTest, AdjustedCopyIsMadeReusedAndLetGo)
     EXPECT_EQ(shown, adjusted->GetPixelColor(2, 2));
     EXPECT_EQ(part->GetPictureStyle().transparent[0], RGB(128, 128, 128)); // stored unchanged
 
-    // Only the transparent colours change: the copy is reused and the display style keeps the
-    // colours it was made with.
+    // Only the transparent colours and the tolerance change: the copy is reused, and the new
+    // colours go through its effect as well, so that they show at once (they used to wait for
+    // the next tone change).
     style.transparent[1] = RGB(1, 2, 3);
+    style.tolerance = 7;
     part->SetAttribute(kAttrPictureStyle, &style, 0);
     EXPECT_EQ(part->GetAdjustedCopy(), adjusted);
     EXPECT_EQ(part->GetDisplayStyle().transparent[0], shown);
-    EXPECT_EQ(part->GetDisplayStyle().transparent[1], PictureStyle::kNoColor);
+    EXPECT_EQ(part->GetDisplayStyle().tolerance, 7);
+    PictureStyle fresh = style;
+    delete CTxImageParts::BuildAdjustedCopy(*part->GetDIB(), fresh);
+    EXPECT_NE(fresh.transparent[1], RGB(1, 2, 3));
+    EXPECT_EQ(part->GetDisplayStyle().transparent[1], fresh.transparent[1]);
 
     // A tone change makes a new copy; all effects off lets it go.
     style.contrast = 20;
