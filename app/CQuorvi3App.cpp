@@ -18,7 +18,6 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
-#include "platform/CFolderLock.h"
 #include "platform/CPrintScratch.h"
 #include "platform/Cp932.h"
 #include "platform/HtmlHelp.h"
@@ -1119,10 +1118,11 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
     const QString target = CProgramFolder::UserFilePath(fileName);
     if (!own.isEmpty() && AfxMessageBox(messages[4], MB_YESNO) != IDYES)
         return 0;
-    // In its turn with the saves of other copies of the program, which compare the file with
-    // what they read before they write it.
-    CFolderLock lock(target);
-    lock.Lock();
+    // The card records in their turn with the saves of other copies of the program, which
+    // compare the file with what they read before they write it.
+    CPersonDataList::CFolderLock lock(target);
+    if (fileName == QLatin1String(kCardFile))
+        lock.Lock();
     if (!CAtomicFile::CopyReplacing(source, target)) {
         lock.Unlock();
         AfxMessageBox(messages[own.isEmpty() ? 6 : 5], MB_OK);

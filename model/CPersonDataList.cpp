@@ -1,26 +1,11 @@
+// CPersonDataList: the records, their print and current flags, and the field accessors with their
+// label and kind tables. The file QUORVI.PFD is in CPersonDataListFile.cpp.
 #include "CPersonDataList.h"
 
 #include "PhoneBookQr.h"
-#include "graphics/CArchive.h"
-#include "graphics/CException.h"
-#include "graphics/CMemoryException.h"
-#include "platform/CAtomicFile.h"
-#include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RegularFile.h"
-#include "platform/WaitCursor.h"
-#include "res/StringTable.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <new>
-#include <sys/stat.h>
 
 namespace {
 

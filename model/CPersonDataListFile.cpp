@@ -7,7 +7,6 @@
 #include "graphics/CException.h"
 #include "graphics/CMemoryException.h"
 #include "platform/CAtomicFile.h"
-#include "platform/CFolderLock.h"
 #include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
@@ -16,15 +15,20 @@
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -46,6 +50,14 @@ QString ReadPath(const QString& name)
 bool SamePath(const QString& a, const QString& b)
 {
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
+}
+
+// The stamp of a file the store opened: one that opened, even where the look at it fails.
+FileStamp OpenedStamp(int fd)
+{
+    FileStamp stamp = FileStamp::Of(fd);
+    stamp.valid = true;
+    return stamp;
 }
 
 QString Shown(const QString& path)
@@ -168,6 +180,63 @@ unsigned long long CPersonDataList::NewIdentity()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The folder's lock
+
+namespace {
+
+std::atomic<int> g_lockWaitMs{CPersonDataList::CFolderLock::kWaitMs};
+
+} // namespace
+
+void CPersonDataList::CFolderLock::SetDefaultWait(int ms)
+{
+    g_lockWaitMs = ms < 0 ? kWaitMs : ms;
+}
+
+CPersonDataList::CFolderLock::CFolderLock(const QString& filePath)
+    : m_strFolder(QFileInfo(filePath).absolutePath())
+{ }
+
+CPersonDataList::CFolderLock::~CFolderLock()
+{
+    Unlock();
+}
+
+CPersonDataList::CFolderLock::State CPersonDataList::CFolderLock::Lock(int waitMs)
+{
+    if (m_fd >= 0)
+        return State::kHeld;
+    const int fd =
+        ::open(QFile::encodeName(m_strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return State::kUnusable;
+    const QDeadlineTimer deadline(waitMs < 0 ? g_lockWaitMs.load() : waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            ::close(fd);
+            return State::kUnusable;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return State::kBusy;
+        }
+        QThread::msleep(5);
+    }
+    m_fd = fd;
+    return State::kHeld;
+}
+
+void CPersonDataList::CFolderLock::Unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd); // closing the only descriptor lets the lock go
+    m_fd = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Saving
 
 BOOL CPersonDataList::Save(const QString& fileName)
@@ -272,7 +341,7 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
                 return FALSE;
             }
         } else {
-            kept = FileStamp::Of(source.handle());
+            kept = OpenedStamp(source.handle());
             if (const int error = CAtomicFile::CopyBeside(source, path, CopyNames(path), &copy))
                 return writeFailed(copy, CAtomicFile::ErrorText(error));
         }
@@ -315,7 +384,7 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     for (auto& r : m_records)
         if (r->identity == 0 || !seen.insert(r->identity).second)
             r->identity = NewIdentity();
-    TakeBase(path, FileStamp::OfPath(path), DigestOfBytes(bytes), m_records);
+    TakeBase(path, file.WrittenStamp(), DigestOfBytes(bytes), m_records);
     m_strName = name;
     m_bKnowsFile = true;
 
@@ -528,7 +597,7 @@ bool CPersonDataList::ReadAgain()
             m_unread = FileStamp();
         return false;
     }
-    const FileStamp now = FileStamp::Of(file.handle());
+    const FileStamp now = OpenedStamp(file.handle());
     // The same damaged file as before: the user was told when it was read.
     if (m_unread.valid && now == m_unread)
         return false;
@@ -558,7 +627,7 @@ bool CPersonDataList::ReadIfChanged()
     // Nothing there now (the next save writes it anew), or the file as the store knows it.
     if (!now.valid || (now == m_fileStamp && SamePath(path, m_strFile)))
         return false;
-    CWaitCursor wait;
+    std::optional<CWaitCursor> wait(std::in_place);
     FileRead read;
     switch (ReadFile(path, read, &m_fileDigest)) {
     case ReadOutcome::kUnchanged:
@@ -581,6 +650,8 @@ bool CPersonDataList::ReadIfChanged()
         // them; the store keeps them as changes still to save.
         CPersonRecordMerge merge(m_base, m_records, read.records);
         CPersonRecordMerge::Answers answers;
+        if (!merge.Questions().empty())
+            wait.reset();
         for (const CPersonRecordMerge::Question& q : merge.Questions())
             answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
         m_records = merge.Result(answers);
@@ -629,7 +700,7 @@ bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
 void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)
 {
     m_damagedFile = path;
-    m_unread = FileStamp::Of(fd);
+    m_unread = OpenedStamp(fd);
     // The name a copy would take now; a save that keeps another file, or under another name,
     // says so.
     m_announced = m_unread;

@@ -8,7 +8,6 @@
 #include "TestFolders.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
-#include "platform/CFolderLock.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
@@ -18,11 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+using FolderLock = CPersonDataList::CFolderLock;
 
 QString UserPfd()
 {
@@ -258,11 +260,11 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
             QFile f(store);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        CFolderLock other(store);
-        ASSERT_EQ(other.Lock(), CFolderLock::State::kHeld);
-        CFolderLock::SetDefaultWait(0);
+        FolderLock other(store);
+        ASSERT_EQ(other.Lock(), FolderLock::State::kHeld);
+        FolderLock::SetDefaultWait(0);
         EXPECT_EQ(a.Save(), FALSE);
-        CFolderLock::SetDefaultWait(-1);
+        FolderLock::SetDefaultWait(-1);
         EXPECT_EQ(a.SaveFailureText(),
                   ResString(42251) + QLatin1Char('\n') + store +
                       QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存でき"
@@ -317,6 +319,35 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         EXPECT_EQ(kept.readAll(), damaged);
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:大阪 佐藤:東京 甲");
     }
+}
+
+// One holder at a time: another waits in vain while the lock is held (here for no time at all),
+// and has it once it is let go; a folder that is not there cannot be locked, and the caller may
+// go on without.
+TEST(StoreFolderLock, OneHolderAtATime)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("QUORVI.PFD"));
+    FolderLock first(file), second(file);
+    ASSERT_EQ(first.Lock(0), FolderLock::State::kHeld);
+    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld); // already held
+    EXPECT_EQ(second.Lock(0), FolderLock::State::kBusy);
+    EXPECT_FALSE(second.IsHeld());
+    first.Unlock();
+    EXPECT_EQ(second.Lock(0), FolderLock::State::kHeld);
+    {
+        FolderLock third(file);
+        EXPECT_EQ(third.Lock(0), FolderLock::State::kBusy);
+        second.Unlock();
+        EXPECT_EQ(third.Lock(0), FolderLock::State::kHeld);
+    } // let go as it ends
+    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld);
+
+    FolderLock nowhere(dir.filePath(QStringLiteral("missing/QUORVI.PFD")));
+    EXPECT_EQ(nowhere.Lock(0), FolderLock::State::kUnusable);
+    // Nothing is made for the lock.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // ---- Two processes ------------------------------------------------------------------------------
