@@ -2,8 +2,8 @@
 // records edited through 作成 > 名刺データ: a person typed in one is not lost because the other
 // saved, and a person both changed is asked about in the window that saves later. Each window is
 // a process of its own (a probe of this test program, started by the tests below), clicked and
-// typed into as the user does. And the marks of the person panel go onto what another copy
-// saved while the panel was shown.
+// typed into as the user does; a save that cannot go onto the file names the persons not saved.
+// And the editor, the person chooser and the person panel start from what another copy saved.
 #include "AppTestSupport.h"
 #include "DialogSteps.h"
 #include "MenuClicks.h"
@@ -32,18 +32,21 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 // What a probe is told: the shared folder (the user folder is its "user"), its name, what it
 // does in the record editor ("add" a person, or "change" the first address of the first person),
-// the text it types, and whether it answers a question of the save with はい ("yes") or いいえ.
+// the text it types, and how it answers the message box of the save: はい ("yes"), いいえ ("no")
+// or OK ("ok"); and, where set, how long its saves wait for another copy's turn (ms).
 constexpr const char* kFolder = "QUORVI_WINDOW_PROBE_FOLDER";
 constexpr const char* kName = "QUORVI_WINDOW_PROBE_NAME";
 constexpr const char* kDoes = "QUORVI_WINDOW_PROBE_DOES";
 constexpr const char* kText = "QUORVI_WINDOW_PROBE_TEXT";
 constexpr const char* kAnswer = "QUORVI_WINDOW_PROBE_ANSWER";
+constexpr const char* kLockWait = "QUORVI_WINDOW_PROBE_LOCK_WAIT";
 
 QString Signal(const QString& folder, const QString& name, const char* what)
 {
@@ -74,9 +77,12 @@ protected:
         CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("NotSelectForm"), 0);
         RegisterStorableClasses();
         app.SetModalHook([](QDialog& d) { return d.exec(); });
+        if (!qEnvironmentVariableIsEmpty(kLockWait))
+            CPersonDataList::CFolderLock::SetDefaultWait(qEnvironmentVariableIntValue(kLockWait));
     }
     void TearDown() override
     {
+        CPersonDataList::CFolderLock::SetDefaultWait(-1);
         CMessageBoxScript::Clear();
         if (CMainFrame* frame = app.GetMainFrame()) {
             app.GetDocument()->SetModifiedFlag(FALSE);
@@ -151,7 +157,9 @@ TEST_F(WindowProbe, EditsTheCardRecordsAndSaves)
             ASSERT_NE(box, nullptr);
             asked = box->text();
             QAbstractButton* button =
-                box->button(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+                box->button(answer == QLatin1String("yes")      ? QMessageBox::Yes
+                                : answer == QLatin1String("no") ? QMessageBox::No
+                                                                : QMessageBox::Ok);
             ASSERT_NE(button, nullptr);
             windowinput::Click(button);
         });
@@ -186,7 +194,8 @@ protected:
     }
 
     // A window started by the same user: it edits its records as told and waits for its turn.
-    QProcess* Start(const char* name, const char* does, const char* text, const char* answer = "")
+    QProcess* Start(const char* name, const char* does, const char* text, const char* answer = "",
+                    const char* lockWait = "")
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -195,6 +204,7 @@ protected:
         env.insert(QString::fromLatin1(kDoes), QString::fromLatin1(does));
         env.insert(QString::fromLatin1(kText), QString::fromUtf8(text));
         env.insert(QString::fromLatin1(kAnswer), QString::fromLatin1(answer));
+        env.insert(QString::fromLatin1(kLockWait), QString::fromLatin1(lockWait));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
@@ -281,30 +291,73 @@ TEST_F(StoreCopiesWindows, APersonTypedInEachWindowIsKept)
     EXPECT_NE(saved.find("並行 丁一"), std::string::npos) << saved;
 }
 
+namespace {
+
+// The first person saved, with 東京 as the first address.
+void SaveFirstPerson()
+{
+    CPersonDataList first;
+    auto r = std::make_unique<CPersonRecord>();
+    r->names[0][0] = cp932::FromUtf8("山田 太郎");
+    r->fields[0][0][1] = cp932::FromUtf8("東京");
+    first.Add(std::move(r));
+    ASSERT_EQ(first.Save(), TRUE);
+}
+
+QByteArray StoreBytes()
+{
+    QFile f(CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
 // Both windows change the address of one person; the one that saves later is asked which to
-// keep, and keeps its own with はい.
+// keep, and what the user picks is saved: its own with はい, the other window's with いいえ.
 TEST_F(StoreCopiesWindows, APersonChangedInBothWindowsIsAskedAbout)
 {
-    {
-        CPersonDataList first;
-        auto r = std::make_unique<CPersonRecord>();
-        r->names[0][0] = cp932::FromUtf8("山田 太郎");
-        r->fields[0][0][1] = cp932::FromUtf8("東京");
-        first.Add(std::move(r));
-        ASSERT_EQ(first.Save(), TRUE);
+    const struct {
+        const char *answer, *a, *b, *expected;
+    } cases[] = {
+        {"yes", "yesA", "yesB", "山田 太郎:京都"},
+        {"no", "noA", "noB", "山田 太郎:大阪"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SaveFirstPerson();
+        QProcess* a = Start(c.a, "change", "大阪");
+        QProcess* b = Start(c.b, "change", "京都", c.answer);
+        ASSERT_TRUE(Ready(a, c.a));
+        ASSERT_TRUE(Ready(b, c.b));
+        Finish(a, c.a);
+        EXPECT_EQ(Saved(), "山田 太郎:大阪");
+        const std::string output = Finish(b, c.b);
+        EXPECT_NE(output.find("asked: 「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて"
+                              "保存されています。"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(Saved(), c.expected);
     }
-    QProcess* a = Start("A", "change", "大阪");
-    QProcess* b = Start("B", "change", "京都", "yes");
+}
+
+// Another copy's save never ends (it holds the lock of the records' folder): the window's save
+// gives up, tells the user which persons were not saved, and leaves the file as it was.
+TEST_F(StoreCopiesWindows, ASaveThatCannotGoOntoTheFileNamesThePersonsNotSaved)
+{
+    SaveFirstPerson();
+    const QByteArray before = StoreBytes();
+    QProcess* a = Start("A", "add", "並行 甲一", "ok", "0");
     ASSERT_TRUE(Ready(a, "A"));
-    ASSERT_TRUE(Ready(b, "B"));
-    Finish(a, "A");
-    EXPECT_EQ(Saved(), "山田 太郎:大阪");
-    const std::string output = Finish(b, "B");
-    EXPECT_NE(output.find("asked: 「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて保存さ"
-                          "れています。"),
+    CPersonDataList::CFolderLock other(CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")));
+    ASSERT_EQ(other.Lock(), CPersonDataList::CFolderLock::State::kHeld);
+    const std::string output = Finish(a, "A");
+    other.Unlock();
+    EXPECT_NE(output.find("asked: 名刺データを保存できませんでした。"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("次の名刺データは保存されていません。\n並行 甲一（追加）"),
               std::string::npos)
         << output;
-    EXPECT_EQ(Saved(), "山田 太郎:京都");
+    EXPECT_EQ(StoreBytes(), before);
 }
 
 // The marks of 作成 > 印刷するデータを指定 are saved onto what another copy of the program saved
@@ -359,6 +412,93 @@ TEST(StoreCopiesPanel, AMarkIsSavedOntoWhatAnotherCopySaved)
     EXPECT_EQ(list->item(2, 1)->text(), QStringLiteral("佐藤"));
     EXPECT_FALSE(list->item(1, 0)->text().trimmed().isEmpty());
     doc->SetModifiedFlag(FALSE);
+    frame->close();
+    app.ExitInstance();
+}
+
+namespace {
+
+// The texts of every cell of the table of a dialog.
+QStringList Cells(QDialog* dialog)
+{
+    QStringList texts;
+    if (auto* table = dialog->findChild<QTableWidget*>())
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (const QTableWidgetItem* item = table->item(r, c))
+                    texts << item->text();
+    return texts;
+}
+
+} // namespace
+
+// The record editor (作成 > 名刺データ) and the person chooser of a new card (Ctrl+N, a pattern
+// with card data) list the person another copy of the program saved after this one read the
+// records.
+TEST(StoreCopiesCommands, EachCommandListsThePersonAnotherCopySaved)
+{
+    if (!qEnvironmentVariableIsEmpty(kFolder))
+        GTEST_SKIP() << "this is a probe's process";
+    ScopedTestFolders folders;
+    RegisterStorableClasses();
+    CProfile::WriteProfileInt(QStringLiteral("Config"), QStringLiteral("NotSelectForm"), 0);
+    SaveFirstPerson();
+    ScriptedApp app;
+    app.SetModalHook([](QDialog& d) { return d.exec(); });
+    ASSERT_EQ(app.m_persons.Load(), TRUE);
+    app.EnsureMainFrame();
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1024, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    DialogSteps steps;
+
+    const struct {
+        const char *what, *dialog, *saved;
+        std::function<void()> open;
+    } cases[] = {
+        {"editor", "CPersonDataDialog", "並行 乙一",
+         [&] {
+             ASSERT_TRUE(ChooseMenuItem(frame, QStringLiteral("作成"),
+                                        QStringLiteral("名刺データ(&M)...")));
+         }},
+        {"chooser", "CCardPersonDialog", "並行 丙一",
+         [&] {
+             steps.Then("CStartChooserDialog", [](QDialog* d) { ClickPattern(d, 0); });
+             steps.Then("CPaperSelectDialog", [](QDialog* d) {
+                 QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+             });
+             frame->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+             QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CPersonDataList other;
+            ASSERT_EQ(other.Load(), TRUE);
+            auto r = std::make_unique<CPersonRecord>();
+            r->names[0][0] = cp932::FromUtf8(c.saved);
+            other.Add(std::move(r));
+            ASSERT_EQ(other.Save(), TRUE);
+        }
+        QStringList listed;
+        steps.seen.clear();
+        steps.Then(c.dialog, [&listed](QDialog* d) {
+            listed = Cells(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        c.open();
+        windowinput::WaitFor(
+            [&] { return steps.AllTaken() && !QApplication::activeModalWidget(); });
+        EXPECT_TRUE(steps.AllTaken());
+        EXPECT_TRUE(steps.seen.contains(QString::fromLatin1(c.dialog)))
+            << steps.seen.join(' ').toStdString();
+        EXPECT_TRUE(listed.contains(QStringLiteral("山田 太郎")));
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(c.saved))) << listed.join(' ').toStdString();
+    }
+    app.GetDocument()->SetModifiedFlag(FALSE);
     frame->close();
     app.ExitInstance();
 }
