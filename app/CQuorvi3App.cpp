@@ -1116,15 +1116,16 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
     if (RefuseNotRegularFile(source, ResString(messages[6])))
         return 0;
     const QString target = CProgramFolder::UserFilePath(fileName);
-    if (!own.isEmpty()) {
-        if (AfxMessageBox(messages[4], MB_YESNO) != IDYES)
-            return 0;
-        if (!CAtomicFile::CopyReplacing(source, target)) {
-            AfxMessageBox(messages[5], MB_OK);
-            return 0;
-        }
-    } else if (!CAtomicFile::CopyReplacing(source, target)) {
-        AfxMessageBox(messages[6], MB_OK);
+    if (!own.isEmpty() && AfxMessageBox(messages[4], MB_YESNO) != IDYES)
+        return 0;
+    // The card records in their turn with the saves of other copies of the program, which
+    // compare the file with what they read before they write it.
+    CPersonDataList::CFolderLock lock(target);
+    if (fileName == QLatin1String(kCardFile))
+        lock.Lock();
+    if (!CAtomicFile::CopyReplacing(source, target)) {
+        lock.Unlock();
+        AfxMessageBox(messages[own.isEmpty() ? 6 : 5], MB_OK);
         return 0;
     }
     return 1;

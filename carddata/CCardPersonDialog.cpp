@@ -123,8 +123,11 @@ void CCardPersonDialog::OnInitDialog()
         return;
     m_initialized = true;
     m_result = 0;
-    if (m_pStore)
+    // From the records as they are on disk now (another copy of the program may have saved).
+    if (m_pStore) {
+        m_pStore->ReadAgain();
         m_list.Copy(*m_pStore);
+    }
     TickStoredChoice();
     m_selection = -1;
 

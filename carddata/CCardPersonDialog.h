@@ -1,8 +1,8 @@
 // "名刺を作る人を指定": the user ticks the persons whose cards are made. The opener sets
 // m_pStore (the application's records) and m_multiPerson, runs the dialog and reads m_result.
-// The dialog works on its own copy of the records and starts from the choice they keep; OK
-// writes the ticks into the print flags, puts the copy in the store and saves it. Cancel leaves
-// the store alone.
+// The dialog works on its own copy of the records (read again where another copy of the program
+// saved them meanwhile) and starts from the choice they keep; OK writes the ticks into the print
+// flags, puts the copy in the store and saves it. Cancel leaves the store alone.
 #pragma once
 
 #include "IPersonRowOwner.h"

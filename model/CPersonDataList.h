@@ -1,10 +1,16 @@
 // The store of business-card records: the records in memory, their print and current flags,
 // the field accessors with their label and kind tables, and the file QUORVI.PFD in the
-// per-user folder.
+// per-user folder. Several copies of the program may run at once on the one file: each store
+// knows what it last read from or wrote to the file, reads it again where it changed since, and
+// puts its own changes onto what another copy saved meanwhile rather than writing over it
+// (CPersonRecordMerge).
 #pragma once
 
 #include "CPersonRecord.h"
+#include "CPersonRecordMerge.h"
 #include "platform/CWriteTarget.h"
+#include "platform/ContentDigest.h"
+#include "platform/FileStamp.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -41,6 +47,9 @@ public:
     // Field indexes above the stored ones ask for the composite phone-book QR text.
     static constexpr int kPhoneBookQrIndex = 15;
 
+    // The lock copies of the program take in turns around saving the file (below).
+    class CFolderLock;
+
     CPersonDataList();
     ~CPersonDataList();
     CPersonDataList(const CPersonDataList& other);
@@ -54,7 +63,8 @@ public:
     // Null when number is out of range.
     CPersonRecord* GetRecord(int number) const;
     // The store takes ownership of record. Out-of-range numbers change nothing (the record is
-    // then deleted, as nobody else owns it).
+    // then deleted, as nobody else owns it). Add appends a new person: the record loses any
+    // identity it had (a copy of a listed record added is another person).
     void Add(CPersonRecord* record);
     void Add(std::unique_ptr<CPersonRecord> record);
     void InsertBefore(int number, CPersonRecord* record);
@@ -76,6 +86,14 @@ public:
     // else "<name>.1.bak" ...; a copy kept earlier is never replaced), and the user told where,
     // unless the message at its reading named this file and this copy. Where no copy can be
     // written, nothing is saved.
+    // Saving the file this store last read or wrote (the same name), Save takes the folder's
+    // lock (CFolderLock) for reading, comparing and writing, so that copies of the program
+    // saving at the same instant take turns. Where the file holds other contents than this
+    // store last read or wrote, another copy saved it meanwhile: the persons this store added,
+    // changed and deleted since are put onto the file's records (CPersonRecordMerge), and the
+    // user is asked which version to keep of a person both changed or deleted (AskWhichToKeep,
+    // with the lock let go meanwhile); the store then holds the merged records. A save that
+    // fails after that, or cannot have the lock, names the persons not saved.
     BOOL Save(const QString& fileName = QString());
     // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
     // then the file and the cause: for a file the store could not read, the text of
@@ -93,14 +111,29 @@ public:
     const QString& GetUnreadableFile() const { return m_damagedFile; }
     // Whether that file could not even be opened (rather than read and found damaged): the store
     // cannot be saved over it.
-    bool IsUnreadableFileUnopened() const { return !m_damagedFile.isEmpty() && !m_unread.opened; }
-    // For a command about to use the records: the file the last Load could not read is read
-    // again where it can be now (it opens where it did not, or another file or other contents
-    // are there), so that the user meets their records once the cause is gone. The records read
-    // take the store's place only while it holds nobody; records typed meanwhile (whose save was
-    // refused) stay, and the next Save keeps the file aside and says where. True
-    // when records were read.
+    bool IsUnreadableFileUnopened() const { return !m_damagedFile.isEmpty() && !m_unread.valid; }
+    // For a command about to use the records, so that it starts from the file as it is now:
+    // - the file the last Load could not read is read again where it can be now (it opens where
+    //   it did not, or another file or other contents are there), so that the user meets their
+    //   records once the cause is gone. The records read take the store's place only while it
+    //   holds nobody; records typed meanwhile (whose save was refused) stay, and the next Save
+    //   keeps the file aside and says where;
+    // - the file this store last read or wrote is read again where another copy of the program
+    //   (or anything else) changed it since. Changes of this store not saved yet (a save that
+    //   failed) are put onto it as Save puts them, asking where both changed one person.
+    // True when records were read.
     bool ReadAgain();
+    // Whether the records differ from what the store last read from or wrote to its file (a
+    // save failed, or they were changed and not saved yet); false for a store that has not read
+    // or written its file.
+    bool HasUnsavedChanges() const;
+    // Counts the times the records were replaced by, or merged with, the file's: a view that
+    // keeps record numbers fills itself again when it changed.
+    unsigned GetReadCount() const { return m_nReadCount; }
+    // The question of a person both this store and another copy of the program changed or
+    // deleted, asked in a message box: true keeps this store's version (はい).
+    static bool AskWhichToKeep(const CPersonRecordMerge::Question& question);
+    static QString ClashText(const CPersonRecordMerge::Question& question);
     // Before records are typed that could not be saved: a message naming the file and why it
     // could not be opened (UnreadableFileText), where that is so. Whether it was shown.
     bool WarnIfUnopened() const;
@@ -162,16 +195,42 @@ public:
 private:
     bool InRange(int number) const { return number >= 0 && number < GetCount(); }
     void Insert(std::size_t at, CPersonRecord* record);
-    // What was found at the file a Load could not read: whether it opened, and then which file
-    // and which contents it was.
-    struct UnreadStamp {
-        bool opened = false;
-        unsigned long long device = 0, node = 0;
-        long long size = 0, modifiedNs = 0;
-        bool operator==(const UnreadStamp&) const = default;
+    // What reading the file found.
+    enum class ReadOutcome {
+        kRead,      // read whole (an empty file holds nobody)
+        kUnchanged, // the contents the store knows (not read again)
+        kNoFile,
+        kUnopened, // there, but cannot be opened or is no regular file (reported, marked)
+        kDamaged,  // not read whole (reported, marked)
     };
-    static UnreadStamp StampOf(int fd);
-    void ReportDamaged(const QString& path, int fd);
+    struct FileRead {
+        PersonRecords records;
+        FileStamp stamp;
+        contentdigest::Digest digest{};
+    };
+    // Reads the file at path whole into read, each record given an identity. With known, a file
+    // of those contents is not read (kUnchanged). A file that cannot be read is reported to the
+    // user (or, with deferred, its message kept there to be shown later) and marked as the file
+    // that could not be read.
+    ReadOutcome ReadFile(const QString& path, FileRead& read,
+                         const contentdigest::Digest* known = nullptr, QString* deferred = nullptr);
+    BOOL LoadAt(const QString& path, const QString& name);
+    // The file read again where it changed since the store last read or wrote it.
+    bool ReadIfChanged();
+    // The base of later merges: the file at path, as read or written, holding records.
+    void TakeBase(const QString& path, const FileStamp& stamp, const contentdigest::Digest& digest,
+                  const PersonRecords& records);
+    // Writes the records to path (the second half of Save, with the lock held); told receives
+    // what the user is to be told after the lock was let go. changedSince: another copy saved
+    // the file since the store knew it (a failure then names the persons not saved).
+    BOOL WriteRecords(const QString& path, const QString& name, bool changedSince, QString* told);
+    // The persons this store added, changed and deleted since its base, one a line, for a
+    // failed save (empty when none).
+    QString UnsavedText() const;
+    // Whether name is the file the store last read or wrote.
+    bool IsOwnFile(const QString& name) const;
+    static unsigned long long NewIdentity();
+    void ReportDamaged(const QString& path, int fd, QString* deferred = nullptr);
     // The names a copy of the file at path may take beside it: "<name>.bak", then
     // "<name>.1.bak", "<name>.2.bak" ...; and the first of them free now (its path).
     static constexpr int kMaxCopies = 10000;
@@ -184,11 +243,57 @@ private:
     std::vector<std::unique_ptr<CPersonRecord>> m_records;
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
-    UnreadStamp m_unread;
+    FileStamp m_unread;
     // The damaged file the user was told a save keeps aside, and the copy it was told of (empty
     // when nothing was said): a save that keeps another file, or under another name, says so.
-    UnreadStamp m_announced;
+    FileStamp m_announced;
     QString m_strAnnouncedCopy;
     // The file and the cause of the last failed Save; empty after one that succeeded.
     QString m_saveFailure;
+    // What the store last read from or wrote to its file (the base of merges): whether it did
+    // at all, the name given (empty: QUORVI.PFD), the file, its stamp and the digest of its
+    // bytes (a file that was not there: a stamp of no file), and its persons.
+    bool m_bKnowsFile = false;
+    QString m_strName;
+    QString m_strFile;
+    FileStamp m_fileStamp;
+    contentdigest::Digest m_fileDigest{};
+    PersonBase m_base;
+    unsigned m_nReadCount = 0;
+};
+
+// An advisory lock that every copy of the program takes around reading the card-record file,
+// comparing it with what the copy knew of it and writing it again (and around putting another
+// file in its place), so that two copies saving at the same instant take their turns instead of
+// interleaving. What is locked is the file's folder itself (flock(2) on the folder): no file is
+// made for the lock, and the system lets it go however the program ends. Only copies that take
+// the lock wait for each other; a reader needs none, as the file is replaced whole (CAtomicFile).
+class CPersonDataList::CFolderLock {
+public:
+    enum class State {
+        kHeld,     // this object holds the lock
+        kBusy,     // another holder kept it the whole time waited
+        kUnusable, // the folder cannot be opened or locked: the caller may go on without
+    };
+    // How long Lock waits by default for another copy to let go: a save holds the lock only
+    // while it reads and writes, never while it asks the user anything.
+    static constexpr int kWaitMs = 30000;
+    // For tests: another default wait (negative: kWaitMs again).
+    static void SetDefaultWait(int ms);
+
+    // The lock of the folder of the file at filePath; not taken yet.
+    explicit CFolderLock(const QString& filePath);
+    ~CFolderLock(); // lets go
+    CFolderLock(const CFolderLock&) = delete;
+    CFolderLock& operator=(const CFolderLock&) = delete;
+
+    // Takes the lock, waiting up to waitMs (negative: the default wait) while another holder
+    // has it.
+    State Lock(int waitMs = -1);
+    void Unlock();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    QString m_strFolder;
+    int m_fd = -1;
 };

@@ -1,4 +1,5 @@
-// One business card's data: a flag word and 68 strings (CP932).
+// One business card's data: a flag word and 68 strings (CP932), and which person of the store
+// it is while the program runs.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -26,7 +27,13 @@ public:
     // The first is the path of the person's image; the others are only stored and copied.
     std::string extra[kExtras];
 
-    // Every string empty, flags 0.
+    // Which person this is within the running program, so that a list edited on a copy of the
+    // store tells the persons it changed from those it added: records read from the file get
+    // one each (CPersonDataList), a copy keeps it, a record added as a new person has none
+    // (0), nor has one not yet read or saved. It is never stored in the file.
+    unsigned long long identity = 0;
+
+    // Every string empty, flags 0, no identity.
     void Clear() { *this = CPersonRecord(); }
 
     // Calls f(std::string&) for each of the 68 strings in file order.

@@ -168,9 +168,11 @@ void CPersonSelectPanel::LoadFromDocument()
         // One person fills the sheet; several persons show the copies the document prints with.
         m_nCopiesPerPerson = m_nMode == 0 ? std::max(1, m_site->GetLabelCount())
                                           : std::max(1, int(s.GetLabelsPerPerson()));
-        if (CPersonDataList* store = m_site->GetPersonDataList())
+        if (CPersonDataList* store = m_site->GetPersonDataList()) {
+            m_nStoreReads = store->GetReadCount();
             for (int i = 0; i < store->GetCount(); ++i)
                 m_marks.push_back(store->IsSelected(i) ? 1 : 0);
+        }
     }
     {
         const QSignalBlocker b1(m_one), b2(m_several);
@@ -250,6 +252,12 @@ void CPersonSelectPanel::WriteMarks()
         store->SetSelected(int(i), m_marks[i] ? TRUE : FALSE, TRUE);
 }
 
+bool CPersonSelectPanel::RowsOutOfDate() const
+{
+    const CPersonDataList* store = m_site ? m_site->GetPersonDataList() : nullptr;
+    return store && store->GetReadCount() != m_nStoreReads;
+}
+
 void CPersonSelectPanel::StoreToDocument()
 {
     if (!m_site)
@@ -262,8 +270,12 @@ void CPersonSelectPanel::StoreToDocument()
         perPerson = 1;
     s.SetLabelsPerPerson(WORD(std::clamp(perPerson, 1, 0xffff))).SetPersonPerLabel(m_nMode);
     m_site->SetPrintSettings(s);
-    WriteMarks();
+    if (!RowsOutOfDate())
+        WriteMarks();
     m_site->RecordsChanged();
+    // The save took the persons another program saved meanwhile: the rows show them.
+    if (RowsOutOfDate())
+        LoadFromDocument();
     emit Changed();
 }
 
@@ -285,6 +297,11 @@ void CPersonSelectPanel::SelectRow(int row)
 
 void CPersonSelectPanel::ToggleRow(int row)
 {
+    // The row clicked showed a person of records read since: the rows show them first.
+    if (RowsOutOfDate()) {
+        LoadFromDocument();
+        return;
+    }
     if (row < 0 || row >= int(m_marks.size()))
         return;
     const std::vector<int> before = m_marks;
@@ -303,6 +320,8 @@ void CPersonSelectPanel::ToggleRow(int row)
 
 void CPersonSelectPanel::SetPersonsMode(int mode)
 {
+    if (RowsOutOfDate())
+        LoadFromDocument();
     if (mode == m_nMode)
         return;
     m_nMode = mode;
@@ -322,6 +341,8 @@ void CPersonSelectPanel::SetPersonsMode(int mode)
 
 void CPersonSelectPanel::OnSelectAll()
 {
+    if (RowsOutOfDate())
+        LoadFromDocument();
     if (m_nMode != 1 || MarkState() == 1)
         return;
     std::fill(m_marks.begin(), m_marks.end(), 1);
@@ -332,6 +353,8 @@ void CPersonSelectPanel::OnSelectAll()
 
 void CPersonSelectPanel::OnClearAll()
 {
+    if (RowsOutOfDate())
+        LoadFromDocument();
     if (MarkState() == -1)
         return;
     std::fill(m_marks.begin(), m_marks.end(), 0);

@@ -1,7 +1,8 @@
 // Side panel choosing the card records to print: one person or several, the list of records
 // with their print marks and fields, select all, clear and the find dialog. The marks go to the
 // record store at once and the persons mode to the document. The print panel's persons page is
-// the same panel with the copies-per-person field.
+// the same panel with the copies-per-person field. Where the store took the records of another
+// copy of the program meanwhile, the rows are filled again before a mark goes anywhere.
 #pragma once
 
 #include "CSidePanelView.h"
@@ -68,11 +69,15 @@ private:
     void UpdateCopies();
     void WriteMarks();
     bool UsesCardData() const;
+    // Whether the store's records were read again or merged with another program's since the
+    // rows were filled: the row numbers then name other persons.
+    bool RowsOutOfDate() const;
 
     IPrintPanelSite* m_site = nullptr;
     int m_nMode = 0;
     int m_nCopiesPerPerson = 1;
     int m_nCurrentRow = -1;
+    unsigned m_nStoreReads = 0; // the store's read count the rows were filled at
     bool m_bPagePerBlock = false;
     std::vector<int> m_marks;
     QRadioButton* m_one = nullptr;

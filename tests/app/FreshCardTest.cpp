@@ -4,6 +4,7 @@
 // the open one. All as a user meets it: the window shown, its menus clicked, its keys pressed and
 // every dialog answered in the dialog itself.
 #include "AppTestSupport.h"
+#include "DialogSteps.h"
 #include "MenuClicks.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
@@ -33,62 +34,6 @@
 using namespace sheettest;
 
 namespace {
-
-// What the user does in each dialog as it shows: the steps for a dialog class are taken in turn;
-// a dialog nobody expected is noted and cancelled, so that a test never hangs on it.
-class DialogSteps : public QObject {
-public:
-    using Step = std::function<void(QDialog*)>;
-
-    DialogSteps() { qApp->installEventFilter(this); }
-    ~DialogSteps() override { qApp->removeEventFilter(this); }
-
-    void Then(const char* className, Step step) { m_steps[className].push_back(std::move(step)); }
-    bool AllTaken() const
-    {
-        for (const auto& [name, steps] : m_steps)
-            if (!steps.empty())
-                return false;
-        return true;
-    }
-
-    QStringList seen; // class names of the dialogs shown, in order
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::Show)
-            return false;
-        auto* d = qobject_cast<QDialog*>(o);
-        if (!d || !d->isWindow())
-            return false;
-        const std::string name = d->metaObject()->className();
-        seen << QString::fromStdString(name);
-        Step step = [](QDialog* dialog) { dialog->reject(); };
-        auto it = m_steps.find(name);
-        if (it != m_steps.end() && !it->second.empty()) {
-            step = std::move(it->second.front());
-            it->second.pop_front();
-        }
-        QPointer<QDialog> p(d);
-        QTimer::singleShot(0, d, [p, step] {
-            if (p && p->isVisible())
-                step(p);
-        });
-        return false;
-    }
-
-private:
-    std::map<std::string, std::deque<Step>> m_steps;
-};
-
-// A click on the centre of a pattern of the start-up chooser.
-void ClickPattern(QDialog* chooser, int spot)
-{
-    const RECT& r = CStartChooserDialog::kSpots[spot].rect;
-    QTest::mouseClick(chooser, Qt::LeftButton, {},
-                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-}
 
 // The texts of the items of a menu.
 QStringList Items(QMenu* menu)

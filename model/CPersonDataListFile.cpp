@@ -1,0 +1,721 @@
+// CPersonDataList: the file QUORVI.PFD. Reading and writing it, a file that cannot be read (kept
+// aside before a save over it), and the turns and merges of several copies of the program saving
+// the one file.
+#include "CPersonDataList.h"
+
+#include "graphics/CArchive.h"
+#include "graphics/CException.h"
+#include "graphics/CMemoryException.h"
+#include "platform/CAtomicFile.h"
+#include "platform/CWriteTarget.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
+#include "platform/WaitCursor.h"
+#include "res/StringTable.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+QString SavePath(const QString& name)
+{
+    return name.isEmpty()
+        ? CProgramFolder::UserFilePath(QString::fromLatin1(CPersonDataList::kFileName))
+        : name;
+}
+
+QString ReadPath(const QString& name)
+{
+    return name.isEmpty()
+        ? CProgramFolder::FindFile(QString::fromLatin1(CPersonDataList::kFileName))
+        : name;
+}
+
+bool SamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
+}
+
+// The stamp of a file the store opened: one that opened, even where the look at it fails.
+FileStamp OpenedStamp(int fd)
+{
+    FileStamp stamp = FileStamp::Of(fd);
+    stamp.valid = true;
+    return stamp;
+}
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The digest of a file's bytes, taken a chunk at a time alike from memory and from the file.
+constexpr qint64 kDigestChunk = 1 << 20;
+
+contentdigest::Digest DigestOfBytes(const QByteArray& bytes)
+{
+    contentdigest::Digest digest = contentdigest::Of(nullptr, 0);
+    for (qint64 at = 0; at < bytes.size(); at += kDigestChunk)
+        digest = contentdigest::Of(bytes.constData() + at,
+                                   std::size_t(std::min(kDigestChunk, bytes.size() - at)), digest);
+    return digest;
+}
+
+// The same of the whole of an open file, read from its start; the file is left at its start.
+bool DigestOfFile(QFile& file, contentdigest::Digest& digest)
+{
+    digest = contentdigest::Of(nullptr, 0);
+    if (!file.seek(0))
+        return false;
+    QByteArray chunk(kDigestChunk, Qt::Uninitialized);
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kDigestChunk) {
+            const qint64 got = file.read(chunk.data() + filled, kDigestChunk - filled);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        if (filled > 0)
+            digest = contentdigest::Of(chunk.constData(), std::size_t(filled), digest);
+        if (filled < kDigestChunk)
+            break;
+    }
+    return file.seek(0);
+}
+
+// The name a person is known by in a message (the Japanese name, else the English one).
+QString PersonName(const CPersonRecord* record)
+{
+    if (!record)
+        return QString();
+    const std::string& name =
+        record->names[0][0].empty() ? record->names[1][0] : record->names[0][0];
+    return cp932::ToQString(name);
+}
+
+QString Quoted(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("名前のない名刺データ")
+                          : QStringLiteral("「%1」の名刺データ").arg(name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The file form
+
+void CPersonDataList::SerializeRecord(CArchive& ar, CPersonRecord& record, WORD version)
+{
+    const bool extras = ar.IsStoring() || version != kVersion1;
+    if (ar.IsStoring())
+        ar << record.flags;
+    else
+        ar >> record.flags;
+    auto io = [&](std::string& s) {
+        if (ar.IsStoring())
+            ar << s;
+        else
+            ar >> s;
+    };
+    for (auto& lang : record.names)
+        for (auto& s : lang)
+            io(s);
+    for (auto& cat : record.fields)
+        for (auto& lang : cat)
+            for (auto& s : lang)
+                io(s);
+    if (extras) {
+        for (auto& s : record.extra)
+            io(s);
+    } else {
+        for (auto& s : record.extra)
+            s.clear();
+    }
+}
+
+void CPersonDataList::SerializeRecords(CArchive& ar,
+                                       std::vector<std::unique_ptr<CPersonRecord>>& records,
+                                       WORD version)
+{
+    if (ar.IsStoring()) {
+        ar << DWORD(records.size());
+        for (auto& r : records)
+            SerializeRecord(ar, *r, kVersion);
+        return;
+    }
+    DWORD count = 0;
+    ar >> count;
+    // Every record takes at least 66 bytes (the flags and 64 empty strings): a count larger
+    // than the file can hold ends in an end-of-file error when the data runs out.
+    for (DWORD i = 0; i < count; ++i) {
+        auto r = std::make_unique<CPersonRecord>();
+        SerializeRecord(ar, *r, version);
+        records.push_back(std::move(r));
+    }
+}
+
+unsigned long long CPersonDataList::NewIdentity()
+{
+    static std::atomic<unsigned long long> next{0};
+    return ++next;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The folder's lock
+
+namespace {
+
+std::atomic<int> g_lockWaitMs{CPersonDataList::CFolderLock::kWaitMs};
+
+} // namespace
+
+void CPersonDataList::CFolderLock::SetDefaultWait(int ms)
+{
+    g_lockWaitMs = ms < 0 ? kWaitMs : ms;
+}
+
+CPersonDataList::CFolderLock::CFolderLock(const QString& filePath)
+    : m_strFolder(QFileInfo(filePath).absolutePath())
+{ }
+
+CPersonDataList::CFolderLock::~CFolderLock()
+{
+    Unlock();
+}
+
+CPersonDataList::CFolderLock::State CPersonDataList::CFolderLock::Lock(int waitMs)
+{
+    if (m_fd >= 0)
+        return State::kHeld;
+    const int fd =
+        ::open(QFile::encodeName(m_strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return State::kUnusable;
+    const QDeadlineTimer deadline(waitMs < 0 ? g_lockWaitMs.load() : waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            ::close(fd);
+            return State::kUnusable;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return State::kBusy;
+        }
+        QThread::msleep(5);
+    }
+    m_fd = fd;
+    return State::kHeld;
+}
+
+void CPersonDataList::CFolderLock::Unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd); // closing the only descriptor lets the lock go
+    m_fd = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+BOOL CPersonDataList::Save(const QString& fileName)
+{
+    std::optional<CWaitCursor> wait(std::in_place);
+    m_saveFailure.clear();
+    const QString path = SavePath(fileName);
+    // Copies of the program saving this file take turns: the lock is held while the file is
+    // read, compared and written, and let go while the user is asked anything.
+    CFolderLock lock(path);
+    CPersonRecordMerge::Answers answers;
+    bool changedSince = false; // another copy saved the file since the store knew it
+    for (;;) {
+        if (lock.Lock() == CFolderLock::State::kBusy) {
+            m_saveFailure = Shown(path) +
+                QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存できません"
+                               "でした。しばらくしてから、もう一度操作してください。") +
+                UnsavedText();
+            return FALSE;
+        }
+        // Only the file the store knows is compared with what it knew; one it could not read is
+        // kept aside below instead.
+        if (!IsOwnFile(fileName) ||
+            (!m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path)))
+            break;
+        FileRead newer;
+        QString deferred;
+        const ReadOutcome outcome = ReadFile(path, newer, &m_fileDigest, &deferred);
+        if (outcome == ReadOutcome::kUnopened || outcome == ReadOutcome::kDamaged) {
+            // Said with the lock let go; the file is then kept aside or refused as one the
+            // store could not read.
+            lock.Unlock();
+            wait.reset();
+            AfxMessageBox(deferred, MB_OK | MB_ICONEXCLAMATION);
+            wait.emplace();
+            changedSince = true;
+            continue;
+        }
+        if (outcome != ReadOutcome::kRead)
+            break;
+        // Another copy saved the file meanwhile: this store's changes go onto its records.
+        CPersonRecordMerge merge(m_base, m_records, newer.records);
+        const std::vector<CPersonRecordMerge::Question> open = merge.Unanswered(answers);
+        if (!open.empty()) {
+            lock.Unlock();
+            wait.reset();
+            for (const CPersonRecordMerge::Question& q : open)
+                answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+            wait.emplace();
+            continue; // the file is read again: it may have changed while the user answered
+        }
+        m_records = merge.Result(answers);
+        TakeBase(path, newer.stamp, newer.digest, newer.records);
+        ++m_nReadCount;
+        changedSince = true;
+        break;
+    }
+    QString told;
+    const BOOL saved = WriteRecords(path, fileName, changedSince, &told);
+    lock.Unlock();
+    if (!told.isEmpty()) {
+        wait.reset();
+        AfxMessageBox(told, MB_OK | MB_ICONINFORMATION);
+    }
+    return saved;
+}
+
+BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, bool changedSince,
+                                   QString* told)
+{
+    // The file that could not be written and why, in the words of the write; where another copy
+    // saved the file since, the persons that were not saved as well.
+    const auto writeFailed = [this, changedSince](const QString& file, QString cause) {
+        if (cause.isEmpty())
+            cause = CAtomicFile::ErrorText(CAtomicFile::FolderError(file));
+        m_saveFailure = Shown(file) + QLatin1Char('\n') + cause;
+        if (changedSince)
+            m_saveFailure += UnsavedText();
+        return FALSE;
+    };
+
+    // A store that could not be loaded from this file does not overwrite it without a copy,
+    // and a file that is not a regular file is neither read for one nor ever saved over. The
+    // copy takes a name of its own: a copy kept earlier is never replaced.
+    const bool overUnreadable =
+        !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
+    QString copy;   // where the file's records were kept
+    FileStamp kept; // which file and contents they were
+    if (overUnreadable) {
+        if (CWriteTarget::Check(path) != 0) {
+            m_saveFailure = UnreadableFileText(path);
+            if (changedSince)
+                m_saveFailure += UnsavedText();
+            return FALSE;
+        }
+        QFile source(path);
+        if (const int error = OpenRegularFile(source)) {
+            if (error != ENOENT) {
+                m_saveFailure = UnreadableFileText(path);
+                if (changedSince)
+                    m_saveFailure += UnsavedText();
+                return FALSE;
+            }
+        } else {
+            kept = OpenedStamp(source.handle());
+            if (const int error = CAtomicFile::CopyBeside(source, path, CopyNames(path), &copy))
+                return writeFailed(copy, CAtomicFile::ErrorText(error));
+        }
+    }
+    // A save that fails keeps nothing of the file either: the file is still there as it was.
+    const auto failed = [&](const QString& file, const QString& cause) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        return writeFailed(file, cause);
+    };
+
+    // The bytes are made first: the store remembers them as what its file holds.
+    QByteArray bytes;
+    try {
+        CArchive ar(&bytes, CArchive::store);
+        char banner[kBannerSize] = {};
+        std::memcpy(banner, kBanner, std::strlen(kBanner));
+        ar.Write(banner, kBannerSize);
+        ar << kVersion;
+        SerializeRecords(ar, m_records, kVersion);
+        ar.Close();
+    } catch (const CException& e) {
+        return failed(path, e.GetErrorMessage());
+    } catch (const std::bad_alloc&) {
+        return failed(path, CMemoryException().GetErrorMessage());
+    }
+    CAtomicFile file(path);
+    if (!file.Open())
+        return failed(path, file.ErrorString());
+    if (!file.Write(bytes.constData(), bytes.size())) {
+        const QString cause = file.ErrorString();
+        file.Cancel();
+        return failed(path, cause);
+    }
+    if (!file.Commit())
+        return failed(path, file.ErrorString());
+
+    // Every person saved is one of the file now.
+    std::unordered_set<unsigned long long> seen;
+    for (auto& r : m_records)
+        if (r->identity == 0 || !seen.insert(r->identity).second)
+            r->identity = NewIdentity();
+    TakeBase(path, file.WrittenStamp(), DigestOfBytes(bytes), m_records);
+    m_strName = name;
+    m_bKnowsFile = true;
+
+    if (overUnreadable) {
+        m_damagedFile.clear();
+        // The records of the file were never read: the user is told where they are kept, unless
+        // that was said, of this very file and copy, when it was found damaged.
+        const bool said = m_announced.valid && kept == m_announced && copy == m_strAnnouncedCopy;
+        m_announced = FileStamp();
+        m_strAnnouncedCopy.clear();
+        if (!copy.isEmpty() && !said)
+            *told = QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺"
+                                   "データは読み込まれていないため、%2 として残してあります。")
+                        .arg(Shown(path), Shown(copy));
+    }
+    return TRUE;
+}
+
+QString CPersonDataList::UnsavedText() const
+{
+    if (!m_bKnowsFile)
+        return QString();
+    const std::vector<CPersonRecordMerge::Change> changes =
+        CPersonRecordMerge::Changes(m_base, m_records);
+    if (changes.empty())
+        return QString();
+    constexpr std::size_t kNamed = 10;
+    QString text = QStringLiteral("\n次の名刺データは保存されていません。");
+    for (std::size_t i = 0; i < changes.size() && i < kNamed; ++i) {
+        const CPersonRecordMerge::Change& c = changes[i];
+        const QString name = cp932::ToQString(c.name);
+        const QString what = c.kind == CPersonRecordMerge::Change::kAdded ? QStringLiteral("追加")
+            : c.kind == CPersonRecordMerge::Change::kChanged              ? QStringLiteral("変更")
+                                                             : QStringLiteral("削除");
+        text += QStringLiteral("\n%1（%2）")
+                    .arg(name.isEmpty() ? QStringLiteral("名前なし") : name, what);
+    }
+    if (changes.size() > kNamed)
+        text += QStringLiteral("\nほか %1 件").arg(changes.size() - kNamed);
+    return text;
+}
+
+CWriteTarget::NameAt CPersonDataList::CopyNames(const QString& path)
+{
+    // QUORVI.PFD.bak, then QUORVI.PFD.1.bak, QUORVI.PFD.2.bak ...
+    return CAtomicFile::BackupNames(path);
+}
+
+QString CPersonDataList::SaveFailureText() const
+{
+    const QString text = ResString(42251);
+    return m_saveFailure.isEmpty() ? text : text + QLatin1Char('\n') + m_saveFailure;
+}
+
+bool CPersonDataList::AskWhichToKeep(const CPersonRecordMerge::Question& question)
+{
+    return AfxMessageBox(ClashText(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
+{
+    const QString who = Quoted(PersonName(question.mine ? question.mine : question.theirs));
+    switch (question.clash) {
+    case CPersonRecordMerge::Clash::kBothChanged:
+        return QStringLiteral("%1は、ほかのウィンドウでも変更されて保存されています。\n"
+                              "このウィンドウで変更した内容で上書きしますか？\n"
+                              "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
+            .arg(who);
+    case CPersonRecordMerge::Clash::kChangedHereDeletedThere:
+        return QStringLiteral("%1は、ほかのウィンドウで削除されています。\n"
+                              "このウィンドウで変更した内容を保存しますか？\n"
+                              "［いいえ］を選ぶと、削除されたままになります。")
+            .arg(who);
+    case CPersonRecordMerge::Clash::kDeletedHereChangedThere:
+        return QStringLiteral("%1は、ほかのウィンドウで変更されて保存されています。\n"
+                              "このウィンドウで削除しますか？\n"
+                              "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
+            .arg(who);
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, FileRead& read,
+                                                       const contentdigest::Digest* known,
+                                                       QString* deferred)
+{
+    read = FileRead();
+    // A file that is not there is no store yet. A named pipe, a device, a folder or a link that
+    // leads nowhere or in a circle is not opened at all (it would hold the program) and holds
+    // no records either, nor does a file that cannot be opened: the user is told, it is named
+    // where nobody can be printed, and it is never saved over.
+    QFile file(path);
+    if (const int error = OpenRegularFile(file)) {
+        if (error == ENOENT && !IsNotRegularFile(path, error))
+            return ReadOutcome::kNoFile;
+        m_damagedFile = path;
+        m_unread = FileStamp();
+        m_announced = FileStamp();
+        m_strAnnouncedCopy.clear();
+        if (deferred)
+            *deferred = UnreadableFileText(path);
+        else
+            AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
+        return ReadOutcome::kUnopened;
+    }
+    read.stamp = FileStamp::Of(file.handle());
+    if (!DigestOfFile(file, read.digest)) {
+        ReportDamaged(path, file.handle(), deferred);
+        return ReadOutcome::kDamaged;
+    }
+    if (known && read.digest == *known && m_fileStamp.valid)
+        return ReadOutcome::kUnchanged;
+    // An empty file holds nobody, and nothing that a save over it would have to keep.
+    if (file.size() == 0)
+        return ReadOutcome::kRead;
+
+    try {
+        CArchive ar(&file, CArchive::load, 4096, path);
+        char banner[kBannerSize + 1] = {};
+        ar.ReadExact(banner, kBannerSize);
+        WORD version = 0;
+        ar >> version;
+        if (std::strcmp(banner, kBanner) != 0) {
+            // Not a card-record file: refused with a word, and kept aside before a save.
+            ReportDamaged(path, file.handle(), deferred);
+            return ReadOutcome::kDamaged;
+        }
+        SerializeRecords(ar, read.records, version);
+        ar.Close();
+    } catch (const CException&) {
+        read.records.clear();
+        ReportDamaged(path, file.handle(), deferred);
+        return ReadOutcome::kDamaged;
+    } catch (const std::bad_alloc&) {
+        read.records.clear();
+        ReportDamaged(path, file.handle(), deferred);
+        return ReadOutcome::kDamaged;
+    }
+    for (auto& r : read.records)
+        r->identity = NewIdentity();
+    return ReadOutcome::kRead;
+}
+
+void CPersonDataList::TakeBase(const QString& path, const FileStamp& stamp,
+                               const contentdigest::Digest& digest, const PersonRecords& records)
+{
+    m_strFile = path;
+    m_fileStamp = stamp;
+    m_fileDigest = digest;
+    m_base.clear();
+    m_base.reserve(records.size());
+    for (const auto& r : records)
+        m_base.push_back(CPersonBaseEntry::Of(*r));
+}
+
+bool CPersonDataList::IsOwnFile(const QString& name) const
+{
+    return m_bKnowsFile && SamePath(SavePath(name), SavePath(m_strName));
+}
+
+bool CPersonDataList::HasUnsavedChanges() const
+{
+    return m_bKnowsFile && !CPersonRecordMerge::SameAsBase(m_base, m_records);
+}
+
+BOOL CPersonDataList::Load(const QString& fileName)
+{
+    CWaitCursor wait;
+    return LoadAt(ReadPath(fileName), fileName);
+}
+
+BOOL CPersonDataList::LoadAt(const QString& path, const QString& name)
+{
+    m_strName = name;
+    m_bKnowsFile = false;
+    FileRead read;
+    switch (path.isEmpty() ? ReadOutcome::kNoFile : ReadFile(path, read)) {
+    case ReadOutcome::kNoFile:
+        // No file yet: the records held are this store's own, none of them saved.
+        TakeBase(SavePath(name), FileStamp(), contentdigest::Digest{}, PersonRecords());
+        m_bKnowsFile = true;
+        return TRUE;
+    case ReadOutcome::kUnopened: return TRUE;
+    case ReadOutcome::kDamaged: return FALSE;
+    default: break;
+    }
+    // The store changes only when the whole file was read.
+    m_records = std::move(read.records);
+    m_version = kVersion;
+    m_damagedFile.clear();
+    TakeBase(path, read.stamp, read.digest, m_records);
+    m_bKnowsFile = true;
+    ++m_nReadCount;
+    return TRUE;
+}
+
+bool CPersonDataList::ReadAgain()
+{
+    if (m_damagedFile.isEmpty())
+        return ReadIfChanged();
+    const QString path = m_damagedFile;
+    QFile file(path);
+    if (const int error = OpenRegularFile(file)) {
+        if (error == ENOENT && !IsNotRegularFile(path, error))
+            m_damagedFile.clear(); // gone: nothing is left to keep
+        else
+            m_unread = FileStamp();
+        return false;
+    }
+    const FileStamp now = OpenedStamp(file.handle());
+    // The same damaged file as before: the user was told when it was read.
+    if (m_unread.valid && now == m_unread)
+        return false;
+    // The file the store knew, which a save found unreadable: its changes go onto what it holds
+    // now.
+    if (m_bKnowsFile) {
+        file.close();
+        m_damagedFile.clear();
+        return ReadIfChanged();
+    }
+    // Records typed meanwhile are not dropped for the file's: the next save keeps it aside.
+    if (GetCount() > 0) {
+        m_unread = now;
+        return false;
+    }
+    file.close();
+    LoadAt(path, m_strName);
+    return m_damagedFile.isEmpty();
+}
+
+bool CPersonDataList::ReadIfChanged()
+{
+    if (!m_bKnowsFile)
+        return false;
+    const QString path = ReadPath(m_strName);
+    const FileStamp now = FileStamp::OfPath(path);
+    // Nothing there now (the next save writes it anew), or the file as the store knows it.
+    if (!now.valid || (now == m_fileStamp && SamePath(path, m_strFile)))
+        return false;
+    std::optional<CWaitCursor> wait(std::in_place);
+    FileRead read;
+    switch (ReadFile(path, read, &m_fileDigest)) {
+    case ReadOutcome::kUnchanged:
+        // Written again with the same contents: nothing to read.
+        m_strFile = path;
+        m_fileStamp = read.stamp;
+        return false;
+    case ReadOutcome::kRead: break;
+    case ReadOutcome::kNoFile: return false;
+    default:
+        // Reported; the records stay, and a save keeps the file aside or is refused.
+        m_bKnowsFile = false;
+        return false;
+    }
+    if (CPersonRecordMerge::SameAsBase(m_base, m_records)) {
+        m_records = std::move(read.records);
+        TakeBase(path, read.stamp, read.digest, m_records);
+    } else {
+        // Changes not saved yet (a save failed) go onto the file's records, as a save puts
+        // them; the store keeps them as changes still to save.
+        CPersonRecordMerge merge(m_base, m_records, read.records);
+        CPersonRecordMerge::Answers answers;
+        if (!merge.Questions().empty())
+            wait.reset();
+        for (const CPersonRecordMerge::Question& q : merge.Questions())
+            answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+        m_records = merge.Result(answers);
+        TakeBase(path, read.stamp, read.digest, read.records);
+    }
+    m_version = kVersion;
+    ++m_nReadCount;
+    return true;
+}
+
+bool CPersonDataList::WarnIfUnopened() const
+{
+    if (!IsUnreadableFileUnopened())
+        return false;
+    AfxMessageBox(UnreadableFileText(m_damagedFile), MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+QString CPersonDataList::UnreadableFileText(const QString& path)
+{
+    const QString named =
+        QStringLiteral("カードデータのファイル %1 を読み込めませんでした。").arg(Shown(path));
+    // Opened once more for the cause (a regular file only, without waiting).
+    QFile probe(path);
+    const int error = OpenRegularFile(probe);
+    if (IsNotRegularFile(path, error))
+        return named + QLatin1Char('\n') + NotRegularFileText(path);
+    switch (error) {
+    case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    case EACCES:
+    case EPERM: return named + QStringLiteral("\nファイルを読む権限がありません。");
+    case ENOENT: return named + QStringLiteral("\nファイルが見つかりません。");
+    default:
+        return named +
+            QStringLiteral("\nファイルを開けません（%1）。")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
+{
+    return openError == kErrNotRegularFile ||
+        (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
+}
+
+void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)
+{
+    m_damagedFile = path;
+    m_unread = OpenedStamp(fd);
+    // The name a copy would take now; a save that keeps another file, or under another name,
+    // says so.
+    m_announced = m_unread;
+    m_strAnnouncedCopy = FreeCopyName(path);
+    const QString text = UnreadableFileText(path) +
+        QStringLiteral("\nカードデータを保存すると、元のファイルは %1 "
+                       "として残ります。")
+            .arg(QFileInfo(m_strAnnouncedCopy).fileName());
+    if (deferred)
+        *deferred = text;
+    else
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+QString CPersonDataList::FreeCopyName(const QString& path)
+{
+    return CAtomicFile::FreeBackupName(path);
+}
