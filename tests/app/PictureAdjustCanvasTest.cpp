@@ -9,6 +9,7 @@
 #include "SheetTestSupport.h"
 #include "TestPictures.h"
 #include "UserClick.h"
+#include "WindowInput.h"
 
 #include "app/CPreviewFileDialog.h"
 #include "catalog/CImageCataloguePanel.h"
@@ -113,8 +114,13 @@ protected:
             return int(QDialog::Accepted);
         });
         CTxPage* card = View().GetCurrentPage();
+        const int before = card->GetPartsCount();
+        // The command as the menu offers it: enabled by the frame's update of its commands.
+        Frame().UpdateCommandUI();
         Frame().FindAction(ID_INSERT_PICTURE)->trigger();
-        ProcessEvents();
+        EXPECT_TRUE(windowinput::WaitFor([&] { return card->GetPartsCount() > before; }));
+        if (card->GetPartsCount() <= before)
+            return nullptr;
         auto* picture = dynamic_cast<CTxImageParts*>(card->GetPartsList().front());
         EXPECT_NE(picture, nullptr);
         if (!picture)
@@ -251,13 +257,22 @@ TEST_F(PictureAdjustCanvas, EveryPageShowsOnTheCanvasAsPrintedAndUndoBringsItBac
     };
 
     // The pictures in two rows of four, each adjusted by one row of the table.
-    std::vector<CTxImageParts*> pictures;
     std::vector<DPoint> centres;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         centres.push_back({-337.5 + 225.0 * double(i % 4), i < 4 ? -130.0 : 130.0});
-        pictures.push_back(InsertPicture(file, centres.back()));
-        ASSERT_NE(pictures.back(), nullptr);
+        ASSERT_NE(InsertPicture(file, centres.back()), nullptr);
     }
+    // The picture lying at a point. Undo and redo put parts of their own in the page's place, so
+    // a picture is looked up where it lies each time rather than kept.
+    const auto pictureAt = [&](DPoint at) -> CTxParts* {
+        for (CTxParts* part : View().GetCurrentPage()->GetPartsList()) {
+            const DRect box = part->GetPointsBox();
+            if (dynamic_cast<CTxImageParts*>(part) && box.left < at.x && at.x < box.right &&
+                box.top < at.y && at.y < box.bottom)
+                return part;
+        }
+        return nullptr;
+    };
     const DPoint empty{0, 0}; // between the pictures: a click there selects nothing
     ClickCanvas(empty);
 
@@ -265,7 +280,8 @@ TEST_F(PictureAdjustCanvas, EveryPageShowsOnTheCanvasAsPrintedAndUndoBringsItBac
         SCOPED_TRACE(rows[i].name);
         const QImage before = Canvas();
         ClickCanvas(centres[i]);
-        ASSERT_EQ(View().GetSelectedParts(), pictures[i]);
+        ASSERT_NE(pictureAt(centres[i]), nullptr);
+        ASSERT_EQ(View().GetSelectedParts(), pictureAt(centres[i]));
         ASSERT_TRUE(Sheet()->isVisible());
         rows[i].act(Sheet());
         ClickCanvas(empty);
