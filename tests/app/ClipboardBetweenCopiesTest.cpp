@@ -1,0 +1,221 @@
+// What one running copy of the program copies, another copy started beside it pastes whole: the
+// largest picture the program takes, pasted into the first copy from another program and copied
+// there as a part, arrives in the second copy as the same picture. A half-transparent PNG
+// travels as its own file's bytes (a few hundred KB instead of the decoded 300 MB); a BMP, which
+// the program keeps decoded, travels as 300 MB, handed over in pieces for longer than the
+// toolkit's own clipboard reader waits. Both copies run on an X server of their own, each in a
+// process of its own; xclip is the other program.
+#include "FrameTestSupport.h"
+#include "OwnXServer.h"
+#include "PictureFiles.h"
+#include "ProgramRun.h"
+#include "SheetTestSupport.h"
+#include "WindowInput.h"
+
+#include "app/CQuorvi3View.h"
+#include "model/CTxImageItem.h"
+#include "model/CTxImageParts.h"
+#include "platform/ClipboardCopy.h"
+#include "platform/GlobalMem.h"
+#include "platform/ImageLoaders.h"
+#include "platform/MessageBox.h"
+#include "print/CPrintSettings.h"
+#include "res/CommandIds.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <string>
+
+using namespace sheettest;
+
+namespace {
+
+constexpr int kSide = 10000; // the most pixels the program takes
+
+// Runs in a probe's process (started by the test below): a freshly started window. Boxes it
+// shows are answered with Escape and kept in the message history.
+class ClipboardCopyProbe : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        if (!ownx::InProbe() || qEnvironmentVariableIsEmpty("QUORVI_X_PICTURE"))
+            GTEST_SKIP() << "runs under its own X server";
+        FrameFixture::SetUp();
+        SetFixedPaper(Doc(), 1000, 1000, {Block(1, 1, 1000, 1000)});
+        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetUseCardData(0));
+        ASSERT_TRUE(ShowFrame(1024, 700));
+        CMessageBoxScript::Clear();
+        m_boxes.callOnTimeout([] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        m_boxes.start(100);
+    }
+    void TearDown() override { m_boxes.stop(); }
+
+    CTxPage* Page() { return View().GetCurrentPage(); }
+    // What the boxes shown said about the clipboard or a paste (the image panel a pasted
+    // picture brings up asks for its catalogue's disc as well).
+    QString Said()
+    {
+        QString said;
+        for (const CMessageBoxScript::Shown& shown : CMessageBoxScript::History())
+            if (shown.text.contains(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ")) ||
+                shown.text.contains(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ")) ||
+                shown.text.contains(QStringLiteral("貼り付け")) ||
+                shown.text.contains(QStringLiteral("大きすぎ")))
+                said += shown.text + QLatin1Char('\n');
+        return said;
+    }
+    // Ctrl+V on the canvas once the window offers to paste what offered() sees.
+    template <typename Offered>
+    void PasteWhen(Offered offered)
+    {
+        ASSERT_TRUE(windowinput::WaitFor(
+            [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); },
+            600000));
+        Frame().UpdateCommandUI(); // as the frame's update timer does
+        View().setFocus();
+        QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+        ProcessEvents();
+        windowinput::WaitFor([] { return !QApplication::activeModalWidget(); });
+    }
+    CTxImageParts* OnlyPicture()
+    {
+        if (Page()->GetPartsCount() != 1)
+            return nullptr;
+        return dynamic_cast<CTxImageParts*>(Page()->GetPartsList().front());
+    }
+    QTimer m_boxes;
+};
+
+const QString kParts = QString::fromLatin1(CQuorvi3View::kPartsMimeType);
+
+// The clipboard holds parts the program copied.
+bool HasOwnParts()
+{
+    return ClipboardCopy()->data.hasFormat(kParts);
+}
+
+} // namespace
+
+// The first copy: pastes what xclip offers, copies the pasted part (Ctrl+C) and keeps the
+// clipboard until the second copy says it has pasted.
+TEST_F(ClipboardCopyProbe, Copier)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                 QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 qEnvironmentVariable("QUORVI_X_TYPE"), QStringLiteral("-i"),
+                 qEnvironmentVariable("QUORVI_X_PICTURE")});
+    ASSERT_TRUE(xclip.waitForStarted(60000));
+    PasteWhen([] { return ClipboardCopy()->picture; });
+    xclip.kill();
+    xclip.waitForFinished(5000);
+    CTxImageParts* picture = OnlyPicture();
+    ASSERT_NE(picture, nullptr) << Said().toStdString();
+    ASSERT_EQ(View().GetSelectedParts(), picture);
+    QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    // Read back as the first copy's own copy holds it.
+    ASSERT_TRUE(windowinput::WaitFor([] { return ClipboardCopy()->data.hasFormat(kParts); }));
+    {
+        QFile told(qEnvironmentVariable("QUORVI_X_COPIED"));
+        ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+        told.write(QByteArray::number(ClipboardCopy()->data.data(kParts).size()));
+    }
+    // The clipboard is served from this copy's event loop until the other has pasted.
+    EXPECT_TRUE(windowinput::WaitFor(
+        [] { return QFile::exists(qEnvironmentVariable("QUORVI_X_PASTED")); }, 600000));
+}
+
+// The second copy, started beside the first: pastes what the first copied, and compares the
+// pasted picture with the picture file.
+TEST_F(ClipboardCopyProbe, Paster)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString pasted = qEnvironmentVariable("QUORVI_X_PASTED");
+    // Told whatever happens, so that the first copy does not wait in vain.
+    struct Tell {
+        QString file;
+        ~Tell()
+        {
+            QFile f(file);
+            (void)f.open(QIODevice::WriteOnly);
+        }
+    } tell{pasted};
+    const QString copied = qEnvironmentVariable("QUORVI_X_COPIED");
+    PasteWhen([&] { return QFile::exists(copied) && HasOwnParts(); });
+    EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
+    CTxImageParts* picture = OnlyPicture();
+    ASSERT_NE(picture, nullptr);
+    const CDIB* dib = picture->GetDIB();
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->GetWidth(), kSide);
+    EXPECT_EQ(dib->GetHeight(), kSide);
+
+    QFile file(qEnvironmentVariable("QUORVI_X_PICTURE"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    CGlobalMem expected;
+    ASSERT_EQ(DecodePicture(bytes, QByteArray(), expected), LOAD_OK);
+    const CGlobalMem& got = dib->GetHandle();
+    ASSERT_EQ(got.Size(), expected.Size());
+    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), got.Size()), 0);
+    // A PNG came as its own file's bytes, and the part keeps them.
+    const bool png = qEnvironmentVariable("QUORVI_X_TYPE") == QLatin1String("image/png");
+    EXPECT_EQ(picture->GetItem()->GetSourceBytes().size(), png ? std::size_t(bytes.size()) : 0u);
+}
+
+// The largest picture, copied in one running copy and pasted in another, as a half-transparent
+// PNG and as a BMP.
+TEST(ClipboardBetweenCopies, TheLargestPictureCopiedInOneCopyIsPastedWholeInAnother)
+{
+    if (ownx::InProbe())
+        GTEST_SKIP() << "this is the probe's process";
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* file;
+        qint64 most; // the most bytes of the parts on the clipboard
+    };
+    const Case cases[] = {{"half-transparent PNG", "image/png", "copied.png", 4 << 20},
+                          {"BMP", "image/bmp", "copied.bmp", qint64(400) << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramTestFolders folders;
+        const QString picture = folders.Path(QLatin1String(c.file));
+        {
+            QFile out(picture);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(QByteArray(c.type) == "image/png"
+                            ? picturefiles::WriteSeeThroughPattern(out, kSide, kSide, 128)
+                            : picturefiles::WritePattern(out, "bmp", kSide, kSide));
+        }
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QUORVI_X_PICTURE"), picture);
+        env.insert(QStringLiteral("QUORVI_X_TYPE"), QLatin1String(c.type));
+        env.insert(QStringLiteral("QUORVI_X_COPIED"), folders.Path(QStringLiteral("copied")));
+        env.insert(QStringLiteral("QUORVI_X_PASTED"), folders.Path(QStringLiteral("pasted")));
+        const std::vector<ownx::ProbeRun> runs =
+            ownx::RunProbes({QStringLiteral("ClipboardCopyProbe.Copier"),
+                             QStringLiteral("ClipboardCopyProbe.Paster")},
+                            env, 900000);
+        if (!runs[0].skipped.isEmpty())
+            GTEST_SKIP() << runs[0].skipped.toStdString();
+        ownx::ExpectPassed(runs[0], 1);
+        ownx::ExpectPassed(runs[1], 1);
+        QFile told(folders.Path(QStringLiteral("copied")));
+        ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+        EXPECT_LE(told.readAll().toLongLong(), c.most);
+    }
+}
