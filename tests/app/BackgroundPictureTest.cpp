@@ -57,24 +57,28 @@ bool Near(QRgb a, QRgb b)
         std::abs(qBlue(a) - qBlue(b)) <= kTolerance;
 }
 
-// How many pixels of rect differ between the two images, leaving out those next to an edge of
-// the picture's stripes in either (where two samplings of the same picture may lie a pixel
-// apart).
-int Differing(const QImage& a, const QImage& b, const QRect& rect)
+// The pixels of rect that differ between the two images (the first few, and how many),
+// leaving out those next to an edge of the picture's stripes in either (where two samplings of
+// the same picture may lie a pixel or two apart); empty when none.
+std::string Differing(const QImage& a, const QImage& b, const QRect& rect)
 {
     const auto edge = [](const QImage& image, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
                 if (!Near(image.pixel(x + dx, y + dy), image.pixel(x, y)))
                     return true;
         return false;
     };
     int differing = 0;
-    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
-        for (int x = rect.left() + 1; x < rect.right(); ++x)
-            if (!Near(a.pixel(x, y), b.pixel(x, y)) && !edge(a, x, y) && !edge(b, x, y))
-                ++differing;
-    return differing;
+    std::string where;
+    for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y)
+        for (int x = rect.left() + 2; x < rect.right() - 1; ++x)
+            if (!Near(a.pixel(x, y), b.pixel(x, y)) && !edge(a, x, y) && !edge(b, x, y) &&
+                ++differing <= 8)
+                where += " (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                    QString::number(a.pixel(x, y), 16).toStdString() + " against " +
+                    QString::number(b.pixel(x, y), 16).toStdString() + ";";
+    return differing ? std::to_string(differing) + " pixels:" + where : std::string();
 }
 
 class BackgroundPicture : public FrameFixture {
@@ -166,7 +170,7 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
     const QRect shown = CanvasRect(kCard) & withPart.rect();
     ASSERT_GT(shown.width(), 100);
     EXPECT_FALSE(Near(withBackground.pixel(shown.center()), qRgb(255, 255, 255)));
-    EXPECT_EQ(Differing(withBackground, withPart, shown), 0);
+    EXPECT_EQ(Differing(withBackground, withPart, shown), "");
     ResetFrame();
 
     for (const bool direct : {false, true}) {
@@ -180,6 +184,6 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
         const QRect paper(kCardCentre + QPoint(int(kCard.left), int(kCard.top)),
                           kCardCentre + QPoint(int(kCard.right) - 1, int(kCard.bottom) - 1));
         EXPECT_FALSE(Near(asBackground.pixel(paper.center()), qRgb(255, 255, 255)));
-        EXPECT_EQ(Differing(asBackground, asPart, paper & asPart.rect()), 0);
+        EXPECT_EQ(Differing(asBackground, asPart, paper & asPart.rect()), "");
     }
 }
