@@ -13,6 +13,7 @@
 #include "WindowInput.h"
 
 #include "app/CQuorvi3View.h"
+#include "graphics/StorableClasses.h"
 #include "model/CTxImageItem.h"
 #include "model/CTxImageParts.h"
 #include "platform/ClipboardCopy.h"
@@ -23,6 +24,7 @@
 #include "res/CommandIds.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -30,6 +32,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace sheettest;
@@ -37,6 +40,14 @@ using namespace sheettest;
 namespace {
 
 constexpr int kSide = 10000; // the most pixels the program takes
+
+const QString kParts = QString::fromLatin1(CQuorvi3View::kPartsMimeType);
+
+// The clipboard holds parts the program copied.
+bool HasOwnParts()
+{
+    return ClipboardCopy()->data.hasFormat(kParts);
+}
 
 // Runs in a probe's process (started by the test below): a freshly started window. Boxes it
 // shows are answered with Escape and kept in the message history.
@@ -47,6 +58,7 @@ protected:
         if (!ownx::InProbe() || qEnvironmentVariableIsEmpty("QUORVI_X_PICTURE"))
             GTEST_SKIP() << "runs under its own X server";
         FrameFixture::SetUp();
+        RegisterStorableClasses(); // as the program does when it starts
         SetFixedPaper(Doc(), 1000, 1000, {Block(1, 1, 1000, 1000)});
         Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetUseCardData(0));
         ASSERT_TRUE(ShowFrame(1024, 700));
@@ -73,18 +85,39 @@ protected:
                 said += shown.text + QLatin1Char('\n');
         return said;
     }
-    // Ctrl+V on the canvas once the window offers to paste what offered() sees.
-    template <typename Offered>
-    void PasteWhen(Offered offered)
+    // Ctrl+key on the canvas until done() holds or a box said something about the clipboard:
+    // again while a box of the image panel took it (the panel asks for its catalogue's disc a
+    // while after it is shown) or before the window took keys.
+    bool PressUntil(Qt::Key key, const std::function<bool()>& done)
+    {
+        QElapsedTimer pressed;
+        return windowinput::WaitFor(
+            [&] {
+                if (done() || !Said().isEmpty())
+                    return true;
+                // The other copy's window may have the keyboard: the user clicks this one.
+                if (QApplication::activeWindow() != &Frame()) {
+                    Frame().activateWindow();
+                    return false;
+                }
+                if (!QApplication::activeModalWidget() &&
+                    (!pressed.isValid() || pressed.hasExpired(3000))) {
+                    Frame().UpdateCommandUI(); // as the frame's update timer does
+                    View().setFocus();
+                    QTest::keyClick(&View(), key, Qt::ControlModifier);
+                    pressed.start();
+                }
+                return false;
+            },
+            600000);
+    }
+    // Ctrl+V once the window offers to paste what offered() sees, until a part is pasted.
+    void PasteWhen(const std::function<bool()>& offered)
     {
         ASSERT_TRUE(windowinput::WaitFor(
             [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); },
             600000));
-        Frame().UpdateCommandUI(); // as the frame's update timer does
-        View().setFocus();
-        QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
-        ProcessEvents();
-        windowinput::WaitFor([] { return !QApplication::activeModalWidget(); });
+        ASSERT_TRUE(PressUntil(Qt::Key_V, [this] { return Page()->GetPartsCount() > 0; }));
     }
     CTxImageParts* OnlyPicture()
     {
@@ -94,14 +127,6 @@ protected:
     }
     QTimer m_boxes;
 };
-
-const QString kParts = QString::fromLatin1(CQuorvi3View::kPartsMimeType);
-
-// The clipboard holds parts the program copied.
-bool HasOwnParts()
-{
-    return ClipboardCopy()->data.hasFormat(kParts);
-}
 
 } // namespace
 
@@ -123,11 +148,8 @@ TEST_F(ClipboardCopyProbe, Copier)
     CTxImageParts* picture = OnlyPicture();
     ASSERT_NE(picture, nullptr) << Said().toStdString();
     ASSERT_EQ(View().GetSelectedParts(), picture);
-    QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier);
-    ProcessEvents();
+    ASSERT_TRUE(PressUntil(Qt::Key_C, HasOwnParts));
     EXPECT_TRUE(Said().isEmpty()) << Said().toStdString();
-    // Read back as the first copy's own copy holds it.
-    ASSERT_TRUE(windowinput::WaitFor([] { return ClipboardCopy()->data.hasFormat(kParts); }));
     {
         QFile told(qEnvironmentVariable("QUORVI_X_COPIED"));
         ASSERT_TRUE(told.open(QIODevice::WriteOnly));
