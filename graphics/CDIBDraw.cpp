@@ -99,6 +99,16 @@ bool TurnedRectRegion(CRgn& rgn, const RECT& dev, double angle)
     return rgn.CreatePolygonRgn(pts, 4, ALTERNATE);
 }
 
+// Whether a mask marks any pixel transparent.
+bool AnyTransparent(const CGlobalMem& mask)
+{
+    const BITMAPINFOHEADER h = ReadInfoHeader(mask.Data());
+    const BYTE* bits = BitsOf(mask);
+    const std::size_t size =
+        std::size_t(DibStride(h.biWidth, 1)) * std::size_t(std::llabs(std::int64_t(h.biHeight)));
+    return std::any_of(bits, bits + size, [](BYTE b) { return b != 0; });
+}
+
 // The picture with its transparent pixels (mask bit 1) see-through: the form of the transparent
 // colours for a printer, which has no raster operations.
 QImage MaskedImage(const CGlobalMem& pic, const CGlobalMem& mask)
@@ -268,8 +278,10 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
     const auto drawPiece = [&](const CGlobalMem& piece, const Box& pb) {
         CGlobalMem mask, blacked;
         if (transparent) {
+            // A piece without a transparent pixel goes as it is.
             mask = picmask::BuildMask(piece, *style);
-            blacked = picmask::BuildBlacked(piece, *style);
+            if (mask && AnyTransparent(mask))
+                blacked = picmask::BuildBlacked(piece, *style);
         }
         const bool useMask = transparent && mask && blacked;
 

@@ -34,12 +34,12 @@ const DRect kCard{-455, -275, 455, 275};
 constexpr int kPrintDpi = 254; // a pixel per design unit
 
 // 3600 x 2200 (24 MB of pixels: drawn in several bands), stripes of 100 rows and 150 columns in
-// strong colours, none of them white.
+// strong colours and white (see-through on the background, as the paper beneath it).
 constexpr int kPictureW = 3600, kPictureH = 2200;
 QImage StripedPicture()
 {
     const QRgb colours[5] = {qRgb(220, 40, 40), qRgb(40, 170, 70), qRgb(40, 70, 210),
-                             qRgb(240, 200, 40), qRgb(120, 40, 160)};
+                             qRgb(240, 200, 40), qRgb(255, 255, 255)};
     QImage image(kPictureW, kPictureH, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -79,6 +79,16 @@ std::string Differing(const QImage& a, const QImage& b, const QRect& rect)
                     QString::number(a.pixel(x, y), 16).toStdString() + " against " +
                     QString::number(b.pixel(x, y), 16).toStdString() + ";";
     return differing ? std::to_string(differing) + " pixels:" + where : std::string();
+}
+
+// How many pixels of rect are not white.
+int Coloured(const QImage& image, const QRect& rect)
+{
+    int coloured = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            coloured += Near(image.pixel(x, y), qRgb(255, 255, 255)) ? 0 : 1;
+    return coloured;
 }
 
 class BackgroundPicture : public FrameFixture {
@@ -169,7 +179,7 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
     // The part is cut to the card, as the background is.
     const QRect shown = CanvasRect(kCard) & withPart.rect();
     ASSERT_GT(shown.width(), 100);
-    EXPECT_FALSE(Near(withBackground.pixel(shown.center()), qRgb(255, 255, 255)));
+    EXPECT_GT(Coloured(withBackground, shown), shown.width() * shown.height() / 2);
     EXPECT_EQ(Differing(withBackground, withPart, shown), "");
     ResetFrame();
 
@@ -183,7 +193,7 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
                                                  : QStringLiteral("background_bands.png"));
         const QRect paper(kCardCentre + QPoint(int(kCard.left), int(kCard.top)),
                           kCardCentre + QPoint(int(kCard.right) - 1, int(kCard.bottom) - 1));
-        EXPECT_FALSE(Near(asBackground.pixel(paper.center()), qRgb(255, 255, 255)));
+        EXPECT_GT(Coloured(asBackground, paper), paper.width() * paper.height() / 2);
         EXPECT_EQ(Differing(asBackground, asPart, paper & asPart.rect()), "");
     }
 }
