@@ -187,7 +187,13 @@ void BM_OpenCard(benchmark::State& state)
                Run(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--benchmark_filter=^OpenHere")}, env));
 }
-BENCHMARK(BM_OpenCard)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenCard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // Printing: `quorvi3 /pt card out.pdf`, through bitmaps (0) and directly (1).
 void BM_PrintCard(benchmark::State& state)

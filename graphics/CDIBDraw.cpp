@@ -177,7 +177,9 @@ std::vector<Band> BandsOf(const CGlobalMem& pic, int y, int h)
     const std::int64_t perBand = std::max<std::int64_t>(1, kBandBytes / stride);
     const std::int64_t n = (rows + perBand - 1) / perBand;
     const std::int64_t span = std::llabs(std::int64_t(h));
-    const auto round = [](std::int64_t num, std::int64_t den) { return (2 * num + den) / (2 * den); };
+    const auto round = [](std::int64_t num, std::int64_t den) {
+        return (2 * num + den) / (2 * den);
+    };
     std::int64_t lastRow = 0, lastOffset = 0;
     for (std::int64_t k = 1; k <= n; ++k) {
         std::int64_t row = 0, offset = 0;

@@ -28,9 +28,9 @@ public:
         const int screen = DefaultScreen(display);
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
-        m_window = XCreateWindow(display, RootWindow(display, screen), -10, -10, 1, 1, 0,
-                                 CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
-                                 &attributes);
+        m_window =
+            XCreateWindow(display, RootWindow(display, screen), -10, -10, 1, 1, 0, CopyFromParent,
+                          InputOnly, CopyFromParent, CWEventMask, &attributes);
         m_property = XInternAtom(display, "QUORVI_CLIPBOARD_DATA", False);
         m_incr = XInternAtom(display, "INCR", False);
     }

@@ -10,9 +10,9 @@
 #include <QString>
 
 enum class XClipboardRead {
-    Received,  // the owner's answer, whole
-    Failed,    // the owner refused, went away or stopped sending before the end
-    NotX,      // no X server to ask (another window system): ask the toolkit instead
+    Received, // the owner's answer, whole
+    Failed,   // the owner refused, went away or stopped sending before the end
+    NotX,     // no X server to ask (another window system): ask the toolkit instead
 };
 
 // The data of type (a MIME type or an X target name) on the X clipboard (the CLIPBOARD

@@ -189,8 +189,9 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
         const QImage asPart = Printed(partCard, direct);
         ASSERT_FALSE(asBackground.isNull());
         ASSERT_EQ(asBackground.size(), asPart.size());
-        KeepPictureToLookAt(asBackground, direct ? QStringLiteral("background_direct.png")
-                                                 : QStringLiteral("background_bands.png"));
+        KeepPictureToLookAt(asBackground,
+                            direct ? QStringLiteral("background_direct.png")
+                                   : QStringLiteral("background_bands.png"));
         const QRect paper(kCardCentre + QPoint(int(kCard.left), int(kCard.top)),
                           kCardCentre + QPoint(int(kCard.right) - 1, int(kCard.bottom) - 1));
         EXPECT_GT(Coloured(asBackground, paper), paper.width() * paper.height() / 2);

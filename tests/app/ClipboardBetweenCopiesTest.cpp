@@ -115,8 +115,7 @@ protected:
     void PasteWhen(const std::function<bool()>& offered)
     {
         ASSERT_TRUE(windowinput::WaitFor(
-            [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); },
-            600000));
+            [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); }, 600000));
         ASSERT_TRUE(PressUntil(Qt::Key_V, [this] { return Page()->GetPartsCount() > 0; }));
     }
     CTxImageParts* OnlyPicture()
