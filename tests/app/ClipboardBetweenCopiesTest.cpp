@@ -3,8 +3,9 @@
 // there as a part, arrives in the second copy as the same picture. A half-transparent PNG
 // travels as its own file's bytes (a few hundred KB instead of the decoded 300 MB); a BMP, which
 // the program keeps decoded, travels as 300 MB, handed over in pieces for longer than the
-// toolkit's own clipboard reader waits. Both copies run on an X server of their own, each in a
-// process of its own; xclip is the other program.
+// toolkit's own clipboard reader waits. A copy that stops sending in the middle leaves the other
+// saying that the clipboard could not be read, not that its data is damaged. The copies run on
+// an X server of their own, each in a process of its own; xclip is the other program.
 #include "FrameTestSupport.h"
 #include "OwnXServer.h"
 #include "PictureFiles.h"
@@ -35,6 +36,9 @@
 #include <functional>
 #include <string>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 using namespace sheettest;
 
 namespace {
@@ -55,7 +59,9 @@ class ClipboardCopyProbe : public FrameFixture {
 protected:
     void SetUp() override
     {
-        if (!ownx::InProbe() || qEnvironmentVariableIsEmpty("QUORVI_X_PICTURE"))
+        if (!ownx::InProbe() ||
+            (qEnvironmentVariableIsEmpty("QUORVI_X_PICTURE") &&
+             qEnvironmentVariableIsEmpty("QUORVI_X_STALLED")))
             GTEST_SKIP() << "runs under its own X server";
         FrameFixture::SetUp();
         RegisterStorableClasses(); // as the program does when it starts
@@ -195,6 +201,128 @@ TEST_F(ClipboardCopyProbe, Paster)
     // A PNG came as its own file's bytes, and the part keeps them.
     const bool png = qEnvironmentVariable("QUORVI_X_TYPE") == QLatin1String("image/png");
     EXPECT_EQ(picture->GetItem()->GetSourceBytes().size(), png ? std::size_t(bytes.size()) : 0u);
+}
+
+// A copy that stops sending what it copied: it offers parts, starts handing them over in pieces
+// and sends no piece after the first (as a copy that hangs or is stopped in the middle would).
+// Its own X client, as another program.
+TEST(ClipboardStallingOwner, Owner)
+{
+    if (!ownx::InProbe() || qEnvironmentVariableIsEmpty("QUORVI_X_STALLED"))
+        GTEST_SKIP() << "runs under its own X server";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    const Atom parts = XInternAtom(display, CQuorvi3View::kPartsMimeType, False);
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    ASSERT_EQ(XGetSelectionOwner(display, clipboard), window);
+    XSync(display, False);
+    {
+        QFile told(qEnvironmentVariable("QUORVI_X_COPIED"));
+        ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    }
+    const QString pasted = qEnvironmentVariable("QUORVI_X_PASTED");
+    Window started = 0; // the reader handed the first piece
+    Atom startedProperty = 0;
+    bool firstSent = false;
+    const QByteArray piece(4096, 'x');
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(pasted) && !waited.hasExpired(600000)) {
+        if (XPending(display) == 0) {
+            QTest::qSleep(20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XSelectionEvent answer{};
+            answer.type = SelectionNotify;
+            answer.requestor = request.requestor;
+            answer.selection = request.selection;
+            answer.target = request.target;
+            answer.time = request.time;
+            answer.property = request.property ? request.property : request.target;
+            if (request.target == targets) {
+                const Atom offered[2] = {targets, parts};
+                XChangeProperty(display, request.requestor, answer.property, XA_ATOM, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(offered),
+                                2);
+            } else if (request.target == parts) {
+                // 300 MB announced; the reader asks for each piece by deleting the property.
+                const long size = 300L << 20;
+                XSelectInput(display, request.requestor, PropertyChangeMask);
+                XChangeProperty(display, request.requestor, answer.property, incr, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+                started = request.requestor;
+                startedProperty = answer.property;
+                firstSent = false;
+            } else {
+                answer.property = 0; // refused
+            }
+            XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+            XFlush(display);
+        } else if (event.type == PropertyNotify && event.xproperty.window == started &&
+                   event.xproperty.atom == startedProperty &&
+                   event.xproperty.state == PropertyDelete && !firstSent) {
+            XChangeProperty(display, started, startedProperty, parts, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(piece.constData()),
+                            int(piece.size()));
+            XFlush(display);
+            firstSent = true; // and nothing after it
+        }
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// The second copy, beside the one that stops sending: its paste says that the clipboard could
+// not be read (not that what it holds is damaged), and pastes nothing.
+TEST_F(ClipboardCopyProbe, PasterOfAStalledCopy)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    struct Tell {
+        QString file;
+        ~Tell()
+        {
+            QFile f(file);
+            (void)f.open(QIODevice::WriteOnly);
+        }
+    } tell{qEnvironmentVariable("QUORVI_X_PASTED")};
+    const QString copied = qEnvironmentVariable("QUORVI_X_COPIED");
+    ASSERT_TRUE(windowinput::WaitFor(
+        [&] {
+            return QFile::exists(copied) && Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled &&
+                ClipboardCopy()->unread.contains(kParts);
+        },
+        600000));
+    ASSERT_TRUE(PressUntil(Qt::Key_V, [this] { return Page()->GetPartsCount() > 0; }));
+    EXPECT_EQ(Page()->GetPartsCount(), 0);
+    EXPECT_EQ(Said(), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞを開くのに失敗しました!\n"));
+}
+
+TEST(ClipboardBetweenCopies, APasteFromACopyThatStopsSendingSaysTheClipboardCouldNotBeRead)
+{
+    if (ownx::InProbe())
+        GTEST_SKIP() << "this is the probe's process";
+    ProgramTestFolders folders;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVI_X_STALLED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUORVI_X_COPIED"), folders.Path(QStringLiteral("copied")));
+    env.insert(QStringLiteral("QUORVI_X_PASTED"), folders.Path(QStringLiteral("pasted")));
+    const std::vector<ownx::ProbeRun> runs =
+        ownx::RunProbes({QStringLiteral("ClipboardStallingOwner.Owner"),
+                         QStringLiteral("ClipboardCopyProbe.PasterOfAStalledCopy")},
+                        env, 900000);
+    if (!runs[0].skipped.isEmpty())
+        GTEST_SKIP() << runs[0].skipped.toStdString();
+    ownx::ExpectPassed(runs[0], 1);
+    ownx::ExpectPassed(runs[1], 1);
 }
 
 // The largest picture, copied in one running copy and pasted in another, as a half-transparent
