@@ -509,7 +509,9 @@ public:
     // What other programs put on the clipboard: a picture (a packed DIB, taken over) becomes an
     // image part, plain text a text frame, each centred on the current label (in sheet mode the
     // one chosen there) and selected. 1 when a part went in.
-    int InsertPastedPicture(CGlobalMem& dib);
+    // fileBytes: the PNG or JPEG file the picture came as, kept with the part as a picture
+    // file's bytes are (empty: none).
+    int InsertPastedPicture(CGlobalMem& dib, const QByteArray& fileBytes = QByteArray());
     int InsertPastedText(const QString& text);
     // The scanner: fills a packed DIB the caller owns; 0 when nothing was scanned. Until one is
     // set the scan command is off and InsertScannedImage answers 0.
@@ -641,7 +643,7 @@ private:
     // A new image part of the packed bitmap (taken over), at its natural size, centred and
     // selected; 0 when the bitmap cannot be used (one larger than the program takes is refused
     // with its message).
-    int InsertDib(CGlobalMem& dib);
+    int InsertDib(CGlobalMem& dib, const QByteArray& fileBytes = QByteArray());
     // Loads the image part's file (a metafile into a new metafile part) and inserts what loaded;
     // null when nothing did (a file that could not be read is said).
     CTxParts* LoadAndInsertImage(CTxImageParts* image);

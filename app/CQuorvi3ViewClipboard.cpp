@@ -62,9 +62,11 @@ std::shared_ptr<const CClipboardCopy> Clipboard()
     return ClipboardCopy();
 }
 
+// Parts on the clipboard: read, or offered by their owner but not received.
 bool HasParts(const CClipboardCopy& copy)
 {
-    return copy.data.hasFormat(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
+    const QString parts = QString::fromLatin1(CQuorvi3View::kPartsMimeType);
+    return copy.data.hasFormat(parts) || copy.unread.contains(parts);
 }
 
 // What another program put on the clipboard that can become a part: a picture first (a copied
@@ -204,6 +206,11 @@ int CQuorvi3View::PasteParts()
     const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
     if (!HasParts(*copy))
         return PasteForeignData(*copy);
+    if (copy->unread.contains(QString::fromLatin1(kPartsMimeType))) {
+        // The copying program offered them but they did not arrive: nothing is wrong with them.
+        AfxMessageBox(42042u, MB_OK); // ｸﾘｯﾌﾟﾎﾞｰﾄﾞを開くのに失敗しました!
+        return 0;
+    }
     const QByteArray payload = copy->data.data(QString::fromLatin1(kPartsMimeType));
     // The payload is read completely before the page is touched: a damaged one changes nothing.
     std::vector<CTxParts*> parts;
@@ -249,16 +256,21 @@ int CQuorvi3View::PasteForeignData(const CClipboardCopy& copy)
     switch (ForeignKind(copy, &file)) {
     case ForeignData::Picture: {
         CGlobalMem dib;
+        QByteArray fileBytes;
         int result = LOAD_OK;
         {
             CWaitCursor wait;
-            result = ClipboardPicture(dib);
+            result = ClipboardPicture(dib, &fileBytes);
         }
         if (result == LOAD_TOOLARGE) {
             ShowPictureTooLarge();
             return 0;
         }
-        pasted = InsertPastedPicture(dib);
+        if (result == LOAD_READERROR) {
+            AfxMessageBox(42042u, MB_OK); // offered, but it did not arrive
+            return 0;
+        }
+        pasted = InsertPastedPicture(dib, fileBytes);
         break;
     }
     case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself

@@ -362,10 +362,10 @@ int CQuorvi3View::InsertFrameImage(CTxParts* imagePart)
     return 1;
 }
 
-int CQuorvi3View::InsertDib(CGlobalMem& dib)
+int CQuorvi3View::InsertDib(CGlobalMem& dib, const QByteArray& fileBytes)
 {
     auto image = std::make_unique<CTxImageParts>();
-    if (dib.IsNull() || !image->AttachDIB(dib)) {
+    if (dib.IsNull() || !image->AttachDIB(dib, fileBytes)) {
         RefusedAsTooLarge(*image);
         return 0; // the block goes with dib
     }
@@ -387,11 +387,11 @@ int CQuorvi3View::InsertScannedImage()
     return InsertDib(dib);
 }
 
-int CQuorvi3View::InsertPastedPicture(CGlobalMem& dib)
+int CQuorvi3View::InsertPastedPicture(CGlobalMem& dib, const QByteArray& fileBytes)
 {
     if (!m_pCurrentPage || dib.IsNull())
         return 0;
-    return InsertDib(dib);
+    return InsertDib(dib, fileBytes);
 }
 
 int CQuorvi3View::InsertPastedText(const QString& text)

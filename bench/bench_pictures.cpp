@@ -1,12 +1,14 @@
 // Cards holding the largest pictures users bring: a photograph of 8000 x 6000 (a JPEG of 48
 // million pixels) and a picture of 10,000 x 10,000 (a PNG, the most pixels the program takes),
-// each on a 100 x 100 mm card. Each is opened by a fresh process, and printed into a PDF file by
+// each on a 100 x 100 mm card, and the same PNG as the card's background (as the background
+// page's ファイル sets it, its near-white pixels see-through) beside it as a part. Each is opened by a fresh process, and printed into a PDF file by
 // a fresh start of the program (`quorvi3 /pt`) through bitmaps and directly (Config
 // "PrintDirect"). The figures are those of the whole process, as a user meets it: its wall time,
 // and its peak resident memory (the counter peak_MB).
 #include "CQuorvi3Doc.h"
 
 #include "graphics/StorableClasses.h"
+#include "model/CTxBackGround.h"
 #include "model/CTxImageParts.h"
 #include "model/CTxPage.h"
 #include "platform/Profile.h"
@@ -40,9 +42,11 @@ struct Card {
     const char* kind;
     const char* file;
     int w, h;
+    bool background;
 };
-const Card kCards[] = {{"photo", "jpeg", "photo.jpg", 8000, 6000},
-                       {"square", "png", "square.png", 10000, 10000}};
+const Card kCards[] = {{"photo", "jpeg", "photo.jpg", 8000, 6000, false},
+                       {"square", "png", "square.png", 10000, 10000, false},
+                       {"background", "png", "background.png", 10000, 10000, true}};
 
 // The cards, made once: each picture written and placed on its card at its natural size.
 struct Cards {
@@ -71,11 +75,23 @@ struct Cards {
             paper.m_Front.m_Blocks = paper.m_Back.m_Blocks = {block};
             doc.RebuildPages(FALSE);
             doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings()).SetUseCardData(0));
-            auto* image = new CTxImageParts;
-            ok = ok && image->LoadFile(picture) == 1;
-            const DPoint limit{kLabel, kLabel};
-            image->SetNaturalSize(&limit, nullptr);
-            doc.GetFrontPages()[0]->AddParts(image);
+            CTxPage* page = doc.GetFrontPages()[0];
+            if (c.background) {
+                auto* background = new CTxBackGround;
+                background->SetArea(DRect{-kLabel / 2, -kLabel / 2, kLabel / 2, kLabel / 2});
+                ok = ok && background->SetPictureFile(picture) == 1;
+                PictureStyle& style = background->GetPictureStyle();
+                style.transparentSwitch = 1;
+                style.transparent[0] = 0xFEFEFE;
+                page->SetBackGround(background);
+                page->SetBackGroundRect(DRect{-kLabel / 2, -kLabel / 2, kLabel / 2, kLabel / 2});
+            } else {
+                auto* image = new CTxImageParts;
+                ok = ok && image->LoadFile(picture) == 1;
+                const DPoint limit{kLabel, kLabel};
+                image->SetNaturalSize(&limit, nullptr);
+                page->AddParts(image);
+            }
             ok = ok && doc.OnSaveDocument(Path(c.name));
         }
         CProfile::SetFileName(QString());
@@ -171,7 +187,13 @@ void BM_OpenCard(benchmark::State& state)
                Run(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--benchmark_filter=^OpenHere")}, env));
 }
-BENCHMARK(BM_OpenCard)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenCard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // Printing: `quorvi3 /pt card out.pdf`, through bitmaps (0) and directly (1).
 void BM_PrintCard(benchmark::State& state)
@@ -209,6 +231,8 @@ BENCHMARK(BM_PrintCard)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

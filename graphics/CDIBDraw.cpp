@@ -99,6 +99,16 @@ bool TurnedRectRegion(CRgn& rgn, const RECT& dev, double angle)
     return rgn.CreatePolygonRgn(pts, 4, ALTERNATE);
 }
 
+// Whether a mask marks any pixel transparent.
+bool AnyTransparent(const CGlobalMem& mask)
+{
+    const BITMAPINFOHEADER h = ReadInfoHeader(mask.Data());
+    const BYTE* bits = BitsOf(mask);
+    const std::size_t size =
+        std::size_t(DibStride(h.biWidth, 1)) * std::size_t(std::llabs(std::int64_t(h.biHeight)));
+    return std::any_of(bits, bits + size, [](BYTE b) { return b != 0; });
+}
+
 // The picture with its transparent pixels (mask bit 1) see-through: the form of the transparent
 // colours for a printer, which has no raster operations.
 QImage MaskedImage(const CGlobalMem& pic, const CGlobalMem& mask)
@@ -118,6 +128,77 @@ QImage MaskedImage(const CGlobalMem& pic, const CGlobalMem& mask)
                 line[x] = 0;
     }
     return image;
+}
+
+// Pictures whose pixels take more than this go to the target in bands of rows: the mask, the
+// blacked copy and the images the target makes of them are then made one band at a time (and
+// only for the bands the clip shows), never of the whole picture at once.
+constexpr std::int64_t kBandBytes = 8 << 20;
+
+// Rows [first, first + count) of an uncompressed packed DIB, counted from the top, as a packed
+// DIB of their own (same header and colour table).
+CGlobalMem RowsOf(const CGlobalMem& pic, std::int64_t first, std::int64_t count)
+{
+    BITMAPINFOHEADER h = ReadInfoHeader(pic.Data());
+    const std::int64_t height = std::llabs(std::int64_t(h.biHeight));
+    const std::int64_t stride = DibStride(h.biWidth, h.biBitCount);
+    const std::size_t head = kHeaderSize + 4 * std::size_t(DibNumColors(pic.Data()));
+    CGlobalMem band = CGlobalMem::Alloc(head + std::size_t(stride * count));
+    if (!band)
+        return band;
+    std::memcpy(band.Data(), pic.Data(), head);
+    // Bottom-up rows are stored from the last one: the band's rows are still one block.
+    const std::int64_t stored = h.biHeight > 0 ? height - first - count : first;
+    std::memcpy(band.Data() + head, pic.Data() + head + std::size_t(stride * stored),
+                std::size_t(stride * count));
+    h.biHeight = LONG(h.biHeight > 0 ? count : -count);
+    h.biSizeImage = DWORD(stride * count);
+    WriteInfoHeader(band.Data(), h);
+    return band;
+}
+
+// The source rows and destination spans of the bands of a picture of height rows drawn over
+// [y, y + h): boundaries on whole units of the finer of the two, so that no band is more than
+// half a unit of the coarser one away from where the whole picture puts it. Empty when the
+// picture goes whole.
+struct Band {
+    std::int64_t first = 0, count = 0; // source rows from the top
+    int y = 0, h = 0;                  // destination span (h signed, as the box's)
+};
+
+std::vector<Band> BandsOf(const CGlobalMem& pic, int y, int h)
+{
+    std::vector<Band> bands;
+    const BITMAPINFOHEADER info = ReadInfoHeader(pic.Data());
+    const std::int64_t rows = std::llabs(std::int64_t(info.biHeight));
+    const std::int64_t stride = DibStride(info.biWidth, info.biBitCount);
+    if (info.biCompression != BI_RGB || h == 0 || rows < 2 || stride * rows <= kBandBytes)
+        return bands;
+    const std::int64_t perBand = std::max<std::int64_t>(1, kBandBytes / stride);
+    const std::int64_t n = (rows + perBand - 1) / perBand;
+    const std::int64_t span = std::llabs(std::int64_t(h));
+    const auto round = [](std::int64_t num, std::int64_t den) {
+        return (2 * num + den) / (2 * den);
+    };
+    std::int64_t lastRow = 0, lastOffset = 0;
+    for (std::int64_t k = 1; k <= n; ++k) {
+        std::int64_t row = 0, offset = 0;
+        if (span <= rows) {
+            offset = round(span * k, n);
+            row = round(offset * rows, span);
+        } else {
+            row = round(rows * k, n);
+            offset = round(span * row, rows);
+        }
+        if (row > lastRow && offset > lastOffset) {
+            const int sign = h < 0 ? -1 : 1;
+            bands.push_back({lastRow, row - lastRow, y + sign * int(lastOffset),
+                             sign * int(offset - lastOffset)});
+            lastRow = row;
+            lastOffset = offset;
+        }
+    }
+    return bands;
 }
 
 } // namespace
@@ -194,44 +275,72 @@ void CDIB::DrawTransformed(CDC* dc, const RECT& rect, const PictureStyle* style,
         b = {p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y};
     }
 
-    CGlobalMem mask, blacked;
-    if (transparent) {
-        mask = picmask::BuildMask(pic, *style);
-        blacked = picmask::BuildBlacked(pic, *style);
-    }
-    const bool useMask = transparent && mask && blacked;
-
-    if (useMask && !rasterTarget) {
-        // A printer: the picture goes out whole, its transparent pixels as its own mask.
-        const QImage masked = MaskedImage(pic, mask);
-        if (!masked.isNull())
-            DrawTransparentImage(dc, b.x, b.y, b.w, b.h, masked);
-    } else if (!printerForm) {
-        if (useMask) {
-            Stretch(dc, b, mask, SRCAND);
-            Stretch(dc, b, blacked, SRCPAINT);
-        } else {
-            Stretch(dc, b, pic, SRCCOPY);
+    // One piece of the picture (the whole or a band) over its box, in the composition the
+    // target takes.
+    const auto drawPiece = [&](const CGlobalMem& piece, const Box& pb) {
+        CGlobalMem mask, blacked;
+        if (transparent) {
+            // A piece without a transparent pixel goes as it is.
+            mask = picmask::BuildMask(piece, *style);
+            if (mask && AnyTransparent(mask))
+                blacked = picmask::BuildBlacked(piece, *style);
         }
-    } else if (rasterTarget) {
-        // Printer composition rendered into a bitmap: XOR, black under the region, XOR again.
-        CRgn boxRgn;
-        boxRgn.CreateRectRgn(devClipBox.left, devClipBox.top, devClipBox.right, devClipBox.bottom);
-        const CGlobalMem& x = useMask ? blacked : pic;
-        dc->SelectClipRgn(&boxRgn);
-        Stretch(dc, b, x, SRCINVERT);
-        dc->SelectClipRgn(&boxRgn);
-        if (clipped)
-            dc->SelectClipRgn(&region, RGN_AND);
-        if (useMask)
-            Stretch(dc, b, mask, SRCAND);
-        else
-            Stretch(dc, b, PrinterMask(), SRCCOPY);
-        dc->SelectClipRgn(&boxRgn);
-        Stretch(dc, b, x, SRCINVERT);
+        const bool useMask = transparent && mask && blacked;
+
+        if (useMask && !rasterTarget) {
+            // A printer: the picture goes out as it is, its transparent pixels as its own mask.
+            const QImage masked = MaskedImage(piece, mask);
+            if (!masked.isNull())
+                DrawTransparentImage(dc, pb.x, pb.y, pb.w, pb.h, masked);
+        } else if (!printerForm) {
+            if (useMask) {
+                Stretch(dc, pb, mask, SRCAND);
+                Stretch(dc, pb, blacked, SRCPAINT);
+            } else {
+                Stretch(dc, pb, piece, SRCCOPY);
+            }
+        } else if (rasterTarget) {
+            // Printer composition rendered into a bitmap: XOR, black under the region, XOR
+            // again.
+            CRgn boxRgn;
+            boxRgn.CreateRectRgn(devClipBox.left, devClipBox.top, devClipBox.right,
+                                 devClipBox.bottom);
+            const CGlobalMem& x = useMask ? blacked : piece;
+            dc->SelectClipRgn(&boxRgn);
+            Stretch(dc, pb, x, SRCINVERT);
+            dc->SelectClipRgn(&boxRgn);
+            if (clipped)
+                dc->SelectClipRgn(&region, RGN_AND);
+            if (useMask)
+                Stretch(dc, pb, mask, SRCAND);
+            else
+                Stretch(dc, pb, PrinterMask(), SRCCOPY);
+            dc->SelectClipRgn(&boxRgn);
+            Stretch(dc, pb, x, SRCINVERT);
+        } else {
+            // A printer without transparent colours: a plain copy under the clip.
+            Stretch(dc, pb, piece, SRCCOPY);
+        }
+    };
+
+    const std::vector<Band> bands = BandsOf(pic, b.y, b.h);
+    if (bands.empty()) {
+        drawPiece(pic, b);
     } else {
-        // A printer without transparent colours: a plain copy under the clip.
-        Stretch(dc, b, pic, SRCCOPY);
+        // Only the bands that reach into the clip; each as a picture of its own rows.
+        RECT shown{};
+        dc->GetClipBox(&shown);
+        const int shownTop = std::min(shown.top, shown.bottom) - 1;
+        const int shownBottom = std::max(shown.top, shown.bottom) + 1;
+        for (const Band& band : bands) {
+            const int top = std::min(band.y, band.y + band.h);
+            const int bottom = std::max(band.y, band.y + band.h);
+            if (bottom < shownTop || top > shownBottom)
+                continue;
+            const CGlobalMem piece = RowsOf(pic, band.first, band.count);
+            if (piece)
+                drawPiece(piece, {b.x, band.y, b.w, band.h});
+        }
     }
     dc->RestoreDC(saved);
 }

@@ -145,7 +145,7 @@ int CTxImageItem::LoadCommon(const QString& path, bool allowMetafile, int resolu
     return 1;
 }
 
-int CTxImageItem::AttachDIB(CGlobalMem& block)
+int CTxImageItem::AttachDIB(CGlobalMem& block, const QByteArray& fileBytes)
 {
     Clear();
     m_nLoadResult = LOAD_OTHER;
@@ -158,6 +158,14 @@ int CTxImageItem::AttachDIB(CGlobalMem& block)
         return 0;
     }
     m_dwKind = kMemoryBitmap;
+    if (fileBytes.size() <= kMaxSourceBytes) {
+        if (fileBytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")))
+            m_dwKind = kPng;
+        else if (fileBytes.startsWith(QByteArrayLiteral("\xff\xd8\xff")))
+            m_dwKind = kJpeg;
+    }
+    if (m_dwKind != kMemoryBitmap)
+        m_source.assign(fileBytes.constData(), std::size_t(fileBytes.size()));
     return 1;
 }
 

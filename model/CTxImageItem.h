@@ -9,6 +9,7 @@
 
 #include "graphics/CObject.h"
 
+#include <QByteArray>
 #include <QString>
 #include <string>
 
@@ -55,7 +56,10 @@ public:
     int LoadFileEx(const QString& path, const int* resolution = nullptr,
                    const int* format = nullptr);
     // Takes a packed DIB (kind 1): 1 when taken, 0 when refused (the caller keeps the block).
-    int AttachDIB(CGlobalMem& block);
+    // fileBytes: the PNG or JPEG file the picture was decoded from (a picture another program
+    // copied); the item then keeps and stores those bytes as it keeps a picture file's, and is
+    // of that file's kind. Other bytes are ignored.
+    int AttachDIB(CGlobalMem& block, const QByteArray& fileBytes = QByteArray());
     // The loader result (platform/ImageLoaders.h) of the last LoadFile, LoadFileEx or AttachDIB:
     // why a picture was not taken (LOAD_TOOLARGE for one larger than the program takes);
     // LOAD_OK after a success and before any of them.

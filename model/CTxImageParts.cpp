@@ -158,14 +158,14 @@ int CTxImageParts::LoadFile(const QString& path, int (*photoCDOptions)(int*, int
     return 1;
 }
 
-int CTxImageParts::AttachDIB(CGlobalMem& block)
+int CTxImageParts::AttachDIB(CGlobalMem& block, const QByteArray& fileBytes)
 {
     if (block.IsNull())
         return 0;
     Release();
     m_pItem = new CTxImageItem;
     m_pItem->AddRef();
-    if (!m_pItem->AttachDIB(block))
+    if (!m_pItem->AttachDIB(block, fileBytes))
         return 0;
     RebuildDisplay();
     return 1;

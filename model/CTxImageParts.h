@@ -17,6 +17,7 @@
 
 #include "graphics/PictureStyle.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ public:
     // item stays).
     int LoadFile(const QString& path, int (*photoCDOptions)(int*, int*) = nullptr);
     // A new item taking the packed DIB; 0 for an empty block or when it is refused.
-    int AttachDIB(CGlobalMem& block);
+    int AttachDIB(CGlobalMem& block, const QByteArray& fileBytes = QByteArray());
     CDIB* GetDIB() const;
     CTxImageItem* GetItem() const { return m_pItem; }
 

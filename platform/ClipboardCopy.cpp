@@ -3,6 +3,7 @@
 
 #include "ApplicationFilter.h"
 #include "ImageLoaders.h"
+#include "XClipboardReader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,25 @@ const QMimeData* LiveData(QClipboard::Mode mode)
     return clipboard ? clipboard->mimeData(mode) : nullptr;
 }
 
+// The data of one type the clipboard offers, whole; false when it could not be received. On X
+// another program's data is read by a reader of the program's own, which waits for a large
+// answer for as long as its owner keeps sending it (the toolkit gives up on one after a few
+// seconds, and then answers with what it has).
+bool ReadOffered(const QMimeData* live, const QString& type, QByteArray& data)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard && !clipboard->ownsClipboard() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        switch (ReadXClipboard(type, data)) {
+        case XClipboardRead::Received: return true;
+        case XClipboardRead::Failed: return false;
+        case XClipboardRead::NotX: break;
+        }
+    }
+    data = live->data(type);
+    return !data.isEmpty();
+}
+
 // The copy of the clipboard, dropped whenever the clipboard changes.
 struct CClipboardState {
     QStringList kept;
@@ -49,8 +69,13 @@ std::shared_ptr<const CClipboardCopy> TakeCopy(const QStringList& kept)
     // Each question goes to the program that owns the clipboard; the answers are kept.
     const QStringList offered = live->formats();
     for (const QString& format : kept)
-        if (offered.contains(format))
-            copy->data.setData(format, live->data(format));
+        if (offered.contains(format)) {
+            QByteArray data;
+            if (ReadOffered(live, format, data))
+                copy->data.setData(format, data);
+            else
+                copy->unread << format;
+        }
     if (offered.contains(QLatin1String("text/uri-list")))
         copy->data.setUrls(live->urls());
     for (const QString& format : offered)
@@ -206,9 +231,11 @@ std::shared_ptr<const CClipboardCopy> ClipboardCopy()
     return state.copy;
 }
 
-int ClipboardPicture(CGlobalMem& dib)
+int ClipboardPicture(CGlobalMem& dib, QByteArray* fileBytes)
 {
     dib.Free();
+    if (fileBytes)
+        fileBytes->clear();
     if (!ClipboardCopy()->picture)
         return LOAD_NOTKIND;
     const QMimeData* live = LiveData(QClipboard::Clipboard);
@@ -228,7 +255,14 @@ int ClipboardPicture(CGlobalMem& dib)
             types << type;
     int result = LOAD_NOTKIND;
     for (const QString& type : types) {
-        result = DecodePicture(live->data(type), QByteArray(), dib);
+        QByteArray bytes;
+        if (!ReadOffered(live, type, bytes)) {
+            result = LOAD_READERROR;
+            continue;
+        }
+        result = DecodePicture(bytes, QByteArray(), dib);
+        if (result == LOAD_OK && fileBytes)
+            *fileBytes = bytes;
         if (result == LOAD_OK || result == LOAD_TOOLARGE)
             return result;
     }

@@ -23,10 +23,12 @@
 class CGlobalMem;
 
 // The clipboard's content as the program took it after the clipboard's last change: the kept
-// formats, the text and the addresses of copied files, and whether a picture was offered.
+// formats, the text and the addresses of copied files, and whether a picture was offered; the
+// kept formats that were offered but could not be received from the clipboard's owner.
 struct CClipboardCopy {
     QMimeData data;
     bool picture = false;
+    QStringList unread;
 };
 
 // A format whose raw bytes the copy keeps besides text and copied files (the program's own).
@@ -37,8 +39,9 @@ std::shared_ptr<const CClipboardCopy> ClipboardCopy();
 // The picture the clipboard offered when the copy was taken, read now into dib (a packed DIB as
 // the picture loaders give it, platform/ImageLoaders.h); a loader result: LOAD_TOOLARGE for a
 // picture larger than the program takes, another failure when it offered none or it can no
-// longer be read.
-int ClipboardPicture(CGlobalMem& dib);
+// longer be read. fileBytes (when given) receives the PNG or JPEG file the picture was decoded
+// from, empty when it came in another form.
+int ClipboardPicture(CGlobalMem& dib, QByteArray* fileBytes = nullptr);
 // The clipboard's text: the copy's, or for the X selection read once now (null when none).
 QString ClipboardText(QClipboard::Mode mode = QClipboard::Clipboard);
 // Picture types as other programs offer them, in the order a paste prefers them (the desktop's

@@ -118,7 +118,8 @@ inline bool DeclareSize(QByteArray& bytes, const char* kind, int w, int h, qsize
     return true;
 }
 
-inline bool Png(QIODevice& out, int w, int h, bool declaredOnly)
+// alpha below 255: every pixel of that opacity (8-bit RGBA).
+inline bool Png(QIODevice& out, int w, int h, bool declaredOnly, int alpha = 255)
 {
     out.write("\x89PNG\r\n\x1A\n", 8);
     const auto chunk = [&](const char* type, const QByteArray& data) {
@@ -136,7 +137,8 @@ inline bool Png(QIODevice& out, int w, int h, bool declaredOnly)
     QByteArray ihdr;
     Put32(ihdr, std::uint32_t(w), true);
     Put32(ihdr, std::uint32_t(h), true);
-    ihdr.append(char(8)).append(char(2)).append('\0').append('\0').append('\0'); // 8-bit RGB
+    ihdr.append(char(8)).append(char(alpha < 255 ? 6 : 2)); // 8-bit RGB or RGBA
+    ihdr.append('\0').append('\0').append('\0');
     bool ok = chunk("IHDR", ihdr);
     Deflater z;
     QByteArray idat;
@@ -149,6 +151,14 @@ inline bool Png(QIODevice& out, int w, int h, bool declaredOnly)
     std::vector<unsigned char> row;
     for (int y = 0; y < (declaredOnly ? 1 : h) && ok; ++y) {
         RgbRow(row, y, w, h);
+        if (alpha < 255) {
+            std::vector<unsigned char> rgba(std::size_t(w) * 4);
+            for (std::size_t x = 0; x < std::size_t(w); ++x) {
+                std::copy_n(&row[3 * x], 3, &rgba[4 * x]);
+                rgba[4 * x + 3] = uchar(alpha);
+            }
+            row.swap(rgba);
+        }
         row.insert(row.begin(), 0); // filter: none
         z.Add(row.data(), row.size(), y == h - 1 || declaredOnly,
               [&](const char* d, std::size_t n) { idat.append(d, qsizetype(n)); });
@@ -424,6 +434,12 @@ inline bool WritePattern(QIODevice& out, const char* kind, int w, int h, bool de
     if (k == "tiff")
         return detail::Tiff(out, w, h, declaredOnly);
     return false;
+}
+
+// A PNG of the pattern, every pixel of opacity alpha (0..255): partly see-through.
+inline bool WriteSeeThroughPattern(QIODevice& out, int w, int h, int alpha)
+{
+    return detail::Png(out, w, h, false, alpha);
 }
 
 } // namespace picturefiles

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ownx {
 
@@ -37,14 +41,23 @@ struct ProbeRun {
 // Runs the tests filter of this test program on an X server of its own, the environment of the
 // test with env added; waits for them up to timeoutMs.
 inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env = {},
-                         int timeoutMs = 60000)
+                         int timeoutMs = 60000);
+
+// Runs each of filters in a process of its own at the same time, all on one X server of their
+// own (as copies of the program started side by side), each with env added; waits for all of
+// them up to timeoutMs.
+inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
+                                       const QProcessEnvironment& env = {}, int timeoutMs = 60000)
 {
-    ProbeRun run;
+    std::vector<ProbeRun> runs(std::size_t(filters.size()));
+    const auto skipAll = [&](const QString& why) {
+        for (ProbeRun& run : runs)
+            run.skipped = why;
+        return runs;
+    };
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
-        run.skipped = QStringLiteral("needs Xvfb and xclip");
-        return run;
-    }
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        return skipAll(QStringLiteral("needs Xvfb and xclip"));
     // The server writes its display number when it is ready (a busy machine may take a while).
     QProcess server;
     server.start(xvfb,
@@ -58,34 +71,57 @@ inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env =
     if (!number.contains('\n')) {
         server.kill();
         server.waitForFinished(5000);
-        run.skipped = QStringLiteral("no X server could be started: ") +
-            QString::fromLocal8Bit(server.readAllStandardError());
-        return run;
+        return skipAll(QStringLiteral("no X server could be started: ") +
+                       QString::fromLocal8Bit(server.readAllStandardError()));
     }
 
-    QProcess probe;
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     all.insert(env);
     all.insert(QStringLiteral("DISPLAY"),
                QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
     all.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     all.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
-    probe.setProcessEnvironment(all);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + filter});
-    if (probe.waitForStarted(60000)) {
-        run.finished = probe.waitForFinished(timeoutMs);
+    std::vector<std::unique_ptr<QProcess>> probes;
+    for (const QString& filter : filters) {
+        auto probe = std::make_unique<QProcess>();
+        probe->setProcessEnvironment(all);
+        probe->setProcessChannelMode(QProcess::MergedChannels);
+        probe->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=") + filter});
+        probe->waitForStarted(60000);
+        probes.push_back(std::move(probe));
+    }
+    // Their output is read as it comes (a probe that filled its pipe would stop).
+    QDeadlineTimer deadline(timeoutMs);
+    const auto running = [&] {
+        return std::any_of(probes.begin(), probes.end(), [](const auto& probe) {
+            return probe->state() != QProcess::NotRunning;
+        });
+    };
+    while (running() && !deadline.hasExpired())
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            probes[i]->waitForFinished(100);
+            runs[i].output += QString::fromUtf8(probes[i]->readAll());
+        }
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        QProcess& probe = *probes[i];
+        ProbeRun& run = runs[i];
+        run.finished = probe.state() == QProcess::NotRunning;
         if (!run.finished) {
             probe.kill();
             probe.waitForFinished(5000);
         }
         run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+        run.output += QString::fromUtf8(probe.readAll());
     }
-    run.output = QString::fromUtf8(probe.readAll());
     server.terminate();
     server.waitForFinished(5000);
-    return run;
+    return runs;
+}
+
+inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env, int timeoutMs)
+{
+    return RunProbes({filter}, env, timeoutMs).front();
 }
 
 // Fails the calling test unless the probe ran to its end and its count tests passed.
