@@ -10,7 +10,9 @@
 #include <QScreen>
 
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace cdcdetail;
 
@@ -295,15 +297,26 @@ QImage* CDC::GetImage() const
 
 CDC* GetScreenDC()
 {
-    static CDC* dc = [] {
-        auto* screen = new CDC;
-        screen->CreateCompatibleDC(nullptr);
-        CBitmap* bitmap = new CBitmap;
-        bitmap->CreateBitmap(1, 1, 1, 32, nullptr);
-        screen->SelectObject(bitmap);
-        return screen;
-    }();
-    return dc;
+    struct ScreenDC {
+        CBitmap bitmap; // outlives the DC it is selected into
+        CDC dc;
+        ScreenDC()
+        {
+            dc.CreateCompatibleDC(nullptr);
+            bitmap.CreateBitmap(1, 1, 1, 32, nullptr);
+            dc.SelectObject(&bitmap);
+        }
+    };
+    // The main thread's lives as long as the program (measures may run while statics are
+    // destroyed); a worker's goes with its thread.
+    static ScreenDC* const mainThreads = new ScreenDC;
+    static const std::thread::id mainThread = std::this_thread::get_id();
+    if (std::this_thread::get_id() == mainThread)
+        return &mainThreads->dc;
+    thread_local std::unique_ptr<ScreenDC> own;
+    if (!own)
+        own = std::make_unique<ScreenDC>();
+    return &own->dc;
 }
 
 // ---- Printer documents ----------------------------------------------------------------------------
