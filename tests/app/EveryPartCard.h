@@ -2,7 +2,8 @@
 // text, art text, a seal, flow-in frames of the person's name (aligned), postal code, address
 // and the record's picture (PNG, JPEG, Photo CD or metafile, by person), barcodes, the customer
 // barcode, QR codes (a part, a phone-book QR frame of its own strings and one of the record),
-// numbering as text and as a code, a picture, a metafile and a picture background. Ten labels
+// numbering as text and as a code, a picture, a metafile and a picture background. Parts lie
+// over one another here and there, as they may on a real card. Ten labels
 // a sheet, a person a label: the print jobs of the command line draw it on every core.
 #pragma once
 
@@ -162,15 +163,15 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     page->AddParts(Bound(5, 5, At(-440, -110, 200, 40)));  // postal code
     page->AddParts(Bound(5, 6, At(-440, -65, 420, 60)));   // address
     page->AddParts(Bound(5, 8, At(-440, 0, 420, 40)));     // telephone
-    page->AddParts(Bound(1, 2, At(230, -265, 210, 150)));  // the person's picture
-    auto* recordQr = Bound(5, CPersonDataList::kPhoneBookQrIndex, At(230, -100, 150, 150));
+    page->AddParts(Bound(1, 2, At(230, -265, 210, 140)));  // the person's picture
+    auto* recordQr = Bound(5, CPersonDataList::kPhoneBookQrIndex, At(240, -115, 200, 200));
     recordQr->m_barcode.m_qr = DefaultQrSettings();
     page->AddParts(recordQr);
 
     QrSettings qr = DefaultQrSettings();
     SetQrPreset(qr, 3, 0);
     const double side = GetQrSide(qr, true).x + 10;
-    auto* phoneBook = new CTxFrameParts(At(390, -100, side, side));
+    auto* phoneBook = new CTxFrameParts(At(0, -110, side, side));
     phoneBook->m_nField = CTxFrameParts::kPhoneBookField;
     phoneBook->m_nKind = CTxFrameParts::kQr;
     phoneBook->m_barcode.m_nSymbology = B::kQr;
@@ -179,30 +180,29 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     phoneBook->m_phoneBook.strings[2] = "03-1234-5678";
     page->AddParts(phoneBook);
 
-    page->AddParts(Placed(codeparts::CodePart(B::kJan13, "490123456789", "0.33", 250, 120), -440,
-                          50));
-    page->AddParts(Placed(codeparts::CodePart(B::kNw7, "A1234B", "0.25", 200, 80), -180, 50));
-    page->AddParts(Placed(codeparts::QrPart("QUORVI-42", 0), 40, 50));
-    page->AddParts(
-        Placed(codeparts::CustomerPart("1000001-1-1", 400, 50), -440, 180));
+    page->AddParts(Placed(codeparts::CodePart(B::kJan13, "490123456789", "0.33", 250, 110), -440,
+                          100));
+    page->AddParts(Placed(codeparts::CodePart(B::kNw7, "A1234B", "0.25", 200, 80), -180, 100));
+    page->AddParts(Placed(codeparts::QrPart("QUORVI-42", 0), 40, 100));
+    page->AddParts(Placed(codeparts::CustomerPart("1000013", 900, 150), -450, 122));
     CTxNumberingParts* number = codeparts::NumberCode(B::kCode39, 250, 60);
-    page->AddParts(Placed(number, 0, 180));
+    page->AddParts(Placed(number, 190, 205));
     CTxNumberingParts* count = codeparts::NumberCode(B::kCode39, 200, 60);
     count->m_barcode.m_nSymbology = -1;
     count->m_style.size = 200;
     const SIZE size = count->MeasureText(GetScreenDC(), count->m_strFormatted, 0);
     count->m_nContentWidth = int(size.cx);
     count->m_nContentHeight = int(size.cy);
-    count->SetRect(At(260, 200, size.cx, size.cy));
+    count->SetRect(At(-30, 215, size.cx, size.cy));
     page->AddParts(count);
 
     auto* picture = new CTxImageParts;
-    picture->SetRect(At(200, 60, 120, 80));
+    picture->SetRect(At(200, 100, 120, 80));
     picture->LoadFile(pictures[1]);
     page->AddParts(picture);
     auto* metafile = new CTxWmfParts;
     metafile->LoadFile(pictures[3]);
-    metafile->SetRect(At(340, 60, 90, 90));
+    metafile->SetRect(At(340, 100, 90, 90));
     page->AddParts(metafile);
 }
 
