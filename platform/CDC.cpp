@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <limits>
 #include <memory>
@@ -185,6 +186,28 @@ DcData* NewData(Target kind)
 
 } // namespace
 
+namespace {
+
+// The size of the primary screen. The screens are the GUI thread's objects: that thread asks
+// them, and the print workers take what it found last (none before it asked).
+QSize PrimaryScreenSize()
+{
+    static std::mutex mutex;
+    static QSize found;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->size() : QSize();
+        std::lock_guard<std::mutex> lock(mutex);
+        found = size;
+        return size;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return found;
+}
+
+} // namespace
+
 BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     DeleteDC();
@@ -195,8 +218,8 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
         d->refBits = std::max(1, dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES));
         d->refSize = QSize(dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
         d->refTechnology = dc->GetDeviceCaps(TECHNOLOGY);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        d->refSize = screen->size();
+    } else if (const QSize screen = PrimaryScreenSize(); screen.isValid()) {
+        d->refSize = screen;
     }
     CBitmap initial;
     initial.CreateBitmap(1, 1, 1, 1, nullptr);
