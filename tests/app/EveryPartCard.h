@@ -152,6 +152,9 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     background->SetPictureFile(pictures[0]);
     page->SetBackGround(background);
 
+    // The name first: the workers of a job come to it at the start of their first label, all
+    // at about the same time.
+    page->AddParts(Bound(1, 0, At(-440, -195, 420, 80))); // name, aligned
     page->AddParts(Text("名刺 見本", At(-440, -265, 300, 60)));
     ArtTextSettings art = DefaultArtTextSettings();
     art.SetText(cp932::FromUtf8("名刺Art"));
@@ -159,7 +162,6 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     art.shapeIndex = 2;
     page->AddParts(doctest::FittedArtText(art, -130, -265));
     page->AddParts(Seal(At(120, -265, 90, 90)));
-    page->AddParts(Bound(1, 0, At(-440, -195, 420, 80)));  // name, aligned
     page->AddParts(Bound(5, 5, At(-440, -110, 200, 40)));  // postal code
     page->AddParts(Bound(5, 6, At(-440, -65, 420, 60)));   // address
     page->AddParts(Bound(5, 8, At(-440, 0, 420, 40)));     // telephone

@@ -50,11 +50,14 @@ TEST(PrintEveryPart, FreshProcessPrintsEveryKindOfPartOnEveryCoreInBothModes)
     ASSERT_TRUE(everypart::SavePersons(40, pictures));
     const QString card = folders.Path(QStringLiteral("every part.3zk"));
     ASSERT_TRUE(everypart::SaveCard(card, pictures));
-    for (const int direct : {0, 1}) {
+    // Twice in each mode: whether two workers meet at a table still being made depends on
+    // their timing.
+    for (const int direct : {0, 1, 0, 1}) {
         SCOPED_TRACE(direct ? "direct" : "through bands");
         CProfile::WriteProfileInt("Config", "PrintDirect", direct);
         const QString pdf =
             folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
+        QFile::remove(pdf);
         const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
         ASSERT_TRUE(run.finished) << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
