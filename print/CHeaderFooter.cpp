@@ -5,7 +5,6 @@
 #include "platform/Cp932.h"
 
 #include <cmath>
-#include <memory>
 
 QUORVI_IMPLEMENT_DYNCREATE(CHeaderFooter, CObject)
 
