@@ -8,6 +8,7 @@
 #include "CPrintInfo.h"
 #include "CQuorvi3Doc.h"
 
+#include "model/CFontList.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CDC.h"
 #include "platform/CPrintScratch.h"
@@ -348,8 +349,12 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
         }
     };
     // Made before the workers start: the PDF library sets up what all its documents share with
-    // the first one, which the workers' own documents then find made.
+    // the first one, which the workers' own documents then find made. So is the list of the
+    // installed fonts every worker looks faces up in, and this thread's measuring context (each
+    // worker makes its own).
     CPdfJoiner joiner;
+    CFontList::Installed();
+    GetScreenDC();
     state.workersLeft = int(pool.size());
     for (Worker& worker : pool)
         worker.thread = std::thread(work, worker.view.get());

@@ -14,17 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-const CFontList& InstalledFonts()
-{
-    static CFontList list;
-    static std::once_flag once;
-    std::call_once(once, [] { list.Enumerate(nullptr); });
-    return list;
-}
 
 double Trunc1(double v)
 {
@@ -48,7 +39,7 @@ LOGFONT CTxFrameParts::FaceRecord(const char* face, int styleBits)
 {
     LOGFONT lf;
     const std::string name(face, strnlen(face, 32));
-    if (const ENUMLOGFONT* entry = InstalledFonts().FindFace(name)) {
+    if (const ENUMLOGFONT* entry = CFontList::Installed().FindFace(name)) {
         lf = entry->elfLogFont;
     } else {
         // A face the machine lacks: made from its name; the font mapping picks a family.

@@ -60,34 +60,62 @@ int CNameAlignTable::ParseLine(const std::string& line, NameAlignEntry& entry)
     return 1;
 }
 
-int CNameAlignTable::LoadFile(const QString& path)
+bool CNameAlignTable::ReadFile(const QString& path, std::vector<NameAlignEntry>& entries)
 {
     if (path.isEmpty())
-        return 0;
+        return false;
     CLineCacheFile file(1000);
     if (!file.Open(path, CTxFile::modeRead | CTxFile::shareDenyWrite))
-        return 0;
+        return false;
     try {
         std::string line;
         while (file.ReadString(line)) {
             NameAlignEntry entry;
             if (ParseLine(line, entry))
-                m_entries.push_back(entry);
+                entries.push_back(entry);
         }
     } catch (const CException&) {
         // A read failure keeps the entries read so far.
     }
-    return 1;
+    return true;
+}
+
+int CNameAlignTable::LoadFile(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(m_fill);
+    const bool opened = ReadFile(path, m_entries);
+    m_filled.store(!m_entries.empty(), std::memory_order_release);
+    return opened ? 1 : 0;
 }
 
 void CNameAlignTable::LoadIfEmpty()
 {
-    if (m_entries.empty())
-        LoadFile(CProgramFolder::FindFile(QString::fromLatin1(kFileName)));
+    if (m_filled.load(std::memory_order_acquire))
+        return;
+    // The print workers of a job may all come here at once with the table still empty: one
+    // reads the file while the others wait, and then find it read.
+    std::lock_guard<std::mutex> lock(m_fill);
+    if (m_filled.load(std::memory_order_relaxed))
+        return;
+    std::vector<NameAlignEntry> entries;
+    if (ReadFile(CProgramFolder::FindFile(QString::fromLatin1(kFileName)), entries) &&
+        !entries.empty()) {
+        m_entries = std::move(entries);
+        m_filled.store(true, std::memory_order_release);
+    }
+}
+
+void CNameAlignTable::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_fill);
+    m_filled.store(false, std::memory_order_release);
+    m_entries.clear();
 }
 
 const NameAlignEntry* CNameAlignTable::Find(int familyCount, int givenCount) const
 {
+    if (IsEmpty())
+        return nullptr;
     for (const NameAlignEntry& e : m_entries)
         if (e.familyLength == familyCount && e.givenLength == givenCount)
             return &e;

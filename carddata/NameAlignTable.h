@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,18 +33,30 @@ public:
     // comma-separated integers, not both lengths 0, family spacing and gap not negative, total
     // width between 0 and 100000 percent of a character), else 0.
     static int ParseLine(const std::string& line, NameAlignEntry& entry);
-    // Appends the valid lines of the file; 0 when it cannot be opened.
+    // Appends the valid lines of the file; 0 when it cannot be opened. For a table no other
+    // thread reads meanwhile (the program's table is filled by LoadIfEmpty).
     int LoadFile(const QString& path);
     // Loads NAMEALIGN.DAT from the program folder when the table is empty (so a missing file is
-    // looked for again at the next use).
+    // looked for again at the next use). Any thread may call it, and Find, at any time: the
+    // entries are filled once, by one thread under the lock while the others wait, and never
+    // change after; a reader sees either no entries or all of them.
     void LoadIfEmpty();
-    // The first entry for the two character counts, or null.
+    // The first entry for the two character counts, or null. The entry lives as long as the
+    // table.
     const NameAlignEntry* Find(int familyCount, int givenCount) const;
 
-    bool IsEmpty() const { return m_entries.empty(); }
-    int GetCount() const { return int(m_entries.size()); }
-    void Clear() { m_entries.clear(); }
+    bool IsEmpty() const { return !m_filled.load(std::memory_order_acquire); }
+    int GetCount() const { return IsEmpty() ? 0 : int(m_entries.size()); }
+    // Empties the table; for a table no other thread reads meanwhile (tests).
+    void Clear();
 
 private:
+    // Appends the valid lines of the file to entries; false when it cannot be opened.
+    static bool ReadFile(const QString& path, std::vector<NameAlignEntry>& entries);
+
+    // Set (with release) once m_entries holds entries; readers read them only after seeing it.
+    std::atomic<bool> m_filled{false};
+    // Held while the entries are filled.
+    std::mutex m_fill;
     std::vector<NameAlignEntry> m_entries;
 };

@@ -3,6 +3,8 @@
 #include "platform/PhotoCdLibrary.h"
 #include "platform/WaitCursor.h"
 
+#include <mutex>
+
 QUORVI_IMPLEMENT_SERIAL(CPCD, CObject, 0)
 
 int CPCD::MapError(int libraryResult)
@@ -24,6 +26,10 @@ int CPCD::MapError(int libraryResult)
 int CPCD::Load(const QString& path, int resolution, int format, CGlobalMem& dib)
 {
     dib.Free();
+    // The library keeps its open images in one table for the whole program: the print workers
+    // that each read a picture of a Photo CD take their turns, from the opening to the close.
+    static std::mutex turns;
+    std::lock_guard<std::mutex> lock(turns);
     CPhotoCdLibrary& lib = CPhotoCdLibrary::Current();
     PcdImage image = 0;
     int r = lib.Open(path, image);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 
 namespace {
 
@@ -87,6 +88,7 @@ bool IsOutlineFormat(FcPattern* p)
 std::vector<Family> ListFamilies()
 {
     std::vector<Family> families;
+    std::lock_guard lock(FontConfigMutex());
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects =
@@ -194,6 +196,14 @@ const int kFontSizes[kFontSizeCount] = {5,  6,  7,  8,  9,  10, 11, 12, 14, 16,
 
 CFontList::CFontList() = default;
 CFontList::~CFontList() = default;
+
+const CFontList& CFontList::Installed()
+{
+    static CFontList list;
+    static std::once_flag once;
+    std::call_once(once, [] { list.Enumerate(nullptr); });
+    return list;
+}
 
 void CFontList::SetFontConfig(_FcConfig* config)
 {

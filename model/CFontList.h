@@ -71,6 +71,11 @@ public:
     // The face name of a record (CP932).
     static std::string FaceName(const ENUMLOGFONT& record);
 
+    // The families installed on the machine, enumerated once for the whole run (the first
+    // caller enumerates them while any other waits) and never changed after: any thread may
+    // read it. A print job has it made before its workers start.
+    static const CFontList& Installed();
+
     // The fontconfig configuration Enumerate reads; null (the default) is the current one.
     // Tests give a configuration of their own. The list does not take ownership.
     static void SetFontConfig(_FcConfig* config);

@@ -19,6 +19,7 @@
 #include "res/StringTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -29,7 +30,8 @@ namespace {
 
 constexpr UINT kIdsInsertCd = 42154;
 
-int g_useSmallImage = -1; // -1: not read yet
+// Read by the print workers of a job at once: -1 until the setting is read.
+std::atomic<int> g_useSmallImage{-1};
 
 CDIB* ShareDib(CDIB* dib)
 {
@@ -200,12 +202,18 @@ void CTxImageParts::SetFrameColor(COLORREF color)
 
 int CTxImageParts::GetUseSmallImage()
 {
-    if (g_useSmallImage < 0)
-        g_useSmallImage =
+    int use = g_useSmallImage.load();
+    if (use < 0) {
+        use =
             CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("UseSmallImage"), 0)
             ? 1
             : 0;
-    return g_useSmallImage;
+        // A setting made meanwhile wins over the one read.
+        int unread = -1;
+        if (!g_useSmallImage.compare_exchange_strong(unread, use))
+            use = unread;
+    }
+    return use;
 }
 
 void CTxImageParts::SetUseSmallImage(int on)

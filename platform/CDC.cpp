@@ -8,9 +8,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace cdcdetail;
 
@@ -183,6 +186,28 @@ DcData* NewData(Target kind)
 
 } // namespace
 
+namespace {
+
+// The size of the primary screen. The screens are the GUI thread's objects: that thread asks
+// them, and the print workers take what it found last (none before it asked).
+QSize PrimaryScreenSize()
+{
+    static std::mutex mutex;
+    static QSize found;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->size() : QSize();
+        std::lock_guard<std::mutex> lock(mutex);
+        found = size;
+        return size;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return found;
+}
+
+} // namespace
+
 BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     DeleteDC();
@@ -193,8 +218,8 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
         d->refBits = std::max(1, dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES));
         d->refSize = QSize(dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
         d->refTechnology = dc->GetDeviceCaps(TECHNOLOGY);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        d->refSize = screen->size();
+    } else if (const QSize screen = PrimaryScreenSize(); screen.isValid()) {
+        d->refSize = screen;
     }
     CBitmap initial;
     initial.CreateBitmap(1, 1, 1, 1, nullptr);
@@ -295,15 +320,26 @@ QImage* CDC::GetImage() const
 
 CDC* GetScreenDC()
 {
-    static CDC* dc = [] {
-        auto* screen = new CDC;
-        screen->CreateCompatibleDC(nullptr);
-        CBitmap* bitmap = new CBitmap;
-        bitmap->CreateBitmap(1, 1, 1, 32, nullptr);
-        screen->SelectObject(bitmap);
-        return screen;
-    }();
-    return dc;
+    struct ScreenDC {
+        CBitmap bitmap; // outlives the DC it is selected into
+        CDC dc;
+        ScreenDC()
+        {
+            dc.CreateCompatibleDC(nullptr);
+            bitmap.CreateBitmap(1, 1, 1, 32, nullptr);
+            dc.SelectObject(&bitmap);
+        }
+    };
+    // The main thread's lives as long as the program (measures may run while statics are
+    // destroyed); a worker's goes with its thread.
+    static ScreenDC* const mainThreads = new ScreenDC;
+    static const std::thread::id mainThread = std::this_thread::get_id();
+    if (std::this_thread::get_id() == mainThread)
+        return &mainThreads->dc;
+    thread_local std::unique_ptr<ScreenDC> own;
+    if (!own)
+        own = std::make_unique<ScreenDC>();
+    return &own->dc;
 }
 
 // ---- Printer documents ----------------------------------------------------------------------------

@@ -330,5 +330,7 @@ private:
     friend class CRgn;
 };
 
-// The DC of the screen's properties (96 dpi, 32 bits), for measuring without a window.
+// The DC of the screen's properties (96 dpi, 32 bits), for measuring without a window. Each
+// thread has one of its own: a measure selects fonts into it and changes its mapping, which the
+// print workers measuring at the same time must not do to one another.
 CDC* GetScreenDC();

@@ -6,16 +6,42 @@
 
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
-std::mutex& CacheMutex()
+// The file of the best match for a family in fontconfig's weight and slant; the caller holds
+// FontConfigMutex().
+QString MatchFile(const QString& family, int fcWeight, bool italic, int* faceIndex)
 {
-    static std::mutex mutex;
-    return mutex;
+    QString file;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return file;
+    const QByteArray utf8 = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, fcWeight);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = QString::fromUtf8(reinterpret_cast<const char*>(path));
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            *faceIndex = index;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
 }
 
-// Best-matching installed family for a face, through fontconfig.
+// Best-matching installed family for a face, through fontconfig; the caller holds
+// FontConfigMutex().
 QString MatchFamily(const QString& face)
 {
     QString family;
@@ -79,7 +105,7 @@ QString MapFaceName(const QString& windowsFace)
     for (const auto& [windows, family] : FaceNameTable())
         if (face == windows)
             return family;
-    std::lock_guard lock(CacheMutex());
+    std::lock_guard lock(FontConfigMutex());
     static std::map<QString, QString> cache;
     auto it = cache.find(face);
     if (it != cache.end())
@@ -96,16 +122,16 @@ QString MapFaceName(const std::string& cp932Face)
     return MapFaceName(cp932::ToQString(cp932Face));
 }
 
+std::mutex& FontConfigMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 QString FindFontFile(const QString& family, int weight, bool italic, int* faceIndex)
 {
     if (faceIndex)
         *faceIndex = 0;
-    QString file;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return file;
-    const QByteArray utf8 = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
     // FW_ weights to fontconfig's scale.
     int fcWeight = FC_WEIGHT_REGULAR;
     if (weight >= 800)
@@ -118,22 +144,21 @@ QString FindFontFile(const QString& family, int weight, bool italic, int* faceIn
         fcWeight = FC_WEIGHT_MEDIUM;
     else if (weight > 0 && weight <= 300)
         fcWeight = FC_WEIGHT_LIGHT;
-    FcPatternAddInteger(pattern, FC_WEIGHT, fcWeight);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = QString::fromUtf8(reinterpret_cast<const char*>(path));
+    struct Found {
+        QString file;
         int index = 0;
-        if (faceIndex && FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-            *faceIndex = index;
-        FcPatternDestroy(match);
+    };
+    std::lock_guard lock(FontConfigMutex());
+    static std::map<std::tuple<QString, int, bool>, Found> cache;
+    const auto key = std::make_tuple(family, fcWeight, italic);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        Found found;
+        found.file = MatchFile(family, fcWeight, italic, &found.index);
+        it = cache.emplace(key, found).first;
     }
-    FcPatternDestroy(pattern);
-    return file;
+    if (faceIndex)
+        *faceIndex = it->second.index;
+    return it->second.file;
 }
+

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,11 @@ QString HorizontalFace(const QString& face);
 // The fixed pairs (Windows face, installed family).
 const std::vector<std::pair<QString, QString>>& FaceNameTable();
 // The file of the installed font that best matches a family, weight (FW_ scale) and slant,
-// through fontconfig; empty when none. faceIndex receives the face within the file.
+// through fontconfig; empty when none. faceIndex receives the face within the file. Each
+// family, weight and slant is asked once; the answer is kept for the rest of the run.
 QString FindFontFile(const QString& family, int weight = 400, bool italic = false,
                      int* faceIndex = nullptr);
+
+// Held around each of our calls into fontconfig: the print workers draw at the same time, and
+// each of them looks up fonts; one question is asked at a time.
+std::mutex& FontConfigMutex();

@@ -5,7 +5,6 @@
 #include "platform/Cp932.h"
 
 #include <cmath>
-#include <memory>
 
 QUORVI_IMPLEMENT_DYNCREATE(CHeaderFooter, CObject)
 
@@ -88,12 +87,8 @@ void CHeaderFooter::Draw(CDC* dc, const RECT& sheet, const RECT& printable, int 
         return;
 
     const std::string face = m_strFaceName.empty() ? cp932::FromUtf8("ＭＳ 明朝") : m_strFaceName;
-    std::unique_ptr<CFontList> machine;
-    if (!fonts) {
-        machine = std::make_unique<CFontList>();
-        machine->Enumerate(dc);
-        fonts = machine.get();
-    }
+    if (!fonts)
+        fonts = &CFontList::Installed();
     const ENUMLOGFONT* entry = fonts->FindFace(face);
     if (!entry)
         return;

@@ -12,19 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
-
-// The outline fonts of the machine, listed once: the installed fonts do not change while the
-// program runs.
-const CFontList& MachineFonts()
-{
-    static CFontList list;
-    static std::once_flag once;
-    std::call_once(once, [] { list.Enumerate(nullptr); });
-    return list;
-}
 
 // The face that replaces one without Japanese characters.
 std::string DefaultFace()
@@ -146,7 +135,7 @@ void CTxStampParts::LayoutCells(const std::vector<WORD>& lines, double w, double
 
 int CTxStampParts::CreateStampFont(CDC*, CFont& font, double angle) const
 {
-    const CFontList& fonts = MachineFonts();
+    const CFontList& fonts = CFontList::Installed();
     std::string face = m_record.Face();
     const ENUMLOGFONT* entry = fonts.FindFace(face);
     if (!entry) {
@@ -299,7 +288,7 @@ void CTxStampParts::Relayout(CDC* dc, const DPoint* newSize, int autoSize)
     SjisToFullWidth(text);
     m_record.SetText(text); // cut to the record's 256 bytes on a character boundary
 
-    const CFontList& fonts = MachineFonts();
+    const CFontList& fonts = CFontList::Installed();
     const ENUMLOGFONT* entry = fonts.FindFace(m_record.Face());
     if (!entry || entry->elfLogFont.lfCharSet != SHIFTJIS_CHARSET)
         m_record.SetFace(DefaultFace());

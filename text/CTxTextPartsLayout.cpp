@@ -12,22 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 double RoundHalfAway(double v)
 {
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
-// The installed families, enumerated once.
-const CFontList& InstalledFonts()
-{
-    static CFontList list;
-    static std::once_flag once;
-    std::call_once(once, [] { list.Enumerate(nullptr); });
-    return list;
 }
 
 } // namespace
@@ -52,7 +42,7 @@ bool CTxTextParts::CreateStyleFont(CDC* dc, CFont& font, const TextStyleRecord& 
                                    double layoutScale, bool vertical)
 {
     const std::string face(style.face, strnlen(style.face, sizeof style.face));
-    const ENUMLOGFONT* entry = InstalledFonts().FindFace(face);
+    const ENUMLOGFONT* entry = CFontList::Installed().FindFace(face);
     if (!entry || !dc)
         return false;
     const LOGFONT& known = entry->elfLogFont;

@@ -13,6 +13,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 using barcodetest::Canvas;
 
 namespace {
@@ -96,6 +100,32 @@ TEST(NameAlign, TableIsReadFromTheProgramFolderAndLookedForAgainWhileEmpty)
     EXPECT_EQ(CNameAlignTable::Instance().GetCount(), 3);
     ASSERT_NE(CTxFrameParts::FindNameAlignEntry("", S("ひかる")), nullptr);
     EXPECT_EQ(CTxFrameParts::FindNameAlignEntry(S("山"), S("太郎")), nullptr);
+}
+
+TEST(NameAlign, ThreadsLookingUpAtOnceFindTheTableReadOnce)
+{
+    // The print workers of a job where nothing has drawn a name yet all look up their first
+    // name at once: the file is read once, and every worker finds the same whole table.
+    ScopedTestFolders folders;
+    TableReset reset;
+    WriteTable(folders.UseProgramDir(), "2,2,20,100,20\r\n0,3,5,0,40\r\n1,1,0,200,0\r\n");
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<const NameAlignEntry*> found(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            found[std::size_t(i)] = CTxFrameParts::FindNameAlignEntry(S("山田"), S("太郎"));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(CNameAlignTable::Instance().GetCount(), 3);
+    for (const NameAlignEntry* e : found) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e, found[0]);
+        EXPECT_EQ(e->familySpacing, 20);
+    }
 }
 
 TEST(NameAlign, SplitAtTheFirstFullWidthSpace)

@@ -1,0 +1,93 @@
+// The same jobs printed by `quorvi3 /pt` in one fresh process after another, through bands and
+// directly: the card of every kind of part, and a name-aligned card of a thousand persons. No
+// process crashes or fails, and each PDF holds every sheet. A few runs here; bench/fresh-prints.sh
+// runs a hundred of each (QUORVI_FRESH_RUNS) and reports the counts.
+#include "EveryPartCard.h"
+#include "ProgramRun.h"
+
+#include "graphics/StorableClasses.h"
+#include "platform/Profile.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+int RunsPerMode()
+{
+    const int set = qEnvironmentVariableIntValue("QUORVI_FRESH_RUNS");
+    return set > 0 ? set : 3;
+}
+
+// Prints card `runs` times in each mode, each time in a fresh process; reports and checks the
+// counts of crashes (a signal, or a fault the C library or a sanitizer reports) and of other
+// failures (an exit code, a PDF short of sheets).
+void PrintAgainAndAgain(const ProgramTestFolders& folders, const QString& card, int sheets,
+                        const char* name)
+{
+    const int runs = RunsPerMode();
+    for (const int direct : {0, 1}) {
+        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
+        const char* mode = direct ? "directly" : "through bands";
+        int crashed = 0, failed = 0;
+        std::string first;
+        for (int i = 0; i < runs; ++i) {
+            const QString pdf = folders.Path(QStringLiteral("out.pdf"));
+            QFile::remove(pdf);
+            const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
+            const bool crash = !run.finished || run.exitCode < 0 || run.exitCode == 134 ||
+                run.exitCode == 139 || run.err.find("Sanitizer") != std::string::npos ||
+                run.err.find("malloc") != std::string::npos ||
+                run.err.find("free()") != std::string::npos;
+            const bool fail = !crash && (run.exitCode != 0 || PdfPages(pdf) != sheets);
+            crashed += crash;
+            failed += fail;
+            if ((crash || fail) && first.empty())
+                first = "exit " + std::to_string(run.exitCode) + ": " + run.err;
+        }
+        std::printf("%s, %s: %d runs, %d crashed, %d failed\n", name, mode, runs, crashed,
+                    failed);
+        std::fflush(stdout);
+        EXPECT_EQ(crashed, 0) << name << ", " << mode << "; the first: " << first;
+        EXPECT_EQ(failed, 0) << name << ", " << mode << "; the first: " << first;
+    }
+}
+
+} // namespace
+
+TEST(FreshProcessJobs, CardOfEveryPartNeverCrashes)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QStringList pictures = everypart::WritePictures(folders.Path(QStringLiteral(".")));
+    ASSERT_TRUE(everypart::SavePersons(40, pictures));
+    const QString card = folders.Path(QStringLiteral("every part.3zk"));
+    ASSERT_TRUE(everypart::SaveCard(card, pictures));
+    PrintAgainAndAgain(folders, card, 4, "every part, 40 persons");
+}
+
+TEST(FreshProcessJobs, NameAlignedCardOfAThousandPersonsNeverCrashes)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    ASSERT_TRUE(everypart::SavePersons(1000, {}));
+    const QString card = folders.Path(QStringLiteral("names.3zk"));
+    ASSERT_TRUE(everypart::SaveNameCard(card));
+    PrintAgainAndAgain(folders, card, 100, "aligned names, 1000 persons");
+}

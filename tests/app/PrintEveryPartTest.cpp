@@ -1,0 +1,67 @@
+// A card of every kind of part, bound to card records, printed by `quorvi3 /pt` in a process of
+// its own where nothing was drawn before (so that every table, cache and font list the drawing
+// needs is made while the print workers draw), through bands and directly. The process ends well
+// and its PDF holds every sheet; built with ThreadSanitizer (make tsan), the process stops at the
+// first race it sees (halt_on_error), and its report fails the test.
+#include "EveryPartCard.h"
+#include "ProgramRun.h"
+
+#include "graphics/StorableClasses.h"
+#include "platform/Profile.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The page count of a PDF file (pdfinfo), -1 when it cannot be read.
+int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// What a sanitizer or the C library says when a process goes wrong.
+bool ReportsAFault(const std::string& err)
+{
+    for (const char* sign : {"ThreadSanitizer", "AddressSanitizer", "runtime error:",
+                             "LeakSanitizer", "malloc", "free()", "Segmentation", "Aborted"})
+        if (err.find(sign) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(PrintEveryPart, FreshProcessPrintsEveryKindOfPartOnEveryCoreInBothModes)
+{
+    ProgramTestFolders folders;
+    RegisterStorableClasses();
+    const QStringList pictures = everypart::WritePictures(folders.Path(QStringLiteral(".")));
+    // 40 persons: four sheets, a worker each.
+    ASSERT_TRUE(everypart::SavePersons(40, pictures));
+    const QString card = folders.Path(QStringLiteral("every part.3zk"));
+    ASSERT_TRUE(everypart::SaveCard(card, pictures));
+    // Twice in each mode: whether two workers meet at a table still being made depends on
+    // their timing.
+    for (const int direct : {0, 1, 0, 1}) {
+        SCOPED_TRACE(direct ? "direct" : "through bands");
+        CProfile::WriteProfileInt("Config", "PrintDirect", direct);
+        const QString pdf =
+            folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
+        ASSERT_TRUE(run.finished) << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_FALSE(ReportsAFault(run.err)) << run.err;
+        EXPECT_EQ(PdfPages(pdf), 4) << run.err;
+    }
+}
