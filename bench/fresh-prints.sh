@@ -1,6 +1,7 @@
 #!/bin/sh
 # Whole print jobs in fresh processes, as a clerk's script runs them: `quorvi3 /pt` of the card
-# of every kind of part (40 persons) and of a name-aligned card of 1,000 persons, RUNS times each
+# of every kind of part (40 persons) and of a name-aligned card of 1,000 persons, and `/p` of the
+# latter on a queue of a CUPS server of its own (where cupsd is installed), RUNS times each
 # (100 unless set) through bands and directly, every run a process of its own in which nothing
 # was drawn before. Prints, for each card and mode, the runs and how many crashed or failed; the
 # exit status is non-zero when any did. The cards and records are made by the test program
