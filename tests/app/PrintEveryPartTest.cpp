@@ -16,19 +16,6 @@
 
 namespace {
 
-// The page count of a PDF file (pdfinfo), -1 when it cannot be read.
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 // What a sanitizer or the C library says when a process goes wrong.
 bool ReportsAFault(const std::string& err)
 {

@@ -114,19 +114,6 @@ void ClickPersonRow(CCardPersonDialog& chooser, int row)
     UserClick(table->viewport(), table->visualItemRect(table->item(row, 1)).center());
 }
 
-// The page count of a PDF file (pdfinfo), -1 when it cannot be read.
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 struct Outcome {
     int started = 0;
     int exitCode = 0;

@@ -98,6 +98,19 @@ inline ProgramRun WaitForProgram(QProcess& p, int timeoutMs = 60000)
     return run;
 }
 
+// The page count of a PDF file (pdfinfo), -1 when it cannot be read.
+inline int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
 inline ProgramRun RunProgram(const ProgramTestFolders& folders, const QStringList& args,
                              int timeoutMs = 60000)
 {
