@@ -208,13 +208,15 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     page->AddParts(metafile);
 }
 
-// The card: ten labels of 91 x 55 mm on A4, every label a person. False when it was not saved.
-inline bool SaveCard(const QString& path, const QStringList& pictures)
+// Ten labels of 91 x 55 mm on A4, every label a person, the label's parts put by fill. False
+// when it was not saved.
+template <typename Fill>
+inline bool SaveSheetOfPersons(const QString& path, Fill fill)
 {
     CQuorvi3Doc doc;
     sheettest::SetFixedPaper(doc, 2100, 2970, {sheettest::Block(5, 2, 910, 550, 110, 120, 50)},
                              1);
-    AddEveryPart(doc.GetFrontPages()[0], pictures);
+    fill(doc.GetFrontPages()[0]);
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
                              .SetUseCardData(1)
                              .SetPersonPerLabel(1)
@@ -223,18 +225,17 @@ inline bool SaveCard(const QString& path, const QStringList& pictures)
     return doc.OnSaveDocument(path);
 }
 
+// The card of every part.
+inline bool SaveCard(const QString& path, const QStringList& pictures)
+{
+    return SaveSheetOfPersons(path, [&](CTxPage* page) { AddEveryPart(page, pictures); });
+}
+
 // The same sheet with only the name frame, aligned: the card of a clerk's mailing.
 inline bool SaveNameCard(const QString& path)
 {
-    CQuorvi3Doc doc;
-    sheettest::SetFixedPaper(doc, 2100, 2970, {sheettest::Block(5, 2, 910, 550, 110, 120, 50)},
-                             1);
-    doc.GetFrontPages()[0]->AddParts(Bound(1, 0, At(-400, -100, 800, 200)));
-    doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
-                             .SetUseCardData(1)
-                             .SetPersonPerLabel(1)
-                             .SetMarkedOnly(0));
-    return doc.OnSaveDocument(path);
+    return SaveSheetOfPersons(
+        path, [](CTxPage* page) { page->AddParts(Bound(1, 0, At(-400, -100, 800, 200))); });
 }
 
 // count persons of names of every length, company addresses and postal codes, telephones, and
@@ -257,6 +258,25 @@ inline bool SavePersons(int count, const QStringList& pictures)
     }
     store.SetSelected(-1, TRUE);
     return store.Save();
+}
+
+// The card of every part in folder, with its pictures, bound to persons saved as the user's
+// card records; its path, empty when something was not saved.
+inline QString MakeEveryPartCard(const QString& folder, int persons)
+{
+    const QStringList pictures = WritePictures(folder);
+    const QString card = folder + QStringLiteral("/every part.3zk");
+    return SavePersons(persons, pictures) && SaveCard(card, pictures) ? card : QString();
+}
+
+// What a sanitizer or the C library says when a process goes wrong.
+inline bool ReportsAFault(const std::string& err)
+{
+    for (const char* sign : {"ThreadSanitizer", "AddressSanitizer", "runtime error:",
+                             "LeakSanitizer", "malloc", "free()", "Segmentation", "Aborted"})
+        if (err.find(sign) != std::string::npos)
+            return true;
+    return false;
 }
 
 } // namespace everypart

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,9 +49,7 @@ void PrintAgainAndAgain(const ProgramTestFolders& folders, const QString& card, 
             if (server && run.finished && run.exitCode == 0)
                 server->WaitForJobs();
             const bool crash = !run.finished || run.exitCode < 0 || run.exitCode == 134 ||
-                run.exitCode == 139 || run.err.find("Sanitizer") != std::string::npos ||
-                run.err.find("malloc") != std::string::npos ||
-                run.err.find("free()") != std::string::npos;
+                run.exitCode == 139 || everypart::ReportsAFault(run.err);
             const bool fail = !crash && (run.exitCode != 0 || PdfPages(pdf) != sheets);
             crashed += crash;
             failed += fail;
@@ -73,10 +70,8 @@ TEST(FreshProcessJobs, CardOfEveryPartNeverCrashes)
 {
     ProgramTestFolders folders;
     RegisterStorableClasses();
-    const QStringList pictures = everypart::WritePictures(folders.Path(QStringLiteral(".")));
-    ASSERT_TRUE(everypart::SavePersons(40, pictures));
-    const QString card = folders.Path(QStringLiteral("every part.3zk"));
-    ASSERT_TRUE(everypart::SaveCard(card, pictures));
+    const QString card = everypart::MakeEveryPartCard(folders.Path(QStringLiteral(".")), 40);
+    ASSERT_FALSE(card.isEmpty());
     PrintAgainAndAgain(folders, card, 4, "every part, 40 persons");
 }
 

@@ -14,29 +14,13 @@
 
 #include <string>
 
-namespace {
-
-// What a sanitizer or the C library says when a process goes wrong.
-bool ReportsAFault(const std::string& err)
-{
-    for (const char* sign : {"ThreadSanitizer", "AddressSanitizer", "runtime error:",
-                             "LeakSanitizer", "malloc", "free()", "Segmentation", "Aborted"})
-        if (err.find(sign) != std::string::npos)
-            return true;
-    return false;
-}
-
-} // namespace
-
 TEST(PrintEveryPart, FreshProcessPrintsEveryKindOfPartOnEveryCoreInBothModes)
 {
     ProgramTestFolders folders;
     RegisterStorableClasses();
-    const QStringList pictures = everypart::WritePictures(folders.Path(QStringLiteral(".")));
     // 40 persons: four sheets, a worker each.
-    ASSERT_TRUE(everypart::SavePersons(40, pictures));
-    const QString card = folders.Path(QStringLiteral("every part.3zk"));
-    ASSERT_TRUE(everypart::SaveCard(card, pictures));
+    const QString card = everypart::MakeEveryPartCard(folders.Path(QStringLiteral(".")), 40);
+    ASSERT_FALSE(card.isEmpty());
     // Twice in each mode: whether two workers meet at a table still being made depends on
     // their timing.
     for (const int direct : {0, 1, 0, 1}) {
@@ -48,7 +32,7 @@ TEST(PrintEveryPart, FreshProcessPrintsEveryKindOfPartOnEveryCoreInBothModes)
         const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
         ASSERT_TRUE(run.finished) << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_FALSE(ReportsAFault(run.err)) << run.err;
+        EXPECT_FALSE(everypart::ReportsAFault(run.err)) << run.err;
         EXPECT_EQ(PdfPages(pdf), 4) << run.err;
     }
 }
