@@ -3,7 +3,7 @@
 // as an image part. The background's see-through drawing is made a band of rows at a time (it
 // used to copy the whole picture several times over for every band of a printed page); a band
 // misplaced, left out or drawn twice shows here as stripes out of place.
-#include "FrameTestSupport.h"
+#include "OneCardFixture.h"
 #include "PdfPrintSupport.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
@@ -27,8 +27,7 @@ namespace {
 
 using namespace sheettest;
 
-// One card of 91 x 55 mm on a sheet of 100 x 70 mm, its centre at (500, 350) on the sheet.
-constexpr double kSheetW = 1000, kSheetH = 700;
+// The card, and its centre on the sheet.
 const QPoint kCardCentre(500, 350);
 const DRect kCard{-455, -275, 455, 275};
 constexpr int kPrintDpi = 254; // a pixel per design unit
@@ -91,21 +90,8 @@ int Coloured(const QImage& image, const QRect& rect)
     return coloured;
 }
 
-class BackgroundPicture : public FrameFixture {
+class BackgroundPicture : public OneCardFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        SetFixedPaper(Doc(), kSheetW, kSheetH, {Block(1, 1, 910, 550, 45, 75)});
-        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetUseCardData(0));
-    }
-    void TearDown() override { CPreviewFileDialog::SetRunner({}); }
-
-    QImage Canvas()
-    {
-        ProcessEvents();
-        return View().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
     QRect CanvasRect(const DRect& r)
     {
         POINT p[2] = {{LONG(r.left), LONG(r.top)}, {LONG(r.right), LONG(r.bottom)}};
@@ -159,15 +145,9 @@ TEST_F(BackgroundPicture, ALargeBackgroundShowsAndPrintsAsTheSamePictureAsAPart)
         background->GetFitMode(), kPictureW, kPictureH, area.left, area.top, area.right,
         area.bottom, background->GetPictureStyle());
     card->SetBackGround(nullptr);
-    CPreviewFileDialog::SetRunner([file](CPreviewFileDialog& dialog) {
-        dialog.selectFile(file);
-        return int(QDialog::Accepted);
-    });
-    Frame().FindAction(ID_INSERT_PICTURE)->trigger();
-    ProcessEvents();
-    ASSERT_EQ(card->GetPartsCount(), 1);
-    auto* part = dynamic_cast<CTxImageParts*>(card->GetPartsList().front());
+    CTxImageParts* part = InsertPicture(file);
     ASSERT_NE(part, nullptr);
+    ASSERT_EQ(card->GetPartsCount(), 1);
     part->SetRect(DRect{placed.left, placed.top, placed.right, placed.bottom});
     card->Deselect(nullptr);
     View().InvalidateCanvas(true);

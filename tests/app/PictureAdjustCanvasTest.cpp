@@ -3,7 +3,7 @@
 // from a fresh start of the program, through bands and directly; undo brings the canvas back
 // and redo forward again. The tone pages used to leave the canvas as it was: the part's picture
 // style was written behind its back and its adjusted copy never made again.
-#include "FrameTestSupport.h"
+#include "OneCardFixture.h"
 #include "PdfPrintSupport.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
@@ -43,8 +43,7 @@ namespace {
 
 using namespace sheettest;
 
-// One card of 91 x 55 mm on a sheet of 100 x 70 mm, its centre at (500, 350) on the sheet.
-constexpr double kSheetW = 1000, kSheetH = 700;
+// The card's centre on the sheet.
 const QPoint kCardCentre(500, 350);
 constexpr int kPrintDpi = 254; // a pixel per design unit
 constexpr double kPictureW = 180, kPictureH = 135;
@@ -96,32 +95,12 @@ bool Uniform(const QImage& image, QPoint at, int radius)
     return true;
 }
 
-class PictureAdjustCanvas : public FrameFixture {
+class PictureAdjustCanvas : public OneCardFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        SetFixedPaper(Doc(), kSheetW, kSheetH, {Block(1, 1, 910, 550, 45, 75)});
-        Doc().SetPrintSettings(CPrintSettings(Doc().GetPrintSettings()).SetUseCardData(0));
-    }
-    void TearDown() override { CPreviewFileDialog::SetRunner({}); }
-
-    // The picture put on the card by 作成 → イメージファイルの挿入, its box moved to centre.
+    // The picture put on the card, its box moved to centre.
     CTxImageParts* InsertPicture(const QString& file, DPoint centre)
     {
-        CPreviewFileDialog::SetRunner([file](CPreviewFileDialog& dialog) {
-            dialog.selectFile(file);
-            return int(QDialog::Accepted);
-        });
-        CTxPage* card = View().GetCurrentPage();
-        const int before = card->GetPartsCount();
-        // The command as the menu offers it: enabled by the frame's update of its commands.
-        Frame().UpdateCommandUI();
-        Frame().FindAction(ID_INSERT_PICTURE)->trigger();
-        EXPECT_TRUE(windowinput::WaitFor([&] { return card->GetPartsCount() > before; }));
-        if (card->GetPartsCount() <= before)
-            return nullptr;
-        auto* picture = dynamic_cast<CTxImageParts*>(card->GetPartsList().front());
+        CTxImageParts* picture = OneCardFixture::InsertPicture(file);
         EXPECT_NE(picture, nullptr);
         if (!picture)
             return nullptr;
@@ -141,11 +120,6 @@ protected:
     {
         QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, CanvasPoint(p));
         ProcessEvents();
-    }
-    QImage Canvas()
-    {
-        ProcessEvents();
-        return View().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
