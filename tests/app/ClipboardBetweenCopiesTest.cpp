@@ -141,12 +141,8 @@ TEST_F(ClipboardCopyProbe, Copier)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                 QStringLiteral("clipboard"), QStringLiteral("-t"),
-                 qEnvironmentVariable("QUORVI_X_TYPE"), QStringLiteral("-i"),
-                 qEnvironmentVariable("QUORVI_X_PICTURE")});
-    ASSERT_TRUE(xclip.waitForStarted(60000));
+    ASSERT_TRUE(ownx::OfferFile(xclip, qEnvironmentVariable("QUORVI_X_TYPE"),
+                                qEnvironmentVariable("QUORVI_X_PICTURE")));
     PasteWhen([] { return ClipboardCopy()->picture; });
     xclip.kill();
     xclip.waitForFinished(5000);

@@ -402,11 +402,8 @@ TEST_F(XPictureProbe, PastesThePictureAnotherProgramCopiedAndSavesTheCard)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     // xclip owns the clipboard with the picture as a PNG file, until another owner comes.
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                 QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
-                 QStringLiteral("-i"), qEnvironmentVariable("QUORVI_X_PICTURE")});
-    ASSERT_TRUE(xclip.waitForStarted(60000));
+    ASSERT_TRUE(ownx::OfferFile(xclip, QStringLiteral("image/png"),
+                                qEnvironmentVariable("QUORVI_X_PICTURE")));
     // The user pastes once the window offers the picture: the window renews its own copy of the
     // clipboard when the X server tells it of the new owner, which on a busy machine comes a
     // while after the clipboard already lists the picture.

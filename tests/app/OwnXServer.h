@@ -31,6 +31,17 @@ inline bool InProbe()
     return qEnvironmentVariableIsSet(kProbeVariable);
 }
 
+// xclip started as the other program that owns the clipboard with file as the given type,
+// until another owner comes; false when it does not start.
+inline bool OfferFile(QProcess& xclip, const QString& type, const QString& file)
+{
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                 QStringLiteral("clipboard"), QStringLiteral("-t"), type, QStringLiteral("-i"),
+                 file});
+    return xclip.waitForStarted(60000);
+}
+
 struct ProbeRun {
     QString skipped; // why it did not run (no Xvfb or xclip, no server); empty when it ran
     bool finished = false;
