@@ -76,9 +76,9 @@ public:
                 return XClipboardRead::Failed;
             if (piece.isEmpty())
                 return XClipboardRead::Received;
-            data += piece;
-            if (data.size() < 0)
+            if (piece.size() > kMaxXClipboardBytes - data.size())
                 return XClipboardRead::Failed;
+            data += piece;
         }
     }
 
@@ -130,7 +130,8 @@ private:
                     XFree(items);
                 break; // its value is only the owner's guess of the size
             }
-            if (count > 0 && format != 8) {
+            if ((count > 0 && format != 8) ||
+                qsizetype(count) > kMaxXClipboardBytes - bytes.size()) {
                 XFree(items);
                 return false;
             }

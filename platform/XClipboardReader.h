@@ -11,9 +11,14 @@
 
 enum class XClipboardRead {
     Received, // the owner's answer, whole
-    Failed,   // the owner refused, went away or stopped sending before the end
+    Failed,   // the owner refused, went away, stopped sending before the end, or sent more than
+              // kMaxXClipboardBytes
     NotX,     // no X server to ask (another window system): ask the toolkit instead
 };
+
+// The most the reader takes of one answer: more than the largest picture the program takes, or
+// the parts holding it, can be; an owner that goes on beyond it is not listened to further.
+constexpr qsizetype kMaxXClipboardBytes = qsizetype(1) << 30;
 
 // The data of type (a MIME type or an X target name) on the X clipboard (the CLIPBOARD
 // selection) of the display named by DISPLAY. silenceMs: how long the owner may stay silent
