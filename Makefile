@@ -3,7 +3,7 @@
 # make asan  the same in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
 # make tsan  build-tsan with ThreadSanitizer, runs the print tests (printing uses every core)
 # make bench the benchmarks, then the reference print job against the peer's batch printer
-#            (bench/fresh-prints.sh: 100 fresh `/pt` jobs a mode, counting crashes; not run by it)
+#            (bench/fresh-prints.sh: 100 fresh `/pt` and `/p` jobs a mode, counting crashes; not run)
 # WERROR=1   any compiler warning stops the build (as the CI builds); WERROR=0 lets it go again
 BUILD ?= build
 ASAN_BUILD ?= build-asan
