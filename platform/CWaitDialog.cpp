@@ -45,6 +45,7 @@ void CWaitDialog::EnableCancel()
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
     layout()->addWidget(cancel);
+    m_bCancellable = true;
     hide();
     setWindowModality(Qt::ApplicationModal);
     adjustSize();
@@ -56,4 +57,10 @@ bool CWaitDialog::PollCancel()
 {
     QCoreApplication::processEvents();
     return m_bCancelled;
+}
+
+void CWaitDialog::reject()
+{
+    if (m_bCancellable)
+        m_bCancelled = true;
 }

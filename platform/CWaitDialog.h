@@ -31,7 +31,13 @@ public:
     bool PollCancel();
     bool IsCancelled() const { return m_bCancelled; }
 
+protected:
+    // Esc and the close button of the title bar: with a cancel button they cancel as it does;
+    // the box itself stays until its owner ends it.
+    void reject() override;
+
 private:
     QLabel* m_text = nullptr;
+    bool m_bCancellable = false;
     bool m_bCancelled = false;
 };
