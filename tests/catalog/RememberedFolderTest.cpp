@@ -2,24 +2,15 @@
 // the folder chosen last, with its files and thumbnails, also when the folder was reached
 // through a link; a click on the folder the tree highlights lists it.
 #include "CatalogueTestSupport.h"
-#include "UserClick.h"
+#include "FilePageSupport.h"
 
-#include "catalog/CCatalogueBrowser.h"
 #include "catalog/CDriveList.h"
 #include "catalog/CImageCataloguePanel.h"
 #include "catalog/CThumbnailArea.h"
-#include "catalog/CViewerFilePage.h"
 #include "model/ModelClasses.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -36,38 +27,6 @@ protected:
         CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
     }
     void TearDown() override { CDriveList::SetMountTable(QString()); }
-
-    // The image panel in a window of its own, shown and active as the user meets it, on its
-    // file tab (clicked).
-    std::unique_ptr<CImageCataloguePanel> OpenFilePage()
-    {
-        auto panel = std::make_unique<CImageCataloguePanel>(CatalogueTarget{});
-        panel->OnInitialUpdate();
-        panel->resize(420, 660);
-        panel->show();
-        panel->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
-        QTabBar* tabs = panel->Browser()->Tabs()->tabBar();
-        UserClick(tabs, tabs->tabRect(1).center());
-        EXPECT_EQ(panel->Browser()->Tabs()->currentIndex(), 1);
-        QApplication::processEvents();
-        return panel;
-    }
-
-    // A click on a folder the tree shows.
-    static void ClickFolder(CViewerPage* page, const QString& path)
-    {
-        ASSERT_EQ(page->ExpandToPath(path, false), 1) << path.toStdString();
-        QTreeWidget* tree = page->Tree();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItem* i :
-             tree->findItems(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchRecursive))
-            if (page->GetItemPath(i) == path)
-                item = i;
-        ASSERT_NE(item, nullptr) << path.toStdString();
-        tree->scrollToItem(item);
-        UserClick(tree->viewport(), tree->visualItemRect(item).center());
-    }
 
     // The page lists folder: its pictures, one list row each, thumbnails drawn.
     static void ExpectListed(CViewerPage* page, const QString& folder, int count)
@@ -103,20 +62,20 @@ TEST_F(RememberedFolder, TheFilePageOpensOnTheLastFolderWithItsFilesAfterARestar
     for (const QString& folder : {pictures, link}) {
         SCOPED_TRACE(folder.toStdString());
         {
-            auto panel = OpenFilePage();
+            auto panel = cattest::OpenFilePage<CImageCataloguePanel>();
             CViewerFilePage* page = panel->Browser()->FilePage();
-            ClickFolder(page, folder);
+            cattest::ClickFolder(page, folder);
             ExpectListed(page, folder, kPictures);
         }
         // A restart: a new panel from the settings the last one saved.
-        auto panel = OpenFilePage();
+        auto panel = cattest::OpenFilePage<CImageCataloguePanel>();
         CViewerFilePage* page = panel->Browser()->FilePage();
         ASSERT_NE(page->Tree()->currentItem(), nullptr);
         EXPECT_EQ(page->GetItemPath(page->Tree()->currentItem()).toStdString(),
                   folder.toStdString());
         ExpectListed(page, folder, kPictures);
         // A click on the highlighted folder keeps it listed.
-        ClickFolder(page, folder);
+        cattest::ClickFolder(page, folder);
         ExpectListed(page, folder, kPictures);
     }
 }
@@ -130,9 +89,9 @@ TEST_F(RememberedFolder, AClickOnTheHighlightedFolderListsIt)
     cattest::WritePicture(gone + QStringLiteral("/x.png"), 12, 10, kThumbColour);
     for (const char* name : {"/y.png", "/z.png"})
         cattest::WritePicture(beside + QLatin1String(name), 12, 10, kThumbColour);
-    auto panel = OpenFilePage();
+    auto panel = cattest::OpenFilePage<CImageCataloguePanel>();
     CViewerFilePage* page = panel->Browser()->FilePage();
-    ClickFolder(page, gone);
+    cattest::ClickFolder(page, gone);
     ExpectListed(page, gone, 1);
 
     ASSERT_TRUE(QDir(gone).removeRecursively());
@@ -143,6 +102,6 @@ TEST_F(RememberedFolder, AClickOnTheHighlightedFolderListsIt)
     QTreeWidgetItem* highlighted = page->Tree()->currentItem();
     ASSERT_NE(highlighted, nullptr);
     ASSERT_EQ(page->GetItemPath(highlighted).toStdString(), beside.toStdString());
-    ClickFolder(page, beside);
+    cattest::ClickFolder(page, beside);
     ExpectListed(page, beside, 2);
 }
