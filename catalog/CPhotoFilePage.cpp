@@ -4,6 +4,7 @@
 #include "CDriveList.h"
 
 #include "platform/DialogHelp.h"
+#include "platform/FolderListing.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WaitCursor.h"
@@ -83,7 +84,7 @@ void CPhotoFilePage::ListFolder(const QString& folder, catalogue::NewAlbumList& 
     entries.clear();
     catalogue::NewAlbumList candidates;
     catalogue::ReadThumbCache(CachePath(folder), candidates);
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Unsorted);
+    const QFileInfoList files = ListFolderEntries(folder, QDir::Files);
     std::vector<const CNewAlbumObj*> listed;
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();

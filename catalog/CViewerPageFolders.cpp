@@ -8,6 +8,7 @@
 #include "CThumbnailArea.h"
 #include "ThumbCache.h"
 
+#include "platform/FolderListing.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
@@ -27,7 +28,10 @@ QString WithSlash(QString path)
 
 QStringList Subfolders(const QString& path)
 {
-    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names;
+    for (const QFileInfo& entry : ListFolderEntries(path, QDir::Dirs | QDir::NoDotAndDotDot))
+        names << entry.fileName();
+    return names;
 }
 
 } // namespace
@@ -225,7 +229,7 @@ void CViewerPage::ListFolder()
     catalogue::ReadThumbCache(catalogue::ThumbCachePath(folder), cache);
     std::vector<const CNewAlbumObj*> listed;
     const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        ListFolderEntries(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     m_bRebuilding = true;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();

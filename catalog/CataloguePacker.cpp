@@ -6,6 +6,7 @@
 
 #include "platform/CAtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/FolderListing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,13 +27,13 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
 int PackFolder(const QString& folder, const QString& packageName, int thumbSize,
                QStringList* skipped)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     std::vector<PackageEntry> entries;
-    for (const QString& name : names) {
+    for (const QFileInfo& file : ListFolderEntries(folder, QDir::Files)) {
+        const QString name = file.fileName();
         if (!CViewerPage::IsAcceptedName(name))
             continue;
         CNewAlbumObj picture;
-        if (picture.LoadImageFile(QDir(folder).filePath(name)) != 0 ||
+        if (picture.LoadImageFile(file.filePath()) != 0 ||
             picture.MakeThumbnail(thumbSize, thumbSize) != 0) {
             if (skipped)
                 *skipped << name;

@@ -10,9 +10,10 @@
 
 namespace catalogue {
 
-// Packs the pictures of folder (accepted names, in name order) into folder/packageName with
-// thumbnails of at most thumbSize pixels. Answers the number of pictures packed, -1 when the
-// package cannot be written; pictures that cannot be read are named in skipped.
+// Packs the pictures of folder (accepted names, in the order the file pages list them) into
+// folder/packageName with thumbnails of at most thumbSize pixels. Answers the number of pictures
+// packed, -1 when the package cannot be written; pictures that cannot be read are named in
+// skipped.
 int PackFolder(const QString& folder, const QString& packageName, int thumbSize,
                QStringList* skipped = nullptr);
 

@@ -187,6 +187,22 @@ TEST(CataloguePackage, PackerThenReaderRoundTrip)
     EXPECT_EQ(flowers[0]->GetWidth(), 50);
 }
 
+// A folder is packed in the order the file pages list it, whatever order the disk keeps.
+TEST(CataloguePackage, PackerPacksAFolderByItsNames)
+{
+    ScopedTestFolders folders;
+    const QString folder = folders.Path(QStringLiteral("album"));
+    cattest::WriteNamedPictures(folder);
+    const QStringList& names = cattest::NamesInListingOrder();
+    ASSERT_EQ(catalogue::PackFolder(folder, QStringLiteral("MISVIEW.MV1"), 120), names.size());
+    Items items;
+    ASSERT_TRUE(catalogue::OpenPackage(folder, QStringLiteral("MISVIEW.MV1"), false, items));
+    QStringList packed;
+    for (const auto& item : items)
+        packed << QFileInfo(item->m_strName).fileName();
+    EXPECT_EQ(cattest::Joined(packed), cattest::Joined(cattest::StoredNames(names)));
+}
+
 TEST(CataloguePackage, SampleCataloguePackagesHoldEveryPicture)
 {
     struct Case {

@@ -1,5 +1,6 @@
-// Small fixtures of the catalogue tests: packed bitmaps, picture files and a catalogue built in a
-// temporary folder with the packer.
+// Small fixtures of the catalogue tests: packed bitmaps, picture files, a folder of pictures whose
+// names fix the order they are listed in, the names a thumbnail cache holds, and a catalogue built
+// in a temporary folder with the packer.
 #pragma once
 
 #include "TestFolders.h"
@@ -7,6 +8,8 @@
 
 #include "catalog/CataloguePackage.h"
 #include "catalog/CataloguePacker.h"
+#include "catalog/ThumbCache.h"
+#include "platform/Cp932.h"
 #include "platform/WinDib.h"
 
 #include <QColor>
@@ -15,6 +18,8 @@
 #include <QImage>
 #include <QString>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace cattest {
@@ -67,6 +72,66 @@ inline void WritePicture(const QString& path, int w, int h, QColor colour = Qt::
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     image.save(path);
+}
+
+// Pictures named in mixed case, with numbers and in Japanese, in the order a folder of them is
+// listed: by the names upper-cased, character by character by code point (_ after the capitals,
+// p10 before p2, kana before kanji, full-width letters without regard to case, a character
+// beyond the 16-bit plane last); a name that differs from another only in case follows it.
+inline const QStringList& NamesInListingOrder()
+{
+    static const QStringList names = {
+        QStringLiteral("A.PNG"),        QStringLiteral("a.png"),        QStringLiteral("b.png"),
+        QStringLiteral("B1.png"),       QStringLiteral("p1.png"),       QStringLiteral("p10.png"),
+        QStringLiteral("p2.png"),       QStringLiteral("P3.png"),       QStringLiteral("_x.png"),
+        QStringLiteral("しゃしん.png"), QStringLiteral("シャシン.png"), QStringLiteral("写真.png"),
+        QStringLiteral("ａ.png"),       QStringLiteral("Ｂ.png"),       QStringLiteral("ｼｬｼﾝ.png"),
+        QStringLiteral("𠮷.png")};
+    return names;
+}
+
+// The colour of the picture NamesInListingOrder()[i].
+inline QRgb ListingColour(int i)
+{
+    return QColor::fromHsv(i * 22, 255, 230).rgb();
+}
+
+// Writes the pictures of NamesInListingOrder into folder, one after another in an order that is
+// not theirs.
+inline void WriteNamedPictures(const QString& folder)
+{
+    const QStringList& names = NamesInListingOrder();
+    const int n = int(names.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = (k * 7 + 3) % n;
+        WritePicture(folder + QLatin1Char('/') + names[i], 12, 10, QColor(ListingColour(i)));
+    }
+}
+
+// names as a test's message shows them.
+inline std::string Joined(const QStringList& names)
+{
+    return names.join(QStringLiteral(" | ")).toStdString();
+}
+
+// names as a thumbnail cache or a package keeps them (CP932: a character it lacks is a '?').
+inline QStringList StoredNames(const QStringList& names)
+{
+    QStringList stored;
+    for (const QString& name : names)
+        stored << cp932::ToQString(cp932::FromQString(name));
+    return stored;
+}
+
+// The file names of the thumbnail cache at path, in its order.
+inline QStringList CachedNames(const QString& path)
+{
+    catalogue::NewAlbumList cached;
+    EXPECT_EQ(catalogue::ReadThumbCache(path, cached), 1) << path.toStdString();
+    QStringList names;
+    for (const auto& item : cached)
+        names << QFileInfo(item->m_strName).fileName();
+    return names;
 }
 
 // A catalogue in root: illust.idx with a group album (shapes, 2 pictures), a group with two

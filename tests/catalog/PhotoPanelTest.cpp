@@ -2,6 +2,7 @@
 // the chosen photo as the card's background, the decorative frames, and the style page's blur,
 // fit, trimming, rotation and fading.
 #include "CatalogueTestSupport.h"
+#include "UserClick.h"
 
 #include "catalog/CAlbumButtonGrid.h"
 #include "catalog/CAlbumCaptionButton.h"
@@ -33,6 +34,7 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -349,6 +351,29 @@ TEST_F(PhotoPanel, ChosenPhotoBecomesTheBackground)
     page.DeletePhoto();
     EXPECT_FALSE(card.background);
     EXPECT_EQ(card.backgroundCalls, calls);
+}
+
+// The photo page shows a folder's photos by their names, as the file pages of the catalogue
+// panels list them, whatever order the disk keeps them in, and keeps its cache in that order.
+TEST_F(PhotoPanel, PhotosAreShownByTheirNames)
+{
+    cattest::WriteNamedPictures(m_photos);
+    PhotoCardFake card;
+    CPhotoSheet sheet(card.Target());
+    sheet.OnInitDialog();
+    sheet.show();
+    CPhotoFilePage& page = *sheet.FilePage();
+    for (QRadioButton* size : page.findChildren<QRadioButton*>())
+        if (size->text() == QStringLiteral("小さく"))
+            UserClick(size);
+    ASSERT_GE(page.Grid()->ButtonCount(), int(cattest::NamesInListingOrder().size()));
+    QStringList shown;
+    for (int i = 0; i < page.Grid()->ButtonCount(); ++i)
+        if (const CAlbumObj* item = page.Grid()->Button(i)->Item())
+            shown << QFileInfo(item->m_strName).fileName();
+    EXPECT_EQ(cattest::Joined(shown), cattest::Joined(cattest::NamesInListingOrder()));
+    EXPECT_EQ(cattest::Joined(cattest::CachedNames(CPhotoFilePage::CachePath(m_photos))),
+              cattest::Joined(cattest::StoredNames(cattest::NamesInListingOrder())));
 }
 
 // Photos in a folder whose name Shift-JIS cannot hold, with names it cannot hold either: each
