@@ -424,20 +424,27 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
     ASSERT_EQ(dead.size(), 1) << dead.join(' ').toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
 
-    // What a power cut left (nobody holds it), and what only looks like it.
-    const QString stale = QStringLiteral(".big.dat.Zz0099");
+    // What a power cut left (nobody holds it), and what only looks like it: names without the
+    // program's mark (as other programs name theirs, and saves of earlier versions did), and
+    // what carries the mark but is no regular file of its own.
+    const QString stale = QStringLiteral(".big.dat.quorvi3-Zz0099.tmp");
     WriteAll(dir.filePath(stale), "half a save");
     WriteAll(dir.filePath(QStringLiteral("victim")), "a file of the user's");
-    const QStringList others = {
-        QStringLiteral(".big.dat.Zz009"),    QStringLiteral(".big.dat.Zz00999"),
-        QStringLiteral(".big.dat.Zz-099"),   QStringLiteral("big.dat.Zz0099"),
-        QStringLiteral(".other.dat.Zz0099"), QStringLiteral(".big.dat.bak")};
+    const QStringList others = {QStringLiteral(".big.dat.Zz0099"),
+                                QStringLiteral(".big.dat.quorvi3-Zz009.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz00999.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz-099.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz0099"),
+                                QStringLiteral(".big.dat.quorvi3-Zz0099.tmp.bak"),
+                                QStringLiteral("big.dat.quorvi3-Zz0099.tmp"),
+                                QStringLiteral(".other.dat.quorvi3-Zz0099.tmp"),
+                                QStringLiteral(".big.dat.bak")};
     for (const QString& name : others)
         WriteAll(dir.filePath(name), "not a leftover of big.dat");
     ASSERT_TRUE(MakeLink(dir.filePath(QStringLiteral("victim")),
-                         dir.filePath(QStringLiteral(".big.dat.Lnk001"))));
-    ASSERT_TRUE(MakeNamedPipe(dir.filePath(QStringLiteral(".big.dat.Fif001"))));
-    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral(".big.dat.Dir001"))));
+                         dir.filePath(QStringLiteral(".big.dat.quorvi3-Lnk001.tmp"))));
+    ASSERT_TRUE(MakeNamedPipe(dir.filePath(QStringLiteral(".big.dat.quorvi3-Fif001.tmp"))));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral(".big.dat.quorvi3-Dir001.tmp"))));
     auto kept = NodesIn(dir.path());
     for (const QString& name : {stale, dead.first(), QStringLiteral("big.dat")})
         kept.erase(name);
@@ -459,4 +466,25 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
     now.erase(QStringLiteral("big.dat"));
     EXPECT_EQ(now, kept) << Describe(now);
     EXPECT_EQ(ReadAll(path), QByteArray("last"));
+}
+
+// A file of the longest name a folder takes is saved as any other (its temporary file's name is
+// the target's cut short), and what a killed save of it left goes at the next save.
+TEST(AtomicFile, AFileOfTheLongestNameIsSavedAndWhatAKilledSaveLeftGoes)
+{
+    // 255 bytes each, in one byte and in three a character.
+    for (const QString& name : {QString(255, QLatin1Char('a')), QString(85, QChar(0x3042))}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        WriteAll(path, "earlier");
+        SaveInChild killed([&path](const SaveInChild::Stopped&) { Save(path, "killed"); });
+        ASSERT_TRUE(killed.WaitUntilStopped());
+        killed.Kill();
+        ASSERT_EQ(FilesIn(dir.path()).size(), 2) << FilesIn(dir.path()).join(' ').toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
+
+        ASSERT_TRUE(Save(path, "saved"));
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{name});
+        EXPECT_EQ(ReadAll(path), QByteArray("saved"));
+    }
 }
