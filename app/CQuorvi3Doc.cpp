@@ -149,7 +149,7 @@ QString ExceptionText(const std::exception& e)
 QString SaveErrorText(const CAtomicFile& file)
 {
     if (file.ErrorNumber() == kErrNotRegularFile)
-        return NotRegularFileWriteText();
+        return file.ErrorString();
     return CFileException(FileErrorCause(file.ErrorNumber())).GetErrorMessage();
 }
 

@@ -677,24 +677,9 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
     // Opened once more for the cause (a regular file only, without waiting).
     QFile probe(path);
     const int error = OpenRegularFile(probe);
-    if (IsNotRegularFile(path, error))
-        return named + QLatin1Char('\n') + NotRegularFileText(path);
-    switch (error) {
-    case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
-    case EACCES:
-    case EPERM: return named + QStringLiteral("\nファイルを読む権限がありません。");
-    case ENOENT: return named + QStringLiteral("\nファイルが見つかりません。");
-    default:
-        return named +
-            QStringLiteral("\nファイルを開けません（%1）。")
-                .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
-bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
-{
-    return openError == kErrNotRegularFile ||
-        (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
+    if (error == 0)
+        return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    return named + QLatin1Char('\n') + ReadFailureText(path, error);
 }
 
 void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)

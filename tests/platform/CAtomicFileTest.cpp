@@ -68,6 +68,9 @@ std::string Describe(const std::map<QString, FileNode>& nodes)
 }
 
 const QString kFolderText = QStringLiteral("同じ名前のフォルダがあります。");
+const QString kNowhereText = QStringLiteral("リンクの行き先のファイルがないため書き込めません。");
+const QString kCircleText = QStringLiteral(
+    "リンクが循環しているため書き込めません（リンクの先をたどると、もとのリンクに戻ります）。");
 
 // A node a case puts at a path: false when the system does not permit it (a device).
 using MakeNode = std::function<bool(const QString& dir, const QString& path)>;
@@ -77,6 +80,12 @@ struct NodeKind {
     MakeNode make;
     bool device = false; // skipped where device nodes cannot be made
     bool folder = false; // refused as a folder rather than as no regular file
+    QString link;        // the refusal of a link that leads nowhere; empty for no such link
+
+    QString Refusal() const
+    {
+        return folder ? kFolderText : link.isEmpty() ? NotRegularFileWriteText() : link;
+    }
 };
 
 // What may stand where a file is saved, none of it a regular file.
@@ -104,16 +113,19 @@ std::vector<NodeKind> NotRegularFiles()
         {"link to a missing folder's file",
          [](const QString&, const QString& path) {
              return MakeLink(QStringLiteral("gone/x.dat"), path);
-         }},
+         },
+         false, false, kNowhereText},
         {"link to a missing file",
          [](const QString& dir, const QString& path) {
              return MakeLink(QDir(dir).filePath(QStringLiteral("none.dat")), path);
-         }},
+         },
+         false, false, kNowhereText},
         {"links in a circle",
          [](const QString& dir, const QString& path) {
              return MakeLink(QStringLiteral("round"), path) &&
                  MakeLink(QFileInfo(path).fileName(), QDir(dir).filePath(QStringLiteral("round")));
-         }},
+         },
+         false, false, kCircleText},
         {"folder", folder, false, true},
         {"link to a folder", linkTo(folder, QStringLiteral("sub")), false, true},
     };
@@ -219,7 +231,7 @@ TEST(AtomicFile, NeverReplacesOrWritesThroughWhatIsNotARegularFile)
             continue;
         }
         const auto before = NodesIn(dir.path());
-        const QString expected = kind.folder ? kFolderText : NotRegularFileWriteText();
+        const QString expected = kind.Refusal();
 
         CAtomicFile file(path);
         EXPECT_FALSE(file.Open());
@@ -328,7 +340,8 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
             EXPECT_FALSE(file->Commit());
             // A link that turned up is not followed any more: it is no regular file.
             const bool folder = kind.folder && LookAtNode(path).type == S_IFDIR;
-            EXPECT_EQ(file->ErrorString(), folder ? kFolderText : NotRegularFileWriteText());
+            EXPECT_EQ(file->ErrorString(),
+                      folder || !kind.folder ? kind.Refusal() : NotRegularFileWriteText());
             EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
         }
         SCOPED_TRACE(existing ? "a file over a file" : "a file over nothing");
