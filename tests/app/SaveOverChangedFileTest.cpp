@@ -1,6 +1,7 @@
 // Saving a card whose file another program changed since the window opened or last saved it:
 // 上書き保存 (Ctrl+S) and the save of quitting ask first, and いいえ keeps the other program's
-// version and offers 名前を付けて保存 in the card's folder. And a save of a large card killed in
+// version and offers 名前を付けて保存 in the card's folder; a file only touched, or written again
+// with the same bytes, is saved over without a question. And a save of a large card killed in
 // its middle: the card's file stays as it was, and the next save leaves nothing of it behind,
 // beside the card as beside the card records, while the files that only look like its leftovers
 // stay.
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <optional>
 
@@ -298,6 +300,66 @@ TEST_F(SaveOverChangedFile, ASaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
     ASSERT_TRUE(doc.OnSaveDocument(card));
     EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).filter(temporary).isEmpty());
     EXPECT_EQ(PartsIn(card), 2);
+}
+
+// A card another program only touched (the same bytes, a newer time), or put back in place with
+// the same bytes, is saved with Ctrl+S without a question, whether the window last opened or
+// saved it; one whose bytes changed, even at the same size, is asked about.
+TEST_F(SaveOverChangedFile, CtrlSAsksOnlyWhenTheBytesChanged)
+{
+    const auto touch = [this] {
+        QFile f(card);
+        return f.open(QIODevice::ReadWrite) &&
+            f.setFileTime(QDateTime::currentDateTime().addSecs(90),
+                          QFileDevice::FileModificationTime);
+    };
+    const auto putBack = [this] {
+        const QString copy = card + QStringLiteral(".copy");
+        return QFile::copy(card, copy) &&
+            std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(card).constData()) ==
+            0;
+    };
+    const auto changeAByte = [this] {
+        QFile f(card);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() / 2))
+            return false;
+        char c = 0;
+        return f.getChar(&c) && f.seek(f.size() / 2) && f.putChar(char(c ^ 0x5a));
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"touched after the window opened it", touch, false},
+        {"touched after the window saved it", touch, false},
+        {"put back with the same bytes", putBack, false},
+        {"a byte changed", changeAByte, true},
+    };
+    CMainFrame* frame = StartAndEdit();
+    ASSERT_NE(frame, nullptr);
+    int parts = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 size = QFileInfo(card).size();
+        ASSERT_TRUE(c.change());
+        ASSERT_EQ(QFileInfo(card).size(), size);
+        {
+            BoxClicks boxes;
+            boxes.Then(QMessageBox::Yes);
+            PressCtrlS(frame);
+            EXPECT_EQ(boxes.shown.size(), c.asked ? 1 : 0) << boxes.shown.join(' ').toStdString();
+            if (c.asked && !boxes.shown.isEmpty()) {
+                EXPECT_TRUE(boxes.shown[0].contains(kAsked));
+            }
+        }
+        EXPECT_TRUE(offered.isEmpty());
+        EXPECT_FALSE(app.GetDocument()->IsModified());
+        EXPECT_EQ(PartsIn(card), parts);
+        Edit();
+        ++parts;
+    }
 }
 
 // Beside a card saved with Ctrl+S and beside the card records saved by 作成 > 名刺データ, a save
