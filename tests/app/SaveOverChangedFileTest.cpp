@@ -3,8 +3,8 @@
 // version and offers 名前を付けて保存 in the card's folder; a file only touched, or written again
 // with the same bytes, is saved over without a question. And a save of a large card killed in
 // its middle: the card's file stays as it was, and the next save leaves nothing of it behind,
-// beside the card as beside the card records, while the files that only look like its leftovers
-// stay.
+// beside the card as beside the card records and the user sheets, while the files that only
+// look like its leftovers stay.
 #include "AppTestSupport.h"
 #include "CardRecordSupport.h"
 #include "DocTestSupport.h"
@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "print/CUserSheetListDialog.h"
 #include "tests/SaveInChild.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -362,10 +364,11 @@ TEST_F(SaveOverChangedFile, CtrlSAsksOnlyWhenTheBytesChanged)
     }
 }
 
-// Beside a card saved with Ctrl+S and beside the card records saved by 作成 > 名刺データ, a save
-// removes what the program's saves cut short left there (its own mark, nobody holding it) and
-// nothing else: a hidden copy of the user's, another program's temporary file, a file left by a
-// save of an earlier version, all of the same look, stay with their contents.
+// Beside a card saved with Ctrl+S, the card records saved by 作成 > 名刺データ and the user sheets
+// saved by ツール > ユーザシ－ト作成, a save removes what the program's saves cut short left there
+// (its own mark, nobody holding it) and nothing else: a hidden copy of the user's, another
+// program's temporary file, a file left by a save of an earlier version, all of the same look,
+// stay with their contents.
 TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
 {
     struct Beside {
@@ -388,6 +391,7 @@ TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
     };
     ASSERT_TRUE(SaveOnePerson());
     const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QString sheets = CProgramFolder::UserFilePath(QStringLiteral("USER.VLI"));
     const auto put = [&beside](const QString& file) {
         const QFileInfo info(file);
         for (const Beside& b : beside) {
@@ -407,8 +411,8 @@ TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
             }
         }
     };
-    put(card);
-    put(store);
+    for (const QString& file : {card, store, sheets})
+        put(file);
 
     CMainFrame* frame = StartAndEdit();
     ASSERT_NE(frame, nullptr);
@@ -427,4 +431,17 @@ TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetCount(), 2);
     check(store);
+
+    app.modalAnswers.push_back([](QDialog& d) {
+        auto* list = ShownDialog<CUserSheetListDialog>(d, "the user-sheet list");
+        if (!list)
+            return int(QDialog::Rejected);
+        UserClick(list->Button(IDOK), list->Button(IDOK)->rect().center());
+        return list->result();
+    });
+    ASSERT_TRUE(
+        ChooseMenuItem(frame, QStringLiteral("ツール"), QStringLiteral("ユーザシ－ト作成(&S)...")));
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_TRUE(QFileInfo(sheets).isFile());
+    check(sheets);
 }
