@@ -103,17 +103,25 @@ int BrokenLinkAt(const QString& path)
     return errno == ELOOP || errno == ENOENT ? errno : 0;
 }
 
+// The sentence for a link at path that leads nowhere, of what cannot be done through it
+// ("読み込め", "書き込め"); otherwise the sentence given.
+QString LinkText(const QString& path, const QString& cannot, const QString& otherwise)
+{
+    switch (BrokenLinkAt(path)) {
+    case ELOOP:
+        return QStringLiteral("リンクが循環しているため%1ません（リンクの先をたどると、"
+                              "もとのリンクに戻ります）。")
+            .arg(cannot);
+    case ENOENT: return QStringLiteral("リンクの行き先のファイルがないため%1ません。").arg(cannot);
+    default: return otherwise;
+    }
+}
+
 } // namespace
 
 QString NotRegularFileText(const QString& path)
 {
-    switch (BrokenLinkAt(path)) {
-    case ELOOP:
-        return QStringLiteral("リンクが循環しているため読み込めません（リンクの先をたどると、"
-                              "もとのリンクに戻ります）。");
-    case ENOENT: return QStringLiteral("リンクの行き先のファイルがないため読み込めません。");
-    default: return NotRegularFileText();
-    }
+    return LinkText(path, QStringLiteral("読み込め"), NotRegularFileText());
 }
 
 QString NotRegularFileWriteText()
@@ -124,13 +132,7 @@ QString NotRegularFileWriteText()
 
 QString NotRegularFileWriteText(const QString& path)
 {
-    switch (BrokenLinkAt(path)) {
-    case ELOOP:
-        return QStringLiteral("リンクが循環しているため書き込めません（リンクの先をたどると、"
-                              "もとのリンクに戻ります）。");
-    case ENOENT: return QStringLiteral("リンクの行き先のファイルがないため書き込めません。");
-    default: return NotRegularFileWriteText();
-    }
+    return LinkText(path, QStringLiteral("書き込め"), NotRegularFileWriteText());
 }
 
 bool IsNotRegularFile(const QString& path, int openError)
