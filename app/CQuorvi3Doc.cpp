@@ -144,12 +144,22 @@ QString ExceptionText(const std::exception& e)
     return CFileException(CFileException::genericError).GetErrorMessage();
 }
 
+// The digest of the whole of the open file, when it is still the file of stamp after it was read
+// (nobody wrote it meanwhile); none otherwise.
+std::optional<contentdigest::Digest> DigestOfStill(QFile& file, const FileStamp& stamp)
+{
+    contentdigest::Digest digest{};
+    if (!contentdigest::OfWhole(file, &digest) || FileStamp::Of(file.handle()) != stamp)
+        return std::nullopt;
+    return digest;
+}
+
 // Why a save failed, in the words of the file errors (the system's own text is English); a
 // target that is not a regular file is named as one that cannot be written.
 QString SaveErrorText(const CAtomicFile& file)
 {
     if (file.ErrorNumber() == kErrNotRegularFile)
-        return NotRegularFileWriteText();
+        return file.ErrorString();
     return CFileException(FileErrorCause(file.ErrorNumber())).GetErrorMessage();
 }
 
@@ -445,7 +455,7 @@ BOOL CQuorvi3Doc::NewDocument(const NewPaperBlock* block, int personPerLabel, in
     SetModifiedFlag(FALSE);
     m_strPathName.clear();
     m_strStampedPath.clear();
-    m_fileStamp = FileStamp();
+    m_knownFile = KnownFile();
     m_strTitle = QStringLiteral("無題");
     // A new card is made from its front, whatever side the one before showed.
     m_pCurPages = &m_frontPages;
@@ -516,7 +526,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
     SetModifiedFlag(FALSE);
     SetPathName(path);
     m_strStampedPath = QFileInfo(path).absoluteFilePath();
-    m_fileStamp = opened;
+    m_knownFile = KnownFile{opened, DigestOfStill(file, opened)};
 
     RemapFonts(m_frontPages);
     RemapFonts(m_backPages);
@@ -537,7 +547,7 @@ BOOL CQuorvi3Doc::OnOpenDocument(const QString& path)
 
 BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
 {
-    m_lastWritten = FileStamp();
+    m_lastWritten = KnownFile();
     CAtomicFile file(path);
     if (!file.Open()) {
         ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
@@ -557,7 +567,11 @@ BOOL CQuorvi3Doc::OnSaveDocument(const QString& path)
         ReportFailure(kMsgFailedToSave, path, SaveErrorText(file));
         return FALSE;
     }
-    m_lastWritten = file.WrittenStamp();
+    m_lastWritten.stamp = file.WrittenStamp();
+    // Read back for the digest (from the cache, just written), as long as it is the file written.
+    QFile written(path);
+    if (OpenRegularFile(written) == 0)
+        m_lastWritten.digest = DigestOfStill(written, m_lastWritten.stamp);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -617,7 +631,7 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
         return FALSE;
     if (replace) {
         m_strStampedPath = QFileInfo(target).absoluteFilePath();
-        m_fileStamp = m_lastWritten;
+        m_knownFile = m_lastWritten;
         SetPathName(target);
         if (CQuorvi3App* app = QuorviApp())
             app->AddToRecentFileList(target);
@@ -628,12 +642,18 @@ BOOL CQuorvi3Doc::DoSave(const QString& path, BOOL replace)
 bool CQuorvi3Doc::MayOverwrite(const QString& path) const
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (m_strStampedPath.isEmpty() || absolute != m_strStampedPath || !m_fileStamp.valid)
+    if (m_strStampedPath.isEmpty() || absolute != m_strStampedPath || !m_knownFile.stamp.valid)
         return true;
     // A file that is gone holds nothing to lose (the save commands offer the dialog for it),
     // and what is no regular file is refused by the save itself.
     const FileStamp now = FileStamp::OfPath(absolute);
-    if (!now.valid || now == m_fileStamp || RegularFileError(absolute) != 0)
+    if (!now.valid || now == m_knownFile.stamp || RegularFileError(absolute) != 0)
+        return true;
+    // Only touched, or written again with the same bytes: nothing of another program's is lost.
+    QFile current(absolute);
+    contentdigest::Digest digest{};
+    if (m_knownFile.digest && now.size == m_knownFile.stamp.size && OpenRegularFile(current) == 0 &&
+        contentdigest::OfWhole(current, &digest) && digest == *m_knownFile.digest)
         return true;
     const QString text =
         QStringLiteral("ファイル %1 は、開いた後か前回保存した後に、ほかのプログラムで"

@@ -15,6 +15,7 @@
 #include "model/CTxContainerDocument.h"
 #include "model/CTxPageDocument.h"
 #include "model/FigureShape.h"
+#include "platform/ContentDigest.h"
 #include "platform/FileStamp.h"
 #include "platform/WinTypes.h"
 #include "print/CHeaderFooter.h"
@@ -460,12 +461,18 @@ private:
     QString m_strTitle;
     BOOL m_bModified = FALSE;
     int m_nCardSerial = 0;
-    // The file as this document last read or wrote it (its absolute path and stamp): a save
-    // over that path asks first when another program changed the file since.
+    // A file as this document read or wrote it: its stamp, and the digest of its bytes where
+    // they could be read whole.
+    struct KnownFile {
+        FileStamp stamp;
+        std::optional<contentdigest::Digest> digest;
+    };
+    // The file as this document last read or wrote it, and its absolute path: a save over that
+    // path asks first when another program changed the file's bytes since.
     QString m_strStampedPath;
-    FileStamp m_fileStamp;
-    // The stamp of the file the last OnSaveDocument wrote.
-    FileStamp m_lastWritten;
+    KnownFile m_knownFile;
+    // The file the last OnSaveDocument wrote.
+    KnownFile m_lastWritten;
     // Whether a save over path may go on: true when the file there is as this document last read
     // or wrote it, or the user wants it overwritten; false when the user answered No.
     bool MayOverwrite(const QString& path) const;

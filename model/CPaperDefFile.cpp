@@ -174,8 +174,13 @@ int CPaperDefFile::ReadText(const QString& textName, CPaperInfoList& list, WORD*
     const QString path = TextPath(textName);
     std::vector<std::string> lines;
     FileStamp stamp;
-    if (path.isEmpty() || !deftext::ReadLines(path, lines, &stamp))
+    int error = 0;
+    if (path.isEmpty())
         return 0;
+    if (!deftext::ReadLines(path, lines, &stamp, &error)) {
+        CUserSheetFile::NoteUnreadable(textName, path, error);
+        return 0;
+    }
     check->path = path;
     check->stamp = stamp;
 
@@ -294,7 +299,7 @@ void CPaperDefFile::ReportRefused(const QString& textName, const std::vector<std
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list)
+bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list, QString* failure)
 {
     std::vector<std::string> lines;
     for (const char* line : kUserFileBannerUtf8)
@@ -308,13 +313,18 @@ bool CPaperDefFile::WriteText(const QString& path, const CPaperInfoList& list)
     lines.push_back("END");
 
     CAtomicFile file(path);
-    if (!file.Open())
+    const auto failed = [&file, failure] {
+        if (failure)
+            *failure = file.ErrorString();
         return false;
+    };
+    if (!file.Open())
+        return failed();
     for (const std::string& line : lines) {
         if (!file.Write(line.data(), qint64(line.size())) || !file.Write("\r\n", 2))
-            return false;
+            return failed();
     }
-    return file.Commit();
+    return file.Commit() || failed();
 }
 
 int CPaperDefFile::LoadDefinitions(const QString& textName, CPaperInfoList& list, int replace)

@@ -70,8 +70,10 @@ public:
     // The name ReportRefused shows for a record: maker and product (CP932).
     static std::string RecordName(const CPaperInfo& paper);
     // Writes a text file in the form of the user-sheet file (banner comments, "ID = 5.0", each
-    // record followed by a blank line, "END"), CP932 with CR LF, atomically. False on failure.
-    static bool WriteText(const QString& path, const CPaperInfoList& list);
+    // record followed by a blank line, "END"), CP932 with CR LF, atomically. False on failure,
+    // failure (when given) saying why.
+    static bool WriteText(const QString& path, const CPaperInfoList& list,
+                          QString* failure = nullptr);
 
     // The paper dialogs' way of reading a definition file: the twin when it can be used, else
     // the text (versions 5.0 to 5.2), after which the twin is written from what the text gave

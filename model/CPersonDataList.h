@@ -236,9 +236,6 @@ private:
     static constexpr int kMaxCopies = 10000;
     static CWriteTarget::NameAt CopyNames(const QString& path);
     static QString FreeCopyName(const QString& path);
-    // Whether path, which failed to open with openError, is no regular file (followed through
-    // its links) rather than missing.
-    static bool IsNotRegularFile(const QString& path, int openError);
 
     std::vector<std::unique_ptr<CPersonRecord>> m_records;
     // The file a failed Load could not read; a later Save over it keeps a copy first.

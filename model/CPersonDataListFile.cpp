@@ -65,43 +65,6 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// The digest of a file's bytes, taken a chunk at a time alike from memory and from the file.
-constexpr qint64 kDigestChunk = 1 << 20;
-
-contentdigest::Digest DigestOfBytes(const QByteArray& bytes)
-{
-    contentdigest::Digest digest = contentdigest::Of(nullptr, 0);
-    for (qint64 at = 0; at < bytes.size(); at += kDigestChunk)
-        digest = contentdigest::Of(bytes.constData() + at,
-                                   std::size_t(std::min(kDigestChunk, bytes.size() - at)), digest);
-    return digest;
-}
-
-// The same of the whole of an open file, read from its start; the file is left at its start.
-bool DigestOfFile(QFile& file, contentdigest::Digest& digest)
-{
-    digest = contentdigest::Of(nullptr, 0);
-    if (!file.seek(0))
-        return false;
-    QByteArray chunk(kDigestChunk, Qt::Uninitialized);
-    for (;;) {
-        qint64 filled = 0;
-        while (filled < kDigestChunk) {
-            const qint64 got = file.read(chunk.data() + filled, kDigestChunk - filled);
-            if (got < 0)
-                return false;
-            if (got == 0)
-                break;
-            filled += got;
-        }
-        if (filled > 0)
-            digest = contentdigest::Of(chunk.constData(), std::size_t(filled), digest);
-        if (filled < kDigestChunk)
-            break;
-    }
-    return file.seek(0);
-}
-
 // The name a person is known by in a message (the Japanese name, else the English one).
 QString PersonName(const CPersonRecord* record)
 {
@@ -384,7 +347,7 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     for (auto& r : m_records)
         if (r->identity == 0 || !seen.insert(r->identity).second)
             r->identity = NewIdentity();
-    TakeBase(path, file.WrittenStamp(), DigestOfBytes(bytes), m_records);
+    TakeBase(path, file.WrittenStamp(), contentdigest::OfWhole(bytes), m_records);
     m_strName = name;
     m_bKnowsFile = true;
 
@@ -494,7 +457,7 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
         return ReadOutcome::kUnopened;
     }
     read.stamp = FileStamp::Of(file.handle());
-    if (!DigestOfFile(file, read.digest)) {
+    if (!contentdigest::OfWhole(file, &read.digest)) {
         ReportDamaged(path, file.handle(), deferred);
         return ReadOutcome::kDamaged;
     }
@@ -677,24 +640,9 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
     // Opened once more for the cause (a regular file only, without waiting).
     QFile probe(path);
     const int error = OpenRegularFile(probe);
-    if (IsNotRegularFile(path, error))
-        return named + QLatin1Char('\n') + NotRegularFileText(path);
-    switch (error) {
-    case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
-    case EACCES:
-    case EPERM: return named + QStringLiteral("\nファイルを読む権限がありません。");
-    case ENOENT: return named + QStringLiteral("\nファイルが見つかりません。");
-    default:
-        return named +
-            QStringLiteral("\nファイルを開けません（%1）。")
-                .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
-bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
-{
-    return openError == kErrNotRegularFile ||
-        (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
+    if (error == 0)
+        return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    return named + QLatin1Char('\n') + ReadFailureText(path, error);
 }
 
 void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)

@@ -228,6 +228,22 @@ bool CUserSheetFile::IsUserSheetFile(const QString& textName)
     return name.compare(ResString(42057), Qt::CaseInsensitive) == 0;
 }
 
+void CUserSheetFile::NoteUnreadable(const QString& textName, const QString& path, int error)
+{
+    if (!IsUserSheetFile(textName) || (error == ENOENT && !IsNotRegularFile(path, error)))
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const FileStamp stamp = FileStamp::OfPath(absolute);
+    Told& told = LastTold();
+    if (told.path == absolute && told.stamp == stamp)
+        return;
+    told = Told{absolute, stamp, QString()};
+    ShowMessageBox(QStringLiteral("ユーザーシートのファイル %1 を読み込めませんでした。")
+                           .arg(Native(absolute)) +
+                       QLatin1Char('\n') + ReadFailureText(absolute, error),
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CUserSheetFile::NoteRead(const QString& textName, const CPaperDefFile::TextCheck& check,
                               int read)
 {
@@ -302,12 +318,12 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
                 }
             }
         }
-        if (!CPaperDefFile::WriteText(path, edited)) {
+        QString cause;
+        if (!CPaperDefFile::WriteText(path, edited, &cause)) {
             if (!copy.isEmpty())
                 QFile::remove(copy); // the file is still there as it was
             if (failure)
-                *failure = Native(path) + QLatin1Char('\n') +
-                    CAtomicFile::ErrorText(CAtomicFile::FolderError(path));
+                *failure = Native(path) + QLatin1Char('\n') + cause;
             return false;
         }
         lock.Unlock();

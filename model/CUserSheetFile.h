@@ -31,6 +31,10 @@ public:
     // the user is told (once for the same file and contents) which file, why, how many sheets
     // were read, and, for the file that a save replaces, under which name the save keeps it.
     static void NoteRead(const QString& textName, const CPaperDefFile::TextCheck& check, int read);
+    // After a reader could not open the file at path that textName found (error as
+    // OpenRegularFile answered): when it is the user sheets' file, the user is told (once for the
+    // same file and contents) which file and why. A file gone meanwhile is not named.
+    static void NoteUnreadable(const QString& textName, const QString& path, int error);
 
     // An edit of the sheets: the sheets as read when it started (base), the stamp the file to
     // be written had then (taken before it was read; not valid when there was none), and for

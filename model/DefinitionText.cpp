@@ -98,10 +98,13 @@ std::vector<std::string> SplitValues(std::string_view line)
     return fields;
 }
 
-bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp)
+bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp, int* error)
 {
     QFile f(path);
-    if (OpenRegularFile(f) != 0)
+    const int opened = OpenRegularFile(f);
+    if (error)
+        *error = opened;
+    if (opened != 0)
         return false;
     if (stamp)
         *stamp = FileStamp::Of(f.handle());

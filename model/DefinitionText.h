@@ -39,8 +39,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 std::vector<std::string> SplitValues(std::string_view value);
 
 // Reads a text file into lines, each without its line end (LF or CR LF). False when the file
-// cannot be opened. stamp, when given, gets the stamp of the file that was read.
-bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp = nullptr);
+// cannot be opened; error, when given, then gets why (as OpenRegularFile answers). stamp, when
+// given, gets the stamp of the file that was read.
+bool ReadLines(const QString& path, std::vector<std::string>& lines, FileStamp* stamp = nullptr,
+               int* error = nullptr);
 
 } // namespace deftext
 

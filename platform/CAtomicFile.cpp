@@ -203,6 +203,9 @@ bool CAtomicFile::Finish()
 
 QString CAtomicFile::ErrorString() const
 {
+    // A link that leads nowhere or in a circle is named as such.
+    if (m_nError == kErrNotRegularFile)
+        return NotRegularFileWriteText(m_path);
     if (m_nError != 0)
         return ErrorText(m_nError);
     return m_file.error() == QFileDevice::NoError ? QString() : ErrorText(LastError(0));

@@ -49,7 +49,8 @@ public:
     // what a later look at the target finds as long as nobody changed it since.
     const FileStamp& WrittenStamp() const { return m_written; }
     // Why the last step failed, as a sentence of the program's messages ("ディスクの空きが
-    // 足りません。" and the like); empty while nothing did.
+    // 足りません。", "リンクの行き先のファイルがないため書き込めません。" and the like); empty
+    // while nothing did.
     QString ErrorString() const;
     // The sentence for a system error number of a failed write (errno), or for
     // kErrNotRegularFile (a target that is not a regular file).

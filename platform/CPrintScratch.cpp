@@ -70,7 +70,7 @@ QString CPrintScratch::PartialTemplate(const QString& target)
 {
     const QFileInfo info(target);
     return info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2-XXXXXX.part").arg(info.fileName()).arg(qint64(::getpid())));
+        QStringLiteral(".%1.quorvi3-%2-XXXXXX.part").arg(info.fileName()).arg(qint64(::getpid())));
 }
 
 QString CPrintScratch::RunFolderTemplate()
@@ -120,7 +120,8 @@ bool CPrintScratch::IsProcessRunning(qint64 pid)
 
 qint64 CPrintScratch::PartialOwner(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.(\\d+)-[^/]{6}\\.part$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.quorvi3-(\\d+)-[^/]{6}\\.part$"));
     return OwnerOf(fileName, pattern);
 }
 

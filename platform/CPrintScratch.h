@@ -1,10 +1,11 @@
 // The scratch files of print jobs: the private file a PDF is written into beside its target
-// (".NAME.PID-XXXXXX.part"), and the folder of a job's run files in the temporary folder
-// ("カルセトニア３-PID-XXXXXX"). Both names carry the id of the process that made them, so that
-// what a killed process left behind can be told from what a running one is still writing: a
-// later print, and the next start, remove the scratch files whose process is gone and leave
-// every other file alone. A run folder holds only the run files named here; what else is found
-// in one (put there by someone else) stays, and so does the folder.
+// (".NAME.quorvi3-PID-XXXXXX.part"), and the folder of a job's run files in the temporary folder
+// ("カルセトニア３-PID-XXXXXX"). Both names carry the program's mark, so that they are told from
+// files of the user or of other programs that look alike, and the id of the process that made
+// them, so that what a killed process left behind can be told from what a running one is still
+// writing: a later print, and the next start, remove the scratch files whose process is gone and
+// leave every other file alone. A run folder holds only the run files named here; what else is
+// found in one (put there by someone else) stays, and so does the folder.
 #pragma once
 
 #include <QString>

@@ -90,25 +90,47 @@ int RenameOverNothing(int fromDir, const char* from, int toDir, const char* to)
     return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
-// The letters of the six that end a temporary file's name.
+// A temporary file's name: "." and the target's name, the program's mark, six letters or digits
+// and ".tmp" (".card.3zk.quorvi3-Ab12Cd.tmp"). The mark tells the program's own files from those
+// of the user or of other programs that look alike (".card.3zk.backup", ".card.3zk.Ab12Cd"):
+// only a file that carries it is ever taken for a leftover.
+constexpr char kTempMark[] = ".quorvi3-";
+constexpr char kTempEnd[] = ".tmp";
 constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kTempLetterCount = 6;
+constexpr qsizetype kTempLetterCount = 6;
 
 bool IsTempLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Whether entry is a temporary file's name for the file named name: "." name "." and six
-// letters or digits.
-bool IsTemporaryNameOf(const char* entry, const QByteArray& name)
+// What the temporary files of the file named name in the folder begin with: "." name and the
+// mark, the name cut short (never inside a character) where the whole would be a longer name
+// than the folder takes.
+QByteArray TemporaryHead(int dirFd, QByteArray name)
 {
-    const std::size_t length = std::strlen(entry);
-    const std::size_t head = std::size_t(name.size()) + 2;
-    if (length != head + kTempLetterCount || entry[0] != '.' || entry[head - 1] != '.' ||
-        std::memcmp(entry + 1, name.constData(), std::size_t(name.size())) != 0)
+    long longest = ::fpathconf(dirFd, _PC_NAME_MAX);
+    if (longest <= 0)
+        longest = NAME_MAX;
+    const qsizetype added =
+        1 + qsizetype(std::strlen(kTempMark)) + kTempLetterCount + qsizetype(std::strlen(kTempEnd));
+    while (!name.isEmpty() && name.size() + added > longest) {
+        qsizetype cut = name.size() - 1;
+        while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return '.' + name + kTempMark;
+}
+
+// Whether entry is the name of a temporary file beginning with head.
+bool IsTemporaryName(const QByteArray& entry, const QByteArray& head)
+{
+    const qsizetype end = qsizetype(std::strlen(kTempEnd));
+    if (entry.size() != head.size() + kTempLetterCount + end || !entry.startsWith(head) ||
+        !entry.endsWith(kTempEnd))
         return false;
-    for (std::size_t i = head; i < length; ++i)
+    for (qsizetype i = head.size(); i < head.size() + kTempLetterCount; ++i)
         if (!IsTempLetter(entry[i]))
             return false;
     return true;
@@ -172,10 +194,12 @@ int CWriteTarget::RemoveLeftovers()
         return 0;
     }
     // The names first, then the files: removing while the folder is read may skip entries.
+    const QByteArray head = TemporaryHead(m_nDirFd, m_name);
     std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(dir)) {
-        if (IsTemporaryNameOf(entry->d_name, m_name) && entry->d_name != m_tempName)
-            names.emplace_back(entry->d_name);
+        const QByteArray name(entry->d_name);
+        if (IsTemporaryName(name, head) && name != m_tempName)
+            names.push_back(name);
     }
     ::closedir(dir);
     int removed = 0;
@@ -361,11 +385,13 @@ int CWriteTarget::CreateTemporary(QString* name, int* error)
 {
     ReleaseTemporary();
     int failure = EBADF;
+    const QByteArray head = m_nDirFd >= 0 ? TemporaryHead(m_nDirFd, m_name) : QByteArray();
     for (int i = 0; i < 100 && m_nDirFd >= 0; ++i) {
-        QByteArray temp = '.' + m_name + '.';
-        for (int k = 0; k < kTempLetterCount; ++k)
+        QByteArray temp = head;
+        for (qsizetype k = 0; k < kTempLetterCount; ++k)
             temp +=
                 kTempLetters[QRandomGenerator::global()->bounded(int(sizeof(kTempLetters) - 1))];
+        temp += kTempEnd;
         // Private until it holds the target's permissions; a new file's are the usual ones.
         const int fd =
             ::openat(m_nDirFd, temp.constData(),

@@ -16,10 +16,14 @@
 // A new file that must replace nothing at all (a copy kept beside another file) is made in the
 // folder the same way and put under the first of its names that nothing has.
 //
-// The new file is named ".<target's name>.XXXXXX" (six letters or digits) and locked (flock)
-// from the moment it is made until it has taken its place or is removed. A save cut short (the
-// program killed, the power gone) leaves it behind unlocked: the next save of the same target
-// removes such files, and never one whose lock is held, which a save still running writes.
+// The new file is named ".<target's name>.quorvi3-XXXXXX.tmp" (six letters or digits; a very
+// long name of the target is cut short to fit) and locked (flock) from the moment it is made
+// until it has taken its place or is removed. A save cut short (the program killed, the power
+// gone) leaves it behind unlocked: the next save of the same target removes such files, and never
+// one whose lock is held, which a save still running writes. Only names that carry the program's
+// mark are taken for leftovers: a file of the user's or of another program that merely looks
+// like one (".card.3zk.backup", ".card.3zk.Ab12Cd", as saves of earlier versions named theirs)
+// stays.
 #pragma once
 
 #include <QByteArray>

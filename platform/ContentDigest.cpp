@@ -1,5 +1,8 @@
 #include "ContentDigest.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 
 namespace contentdigest {
@@ -58,6 +61,46 @@ Digest Of(const void* bytes, std::size_t size, const Digest& before)
     return {Avalanche(Rotate(lane[0], 1) + Rotate(lane[1], 7) + Rotate(lane[2], 12) +
                       Rotate(lane[3], 18) + length),
             Avalanche(lane[0] ^ Rotate(lane[1], 23) ^ Rotate(lane[2], 41) ^ lane[3] ^ ~length)};
+}
+
+namespace {
+
+// Whole contents are taken a chunk at a time, alike from memory and from a file.
+constexpr qint64 kChunk = 1 << 20;
+
+} // namespace
+
+Digest OfWhole(const QByteArray& bytes)
+{
+    Digest digest = Of(nullptr, 0);
+    for (qint64 at = 0; at < bytes.size(); at += kChunk)
+        digest =
+            Of(bytes.constData() + at, std::size_t(std::min(kChunk, bytes.size() - at)), digest);
+    return digest;
+}
+
+bool OfWhole(QFile& file, Digest* digest)
+{
+    *digest = Of(nullptr, 0);
+    if (!file.seek(0))
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kChunk) {
+            const qint64 got = file.read(chunk.data() + filled, kChunk - filled);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        if (filled > 0)
+            *digest = Of(chunk.constData(), std::size_t(filled), *digest);
+        if (filled < kChunk)
+            break;
+    }
+    return file.seek(0);
 }
 
 } // namespace contentdigest

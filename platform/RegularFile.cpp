@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,25 +89,69 @@ QString NotRegularFileText()
         "通常のファイルではないため読み込めません（名前付きパイプ、デバイス、フォルダなど）。");
 }
 
-QString NotRegularFileText(const QString& path)
+namespace {
+
+// For a link at path that leads nowhere: ENOENT (nothing at its end) or ELOOP (links that lead
+// in a circle); 0 when path is no such link.
+int BrokenLinkAt(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st { };
-    if (!path.isEmpty() && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        ::stat(name.constData(), &st) != 0) {
-        if (errno == ELOOP)
-            return QStringLiteral("リンクが循環しているため読み込めません（リンクの先をたどると、"
-                                  "もとのリンクに戻ります）。");
-        if (errno == ENOENT)
-            return QStringLiteral("リンクの行き先のファイルがないため読み込めません。");
+    if (path.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+        ::stat(name.constData(), &st) == 0)
+        return 0;
+    return errno == ELOOP || errno == ENOENT ? errno : 0;
+}
+
+// The sentence for a link at path that leads nowhere, of what cannot be done through it
+// ("読み込め", "書き込め"); otherwise the sentence given.
+QString LinkText(const QString& path, const QString& cannot, const QString& otherwise)
+{
+    switch (BrokenLinkAt(path)) {
+    case ELOOP:
+        return QStringLiteral("リンクが循環しているため%1ません（リンクの先をたどると、"
+                              "もとのリンクに戻ります）。")
+            .arg(cannot);
+    case ENOENT: return QStringLiteral("リンクの行き先のファイルがないため%1ません。").arg(cannot);
+    default: return otherwise;
     }
-    return NotRegularFileText();
+}
+
+} // namespace
+
+QString NotRegularFileText(const QString& path)
+{
+    return LinkText(path, QStringLiteral("読み込め"), NotRegularFileText());
 }
 
 QString NotRegularFileWriteText()
 {
     return QStringLiteral("通常のファイルではないため書き込めません（名前付きパイプ、デバイス、"
                           "行き先のないリンクなど）。");
+}
+
+QString NotRegularFileWriteText(const QString& path)
+{
+    return LinkText(path, QStringLiteral("書き込め"), NotRegularFileWriteText());
+}
+
+bool IsNotRegularFile(const QString& path, int openError)
+{
+    return openError == kErrNotRegularFile || (openError == ENOENT && BrokenLinkAt(path) == ENOENT);
+}
+
+QString ReadFailureText(const QString& path, int openError)
+{
+    if (IsNotRegularFile(path, openError))
+        return NotRegularFileText(path);
+    switch (openError) {
+    case EACCES:
+    case EPERM: return QStringLiteral("ファイルを読む権限がありません。");
+    case ENOENT: return QStringLiteral("ファイルが見つかりません。");
+    default:
+        return QStringLiteral("ファイルを開けません（%1）。")
+            .arg(QString::fromLocal8Bit(std::strerror(openError)));
+    }
 }
 
 bool RefuseNotRegularFile(const QString& path, const QString& lead)

@@ -36,6 +36,14 @@ QString NotRegularFileText();
 QString NotRegularFileText(const QString& path);
 // The same for a file that was to be written (CAtomicFile): nothing is written through it.
 QString NotRegularFileWriteText();
+QString NotRegularFileWriteText(const QString& path);
+
+// Whether the failure of OpenRegularFile for path means that something other than a regular
+// file is there: kErrNotRegularFile, or ENOENT for a link there that leads nowhere.
+bool IsNotRegularFile(const QString& path, int openError);
+// Why path could not be opened for reading (the failure OpenRegularFile answered), as a
+// sentence of the program's messages.
+QString ReadFailureText(const QString& path, int openError);
 
 // Where a user names a file to read: a path that is not a regular file is refused with a
 // message box of the lead sentence, the path and NotRegularFileText(), and true is answered.

@@ -20,8 +20,13 @@ int CPaperFileLoader::ReadText(const QString& textName, CPaperInfoList& out, WOR
     const QString path = CPaperDefFile::TextPath(textName);
     std::vector<std::string> lines;
     CPaperDefFile::TextCheck check;
-    if (path.isEmpty() || !deftext::ReadLines(path, lines, &check.stamp))
+    int error = 0;
+    if (path.isEmpty())
         return 0;
+    if (!deftext::ReadLines(path, lines, &check.stamp, &error)) {
+        CUserSheetFile::NoteUnreadable(textName, path, error);
+        return 0;
+    }
     check.path = path;
 
     // The version line: the first "ID" line that holds a version. Records follow it.

@@ -186,7 +186,8 @@ TEST(PrintSwitch, PrintsEverySheetIntoThePdfAndEnds)
 TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
 {
     // A job killed while printing leaves its private file beside the target and its run files
-    // in the temporary folder; the next print removes them, and nothing of a running process.
+    // in the temporary folder; the next print removes them, and nothing of a running process,
+    // nor a file of the same look without the program's mark.
     ScopedTestFolders folders;
     QTemporaryDir temp;
     const QByteArray tmpBefore = qgetenv("TMPDIR");
@@ -199,10 +200,11 @@ TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const QString stalePart = QStringLiteral(".cards.pdf.%1-abcdef.part").arg(gone);
-    const QString otherPart = QStringLiteral(".older.pdf.%1-ghijkl.part").arg(gone);
-    const QString livePart = QStringLiteral(".cards.pdf.%1-abcdef.part").arg(::getpid());
-    for (const QString& name : {stalePart, otherPart, livePart})
+    const QString stalePart = QStringLiteral(".cards.pdf.quorvi3-%1-abcdef.part").arg(gone);
+    const QString otherPart = QStringLiteral(".older.pdf.quorvi3-%1-ghijkl.part").arg(gone);
+    const QString livePart = QStringLiteral(".cards.pdf.quorvi3-%1-abcdef.part").arg(::getpid());
+    const QString unmarked = QStringLiteral(".cards.pdf.%1-abcdef.part").arg(gone);
+    for (const QString& name : {stalePart, otherPart, livePart, unmarked})
         WriteFile(QDir(out).filePath(name), "%PDF-1.4\n");
     const QDir tmp(temp.path());
     const QString staleRuns = QStringLiteral("カルセトニア３-%1-abcdef").arg(gone);
@@ -227,7 +229,9 @@ TEST(PrintSwitch, PrintRemovesWhatKilledJobsLeft)
     EXPECT_EQ(done.exitCode, 0) << done.err;
     QStringList left = FilesIn(out);
     left.sort();
-    EXPECT_EQ(left, (QStringList{livePart, QStringLiteral("cards.pdf")}));
+    QStringList expected{livePart, unmarked, QStringLiteral("cards.pdf")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
     QStringList runFolders = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     runFolders.sort();
     QStringList kept{liveRuns, sharedRuns};

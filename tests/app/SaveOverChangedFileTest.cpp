@@ -1,9 +1,14 @@
 // Saving a card whose file another program changed since the window opened or last saved it:
 // 上書き保存 (Ctrl+S) and the save of quitting ask first, and いいえ keeps the other program's
-// version and offers 名前を付けて保存 in the card's folder. And a save of a large card killed in
-// its middle: the card's file stays as it was, and the next save leaves nothing of it behind.
+// version and offers 名前を付けて保存 in the card's folder; a file only touched, or written again
+// with the same bytes, is saved over without a question. And a save of a large card killed in
+// its middle: the card's file stays as it was, and the next save leaves nothing of it behind,
+// beside the card as beside the card records and the user sheets, while the files that only
+// look like its leftovers stay.
 #include "AppTestSupport.h"
+#include "CardRecordSupport.h"
 #include "DocTestSupport.h"
+#include "MenuClicks.h"
 
 #include "CMainFrame.h"
 #include "CQuorvi3Doc.h"
@@ -12,6 +17,8 @@
 #include "model/CTxPage.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "print/CUserSheetListDialog.h"
 #include "tests/SaveInChild.h"
 
 #include <QAbstractButton>
@@ -19,6 +26,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <optional>
 
@@ -282,7 +291,8 @@ TEST_F(SaveOverChangedFile, ASaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
     SaveInChild killed([&](const SaveInChild::Stopped&) { doc.OnSaveDocument(card); });
     ASSERT_TRUE(killed.WaitUntilStopped());
     const QDir folder = QFileInfo(card).absoluteDir();
-    const QRegularExpression temporary(QStringLiteral("^\\.card02\\.3zk\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(
+        QStringLiteral("^\\.card02\\.3zk\\.quorvi3-[A-Za-z0-9]{6}\\.tmp$"));
     const QStringList left = folder.entryList(QDir::Files | QDir::Hidden).filter(temporary);
     ASSERT_EQ(left.size(), 1);
     EXPECT_GT(QFileInfo(folder.filePath(left[0])).size(), 4'000'000);
@@ -292,4 +302,146 @@ TEST_F(SaveOverChangedFile, ASaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
     ASSERT_TRUE(doc.OnSaveDocument(card));
     EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).filter(temporary).isEmpty());
     EXPECT_EQ(PartsIn(card), 2);
+}
+
+// A card another program only touched (the same bytes, a newer time), or put back in place with
+// the same bytes, is saved with Ctrl+S without a question, whether the window last opened or
+// saved it; one whose bytes changed, even at the same size, is asked about.
+TEST_F(SaveOverChangedFile, CtrlSAsksOnlyWhenTheBytesChanged)
+{
+    const auto touch = [this] {
+        QFile f(card);
+        return f.open(QIODevice::ReadWrite) &&
+            f.setFileTime(QDateTime::currentDateTime().addSecs(90),
+                          QFileDevice::FileModificationTime);
+    };
+    const auto putBack = [this] {
+        const QString copy = card + QStringLiteral(".copy");
+        return QFile::copy(card, copy) &&
+            std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(card).constData()) ==
+            0;
+    };
+    const auto changeAByte = [this] {
+        QFile f(card);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() / 2))
+            return false;
+        char c = 0;
+        return f.getChar(&c) && f.seek(f.size() / 2) && f.putChar(char(c ^ 0x5a));
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"touched after the window opened it", touch, false},
+        {"touched after the window saved it", touch, false},
+        {"put back with the same bytes", putBack, false},
+        {"a byte changed", changeAByte, true},
+    };
+    CMainFrame* frame = StartAndEdit();
+    ASSERT_NE(frame, nullptr);
+    int parts = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 size = QFileInfo(card).size();
+        ASSERT_TRUE(c.change());
+        ASSERT_EQ(QFileInfo(card).size(), size);
+        {
+            BoxClicks boxes;
+            boxes.Then(QMessageBox::Yes);
+            PressCtrlS(frame);
+            EXPECT_EQ(boxes.shown.size(), c.asked ? 1 : 0) << boxes.shown.join(' ').toStdString();
+            if (c.asked && !boxes.shown.isEmpty()) {
+                EXPECT_TRUE(boxes.shown[0].contains(kAsked));
+            }
+        }
+        EXPECT_TRUE(offered.isEmpty());
+        EXPECT_FALSE(app.GetDocument()->IsModified());
+        EXPECT_EQ(PartsIn(card), parts);
+        Edit();
+        ++parts;
+    }
+}
+
+// Beside a card saved with Ctrl+S, the card records saved by 作成 > 名刺データ and the user sheets
+// saved by ツール > ユーザシ－ト作成, a save removes what the program's saves cut short left there
+// (its own mark, nobody holding it) and nothing else: a hidden copy of the user's, another
+// program's temporary file, a file left by a save of an earlier version, all of the same look,
+// stay with their contents.
+TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
+{
+    struct Beside {
+        const char* name; // "%1": the saved file's name
+        bool removed;
+    };
+    const Beside beside[] = {
+        {".%1.backup", false}, // "backup": six letters
+        {".%1.abc123", false},
+        {".%1.Q1w2E3", false},
+        {".%1.zzz999", false},
+        {".%1.quorvi3-abc12.tmp", false},
+        {".%1.quorvi3-abc1234.tmp", false},
+        {".%1.quorvi3-abc123", false},
+        {".%1.quorvi3-abc123.tmp.bak", false},
+        {"%1.quorvi3-abc123.tmp", false},
+        {".%1x.quorvi3-abc123.tmp", false},
+        {".%1.quorvi3-abc123.tmp", true},
+        {".%1.quorvi3-Q1w2E3.tmp", true},
+    };
+    ASSERT_TRUE(SaveOnePerson());
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QString sheets = CProgramFolder::UserFilePath(QStringLiteral("USER.VLI"));
+    const auto put = [&beside](const QString& file) {
+        const QFileInfo info(file);
+        for (const Beside& b : beside) {
+            const QString name = QString::fromLatin1(b.name).arg(info.fileName());
+            WriteFile(info.dir().filePath(name), name.toUtf8() + " of its own");
+        }
+    };
+    const auto check = [&beside](const QString& file) {
+        const QFileInfo info(file);
+        for (const Beside& b : beside) {
+            const QString name = QString::fromLatin1(b.name).arg(info.fileName());
+            const QString path = info.dir().filePath(name);
+            if (b.removed) {
+                EXPECT_FALSE(QFileInfo::exists(path)) << name.toStdString();
+            } else {
+                EXPECT_EQ(ReadFile(path), name.toUtf8() + " of its own") << name.toStdString();
+            }
+        }
+    };
+    for (const QString& file : {card, store, sheets})
+        put(file);
+
+    CMainFrame* frame = StartAndEdit();
+    ASSERT_NE(frame, nullptr);
+    {
+        BoxClicks boxes;
+        PressCtrlS(frame);
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(' ').toStdString();
+    }
+    EXPECT_EQ(PartsIn(card), 2);
+    check(card);
+
+    app.modalAnswers.push_back(TypePersonAndOk);
+    ASSERT_TRUE(ChooseMenuItem(frame, QStringLiteral("作成"), QStringLiteral("名刺データ(&M)...")));
+    EXPECT_TRUE(app.modalAnswers.empty());
+    CPersonDataList saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetCount(), 2);
+    check(store);
+
+    app.modalAnswers.push_back([](QDialog& d) {
+        auto* list = ShownDialog<CUserSheetListDialog>(d, "the user-sheet list");
+        if (!list)
+            return int(QDialog::Rejected);
+        UserClick(list->Button(IDOK), list->Button(IDOK)->rect().center());
+        return list->result();
+    });
+    ASSERT_TRUE(
+        ChooseMenuItem(frame, QStringLiteral("ツール"), QStringLiteral("ユーザシ－ト作成(&S)...")));
+    EXPECT_TRUE(app.modalAnswers.empty());
+    EXPECT_TRUE(QFileInfo(sheets).isFile());
+    check(sheets);
 }

@@ -145,7 +145,8 @@ TEST(FailedSave, CardRecordsSaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
     SaveInChild killed([&](const SaveInChild::Stopped&) { many.Save(); });
     ASSERT_TRUE(killed.WaitUntilStopped());
     const QDir folder = QFileInfo(path).absoluteDir();
-    const QRegularExpression temporary(QStringLiteral("^\\.QUORVI\\.PFD\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(
+        QStringLiteral("^\\.QUORVI\\.PFD\\.quorvi3-[A-Za-z0-9]{6}\\.tmp$"));
     ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).filter(temporary).size(), 1);
     killed.Kill();
     EXPECT_EQ(ReadAll(path), earlier);

@@ -68,6 +68,9 @@ std::string Describe(const std::map<QString, FileNode>& nodes)
 }
 
 const QString kFolderText = QStringLiteral("同じ名前のフォルダがあります。");
+const QString kNowhereText = QStringLiteral("リンクの行き先のファイルがないため書き込めません。");
+const QString kCircleText = QStringLiteral(
+    "リンクが循環しているため書き込めません（リンクの先をたどると、もとのリンクに戻ります）。");
 
 // A node a case puts at a path: false when the system does not permit it (a device).
 using MakeNode = std::function<bool(const QString& dir, const QString& path)>;
@@ -77,6 +80,12 @@ struct NodeKind {
     MakeNode make;
     bool device = false; // skipped where device nodes cannot be made
     bool folder = false; // refused as a folder rather than as no regular file
+    QString link;        // the refusal of a link that leads nowhere; empty for no such link
+
+    QString Refusal() const
+    {
+        return folder ? kFolderText : link.isEmpty() ? NotRegularFileWriteText() : link;
+    }
 };
 
 // What may stand where a file is saved, none of it a regular file.
@@ -104,16 +113,19 @@ std::vector<NodeKind> NotRegularFiles()
         {"link to a missing folder's file",
          [](const QString&, const QString& path) {
              return MakeLink(QStringLiteral("gone/x.dat"), path);
-         }},
+         },
+         false, false, kNowhereText},
         {"link to a missing file",
          [](const QString& dir, const QString& path) {
              return MakeLink(QDir(dir).filePath(QStringLiteral("none.dat")), path);
-         }},
+         },
+         false, false, kNowhereText},
         {"links in a circle",
          [](const QString& dir, const QString& path) {
              return MakeLink(QStringLiteral("round"), path) &&
                  MakeLink(QFileInfo(path).fileName(), QDir(dir).filePath(QStringLiteral("round")));
-         }},
+         },
+         false, false, kCircleText},
         {"folder", folder, false, true},
         {"link to a folder", linkTo(folder, QStringLiteral("sub")), false, true},
     };
@@ -219,7 +231,7 @@ TEST(AtomicFile, NeverReplacesOrWritesThroughWhatIsNotARegularFile)
             continue;
         }
         const auto before = NodesIn(dir.path());
-        const QString expected = kind.folder ? kFolderText : NotRegularFileWriteText();
+        const QString expected = kind.Refusal();
 
         CAtomicFile file(path);
         EXPECT_FALSE(file.Open());
@@ -328,7 +340,8 @@ TEST(AtomicFile, WhatTakesTheTargetsPlaceMeanwhileIsLeftAsItIs)
             EXPECT_FALSE(file->Commit());
             // A link that turned up is not followed any more: it is no regular file.
             const bool folder = kind.folder && LookAtNode(path).type == S_IFDIR;
-            EXPECT_EQ(file->ErrorString(), folder ? kFolderText : NotRegularFileWriteText());
+            EXPECT_EQ(file->ErrorString(),
+                      folder || !kind.folder ? kind.Refusal() : NotRegularFileWriteText());
             EXPECT_EQ(NodesIn(dir.path()), before) << Describe(NodesIn(dir.path()));
         }
         SCOPED_TRACE(existing ? "a file over a file" : "a file over nothing");
@@ -424,20 +437,27 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
     ASSERT_EQ(dead.size(), 1) << dead.join(' ').toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
 
-    // What a power cut left (nobody holds it), and what only looks like it.
-    const QString stale = QStringLiteral(".big.dat.Zz0099");
+    // What a power cut left (nobody holds it), and what only looks like it: names without the
+    // program's mark (as other programs name theirs, and saves of earlier versions did), and
+    // what carries the mark but is no regular file of its own.
+    const QString stale = QStringLiteral(".big.dat.quorvi3-Zz0099.tmp");
     WriteAll(dir.filePath(stale), "half a save");
     WriteAll(dir.filePath(QStringLiteral("victim")), "a file of the user's");
-    const QStringList others = {
-        QStringLiteral(".big.dat.Zz009"),    QStringLiteral(".big.dat.Zz00999"),
-        QStringLiteral(".big.dat.Zz-099"),   QStringLiteral("big.dat.Zz0099"),
-        QStringLiteral(".other.dat.Zz0099"), QStringLiteral(".big.dat.bak")};
+    const QStringList others = {QStringLiteral(".big.dat.Zz0099"),
+                                QStringLiteral(".big.dat.quorvi3-Zz009.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz00999.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz-099.tmp"),
+                                QStringLiteral(".big.dat.quorvi3-Zz0099"),
+                                QStringLiteral(".big.dat.quorvi3-Zz0099.tmp.bak"),
+                                QStringLiteral("big.dat.quorvi3-Zz0099.tmp"),
+                                QStringLiteral(".other.dat.quorvi3-Zz0099.tmp"),
+                                QStringLiteral(".big.dat.bak")};
     for (const QString& name : others)
         WriteAll(dir.filePath(name), "not a leftover of big.dat");
     ASSERT_TRUE(MakeLink(dir.filePath(QStringLiteral("victim")),
-                         dir.filePath(QStringLiteral(".big.dat.Lnk001"))));
-    ASSERT_TRUE(MakeNamedPipe(dir.filePath(QStringLiteral(".big.dat.Fif001"))));
-    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral(".big.dat.Dir001"))));
+                         dir.filePath(QStringLiteral(".big.dat.quorvi3-Lnk001.tmp"))));
+    ASSERT_TRUE(MakeNamedPipe(dir.filePath(QStringLiteral(".big.dat.quorvi3-Fif001.tmp"))));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral(".big.dat.quorvi3-Dir001.tmp"))));
     auto kept = NodesIn(dir.path());
     for (const QString& name : {stale, dead.first(), QStringLiteral("big.dat")})
         kept.erase(name);
@@ -459,4 +479,25 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
     now.erase(QStringLiteral("big.dat"));
     EXPECT_EQ(now, kept) << Describe(now);
     EXPECT_EQ(ReadAll(path), QByteArray("last"));
+}
+
+// A file of the longest name a folder takes is saved as any other (its temporary file's name is
+// the target's cut short), and what a killed save of it left goes at the next save.
+TEST(AtomicFile, AFileOfTheLongestNameIsSavedAndWhatAKilledSaveLeftGoes)
+{
+    // 255 bytes each, in one byte and in three a character.
+    for (const QString& name : {QString(255, QLatin1Char('a')), QString(85, QChar(0x3042))}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        WriteAll(path, "earlier");
+        SaveInChild killed([&path](const SaveInChild::Stopped&) { Save(path, "killed"); });
+        ASSERT_TRUE(killed.WaitUntilStopped());
+        killed.Kill();
+        ASSERT_EQ(FilesIn(dir.path()).size(), 2) << FilesIn(dir.path()).join(' ').toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("earlier"));
+
+        ASSERT_TRUE(Save(path, "saved"));
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{name});
+        EXPECT_EQ(ReadAll(path), QByteArray("saved"));
+    }
 }

@@ -53,7 +53,7 @@ TEST(PrintScratch, NamesCarryTheProcess)
 {
     const qint64 self = ::getpid();
     const QString partial = CPrintScratch::PartialTemplate(QStringLiteral("/some/where/a b.pdf"));
-    EXPECT_EQ(partial, QStringLiteral("/some/where/.a b.pdf.%1-XXXXXX.part").arg(self));
+    EXPECT_EQ(partial, QStringLiteral("/some/where/.a b.pdf.quorvi3-%1-XXXXXX.part").arg(self));
     EXPECT_TRUE(CPrintScratch::RunFolderTemplate().endsWith(
         QStringLiteral("/カルセトニア３-%1-XXXXXX").arg(self)));
 
@@ -62,12 +62,14 @@ TEST(PrintScratch, NamesCarryTheProcess)
         qint64 partialOwner;
         qint64 folderOwner;
     } cases[] = {
-        {".out.pdf.123-aB9xYz.part", 123, 0},
-        {".名刺.pdf.77-abcdef.part", 77, 0},
-        {".out.pdf.abcdef.part", 0, 0},    // no process id
-        {"out.pdf.123-abcdef.part", 0, 0}, // not hidden
-        {".out.pdf.123-abcdef.parts", 0, 0},
-        {".out.pdf.123-abc.part", 0, 0},
+        {".out.pdf.quorvi3-123-aB9xYz.part", 123, 0},
+        {".名刺.pdf.quorvi3-77-abcdef.part", 77, 0},
+        {".out.pdf.123-aB9xYz.part", 0, 0},        // no mark: another program's, or the user's
+        {".notes.2023-backup.part", 0, 0},         // the same
+        {".out.pdf.quorvi3-abcdef.part", 0, 0},    // no process id
+        {"out.pdf.quorvi3-123-abcdef.part", 0, 0}, // not hidden
+        {".out.pdf.quorvi3-123-abcdef.parts", 0, 0},
+        {".out.pdf.quorvi3-123-abc.part", 0, 0},
         {"カルセトニア３-4567-Qw3rty", 0, 4567},
         {"カルセトニア３-Qw3rty", 0, 0},
         {"other-4567-Qw3rty", 0, 0},
@@ -100,13 +102,14 @@ TEST(PrintScratch, RemovesOnlyPartialFilesOfEndedProcesses)
     QTemporaryDir dir;
     const qint64 gone = EndedProcess();
     const qint64 self = ::getpid();
-    const QString stale = QStringLiteral(".out.pdf.%1-abcdef.part").arg(gone);
-    const QString empty = QStringLiteral(".other.pdf.%1-zzzzzz.part").arg(gone);
+    const QString stale = QStringLiteral(".out.pdf.quorvi3-%1-abcdef.part").arg(gone);
+    const QString empty = QStringLiteral(".other.pdf.quorvi3-%1-zzzzzz.part").arg(gone);
     const QStringList kept = {
-        QStringLiteral(".out.pdf.%1-abcdef.part").arg(self), // a job still writing
-        QStringLiteral(".out.pdf.abcdef.part"),              // whose process is not known
+        QStringLiteral(".out.pdf.quorvi3-%1-abcdef.part").arg(self), // a job still writing
+        QStringLiteral(".out.pdf.quorvi3-abcdef.part"),              // whose process is not known
+        QStringLiteral(".out.pdf.%1-abcdef.part").arg(gone),         // without the mark
         QStringLiteral("out.pdf"),
-        QStringLiteral(".out.pdf.%1-abcdef.txt").arg(gone),
+        QStringLiteral(".out.pdf.quorvi3-%1-abcdef.txt").arg(gone),
     };
     Touch(dir.filePath(stale));
     Touch(dir.filePath(empty), {});
@@ -114,7 +117,7 @@ TEST(PrintScratch, RemovesOnlyPartialFilesOfEndedProcesses)
         Touch(dir.filePath(name));
     // A link of a stale name is not followed to its target.
     Touch(dir.filePath(QStringLiteral("target")));
-    const QString link = QStringLiteral(".link.pdf.%1-linkme.part").arg(gone);
+    const QString link = QStringLiteral(".link.pdf.quorvi3-%1-linkme.part").arg(gone);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(link)));
 
     EXPECT_EQ(CPrintScratch::RemoveStalePartials(dir.path()), 2);

@@ -1,7 +1,10 @@
 // The user sheets' file as the paper dialog and the user-sheet list meet it: a file that cannot
 // be read whole is named with its cause where it is read, the sheets read are offered, and the
-// file is kept beside itself before the list saves over it; and an edit saved after another
-// running copy of the program saved the file keeps that copy's sheets.
+// file is kept beside itself before the list saves over it; one that cannot be read at all (a
+// link that leads nowhere, a named pipe) is named with its cause where it is read and where the
+// list is saved; and an edit saved after another running copy of the program saved the file
+// keeps that copy's sheets.
+#include "FileNodes.h"
 #include "PaperFixtures.h"
 #include "TestFolders.h"
 
@@ -10,11 +13,13 @@
 #include "print/CPaperSelectDialog.h"
 #include "print/CUserSheetEditDialog.h"
 #include "print/CUserSheetListDialog.h"
+#include "res/StringTable.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace paperfix;
@@ -216,6 +221,71 @@ TEST_F(UserSheetFile, AFileWithoutItsVersionLineIsKeptToo)
         << Texts().join('\n').toStdString();
     EXPECT_EQ(Bytes(UserFile() + QStringLiteral(".bak")), damaged);
     EXPECT_EQ(SheetsInTheFile(), listed);
+}
+
+// USER.VLI a link that leads nowhere or a named pipe: the paper dialog names the file and the
+// cause as it reads the sheets, the list (reading the same file) offers the default sheets, and
+// 保存して終了 is refused with the same cause; the node stays as it was, and nothing is put
+// beside it.
+TEST_F(UserSheetFile, ALinkToNowhereOrANamedPipeIsNamedWhereReadAndWhereSaved)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        QString read, write; // the causes given
+    };
+    const Case cases[] = {
+        {"link to nowhere",
+         [](const QString& path) { return MakeLink(QStringLiteral("gone/USER.VLI"), path); },
+         QStringLiteral("リンクの行き先のファイルがないため読み込めません。"),
+         QStringLiteral("リンクの行き先のファイルがないため書き込めません。")},
+        {"named pipe", MakeNamedPipe,
+         QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、デバイス、"
+                        "フォルダなど）。"),
+         QStringLiteral("通常のファイルではないため書き込めません（名前付きパイプ、デバイス、"
+                        "行き先のないリンクなど）。")},
+    };
+    const QString shown = QDir::toNativeSeparators(QFileInfo(UserFile()).absoluteFilePath());
+    const QString folder = QFileInfo(UserFile()).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make(UserFile()));
+        const FileNode node = LookAtNode(UserFile());
+        CMessageBoxScript::Clear();
+
+        CPaperSelectDialog paper;
+        ASSERT_EQ(paper.LoadStandardFiles(), 1);
+        const QString named =
+            QStringLiteral("ユーザーシートのファイル %1 を読み込めませんでした。\n").arg(shown) +
+            c.read;
+        ASSERT_EQ(CMessageBoxScript::History().size(), 1u) << Texts().join('\n').toStdString();
+        EXPECT_EQ(CMessageBoxScript::History()[0].text, named);
+
+        // 保存して終了, refused; then キャンセル.
+        QStringList listed;
+        int runs = 0;
+        EXPECT_FALSE(CUserSheetListDialog::EditUserSheets(nullptr, [&](QDialog& d) {
+            auto& dlg = dynamic_cast<CUserSheetListDialog&>(d);
+            dlg.setResult(-1);
+            dlg.show();
+            if (runs++ == 0)
+                listed = Names(dlg.Papers());
+            dlg.Button(runs == 1 ? IDOK : IDCANCEL)->click();
+            dlg.hide();
+            return dlg.result();
+        }));
+        EXPECT_EQ(listed, QStringList{QStringLiteral("既定")});
+        ASSERT_EQ(CMessageBoxScript::History().size(), 2u) << Texts().join('\n').toStdString();
+        EXPECT_EQ(CMessageBoxScript::History()[1].text,
+                  ResString(42039) + QLatin1Char('\n') + shown + QLatin1Char('\n') + c.write);
+        EXPECT_EQ(LookAtNode(UserFile()), node);
+        // No copy and no new file beside it (its lock aside).
+        QStringList kin = QDir(folder).entryList({QStringLiteral("*USER.VLI*")},
+                                                 QDir::AllEntries | QDir::Hidden | QDir::System);
+        kin.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".lock")); });
+        EXPECT_EQ(kin, QStringList{QStringLiteral("USER.VLI")});
+        ASSERT_EQ(::unlink(QFile::encodeName(UserFile()).constData()), 0);
+    }
 }
 
 // Another copy of the program saves the user sheets while this list is open: its new sheet and
