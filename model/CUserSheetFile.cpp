@@ -4,6 +4,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CFileLock.h"
 #include "platform/Cp932.h"
+#include "platform/ISaveSite.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
@@ -113,18 +114,17 @@ bool SameSheet(const CPaperInfo& a, const CPaperInfo& b)
     return a.m_strCompanyName == b.m_strCompanyName && a.m_strProductName == b.m_strProductName;
 }
 
-bool Ask(const char* utf8, const CPaperInfo& sheet)
+bool Ask(ISaveSite& site, const char* utf8, const CPaperInfo& sheet)
 {
-    const QString text = QString::fromUtf8(utf8).arg(cp932::ToQString(sheet.m_strProductName));
-    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return site.Ask(QString::fromUtf8(utf8).arg(cp932::ToQString(sheet.m_strProductName)));
 }
 
 // The edit's changes put onto the sheets of the file now (theirs): the sheets theirs holds,
 // each changed or deleted as the edit changed or deleted it, then the edit's new sheets. Where
 // theirs changed or deleted a sheet the edit changed or deleted too, the user chooses. The
 // result's origins are indexes into theirs.
-void Merge(const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs, CPaperInfoList* result,
-           std::vector<int>* origins)
+void Merge(ISaveSite& site, const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs,
+           CPaperInfoList* result, std::vector<int>* origins)
 {
     const CPaperInfoList& base = *edit.base;
     const CPaperInfoList& edited = *edit.edited;
@@ -174,19 +174,22 @@ void Merge(const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs, CPape
         if (other >= 0)
             matched[std::size_t(other)] = true;
         if (mine && other >= 0) {
-            if (Ask("ユーザーシート「%1」は、ここで変更している間に、ほかで変更されて保存されて"
+            if (Ask(site,
+                    "ユーザーシート「%1」は、ここで変更している間に、ほかで変更されて保存されて"
                     "います。\nここで変更した内容を残しますか？\n"
                     "「いいえ」を選ぶと、ほかで保存された内容が残ります。",
                     *mine))
                 kept[std::size_t(other)] = std::make_unique<CPaperInfo>(*mine);
         } else if (mine) {
-            if (Ask("ユーザーシート「%1」は、ここで変更している間に、ほかで削除されています。\n"
+            if (Ask(site,
+                    "ユーザーシート「%1」は、ここで変更している間に、ほかで削除されています。\n"
                     "ここで変更した内容を残しますか？\n"
                     "「いいえ」を選ぶと、削除されたままになります。",
                     *mine))
                 added.push_back(mine);
         } else if (other >= 0) {
-            if (Ask("ユーザーシート「%1」は、ここで削除しましたが、その間にほかで変更されて保存"
+            if (Ask(site,
+                    "ユーザーシート「%1」は、ここで削除しましたが、その間にほかで変更されて保存"
                     "されています。\n削除しますか？\n"
                     "「いいえ」を選ぶと、ほかで保存された内容が残ります。",
                     *theirs[std::size_t(other)]))
@@ -251,10 +254,15 @@ void CUserSheetFile::NoteRead(const QString& textName, const CPaperDefFile::Text
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failure)
+bool CUserSheetFile::Save(ISaveSite& site, const QString& path, const Edit& edit, QString* failure)
 {
     if (failure)
         failure->clear();
+    const auto refused = [&](const QString& cause) {
+        if (failure)
+            *failure = Native(path) + QLatin1Char('\n') + cause;
+        return false;
+    };
     // The edit as it goes onto the file: after each round that finds the file changed, the
     // changes put onto its sheets, and those sheets as the new start.
     CPaperInfoList base, edited;
@@ -267,15 +275,19 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
 
     // Another save may come between a round's reading and its questions, and the next round's
     // writing: each round puts the changes onto what is there then.
+    CFileLock lock(path);
     for (int round = 0; round < 16; ++round) {
-        CFileLock lock(path);
+        const QString refusal = lock.LockForSave(site, QStringLiteral("ユーザーシート"));
+        if (!refusal.isEmpty())
+            return refused(refusal);
         OnDisk disk = ReadNow(path);
         if (disk.check.stamp != expected) {
             lock.Unlock();
             // Questions are asked without the lock: another save need not wait for the answer.
             CPaperInfoList merged;
             std::vector<int> mergedOrigins;
-            Merge(Edit{&base, expected, &edited, &origins}, disk.papers, &merged, &mergedOrigins);
+            Merge(site, Edit{&base, expected, &edited, &origins}, disk.papers, &merged,
+                  &mergedOrigins);
             base = std::move(disk.papers);
             edited = std::move(merged);
             origins = std::move(mergedOrigins);
@@ -288,11 +300,8 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
         if (disk.check.stamp.valid && disk.check.stamp.size > 0 && !disk.check.whole) {
             QFile source(path);
             const int opened = OpenRegularFile(source);
-            if (opened != 0 && opened != ENOENT) {
-                if (failure)
-                    *failure = Native(path) + QLatin1Char('\n') + CAtomicFile::ErrorText(opened);
-                return false;
-            }
+            if (opened != 0 && opened != ENOENT)
+                return refused(CAtomicFile::ErrorText(opened));
             if (opened == 0) {
                 if (const int err = CAtomicFile::CopyBeside(
                         source, path, CAtomicFile::BackupNames(path), &copy)) {
@@ -305,10 +314,7 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
         if (!CPaperDefFile::WriteText(path, edited)) {
             if (!copy.isEmpty())
                 QFile::remove(copy); // the file is still there as it was
-            if (failure)
-                *failure = Native(path) + QLatin1Char('\n') +
-                    CAtomicFile::ErrorText(CAtomicFile::FolderError(path));
-            return false;
+            return refused(CAtomicFile::ErrorText(CAtomicFile::FolderError(path)));
         }
         lock.Unlock();
         if (!copy.isEmpty()) {
@@ -317,16 +323,12 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
                 told.stamp == disk.check.stamp && told.copy == copy;
             told = Told();
             if (!said)
-                ShowMessageBox(QStringLiteral("ユーザーシートを %1 に保存しました。"
-                                              "元のファイルは最後まで読み込めなかったため、"
-                                              "%2 として残してあります。")
-                                   .arg(Native(path), Native(copy)),
-                               MB_OK | MB_ICONINFORMATION);
+                site.Tell(QStringLiteral("ユーザーシートを %1 に保存しました。"
+                                         "元のファイルは最後まで読み込めなかったため、"
+                                         "%2 として残してあります。")
+                              .arg(Native(path), Native(copy)));
         }
         return true;
     }
-    if (failure)
-        *failure = Native(path) + QLatin1Char('\n') +
-            QStringLiteral("ほかで何度も保存されているため、保存できませんでした。");
-    return false;
+    return refused(QStringLiteral("ほかで何度も保存されているため、保存できませんでした。"));
 }
