@@ -7,28 +7,24 @@
 #include "graphics/CException.h"
 #include "graphics/CMemoryException.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CFileLock.h"
 #include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
-#include "platform/MessageBox.h"
+#include "platform/ISaveSite.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -180,97 +176,38 @@ unsigned long long CPersonDataList::NewIdentity()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The folder's lock
-
-namespace {
-
-std::atomic<int> g_lockWaitMs{CPersonDataList::CFolderLock::kWaitMs};
-
-} // namespace
-
-void CPersonDataList::CFolderLock::SetDefaultWait(int ms)
-{
-    g_lockWaitMs = ms < 0 ? kWaitMs : ms;
-}
-
-CPersonDataList::CFolderLock::CFolderLock(const QString& filePath)
-    : m_strFolder(QFileInfo(filePath).absolutePath())
-{ }
-
-CPersonDataList::CFolderLock::~CFolderLock()
-{
-    Unlock();
-}
-
-CPersonDataList::CFolderLock::State CPersonDataList::CFolderLock::Lock(int waitMs)
-{
-    if (m_fd >= 0)
-        return State::kHeld;
-    const int fd =
-        ::open(QFile::encodeName(m_strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return State::kUnusable;
-    const QDeadlineTimer deadline(waitMs < 0 ? g_lockWaitMs.load() : waitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK) {
-            ::close(fd);
-            return State::kUnusable;
-        }
-        if (deadline.hasExpired()) {
-            ::close(fd);
-            return State::kBusy;
-        }
-        QThread::msleep(5);
-    }
-    m_fd = fd;
-    return State::kHeld;
-}
-
-void CPersonDataList::CFolderLock::Unlock()
-{
-    if (m_fd < 0)
-        return;
-    ::close(m_fd); // closing the only descriptor lets the lock go
-    m_fd = -1;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Saving
 
-BOOL CPersonDataList::Save(const QString& fileName)
+BOOL CPersonDataList::Save(ISaveSite& site, const QString& fileName)
 {
     std::optional<CWaitCursor> wait(std::in_place);
     m_saveFailure.clear();
     const QString path = SavePath(fileName);
     // Copies of the program saving this file take turns: the lock is held while the file is
     // read, compared and written, and let go while the user is asked anything.
-    CFolderLock lock(path);
+    CFileLock lock(path);
     CPersonRecordMerge::Answers answers;
     bool changedSince = false; // another copy saved the file since the store knew it
     for (;;) {
-        if (lock.Lock() == CFolderLock::State::kBusy) {
-            m_saveFailure = Shown(path) +
-                QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存できません"
-                               "でした。しばらくしてから、もう一度操作してください。") +
-                UnsavedText();
-            return FALSE;
-        }
+        wait.reset();
+        const QString refusal = lock.LockForSave(site, QStringLiteral("名刺データ"));
+        if (!refusal.isEmpty())
+            return Refused(path, refusal);
+        wait.emplace();
         // Only the file the store knows is compared with what it knew; one it could not read is
         // kept aside below instead.
         if (!IsOwnFile(fileName) ||
             (!m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path)))
             break;
         FileRead newer;
-        QString deferred;
-        const ReadOutcome outcome = ReadFile(path, newer, &m_fileDigest, &deferred);
+        QString told;
+        const ReadOutcome outcome = ReadFile(path, newer, &told, &m_fileDigest);
         if (outcome == ReadOutcome::kUnopened || outcome == ReadOutcome::kDamaged) {
             // Said with the lock let go; the file is then kept aside or refused as one the
             // store could not read.
             lock.Unlock();
             wait.reset();
-            AfxMessageBox(deferred, MB_OK | MB_ICONEXCLAMATION);
+            site.Tell(told);
             wait.emplace();
             changedSince = true;
             continue;
@@ -284,7 +221,7 @@ BOOL CPersonDataList::Save(const QString& fileName)
             lock.Unlock();
             wait.reset();
             for (const CPersonRecordMerge::Question& q : open)
-                answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+                answers[q.base] = CPersonRecordMerge::AnswerOf(q, site.Ask(ClashText(q)));
             wait.emplace();
             continue; // the file is read again: it may have changed while the user answered
         }
@@ -299,9 +236,15 @@ BOOL CPersonDataList::Save(const QString& fileName)
     lock.Unlock();
     if (!told.isEmpty()) {
         wait.reset();
-        AfxMessageBox(told, MB_OK | MB_ICONINFORMATION);
+        site.Tell(told);
     }
     return saved;
+}
+
+BOOL CPersonDataList::Refused(const QString& path, const QString& cause)
+{
+    m_saveFailure = Shown(path) + QLatin1Char('\n') + cause + UnsavedText();
+    return FALSE;
 }
 
 BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, bool changedSince,
@@ -439,11 +382,6 @@ QString CPersonDataList::SaveFailureText() const
     return m_saveFailure.isEmpty() ? text : text + QLatin1Char('\n') + m_saveFailure;
 }
 
-bool CPersonDataList::AskWhichToKeep(const CPersonRecordMerge::Question& question)
-{
-    return AfxMessageBox(ClashText(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 {
     const QString who = Quoted(PersonName(question.mine ? question.mine : question.theirs));
@@ -471,8 +409,8 @@ QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 // Reading
 
 CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, FileRead& read,
-                                                       const contentdigest::Digest* known,
-                                                       QString* deferred)
+                                                       QString* told,
+                                                       const contentdigest::Digest* known)
 {
     read = FileRead();
     // A file that is not there is no store yet. A named pipe, a device, a folder or a link that
@@ -487,15 +425,12 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
         m_unread = FileStamp();
         m_announced = FileStamp();
         m_strAnnouncedCopy.clear();
-        if (deferred)
-            *deferred = UnreadableFileText(path);
-        else
-            AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
+        *told = UnreadableFileText(path);
         return ReadOutcome::kUnopened;
     }
     read.stamp = FileStamp::Of(file.handle());
     if (!DigestOfFile(file, read.digest)) {
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     }
     if (known && read.digest == *known && m_fileStamp.valid)
@@ -512,18 +447,18 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
         ar >> version;
         if (std::strcmp(banner, kBanner) != 0) {
             // Not a card-record file: refused with a word, and kept aside before a save.
-            ReportDamaged(path, file.handle(), deferred);
+            ReportDamaged(path, file.handle(), told);
             return ReadOutcome::kDamaged;
         }
         SerializeRecords(ar, read.records, version);
         ar.Close();
     } catch (const CException&) {
         read.records.clear();
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     } catch (const std::bad_alloc&) {
         read.records.clear();
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     }
     for (auto& r : read.records)
@@ -553,18 +488,23 @@ bool CPersonDataList::HasUnsavedChanges() const
     return m_bKnowsFile && !CPersonRecordMerge::SameAsBase(m_base, m_records);
 }
 
-BOOL CPersonDataList::Load(const QString& fileName)
+BOOL CPersonDataList::Load(ISaveSite& site, const QString& fileName)
 {
-    CWaitCursor wait;
-    return LoadAt(ReadPath(fileName), fileName);
+    return LoadAt(site, ReadPath(fileName), fileName);
 }
 
-BOOL CPersonDataList::LoadAt(const QString& path, const QString& name)
+BOOL CPersonDataList::LoadAt(ISaveSite& site, const QString& path, const QString& name)
 {
     m_strName = name;
     m_bKnowsFile = false;
     FileRead read;
-    switch (path.isEmpty() ? ReadOutcome::kNoFile : ReadFile(path, read)) {
+    QString told;
+    std::optional<CWaitCursor> wait(std::in_place);
+    const ReadOutcome outcome = path.isEmpty() ? ReadOutcome::kNoFile : ReadFile(path, read, &told);
+    wait.reset();
+    if (!told.isEmpty())
+        site.Tell(told);
+    switch (outcome) {
     case ReadOutcome::kNoFile:
         // No file yet: the records held are this store's own, none of them saved.
         TakeBase(SavePath(name), FileStamp(), contentdigest::Digest{}, PersonRecords());
@@ -584,10 +524,10 @@ BOOL CPersonDataList::LoadAt(const QString& path, const QString& name)
     return TRUE;
 }
 
-bool CPersonDataList::ReadAgain()
+bool CPersonDataList::ReadAgain(ISaveSite& site)
 {
     if (m_damagedFile.isEmpty())
-        return ReadIfChanged();
+        return ReadIfChanged(site);
     const QString path = m_damagedFile;
     QFile file(path);
     if (const int error = OpenRegularFile(file)) {
@@ -606,7 +546,7 @@ bool CPersonDataList::ReadAgain()
     if (m_bKnowsFile) {
         file.close();
         m_damagedFile.clear();
-        return ReadIfChanged();
+        return ReadIfChanged(site);
     }
     // Records typed meanwhile are not dropped for the file's: the next save keeps it aside.
     if (GetCount() > 0) {
@@ -614,11 +554,11 @@ bool CPersonDataList::ReadAgain()
         return false;
     }
     file.close();
-    LoadAt(path, m_strName);
+    LoadAt(site, path, m_strName);
     return m_damagedFile.isEmpty();
 }
 
-bool CPersonDataList::ReadIfChanged()
+bool CPersonDataList::ReadIfChanged(ISaveSite& site)
 {
     if (!m_bKnowsFile)
         return false;
@@ -629,7 +569,8 @@ bool CPersonDataList::ReadIfChanged()
         return false;
     std::optional<CWaitCursor> wait(std::in_place);
     FileRead read;
-    switch (ReadFile(path, read, &m_fileDigest)) {
+    QString told;
+    switch (ReadFile(path, read, &told, &m_fileDigest)) {
     case ReadOutcome::kUnchanged:
         // Written again with the same contents: nothing to read.
         m_strFile = path;
@@ -640,6 +581,8 @@ bool CPersonDataList::ReadIfChanged()
     default:
         // Reported; the records stay, and a save keeps the file aside or is refused.
         m_bKnowsFile = false;
+        wait.reset();
+        site.Tell(told);
         return false;
     }
     if (CPersonRecordMerge::SameAsBase(m_base, m_records)) {
@@ -653,7 +596,7 @@ bool CPersonDataList::ReadIfChanged()
         if (!merge.Questions().empty())
             wait.reset();
         for (const CPersonRecordMerge::Question& q : merge.Questions())
-            answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+            answers[q.base] = CPersonRecordMerge::AnswerOf(q, site.Ask(ClashText(q)));
         m_records = merge.Result(answers);
         TakeBase(path, read.stamp, read.digest, read.records);
     }
@@ -662,11 +605,11 @@ bool CPersonDataList::ReadIfChanged()
     return true;
 }
 
-bool CPersonDataList::WarnIfUnopened() const
+bool CPersonDataList::WarnIfUnopened(ISaveSite& site) const
 {
     if (!IsUnreadableFileUnopened())
         return false;
-    AfxMessageBox(UnreadableFileText(m_damagedFile), MB_OK | MB_ICONEXCLAMATION);
+    site.Tell(UnreadableFileText(m_damagedFile));
     return true;
 }
 
@@ -697,7 +640,7 @@ bool CPersonDataList::IsNotRegularFile(const QString& path, int openError)
         (openError == ENOENT && CWriteTarget::Check(path) == kErrNotRegularFile);
 }
 
-void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)
+void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* told)
 {
     m_damagedFile = path;
     m_unread = OpenedStamp(fd);
@@ -705,14 +648,10 @@ void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferr
     // says so.
     m_announced = m_unread;
     m_strAnnouncedCopy = FreeCopyName(path);
-    const QString text = UnreadableFileText(path) +
+    *told = UnreadableFileText(path) +
         QStringLiteral("\nカードデータを保存すると、元のファイルは %1 "
                        "として残ります。")
             .arg(QFileInfo(m_strAnnouncedCopy).fileName());
-    if (deferred)
-        *deferred = text;
-    else
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 QString CPersonDataList::FreeCopyName(const QString& path)

@@ -1,11 +1,14 @@
 // What a test sees of the box of a wait of the window's thread (CWindowWait) while the program
 // waits for another process: the text the box showed, and how often the window's event loop
-// turned while it was shown (a timer of the window ticking).
+// turned while it was shown (a timer of the window ticking); and the user's click on its
+// キャンセル once it shows.
 #pragma once
 
+#include "WindowInput.h"
 #include "platform/CWaitDialog.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 class WaitBoxWatch {
@@ -18,11 +21,19 @@ public:
                 if (box && box->isVisible()) {
                     m_text = box->ShownText();
                     ++m_turns;
+                    auto* cancel = box->findChild<QPushButton*>(QStringLiteral("cancel"));
+                    if (m_bCancel && cancel) {
+                        m_bCancel = false;
+                        windowinput::Click(cancel);
+                    }
                 }
             }
         });
         m_timer.start(20);
     }
+
+    // キャンセル is clicked as soon as the box shows.
+    void CancelWhenShown() { m_bCancel = true; }
 
     QString Text() const { return m_text; }
     int Turns() const { return m_turns; }
@@ -31,4 +42,5 @@ private:
     QTimer m_timer;
     QString m_text;
     int m_turns = 0;
+    bool m_bCancel = false;
 };

@@ -3,11 +3,13 @@
 // keep of a person both changed, reads the file again before a command where it changed, and
 // takes turns with the other in saving. The copies are two stores here, and two processes of
 // this test program where the turns decide.
+#include "BoxSite.h"
 #include "FileModesObeyed.h"
 #include "FileNodes.h"
 #include "TestFolders.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CFileLock.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
@@ -23,8 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using FolderLock = CPersonDataList::CFolderLock;
 
 QString UserPfd()
 {
@@ -77,7 +77,7 @@ std::string Listed(const CPersonDataList& store)
 std::string OnDisk()
 {
     CPersonDataList saved;
-    EXPECT_EQ(saved.Load(), TRUE);
+    EXPECT_EQ(saved.Load(Boxes()), TRUE);
     return Listed(saved);
 }
 
@@ -96,9 +96,9 @@ protected:
         CPersonDataList first;
         for (const char* name : {"山田", "鈴木", "佐藤"})
             first.Add(Person(name, "東京"));
-        ASSERT_EQ(first.Save(), TRUE);
-        ASSERT_EQ(a.Load(), TRUE);
-        ASSERT_EQ(b.Load(), TRUE);
+        ASSERT_EQ(first.Save(Boxes()), TRUE);
+        ASSERT_EQ(a.Load(Boxes()), TRUE);
+        ASSERT_EQ(b.Load(Boxes()), TRUE);
     }
 
     ScopedTestFolders folders;
@@ -142,9 +142,9 @@ TEST_F(StoreCopies, EachSaveKeepsWhatTheOtherSavedMeanwhile)
         SetUp();
         CMessageBoxScript::Clear();
         c.first(b);
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         c.second(a);
-        ASSERT_EQ(a.Save(), TRUE) << a.SaveFailureText().toStdString();
+        ASSERT_EQ(a.Save(Boxes()), TRUE) << a.SaveFailureText().toStdString();
         EXPECT_EQ(OnDisk(), c.expected);
         EXPECT_EQ(Listed(a), c.expected);
         EXPECT_FALSE(a.HasUnsavedChanges());
@@ -195,12 +195,12 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
         SCOPED_TRACE(c.what);
         SetUp();
         c.there(b);
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         c.here(a);
         a.Add(Person("甲")); // saved as well, whatever the answer
         CMessageBoxScript::Clear();
         CMessageBoxScript::Push(c.answer);
-        ASSERT_EQ(a.Save(), TRUE);
+        ASSERT_EQ(a.Save(Boxes()), TRUE);
         EXPECT_EQ(Shown(), QStringList{c.asked});
         EXPECT_EQ(OnDisk(), std::string(c.expected) + " 甲");
         EXPECT_EQ(Listed(a), OnDisk());
@@ -211,30 +211,30 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
 // it since (and only then), and changes it could not save meanwhile are put onto it.
 TEST_F(StoreCopies, ACommandStartsFromTheFileAsItIsNow)
 {
-    EXPECT_FALSE(a.ReadAgain());
+    EXPECT_FALSE(a.ReadAgain(Boxes()));
     b.Add(Person("乙"));
-    ASSERT_EQ(b.Save(), TRUE);
+    ASSERT_EQ(b.Save(Boxes()), TRUE);
     const unsigned reads = a.GetReadCount();
-    EXPECT_TRUE(a.ReadAgain());
+    EXPECT_TRUE(a.ReadAgain(Boxes()));
     EXPECT_EQ(Listed(a), "山田:東京 鈴木:東京 佐藤:東京 乙");
     EXPECT_EQ(a.GetReadCount(), reads + 1);
-    EXPECT_FALSE(a.ReadAgain());
+    EXPECT_FALSE(a.ReadAgain(Boxes()));
 
     // A save of a that the disk refused: its person stays, to be saved with the next command.
     a.Add(Person("甲"));
     SetAddress(a, "鈴木", "大阪");
     CAtomicFile::SetFailureHook([](const QString& path) { return path == UserPfd(); });
-    EXPECT_EQ(a.Save(), FALSE);
+    EXPECT_EQ(a.Save(Boxes()), FALSE);
     CAtomicFile::SetFailureHook({});
     EXPECT_TRUE(a.HasUnsavedChanges());
-    EXPECT_FALSE(b.ReadAgain()); // the file is as b saved it
+    EXPECT_FALSE(b.ReadAgain(Boxes())); // the file is as b saved it
     b.RemoveAt(Find(b, "山田"));
-    ASSERT_EQ(b.Save(), TRUE);
+    ASSERT_EQ(b.Save(Boxes()), TRUE);
     CMessageBoxScript::Clear();
-    EXPECT_TRUE(a.ReadAgain());
+    EXPECT_TRUE(a.ReadAgain(Boxes()));
     EXPECT_EQ(Listed(a), "鈴木:大阪 佐藤:東京 乙 甲");
     EXPECT_TRUE(a.HasUnsavedChanges());
-    ASSERT_EQ(a.Save(), TRUE);
+    ASSERT_EQ(a.Save(Boxes()), TRUE);
     EXPECT_EQ(OnDisk(), "鈴木:大阪 佐藤:東京 乙 甲");
     EXPECT_EQ(Shown(), QStringList());
 }
@@ -260,11 +260,11 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
             QFile f(store);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        FolderLock other(store);
-        ASSERT_EQ(other.Lock(), FolderLock::State::kHeld);
-        FolderLock::SetDefaultWait(0);
-        EXPECT_EQ(a.Save(), FALSE);
-        FolderLock::SetDefaultWait(-1);
+        CFileLock other(store);
+        ASSERT_EQ(other.TryLock(), CFileLock::State::kHeld);
+        CFileLock::SetBound(0);
+        EXPECT_EQ(a.Save(Boxes()), FALSE);
+        CFileLock::SetBound(-1);
         EXPECT_EQ(a.SaveFailureText(),
                   ResString(42251) + QLatin1Char('\n') + store +
                       QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存でき"
@@ -274,27 +274,27 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
         other.Unlock();
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
     }
     {
         SCOPED_TRACE("a file the other left that may not be read");
         const ScopedFileModesObeyed modes;
         SetUp();
         b.Add(Person("乙"));
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         if (!MakeUnreadable(store))
             GTEST_SKIP() << "file modes are not enforced here; the other cases passed";
         change(a);
         CMessageBoxScript::Clear();
-        EXPECT_EQ(a.Save(), FALSE);
+        EXPECT_EQ(a.Save(Boxes()), FALSE);
         const QString named = CPersonDataList::UnreadableFileText(store);
         EXPECT_EQ(Shown(), QStringList{named});
         EXPECT_EQ(a.SaveFailureText(), ResString(42251) + QLatin1Char('\n') + named + notSaved);
         ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:東京 佐藤:東京 乙");
         // Readable again: the next command takes the file in, and the changes go onto it.
-        EXPECT_TRUE(a.ReadAgain());
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_TRUE(a.ReadAgain(Boxes()));
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:大阪 佐藤:東京 乙 甲");
     }
     {
@@ -308,7 +308,7 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         }
         change(a);
         CMessageBoxScript::Clear();
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
         ASSERT_EQ(Shown().size(), 1);
         EXPECT_TRUE(Shown()[0].endsWith(
             QStringLiteral("カードデータを保存すると、元のファイルは QUORVI.PFD.bak として残"
@@ -319,35 +319,6 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         EXPECT_EQ(kept.readAll(), damaged);
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:大阪 佐藤:東京 甲");
     }
-}
-
-// One holder at a time: another waits in vain while the lock is held (here for no time at all),
-// and has it once it is let go; a folder that is not there cannot be locked, and the caller may
-// go on without.
-TEST(StoreFolderLock, OneHolderAtATime)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("QUORVI.PFD"));
-    FolderLock first(file), second(file);
-    ASSERT_EQ(first.Lock(0), FolderLock::State::kHeld);
-    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld); // already held
-    EXPECT_EQ(second.Lock(0), FolderLock::State::kBusy);
-    EXPECT_FALSE(second.IsHeld());
-    first.Unlock();
-    EXPECT_EQ(second.Lock(0), FolderLock::State::kHeld);
-    {
-        FolderLock third(file);
-        EXPECT_EQ(third.Lock(0), FolderLock::State::kBusy);
-        second.Unlock();
-        EXPECT_EQ(third.Lock(0), FolderLock::State::kHeld);
-    } // let go as it ends
-    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld);
-
-    FolderLock nowhere(dir.filePath(QStringLiteral("missing/QUORVI.PFD")));
-    EXPECT_EQ(nowhere.Lock(0), FolderLock::State::kUnusable);
-    // Nothing is made for the lock.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList());
 }
 
 // ---- Two processes ------------------------------------------------------------------------------
@@ -383,13 +354,13 @@ TEST(StoreCopiesProbe, AddsPersonsOneAtATime)
     const QString side = qEnvironmentVariable(kProbeSide);
     CProgramFolder::SetUserDir(folder + QStringLiteral("/user"));
     CPersonDataList store;
-    ASSERT_EQ(store.Load(), TRUE);
+    ASSERT_EQ(store.Load(Boxes()), TRUE);
     Touch(folder + QLatin1Char('/') + side + QStringLiteral(".ready"));
     ASSERT_TRUE(WaitForFile(folder + QStringLiteral("/go")));
     for (int k = 0; k < kRounds; ++k) {
-        store.ReadAgain();
+        store.ReadAgain(Boxes());
         store.Add(Person(QStringLiteral("%1-%2").arg(side).arg(k).toUtf8().constData()));
-        ASSERT_EQ(store.Save(), TRUE) << store.SaveFailureText().toStdString();
+        ASSERT_EQ(store.Save(Boxes()), TRUE) << store.SaveFailureText().toStdString();
     }
     EXPECT_TRUE(CMessageBoxScript::History().empty());
 }
@@ -405,7 +376,7 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
     {
         CPersonDataList first;
         first.Add(Person("山田"));
-        ASSERT_EQ(first.Save(), TRUE);
+        ASSERT_EQ(first.Save(Boxes()), TRUE);
     }
     std::vector<std::unique_ptr<QProcess>> probes;
     for (const char* side : {"A", "B"}) {
@@ -430,7 +401,7 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     }
     CPersonDataList saved;
-    ASSERT_EQ(saved.Load(), TRUE);
+    ASSERT_EQ(saved.Load(Boxes()), TRUE);
     EXPECT_EQ(saved.GetCount(), 1 + 2 * kRounds);
     EXPECT_GE(Find(saved, "山田"), 0);
     for (const char* side : {"A", "B"})

@@ -277,15 +277,31 @@ TEST_F(UserSheetFile, AnEditSavedAfterAnotherCopysSaveKeepsThatCopysSheets)
 
 // Another copy of the program holds the user sheets' lock when 保存して終了 is clicked (while it
 // saves, or stopped with SIGSTOP in its save): the window keeps turning, after a moment a box
-// says that another window saves the user sheets, and the save gives up at the bound, saying
-// so; the list opens again as it was edited and is saved once the other copy is gone.
+// says that another window saves the user sheets, and the save gives up at the bound, or when the
+// user clicks the box's キャンセル, saying so; the list opens again as it was edited and is saved
+// once the other copy is gone.
 TEST_F(UserSheetFile, ASaveWaitsForAnotherCopysLockInATurningWindowAndLosesNothing)
 {
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "stopped" : "saving");
+    const QString busy =
+        QStringLiteral("ほかのウィンドウがユーザーシートを保存しているため、保存できませんでした。"
+                       "しばらくしてから、もう一度操作してください。");
+    const struct {
+        const char* what;
+        bool stopped; // the other copy stopped with SIGSTOP in its save
+        bool cancel;  // キャンセル clicked in the box
+        QString cause;
+    } cases[] = {
+        {"saving", false, false, busy},
+        {"stopped", true, false, busy},
+        {"cancelled", true, true, QStringLiteral("保存を取り消しました。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         WriteVli(UserFile(), kFive);
-        AnotherCopysLock other(UserFile(), stopped);
+        AnotherCopysLock other(UserFile(), c.stopped);
         ASSERT_TRUE(other.holder.Holds());
+        if (c.cancel)
+            other.box.CancelWhenShown();
         CMessageBoxScript::Clear();
         QElapsedTimer clock;
         qint64 waited = -1;
@@ -310,19 +326,19 @@ TEST_F(UserSheetFile, ASaveWaitsForAnotherCopysLockInATurningWindowAndLosesNothi
         });
         EXPECT_TRUE(saved);
         EXPECT_EQ(runs, 2);
-        EXPECT_GE(waited, AnotherCopysLock::kBound);
         EXPECT_EQ(other.box.Text(),
                   QStringLiteral("ほかのウィンドウがユーザーシートを保存しています。"));
-        EXPECT_GT(other.box.Turns(), 10);
+        if (!c.cancel) {
+            EXPECT_GE(waited, AnotherCopysLock::kBound);
+            EXPECT_GT(other.box.Turns(), 10);
+        }
         const QStringList edited = {QStringLiteral("一"), QStringLiteral("二"),
                                     QStringLiteral("四"), QStringLiteral("五")};
         EXPECT_EQ(reopened, edited);
         ASSERT_EQ(CMessageBoxScript::History().size(), 2u) << Texts().join('\n').toStdString();
         EXPECT_EQ(CMessageBoxScript::History()[1].text,
                   ResString(42039) + QLatin1Char('\n') + QDir::toNativeSeparators(UserFile()) +
-                      QStringLiteral("\nほかのウィンドウがユーザーシートを保存しているため、保存で"
-                                     "きませんでした。しばらくしてから、もう一度操作してください"
-                                     "。"));
+                      QLatin1Char('\n') + c.cause);
         EXPECT_EQ(SheetsInTheFile(), edited);
     }
 }
