@@ -92,8 +92,12 @@ public:
     // store last read or wrote, another copy saved it meanwhile: the persons this store added,
     // changed and deleted since are put onto the file's records (CPersonRecordMerge), and the
     // user is asked which version to keep of a person both changed or deleted (with the lock
-    // let go meanwhile); the store then holds the merged records. A save that fails after that,
-    // or cannot have the lock, names the persons not saved.
+    // let go meanwhile); the store then holds the merged records. A file that is empty now
+    // while the store knew persons in it is a damaged file (kept aside as above); one that no
+    // longer holds most of the persons the store knew is not taken for their deletion without
+    // a word: the user is told and asked whether to keep the persons this store still has, and
+    // the file is kept aside before it is written over. A save that fails after that, or
+    // cannot have the lock, names the persons not saved.
     BOOL Save(ISaveSite& site, const QString& fileName = QString());
     // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
     // then the file and the cause: for a file the store could not read, the text of
@@ -120,7 +124,8 @@ public:
     //   keeps the file aside and says where;
     // - the file this store last read or wrote is read again where another copy of the program
     //   (or anything else) changed it since. Changes of this store not saved yet (a save that
-    //   failed) are put onto it as Save puts them, asking where both changed one person.
+    //   failed) are put onto it as Save puts them, asking where both changed one person. A file
+    //   found empty, or no longer holding most of the persons, is met as Save meets it.
     // True when records were read.
     bool ReadAgain(ISaveSite& site);
     // Whether the records differ from what the store last read from or wrote to its file (a
@@ -208,13 +213,20 @@ private:
         contentdigest::Digest digest{};
     };
     // Reads the file at path whole into read, each record given an identity. With known, a file
-    // of those contents is not read (kUnchanged). A file that cannot be read is marked as the
-    // file that could not be read, and told receives what the user is to be told of it.
+    // of those contents is not read (kUnchanged). A file that cannot be read (an empty one too,
+    // with emptyIsDamaged) is marked as the file that could not be read, and told receives what
+    // the user is to be told of it.
     ReadOutcome ReadFile(const QString& path, FileRead& read, QString* told,
-                         const contentdigest::Digest* known = nullptr);
+                         const contentdigest::Digest* known = nullptr, bool emptyIsDamaged = false);
     BOOL LoadAt(ISaveSite& site, const QString& path, const QString& name);
     // The file read again where it changed since the store last read or wrote it.
     bool ReadIfChanged(ISaveSite& site);
+    // The question of a file that no longer holds most of the persons of the base (merge), found
+    // at path: whether to keep the persons the store still has of them. The answer is kept with
+    // the file (read), which a save then keeps aside before it writes over it; saving: asked by
+    // a save, which keeps the file aside either way.
+    bool AskKeepWhatTheFileLacks(ISaveSite& site, const QString& path, const FileRead& read,
+                                 const CPersonRecordMerge& merge, bool saving);
     // The base of later merges: the file at path, as read or written, holding records.
     void TakeBase(const QString& path, const FileStamp& stamp, const contentdigest::Digest& digest,
                   const PersonRecords& records);
@@ -244,10 +256,14 @@ private:
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
     FileStamp m_unread;
-    // The damaged file the user was told a save keeps aside, and the copy it was told of (empty
-    // when nothing was said): a save that keeps another file, or under another name, says so.
+    // The file the user was told a save keeps aside (damaged, or found in the place of the
+    // store's file), and the copy it was told of (empty when nothing was said): a save that
+    // keeps another file, or under another name, says so.
     FileStamp m_announced;
     QString m_strAnnouncedCopy;
+    // A file found in the place of the store's file that no longer holds most of the persons
+    // the store knew: a save keeps it aside before it writes over it.
+    FileStamp m_replaced;
     // The file and the cause of the last failed Save; empty after one that succeeded.
     QString m_saveFailure;
     // What the store last read from or wrote to its file (the base of merges): whether it did

@@ -114,6 +114,12 @@ QString Quoted(const QString& name)
                           : QStringLiteral("「%1」の名刺データ").arg(name);
 }
 
+// A name in a sentence that says more of the person.
+QString Called(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("（名前なし）") : QStringLiteral("「%1」").arg(name);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -187,6 +193,8 @@ BOOL CPersonDataList::Save(ISaveSite& site, const QString& fileName)
     // read, compared and written, and let go while the user is asked anything.
     CFileLock lock(path);
     CPersonRecordMerge::Answers answers;
+    // The answer to a file that no longer holds most of the persons, for the file asked about.
+    std::optional<std::pair<contentdigest::Digest, bool>> keepLacking;
     bool changedSince = false; // another copy saved the file since the store knew it
     for (;;) {
         wait.reset();
@@ -201,7 +209,7 @@ BOOL CPersonDataList::Save(ISaveSite& site, const QString& fileName)
             break;
         FileRead newer;
         QString told;
-        const ReadOutcome outcome = ReadFile(path, newer, &told, &m_fileDigest);
+        const ReadOutcome outcome = ReadFile(path, newer, &told, &m_fileDigest, !m_base.empty());
         if (outcome == ReadOutcome::kUnopened || outcome == ReadOutcome::kDamaged) {
             // Said with the lock let go; the file is then kept aside or refused as one the
             // store could not read.
@@ -216,14 +224,27 @@ BOOL CPersonDataList::Save(ISaveSite& site, const QString& fileName)
             break;
         // Another copy saved the file meanwhile: this store's changes go onto its records.
         CPersonRecordMerge merge(m_base, m_records, newer.records);
+        if (merge.LooksReplaced()) {
+            if (!keepLacking || keepLacking->first != newer.digest) {
+                lock.Unlock();
+                wait.reset();
+                keepLacking.emplace(newer.digest,
+                                    AskKeepWhatTheFileLacks(site, path, newer, merge, true));
+                wait.emplace();
+                continue; // the file is read again: it may have changed while the user answered
+            }
+            m_replaced = newer.stamp;
+            if (keepLacking->second)
+                merge.KeepWhatTheFileLacks();
+        }
         const std::vector<CPersonRecordMerge::Question> open = merge.Unanswered(answers);
         if (!open.empty()) {
             lock.Unlock();
             wait.reset();
             for (const CPersonRecordMerge::Question& q : open)
-                answers[q.base] = CPersonRecordMerge::AnswerOf(q, site.Ask(ClashText(q)));
+                answers[q.base] = merge.AnswerOf(q, site.Ask(ClashText(q)));
             wait.emplace();
-            continue; // the file is read again: it may have changed while the user answered
+            continue;
         }
         m_records = merge.Result(answers);
         TakeBase(path, newer.stamp, newer.digest, newer.records);
@@ -247,6 +268,38 @@ BOOL CPersonDataList::Refused(const QString& path, const QString& cause)
     return FALSE;
 }
 
+bool CPersonDataList::AskKeepWhatTheFileLacks(ISaveSite& site, const QString& path,
+                                              const FileRead& read, const CPersonRecordMerge& merge,
+                                              bool saving)
+{
+    const QString copy = FreeCopyName(path);
+    QString text =
+        QStringLiteral("名刺データのファイル %1 は、このウィンドウで読み込んだ後に、別の名刺デー"
+                       "タに置き換えられたか、名刺データの多くが失われています。\n"
+                       "このウィンドウで読み込んだ %2 件のうち、ファイルにあるのは %3 件です"
+                       "（ファイルには %4 件あります）。\n"
+                       "このウィンドウの名刺データを残しますか？\n"
+                       "［はい］を選ぶと、ファイルにない名刺データも残します。"
+                       "［いいえ］を選ぶと、ファイルの名刺データだけになります。\n")
+            .arg(Shown(path))
+            .arg(m_base.size())
+            .arg(merge.KeptThere())
+            .arg(read.records.size());
+    text += saving ? QStringLiteral("どちらの場合も、元のファイルは %1 として残してから保存し"
+                                    "ます。")
+                         .arg(QFileInfo(copy).fileName())
+                   : QStringLiteral("［はい］の場合、元のファイルは名刺データを保存するときに %1 "
+                                    "として残します。")
+                         .arg(QFileInfo(copy).fileName());
+    const bool keep = site.Ask(text);
+    if (saving || keep) {
+        m_replaced = read.stamp;
+        m_announced = read.stamp;
+        m_strAnnouncedCopy = copy;
+    }
+    return keep;
+}
+
 BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, bool changedSince,
                                    QString* told)
 {
@@ -266,9 +319,13 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     // copy takes a name of its own: a copy kept earlier is never replaced.
     const bool overUnreadable =
         !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
+    // So is a file found in the place of the store's file that no longer holds most of the
+    // persons the store knew.
+    const bool overReplaced =
+        !overUnreadable && m_replaced.valid && FileStamp::OfPath(path) == m_replaced;
     QString copy;   // where the file's records were kept
     FileStamp kept; // which file and contents they were
-    if (overUnreadable) {
+    if (overUnreadable || overReplaced) {
         if (CWriteTarget::Check(path) != 0) {
             m_saveFailure = UnreadableFileText(path);
             if (changedSince)
@@ -330,17 +387,22 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     TakeBase(path, file.WrittenStamp(), DigestOfBytes(bytes), m_records);
     m_strName = name;
     m_bKnowsFile = true;
+    m_replaced = FileStamp();
 
-    if (overUnreadable) {
+    if (overUnreadable || overReplaced) {
         m_damagedFile.clear();
-        // The records of the file were never read: the user is told where they are kept, unless
-        // that was said, of this very file and copy, when it was found damaged.
+        // The user is told where the file is kept, unless that was said, of this very file and
+        // copy, when it was found.
         const bool said = m_announced.valid && kept == m_announced && copy == m_strAnnouncedCopy;
         m_announced = FileStamp();
         m_strAnnouncedCopy.clear();
         if (!copy.isEmpty() && !said)
-            *told = QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺"
-                                   "データは読み込まれていないため、%2 として残してあります。")
+            *told = (overUnreadable ? QStringLiteral("名刺データを %1 に保存しました。このファイル"
+                                                     "にあった名刺データは読み込まれていないた"
+                                                     "め、%2 として残してあります。")
+                                    : QStringLiteral("名刺データを %1 に保存しました。置き換えら"
+                                                     "れていた元のファイルは %2 として残してあり"
+                                                     "ます。"))
                         .arg(Shown(path), Shown(copy));
     }
     return TRUE;
@@ -384,23 +446,36 @@ QString CPersonDataList::SaveFailureText() const
 
 QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 {
-    const QString who = Quoted(PersonName(question.mine ? question.mine : question.theirs));
+    const QString mine = PersonName(question.mine), theirs = PersonName(question.theirs);
+    const QString base = cp932::ToQString(question.baseName);
     switch (question.clash) {
     case CPersonRecordMerge::Clash::kBothChanged:
+        if (mine != theirs)
+            return QStringLiteral("%1は、ほかのウィンドウでも変更され、%2として保存されています。\n"
+                                  "このウィンドウで変更した内容で上書きしますか？\n"
+                                  "［いいえ］を選ぶと、ほかのウィンドウで保存された%2が残ります。")
+                .arg(Quoted(mine), Called(theirs));
         return QStringLiteral("%1は、ほかのウィンドウでも変更されて保存されています。\n"
                               "このウィンドウで変更した内容で上書きしますか？\n"
                               "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
-            .arg(who);
+            .arg(Quoted(mine));
     case CPersonRecordMerge::Clash::kChangedHereDeletedThere:
         return QStringLiteral("%1は、ほかのウィンドウで削除されています。\n"
                               "このウィンドウで変更した内容を保存しますか？\n"
                               "［いいえ］を選ぶと、削除されたままになります。")
-            .arg(who);
+            .arg(mine == base
+                     ? Quoted(mine)
+                     : QStringLiteral("%1（元は%2）の名刺データ").arg(Called(mine), Called(base)));
     case CPersonRecordMerge::Clash::kDeletedHereChangedThere:
+        if (theirs != base)
+            return QStringLiteral("%1は、ほかのウィンドウで変更され、%2として保存されています。\n"
+                                  "このウィンドウで削除しますか？\n"
+                                  "［いいえ］を選ぶと、ほかのウィンドウで保存された%2が残ります。")
+                .arg(Quoted(base), Called(theirs));
         return QStringLiteral("%1は、ほかのウィンドウで変更されて保存されています。\n"
                               "このウィンドウで削除しますか？\n"
                               "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
-            .arg(who);
+            .arg(Quoted(theirs));
     }
     return QString();
 }
@@ -410,7 +485,8 @@ QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 
 CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, FileRead& read,
                                                        QString* told,
-                                                       const contentdigest::Digest* known)
+                                                       const contentdigest::Digest* known,
+                                                       bool emptyIsDamaged)
 {
     read = FileRead();
     // A file that is not there is no store yet. A named pipe, a device, a folder or a link that
@@ -435,9 +511,14 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
     }
     if (known && read.digest == *known && m_fileStamp.valid)
         return ReadOutcome::kUnchanged;
-    // An empty file holds nobody, and nothing that a save over it would have to keep.
-    if (file.size() == 0)
-        return ReadOutcome::kRead;
+    // An empty file holds nobody, and nothing that a save over it would have to keep; but the
+    // program never writes one, so where the file held persons before, it was damaged.
+    if (file.size() == 0) {
+        if (!emptyIsDamaged)
+            return ReadOutcome::kRead;
+        ReportDamaged(path, file.handle(), told);
+        return ReadOutcome::kDamaged;
+    }
 
     try {
         CArchive ar(&file, CArchive::load, 4096, path);
@@ -472,10 +553,7 @@ void CPersonDataList::TakeBase(const QString& path, const FileStamp& stamp,
     m_strFile = path;
     m_fileStamp = stamp;
     m_fileDigest = digest;
-    m_base.clear();
-    m_base.reserve(records.size());
-    for (const auto& r : records)
-        m_base.push_back(CPersonBaseEntry::Of(*r));
+    m_base = PersonBase::Of(records);
 }
 
 bool CPersonDataList::IsOwnFile(const QString& name) const
@@ -497,6 +575,7 @@ BOOL CPersonDataList::LoadAt(ISaveSite& site, const QString& path, const QString
 {
     m_strName = name;
     m_bKnowsFile = false;
+    m_replaced = FileStamp();
     FileRead read;
     QString told;
     std::optional<CWaitCursor> wait(std::in_place);
@@ -570,7 +649,7 @@ bool CPersonDataList::ReadIfChanged(ISaveSite& site)
     std::optional<CWaitCursor> wait(std::in_place);
     FileRead read;
     QString told;
-    switch (ReadFile(path, read, &told, &m_fileDigest)) {
+    switch (ReadFile(path, read, &told, &m_fileDigest, !m_base.empty())) {
     case ReadOutcome::kUnchanged:
         // Written again with the same contents: nothing to read.
         m_strFile = path;
@@ -585,18 +664,26 @@ bool CPersonDataList::ReadIfChanged(ISaveSite& site)
         site.Tell(told);
         return false;
     }
-    if (CPersonRecordMerge::SameAsBase(m_base, m_records)) {
+    CPersonRecordMerge merge(m_base, m_records, read.records);
+    bool keepLacking = false;
+    if (merge.LooksReplaced()) {
+        wait.reset();
+        keepLacking = AskKeepWhatTheFileLacks(site, path, read, merge, false);
+        if (keepLacking)
+            merge.KeepWhatTheFileLacks();
+    }
+    if (!keepLacking && CPersonRecordMerge::SameAsBase(m_base, m_records)) {
         m_records = std::move(read.records);
         TakeBase(path, read.stamp, read.digest, m_records);
     } else {
         // Changes not saved yet (a save failed) go onto the file's records, as a save puts
         // them; the store keeps them as changes still to save.
-        CPersonRecordMerge merge(m_base, m_records, read.records);
         CPersonRecordMerge::Answers answers;
-        if (!merge.Questions().empty())
+        const std::vector<CPersonRecordMerge::Question> questions = merge.Questions();
+        if (!questions.empty())
             wait.reset();
-        for (const CPersonRecordMerge::Question& q : merge.Questions())
-            answers[q.base] = CPersonRecordMerge::AnswerOf(q, site.Ask(ClashText(q)));
+        for (const CPersonRecordMerge::Question& q : questions)
+            answers[q.base] = merge.AnswerOf(q, site.Ask(ClashText(q)));
         m_records = merge.Result(answers);
         TakeBase(path, read.stamp, read.digest, read.records);
     }
@@ -623,7 +710,11 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
     if (IsNotRegularFile(path, error))
         return named + QLatin1Char('\n') + NotRegularFileText(path);
     switch (error) {
-    case 0: return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    case 0:
+        // The program never writes an empty file.
+        if (probe.size() == 0)
+            return named + QStringLiteral("\nファイルが空（0 バイト）になっています。");
+        return named + QStringLiteral("ファイルが壊れている可能性があります。");
     case EACCES:
     case EPERM: return named + QStringLiteral("\nファイルを読む権限がありません。");
     case ENOENT: return named + QStringLiteral("\nファイルが見つかりません。");

@@ -8,7 +8,7 @@
 // the message of the reading names.
 //
 // Saving: an edit of the sheets starts from the file as it was read; its changes (sheets added,
-// changed, deleted) go onto the file as it is when the edit is saved. Sheets
+// changed, deleted) go onto the file as it is when the edit is saved (CThreeWayMerge). Sheets
 // another running copy of the program saved meanwhile stay; where both changed or deleted the
 // same sheet, the user chooses which to keep. The reading, the comparison and the writing hold
 // the file's lock (CFileLock), so that two saves do not interleave. What the user is asked or

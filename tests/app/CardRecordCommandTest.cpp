@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -386,6 +387,61 @@ QStringList SavedNames()
 }
 
 } // namespace
+
+// With 作成 > 名刺データ open on a record file of 21 persons, another program leaves the file
+// empty (a sync tool, a writer that crashed) or puts another record file in its place; a person
+// is typed and OK clicked. Nothing is dropped without a word: the empty file is named as damaged
+// and kept aside, and the 21 are saved with the new person; the other file is named, the user
+// asked whether to keep the 21 (はい), and kept aside too.
+TEST(CardRecordCommand, AFileEmptiedOrReplacedWhileTheEditorIsOpenIsNamedAndKeptAside)
+{
+    const QByteArray others = [] {
+        QTemporaryDir dir;
+        CPersonDataList other;
+        for (const char* name : {"乙1", "乙2", "乙3"}) {
+            other.Add(std::make_unique<CPersonRecord>());
+            other.GetRecord(other.GetCount() - 1)->names[0][0] = cp932::FromUtf8(name);
+        }
+        const QString path = dir.filePath(QStringLiteral("QUORVI.PFD"));
+        EXPECT_TRUE(other.Save(Boxes(), path));
+        return ReadFile(path);
+    }();
+    const struct {
+        const char* what;
+        QByteArray file;
+        int answer;
+        QString told;
+        int saved;
+    } cases[] = {
+        {"emptied", "", 0, QStringLiteral("ファイルが空（0 バイト）になっています。"), 22},
+        {"replaced", others, IDYES,
+         QStringLiteral("このウィンドウで読み込んだ 21 件のうち、ファイルにあるのは 0 件です"), 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestFolders folders;
+        ScriptedApp app;
+        ASSERT_NO_FATAL_FAILURE(StartWithPersons(app, folders, 21));
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        CMessageBoxScript::Clear();
+        if (c.answer)
+            CMessageBoxScript::Push(c.answer);
+        EditRecords(app, [&](QDialog& d) {
+            WriteFile(store, c.file);
+            return TypePersonAndOk(d);
+        });
+        ASSERT_EQ(ShownTexts().size(), 1) << ShownTexts().join('\n').toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(store)) << ShownTexts()[0].toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(c.told)) << ShownTexts()[0].toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(QStringLiteral("QUORVI.PFD.bak")));
+        EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), c.file);
+        const QStringList saved = SavedNames();
+        EXPECT_EQ(saved.size(), c.saved) << saved.join(' ').toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("並行 21")));
+        EXPECT_TRUE(saved.contains(QStringLiteral("Yamada")));
+        EndProgram(app);
+    }
+}
 
 // Another copy of the program, stopped (SIGSTOP) in its save, holds the records' lock when OK is
 // clicked in 作成 > 名刺データ: the window keeps turning, after a moment a box says that another

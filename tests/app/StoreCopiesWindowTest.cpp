@@ -40,7 +40,8 @@
 namespace {
 
 // What a probe is told: the shared folder (the user folder is its "user"), its name, what it
-// does in the record editor ("add" a person, or "change" the first address of the first person),
+// does in the record editor ("add" a person, "change" the first address of the first person, or
+// "rename" it),
 // the text it types, and how it answers the message box of the save: はい ("yes"), いいえ ("no")
 // or OK ("ok"); and, where set, how long its saves wait for another copy's turn (ms).
 constexpr const char* kFolder = "QUORVI_WINDOW_PROBE_FOLDER";
@@ -118,7 +119,9 @@ protected:
             ASSERT_NE(list, nullptr);
             ASSERT_GE(list->rowCount(), 1);
             UserClick(list->viewport(), list->visualItemRect(list->item(0, 0)).center());
-            typeInto(CPersonDataDialog::IDC_ADDRESS1);
+            typeInto(qEnvironmentVariable(kDoes) == QLatin1String("rename")
+                         ? CPersonDataDialog::IDC_NAME
+                         : CPersonDataDialog::IDC_ADDRESS1);
         }
         Touch(Signal(m_folder, m_name, "ready"));
         ASSERT_TRUE(WaitForFile(Signal(m_folder, m_name, "go")));
@@ -314,30 +317,36 @@ QByteArray StoreBytes()
 
 } // namespace
 
-// Both windows change the address of one person; the one that saves later is asked which to
-// keep, and what the user picks is saved: its own with はい, the other window's with いいえ.
+// Both windows change the address of one person, or both rename it; the one that saves later is
+// asked which to keep, naming both names where they differ, and what the user picks is saved
+// (its own with はい, the other window's with いいえ), the person once.
 TEST_F(StoreCopiesWindows, APersonChangedInBothWindowsIsAskedAbout)
 {
     const struct {
-        const char *answer, *a, *b, *expected;
+        const char *answer, *a, *b, *does, *textA, *textB, *savedA, *asked, *expected;
     } cases[] = {
-        {"yes", "yesA", "yesB", "山田 太郎:京都"},
-        {"no", "noA", "noB", "山田 太郎:大阪"},
+        {"yes", "yesA", "yesB", "change", "大阪", "京都", "山田 太郎:大阪",
+         "「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて保存されています。",
+         "山田 太郎:京都"},
+        {"no", "noA", "noB", "change", "大阪", "京都", "山田 太郎:大阪",
+         "「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて保存されています。",
+         "山田 太郎:大阪"},
+        {"yes", "renameA", "renameB", "rename", "山田 太郎A", "山田 太郎B", "山田 太郎A:東京",
+         "「山田 太郎B」の名刺データは、ほかのウィンドウでも変更され、「山田 太郎A」として保存"
+         "されています。",
+         "山田 太郎B:東京"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.a);
         SaveFirstPerson();
-        QProcess* a = Start(c.a, "change", "大阪");
-        QProcess* b = Start(c.b, "change", "京都", c.answer);
+        QProcess* a = Start(c.a, c.does, c.textA);
+        QProcess* b = Start(c.b, c.does, c.textB, c.answer);
         ASSERT_TRUE(Ready(a, c.a));
         ASSERT_TRUE(Ready(b, c.b));
         Finish(a, c.a);
-        EXPECT_EQ(Saved(), "山田 太郎:大阪");
+        EXPECT_EQ(Saved(), c.savedA);
         const std::string output = Finish(b, c.b);
-        EXPECT_NE(output.find("asked: 「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて"
-                              "保存されています。"),
-                  std::string::npos)
-            << output;
+        EXPECT_NE(output.find(std::string("asked: ") + c.asked), std::string::npos) << output;
         EXPECT_EQ(Saved(), c.expected);
     }
 }

@@ -153,12 +153,16 @@ TEST_F(StoreCopies, EachSaveKeepsWhatTheOtherSavedMeanwhile)
 }
 
 // A person both copies changed, or one changed and the other deleted, is asked about: はい keeps
-// this copy's version, いいえ the one saved meanwhile.
+// this copy's version, いいえ the one saved meanwhile. A person renamed is still the same person:
+// renamed in both copies, both names are said, and it is never there twice.
 TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
 {
     const Edit change = [](CPersonDataList& s) { SetAddress(s, "鈴木", "ここ"); };
     const Edit changeThere = [](CPersonDataList& s) { SetAddress(s, "鈴木", "そこ"); };
     const Edit remove = [](CPersonDataList& s) { s.RemoveAt(Find(s, "鈴木")); };
+    const auto rename = [](const char* name) -> Edit {
+        return [name](CPersonDataList& s) { At(s, "鈴木").names[0][0] = cp932::FromUtf8(name); };
+    };
     const QString changedThere =
         QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウでも変更されて保存されています。\n"
                        "このウィンドウで変更した内容で上書きしますか？\n"
@@ -171,6 +175,18 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
         QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウで変更されて保存されています。\n"
                        "このウィンドウで削除しますか？\n"
                        "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。");
+    const QString renamedThere =
+        QStringLiteral("「鈴木B」の名刺データは、ほかのウィンドウでも変更され、「鈴木A」として保存"
+                       "されています。\nこのウィンドウで変更した内容で上書きしますか？\n"
+                       "［いいえ］を選ぶと、ほかのウィンドウで保存された「鈴木A」が残ります。");
+    const QString renamedHereDeletedThere =
+        QStringLiteral("「鈴木B」（元は「鈴木」）の名刺データは、ほかのウィンドウで削除されていま"
+                       "す。\nこのウィンドウで変更した内容を保存しますか？\n"
+                       "［いいえ］を選ぶと、削除されたままになります。");
+    const QString deletedHereRenamedThere =
+        QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウで変更され、「鈴木A」として保存"
+                       "されています。\nこのウィンドウで削除しますか？\n"
+                       "［いいえ］を選ぶと、ほかのウィンドウで保存された「鈴木A」が残ります。");
     const struct {
         const char* what;
         Edit there, here;
@@ -190,6 +206,16 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
          "山田:東京 佐藤:東京"},
         {"deleted here, changed there, kept", changeThere, remove, deletedHere, IDNO,
          "山田:東京 鈴木:そこ 佐藤:東京"},
+        {"renamed in both, this name kept", rename("鈴木A"), rename("鈴木B"), renamedThere, IDYES,
+         "山田:東京 鈴木B:東京 佐藤:東京"},
+        {"renamed in both, the other name kept", rename("鈴木A"), rename("鈴木B"), renamedThere,
+         IDNO, "山田:東京 鈴木A:東京 佐藤:東京"},
+        {"renamed here, deleted there, kept", remove, rename("鈴木B"), renamedHereDeletedThere,
+         IDYES, "山田:東京 鈴木B:東京 佐藤:東京"},
+        {"renamed here, deleted there, left deleted", remove, rename("鈴木B"),
+         renamedHereDeletedThere, IDNO, "山田:東京 佐藤:東京"},
+        {"deleted here, renamed there", rename("鈴木A"), remove, deletedHereRenamedThere, IDNO,
+         "山田:東京 鈴木A:東京 佐藤:東京"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,6 +344,85 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), damaged);
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:大阪 佐藤:東京 甲");
+    }
+}
+
+namespace {
+
+// The bytes of a card-record file of these persons (name, address).
+QByteArray FileOf(std::initializer_list<std::pair<const char*, const char*>> persons)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QUORVI.PFD"));
+    CPersonDataList s;
+    for (const auto& [name, address] : persons)
+        s.Add(Person(name, address));
+    EXPECT_EQ(s.Save(Boxes(), path), TRUE);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Another program leaves the file empty, puts another store in its place, or the file has lost
+// most of the persons this copy read, while a command runs or before it starts: nothing the
+// command started from is dropped without a word. An empty file (the program never writes one)
+// is a damaged file, named and kept aside; another store, or one that lost most of the persons,
+// is named, the user asked whether to keep this copy's persons, and kept aside before the save
+// writes over it. Each is said once.
+TEST_F(StoreCopies, AFileEmptiedOrReplacedMeanwhileIsNotTakenForDeletions)
+{
+    const QString store = UserPfd();
+    const QByteArray others = FileOf({{"乙1", ""}, {"乙2", ""}, {"乙3", ""}});
+    const QByteArray mostLost = FileOf({{"山田", "東京"}});
+    const QString emptied = QStringLiteral("ファイルが空（0 バイト）になっています。");
+    const QString replaced =
+        QStringLiteral("このウィンドウで読み込んだ 3 件のうち、ファイルにあるのは %1 件です");
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool beforeTheCommand; // found as the command starts, else as it saves
+        int answer;            // to the question of a replaced file
+        QString told;
+        const char* expected;
+    } cases[] = {
+        {"emptied", "", false, 0, emptied, "山田:東京 鈴木:東京 佐藤:東京 甲"},
+        {"emptied before the command", "", true, 0, emptied, "山田:東京 鈴木:東京 佐藤:東京 甲"},
+        {"another store, this copy's persons kept", others, false, IDYES, replaced.arg(0),
+         "山田:東京 鈴木:東京 佐藤:東京 乙1 乙2 乙3 甲"},
+        {"another store, its persons alone", others, false, IDNO, replaced.arg(0),
+         "乙1 乙2 乙3 甲"},
+        {"another store before the command", others, true, IDYES, replaced.arg(0),
+         "山田:東京 鈴木:東京 佐藤:東京 乙1 乙2 乙3 甲"},
+        {"most persons lost", mostLost, false, IDYES, replaced.arg(1),
+         "山田:東京 鈴木:東京 佐藤:東京 甲"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        CMessageBoxScript::Clear();
+        if (c.answer)
+            CMessageBoxScript::Push(c.answer);
+        if (c.beforeTheCommand)
+            a.ReadAgain(Boxes());
+        a.Add(Person("甲"));
+        ASSERT_EQ(a.Save(Boxes()), TRUE) << a.SaveFailureText().toStdString();
+        ASSERT_EQ(Shown().size(), 1) << Shown().join('\n').toStdString();
+        EXPECT_TRUE(Shown()[0].contains(QDir::toNativeSeparators(store)))
+            << Shown()[0].toStdString();
+        EXPECT_TRUE(Shown()[0].contains(c.told)) << Shown()[0].toStdString();
+        EXPECT_TRUE(Shown()[0].contains(QStringLiteral("QUORVI.PFD.bak")))
+            << Shown()[0].toStdString();
+        EXPECT_EQ(OnDisk(), c.expected);
+        QFile kept(store + QStringLiteral(".bak"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.file);
+        kept.remove();
     }
 }
 

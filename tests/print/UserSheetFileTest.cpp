@@ -268,8 +268,8 @@ TEST_F(UserSheetFile, AnEditSavedAfterAnotherCopysSaveKeepsThatCopysSheets)
     CUserSheetListDialog read;
     ASSERT_EQ(read.LoadPaperFile(QStringLiteral("USER.VLI"), 1), 1);
     EXPECT_EQ(Names(read.Papers()),
-              (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("五"),
-                           QStringLiteral("四"), QStringLiteral("六")}));
+              (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+                           QStringLiteral("五"), QStringLiteral("六")}));
     EXPECT_EQ(WidthOf(QStringLiteral("二"), read.Papers()), 60.0);
     EXPECT_EQ(WidthOf(QStringLiteral("三"), read.Papers()), 70.0);
     EXPECT_EQ(WidthOf(QStringLiteral("四"), read.Papers()), 65.0);
