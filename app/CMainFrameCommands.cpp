@@ -9,6 +9,7 @@
 #include "CQuorvi3View.h"
 
 #include "carddata/CPersonDataDialog.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/DialogHelp.h"
 #include "platform/HtmlHelp.h"
 #include "platform/MessageBox.h"
@@ -189,15 +190,16 @@ void CMainFrame::OnCardRecords()
     EndPendingCreation();
     // The user meets the records of a file mended meanwhile, and is told before typing anything
     // that a file still unreadable cannot be saved over.
-    const bool reread = app->m_persons.ReadAgain();
-    app->m_persons.WarnIfUnopened();
+    CWindowSaveSite site(this);
+    const bool reread = app->m_persons.ReadAgain(site);
+    app->m_persons.WarnIfUnopened(site);
     CPersonDataDialog dlg(this);
     dlg.m_list.Copy(app->m_persons);
     dlg.m_multiPerson = app->m_bNewPersonPerLabel;
     if (app->ExecModal(dlg) == QDialog::Accepted) {
         app->m_persons.RemoveAll();
         app->m_persons.Copy(dlg.m_list);
-        if (!app->m_persons.Save())
+        if (!app->m_persons.Save(site))
             ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
     } else if (!reread) {
         return;

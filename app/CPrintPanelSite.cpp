@@ -6,6 +6,7 @@
 
 #include "graphics/CArchive.h"
 #include "model/CPersonDataList.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "print/CBJPrinterSetting.h"
@@ -20,8 +21,18 @@
 
 CPrintPanelSite::CPrintPanelSite(CQuorvi3Doc* doc) : m_pDoc(doc)
 {
-    if (CPersonDataList* store = GetPersonDataList())
-        store->ReadAgain();
+    if (CPersonDataList* store = GetPersonDataList()) {
+        CWindowSaveSite site(Window());
+        store->ReadAgain(site);
+    }
+}
+
+QWidget* CPrintPanelSite::Window() const
+{
+    if (CQuorvi3View* view = View())
+        return view;
+    CQuorvi3App* app = QuorviApp();
+    return app ? app->GetMainWindow() : nullptr;
 }
 
 CQuorvi3View* CPrintPanelSite::View() const
@@ -123,7 +134,8 @@ void CPrintPanelSite::RecordsChanged()
     // person chooser keeps them, so that reopening and printing from the command line see them.
     // A refused save is said once while the panel is shown, not again at every tick.
     CQuorvi3App* app = QuorviApp();
-    if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save() &&
+    CWindowSaveSite site(Window());
+    if (app && GetPersonDataList() == &app->m_persons && !app->m_persons.Save(site) &&
         !m_bSaveRefusalShown) {
         m_bSaveRefusalShown = true;
         ShowMessageBox(app->m_persons.SaveFailureText(), MB_OK, 42251);
@@ -166,8 +178,10 @@ bool CPrintPanelSite::GetPrintableArea(RECT& area)
 
 int CPrintPanelSite::CheckPersonsToPrint()
 {
-    if (CPersonDataList* store = GetPersonDataList())
-        store->ReadAgain();
+    if (CPersonDataList* store = GetPersonDataList()) {
+        CWindowSaveSite site(Window());
+        store->ReadAgain(site);
+    }
     return m_pDoc ? m_pDoc->CheckPersonsToPrint() : 0;
 }
 

@@ -6,6 +6,7 @@
 
 class CQuorvi3Doc;
 class CQuorvi3View;
+class QWidget;
 
 class CPrintPanelSite : public IPrintPanelSite {
 public:
@@ -45,6 +46,8 @@ public:
 
 private:
     CQuorvi3View* View() const;
+    // The window the records' questions and waits show over: the canvas, else the main window.
+    QWidget* Window() const;
 
     CQuorvi3Doc* m_pDoc;
     // A panel has a site of its own for as long as it is shown.

@@ -18,7 +18,9 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CCmdUI.h"
 #include "platform/CDC.h"
+#include "platform/CFileLock.h"
 #include "platform/CPrintScratch.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/Cp932.h"
 #include "platform/HtmlHelp.h"
 #include "platform/MessageBox.h"
@@ -251,7 +253,10 @@ int CQuorvi3App::InitInstance(const QStringList& args)
     Step("ShellRegistration");
 
     Step("CardRecords");
-    m_persons.Load();
+    {
+        CWindowSaveSite site;
+        m_persons.Load(site);
+    }
 
     Step("Captions");
     m_strCaptions[0] = LoadResString(42163);
@@ -786,13 +791,14 @@ int CQuorvi3App::PrepareCardRecords()
     if (m_bNewNoCardData)
         return 1;
     // A record file that could not be read is read again, should its cause be gone by now.
-    m_persons.ReadAgain();
+    CWindowSaveSite site(GetMainWindow());
+    m_persons.ReadAgain(site);
     if (m_persons.GetCount() == 0) {
         // A record file that is there but cannot be opened is named, as at the start and where
         // nobody can be printed, rather than offered to be made anew (nothing could be saved
         // over it); the card goes on without. A damaged file is offered as no file is: the save
         // keeps it aside.
-        if (!m_persons.WarnIfUnopened())
+        if (!m_persons.WarnIfUnopened(site))
             OfferCardRecords();
     }
     if (m_persons.GetCount() > 0 && (m_bNewPersonPerLabel || m_persons.GetCurrent() < 0))
@@ -933,7 +939,8 @@ int CQuorvi3App::OfferCardRecords()
         return 0;
     m_persons.RemoveAll();
     m_persons.Copy(dlg.m_list);
-    if (!m_persons.Save())
+    CWindowSaveSite site(GetMainWindow());
+    if (!m_persons.Save(site))
         ShowMessageBox(m_persons.SaveFailureText(), MB_OK, 42251);
     return 1;
 }
@@ -1118,14 +1125,24 @@ int CQuorvi3App::CopyUserFile(int import, const QString& fileName, const UINT me
     const QString target = CProgramFolder::UserFilePath(fileName);
     if (!own.isEmpty() && AfxMessageBox(messages[4], MB_YESNO) != IDYES)
         return 0;
-    // The card records in their turn with the saves of other copies of the program, which
-    // compare the file with what they read before they write it.
-    CPersonDataList::CFolderLock lock(target);
-    if (fileName == QLatin1String(kCardFile))
-        lock.Lock();
+    // In its turn with the saves of other copies of the program, which compare the file with
+    // what they read before they write it.
+    const UINT failed = messages[own.isEmpty() ? 6 : 5];
+    CWindowSaveSite site(GetMainWindow());
+    CFileLock lock(target);
+    const QString refusal =
+        lock.LockForSave(site,
+                         fileName == QLatin1String(kCardFile) ? QStringLiteral("名刺データ")
+                                                              : QStringLiteral("ユーザーシート"));
+    if (!refusal.isEmpty()) {
+        ShowMessageBox(ResString(failed) + QLatin1Char('\n') + QDir::toNativeSeparators(target) +
+                           QLatin1Char('\n') + refusal,
+                       MB_OK, failed);
+        return 0;
+    }
     if (!CAtomicFile::CopyReplacing(source, target)) {
         lock.Unlock();
-        AfxMessageBox(messages[own.isEmpty() ? 6 : 5], MB_OK);
+        AfxMessageBox(failed, MB_OK);
         return 0;
     }
     return 1;
@@ -1143,7 +1160,8 @@ void CQuorvi3App::OnLoadCardRecords()
     if (!CopyUserFile(1, QString::fromLatin1(kCardFile), messages))
         return;
     m_persons.RemoveAll();
-    m_persons.Load();
+    CWindowSaveSite site(GetMainWindow());
+    m_persons.Load(site);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(nullptr, 0);
 }

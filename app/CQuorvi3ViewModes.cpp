@@ -15,6 +15,7 @@
 #include "model/CTxPage.h"
 #include "model/CTxParts.h"
 #include "platform/CDC.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/DecimalText.h"
 #include "platform/GlobalMem.h"
 #include "platform/Profile.h"
@@ -256,8 +257,10 @@ void CQuorvi3View::PostChoosePersons()
                 return;
             CQuorvi3App* app = QuorviApp();
             CPersonDataList* store = GetRecordStore();
-            if (store)
-                store->ReadAgain();
+            if (store) {
+                CWindowSaveSite site(this);
+                store->ReadAgain(site);
+            }
             // The choice is for the persons mode of the document opened.
             const int multi = m_pDoc->GetPrintSettings().GetPersonPerLabel();
             if (app && store && store->GetCount() >= 1 && app->ChooseCardRecords(multi))

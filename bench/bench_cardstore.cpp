@@ -1,8 +1,9 @@
 // The card-record file of 20,000 persons, as the commands save it: a save over the file as the
-// store last wrote it (the file read and compared under the folder's lock, then written), a save
+// store last wrote it (the file read and compared under the file's lock, then written), a save
 // over a file another copy of the program saved meanwhile (its records read and this copy's
 // change put onto them), and the look a command takes at the file before it starts.
 #include "model/CPersonDataList.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 
@@ -12,6 +13,12 @@
 namespace {
 
 constexpr int kPersons = 20000;
+
+CWindowSaveSite& Site()
+{
+    static CWindowSaveSite site;
+    return site;
+}
 
 // The user folder of a store of kPersons persons, saved.
 class StoreFolder {
@@ -30,7 +37,7 @@ public:
             r->fields[1][0][11] = "taro" + std::to_string(i) + "@example.jp";
             store.Add(std::move(r));
         }
-        store.Save();
+        store.Save(Site());
     }
     ~StoreFolder() { CProgramFolder::SetUserDir(QString()); }
 
@@ -47,11 +54,11 @@ void BM_SaveOverItsOwnFile(benchmark::State& state)
 {
     StoreFolder folder;
     CPersonDataList store;
-    store.Load();
+    store.Load(Site());
     int n = 0;
     for (auto _ : state) {
         ChangeAddress(store, 7, ++n);
-        benchmark::DoNotOptimize(store.Save());
+        benchmark::DoNotOptimize(store.Save(Site()));
     }
     state.counters["persons"] = kPersons;
 }
@@ -61,17 +68,17 @@ void BM_SaveOntoAnotherCopysSave(benchmark::State& state)
 {
     StoreFolder folder;
     CPersonDataList mine, other;
-    mine.Load();
-    other.Load();
+    mine.Load(Site());
+    other.Load(Site());
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        other.ReadAgain();
+        other.ReadAgain(Site());
         ChangeAddress(other, 3, ++n);
-        other.Save();
+        other.Save(Site());
         state.ResumeTiming();
         ChangeAddress(mine, 11, n);
-        benchmark::DoNotOptimize(mine.Save());
+        benchmark::DoNotOptimize(mine.Save(Site()));
     }
     state.counters["persons"] = kPersons;
 }
@@ -81,9 +88,9 @@ void BM_LookBeforeACommand(benchmark::State& state)
 {
     StoreFolder folder;
     CPersonDataList store;
-    store.Load();
+    store.Load(Site());
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.ReadAgain());
+        benchmark::DoNotOptimize(store.ReadAgain(Site()));
     state.counters["persons"] = kPersons;
 }
 BENCHMARK(BM_LookBeforeACommand)->Unit(benchmark::kMicrosecond);

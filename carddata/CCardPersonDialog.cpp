@@ -3,6 +3,7 @@
 #include "CFindStringDialog.h"
 #include "CPersonDataDialog.h"
 #include "CardRecordTransfer.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
@@ -125,7 +126,8 @@ void CCardPersonDialog::OnInitDialog()
     m_result = 0;
     // From the records as they are on disk now (another copy of the program may have saved).
     if (m_pStore) {
-        m_pStore->ReadAgain();
+        CWindowSaveSite site(this);
+        m_pStore->ReadAgain(site);
         m_list.Copy(*m_pStore);
     }
     TickStoredChoice();
@@ -275,8 +277,9 @@ void CCardPersonDialog::SelectRow(int row)
 
 void CCardPersonDialog::OnEditData()
 {
+    CWindowSaveSite site(this);
     if (m_pStore)
-        m_pStore->WarnIfUnopened();
+        m_pStore->WarnIfUnopened(site);
     CPersonDataDialog editor(this);
     editor.m_list.Copy(m_list);
     editor.m_multiPerson = m_multiPerson;
@@ -301,7 +304,8 @@ void CCardPersonDialog::OnOk()
         ApplyTick(r);
     if (m_pStore) {
         m_pStore->Copy(m_list);
-        if (!m_pStore->Save())
+        CWindowSaveSite site(this);
+        if (!m_pStore->Save(site))
             ShowMessageBox(m_pStore->SaveFailureText(), MB_OK, 42251);
     }
     m_result = 1;

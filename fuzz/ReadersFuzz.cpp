@@ -28,6 +28,7 @@
 #include "model/CPhotoPaperList.h"
 #include "model/CRollPaperList.h"
 #include "model/PaperLimits.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WinDib.h"
@@ -88,16 +89,17 @@ void CardRecords(const std::uint8_t* data, std::size_t size)
 {
     const QString path = g_dir->filePath(QStringLiteral("QUORVI.PFD"));
     WriteFile(path, data, size);
+    CWindowSaveSite site;
     CPersonDataList store;
-    if (!store.Load(path))
+    if (!store.Load(site, path))
         return;
     for (int i = 0; i < store.GetCount(); ++i)
         for (int category = 0; category < 3; ++category)
             for (int index = 0; index < 17; ++index)
                 (void)store.GetFieldText(i, category, 0, index, index & 1);
-    Check(store.Save(g_dir->filePath(QStringLiteral("again.pfd"))));
+    Check(store.Save(site, g_dir->filePath(QStringLiteral("again.pfd"))));
     CPersonDataList again;
-    Check(again.Load(g_dir->filePath(QStringLiteral("again.pfd"))));
+    Check(again.Load(site, g_dir->filePath(QStringLiteral("again.pfd"))));
     Check(again.GetCount() == store.GetCount());
 }
 
@@ -383,7 +385,8 @@ void WriteSeeds(const QString& folder)
         store.Add(std::move(r));
     }
     const QString pfd = g_dir->filePath(QStringLiteral("seed.pfd"));
-    store.Save(pfd);
+    CWindowSaveSite site;
+    store.Save(site, pfd);
     WriteSeed(folder, "pfd", 0, ReadAll(pfd));
 
     // Paper text and its twin.

@@ -3,7 +3,8 @@
 // per-user folder. Several copies of the program may run at once on the one file: each store
 // knows what it last read from or wrote to the file, reads it again where it changed since, and
 // puts its own changes onto what another copy saved meanwhile rather than writing over it
-// (CPersonRecordMerge).
+// (CPersonRecordMerge). What the user is to be told or asked meanwhile goes through the site the
+// window gives (ISaveSite).
 #pragma once
 
 #include "CPersonRecord.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 class CArchive;
+class ISaveSite;
 
 class CPersonDataList {
 public:
@@ -46,9 +48,6 @@ public:
     };
     // Field indexes above the stored ones ask for the composite phone-book QR text.
     static constexpr int kPhoneBookQrIndex = 15;
-
-    // The lock copies of the program take in turns around saving the file (below).
-    class CFolderLock;
 
     CPersonDataList();
     ~CPersonDataList();
@@ -86,15 +85,20 @@ public:
     // else "<name>.1.bak" ...; a copy kept earlier is never replaced), and the user told where,
     // unless the message at its reading named this file and this copy. Where no copy can be
     // written, nothing is saved.
-    // Saving the file this store last read or wrote (the same name), Save takes the folder's
-    // lock (CFolderLock) for reading, comparing and writing, so that copies of the program
-    // saving at the same instant take turns. Where the file holds other contents than this
+    // Save takes the file's lock (CFileLock, waited for through site) for reading, comparing
+    // and writing, so that copies of the program saving at the same instant take turns; where
+    // no lock can be had, the user is asked first whether to save without. Saving the file this
+    // store last read or wrote (the same name), where the file holds other contents than the
     // store last read or wrote, another copy saved it meanwhile: the persons this store added,
     // changed and deleted since are put onto the file's records (CPersonRecordMerge), and the
-    // user is asked which version to keep of a person both changed or deleted (AskWhichToKeep,
-    // with the lock let go meanwhile); the store then holds the merged records. A save that
-    // fails after that, or cannot have the lock, names the persons not saved.
-    BOOL Save(const QString& fileName = QString());
+    // user is asked which version to keep of a person both changed or deleted (with the lock
+    // let go meanwhile); the store then holds the merged records. A file that is empty now
+    // while the store knew persons in it is a damaged file (kept aside as above); one that no
+    // longer holds most of the persons the store knew is not taken for their deletion without
+    // a word: the user is told and asked whether to keep the persons this store still has, and
+    // the file is kept aside before it is written over. A save that fails after that, or
+    // cannot have the lock, names the persons not saved.
+    BOOL Save(ISaveSite& site, const QString& fileName = QString());
     // What the user is told when the last Save failed: "名刺データを保存できませんでした。",
     // then the file and the cause: for a file the store could not read, the text of
     // UnreadableFileText; for a write that failed, the file's path and the error of the write.
@@ -103,7 +107,7 @@ public:
     // banner is wrong or the file cannot be read whole. The store is replaced only by a file that
     // was read whole (an empty file holds nobody); a damaged file is reported to the user and,
     // when the store is next saved over it, kept beside it (the message names the copy).
-    BOOL Load(const QString& fileName = QString());
+    BOOL Load(ISaveSite& site, const QString& fileName = QString());
     // The file the last Load could not read (empty when it read its file or found none, and once
     // the store was saved over it): the records are then still those held before. A file that
     // is not a regular file (a named pipe, a device, a folder, a link leading nowhere or in a
@@ -120,9 +124,10 @@ public:
     //   keeps the file aside and says where;
     // - the file this store last read or wrote is read again where another copy of the program
     //   (or anything else) changed it since. Changes of this store not saved yet (a save that
-    //   failed) are put onto it as Save puts them, asking where both changed one person.
+    //   failed) are put onto it as Save puts them, asking where both changed one person. A file
+    //   found empty, or no longer holding most of the persons, is met as Save meets it.
     // True when records were read.
-    bool ReadAgain();
+    bool ReadAgain(ISaveSite& site);
     // Whether the records differ from what the store last read from or wrote to its file (a
     // save failed, or they were changed and not saved yet); false for a store that has not read
     // or written its file.
@@ -131,12 +136,11 @@ public:
     // keeps record numbers fills itself again when it changed.
     unsigned GetReadCount() const { return m_nReadCount; }
     // The question of a person both this store and another copy of the program changed or
-    // deleted, asked in a message box: true keeps this store's version (はい).
-    static bool AskWhichToKeep(const CPersonRecordMerge::Question& question);
+    // deleted: はい keeps this store's version.
     static QString ClashText(const CPersonRecordMerge::Question& question);
     // Before records are typed that could not be saved: a message naming the file and why it
     // could not be opened (UnreadableFileText), where that is so. Whether it was shown.
-    bool WarnIfUnopened() const;
+    bool WarnIfUnopened(ISaveSite& site) const;
     // What the user is told of a card-record file that could not be read, naming it and saying
     // whether it is damaged, no regular file, or why it cannot be opened.
     static QString UnreadableFileText(const QString& path);
@@ -209,14 +213,20 @@ private:
         contentdigest::Digest digest{};
     };
     // Reads the file at path whole into read, each record given an identity. With known, a file
-    // of those contents is not read (kUnchanged). A file that cannot be read is reported to the
-    // user (or, with deferred, its message kept there to be shown later) and marked as the file
-    // that could not be read.
-    ReadOutcome ReadFile(const QString& path, FileRead& read,
-                         const contentdigest::Digest* known = nullptr, QString* deferred = nullptr);
-    BOOL LoadAt(const QString& path, const QString& name);
+    // of those contents is not read (kUnchanged). A file that cannot be read (an empty one too,
+    // with emptyIsDamaged) is marked as the file that could not be read, and told receives what
+    // the user is to be told of it.
+    ReadOutcome ReadFile(const QString& path, FileRead& read, QString* told,
+                         const contentdigest::Digest* known = nullptr, bool emptyIsDamaged = false);
+    BOOL LoadAt(ISaveSite& site, const QString& path, const QString& name);
     // The file read again where it changed since the store last read or wrote it.
-    bool ReadIfChanged();
+    bool ReadIfChanged(ISaveSite& site);
+    // The question of a file that no longer holds most of the persons of the base (merge), found
+    // at path: whether to keep the persons the store still has of them. The answer is kept with
+    // the file (read), which a save then keeps aside before it writes over it; saving: asked by
+    // a save, which keeps the file aside either way.
+    bool AskKeepWhatTheFileLacks(ISaveSite& site, const QString& path, const FileRead& read,
+                                 const CPersonRecordMerge& merge, bool saving);
     // The base of later merges: the file at path, as read or written, holding records.
     void TakeBase(const QString& path, const FileStamp& stamp, const contentdigest::Digest& digest,
                   const PersonRecords& records);
@@ -224,13 +234,15 @@ private:
     // what the user is to be told after the lock was let go. changedSince: another copy saved
     // the file since the store knew it (a failure then names the persons not saved).
     BOOL WriteRecords(const QString& path, const QString& name, bool changedSince, QString* told);
+    // A failed save: the file and the cause, with the persons not saved.
+    BOOL Refused(const QString& path, const QString& cause);
     // The persons this store added, changed and deleted since its base, one a line, for a
     // failed save (empty when none).
     QString UnsavedText() const;
     // Whether name is the file the store last read or wrote.
     bool IsOwnFile(const QString& name) const;
     static unsigned long long NewIdentity();
-    void ReportDamaged(const QString& path, int fd, QString* deferred = nullptr);
+    void ReportDamaged(const QString& path, int fd, QString* told);
     // The names a copy of the file at path may take beside it: "<name>.bak", then
     // "<name>.1.bak", "<name>.2.bak" ...; and the first of them free now (its path).
     static constexpr int kMaxCopies = 10000;
@@ -241,10 +253,14 @@ private:
     // The file a failed Load could not read; a later Save over it keeps a copy first.
     QString m_damagedFile;
     FileStamp m_unread;
-    // The damaged file the user was told a save keeps aside, and the copy it was told of (empty
-    // when nothing was said): a save that keeps another file, or under another name, says so.
+    // The file the user was told a save keeps aside (damaged, or found in the place of the
+    // store's file), and the copy it was told of (empty when nothing was said): a save that
+    // keeps another file, or under another name, says so.
     FileStamp m_announced;
     QString m_strAnnouncedCopy;
+    // A file found in the place of the store's file that no longer holds most of the persons
+    // the store knew: a save keeps it aside before it writes over it.
+    FileStamp m_replaced;
     // The file and the cause of the last failed Save; empty after one that succeeded.
     QString m_saveFailure;
     // What the store last read from or wrote to its file (the base of merges): whether it did
@@ -257,40 +273,4 @@ private:
     contentdigest::Digest m_fileDigest{};
     PersonBase m_base;
     unsigned m_nReadCount = 0;
-};
-
-// An advisory lock that every copy of the program takes around reading the card-record file,
-// comparing it with what the copy knew of it and writing it again (and around putting another
-// file in its place), so that two copies saving at the same instant take their turns instead of
-// interleaving. What is locked is the file's folder itself (flock(2) on the folder): no file is
-// made for the lock, and the system lets it go however the program ends. Only copies that take
-// the lock wait for each other; a reader needs none, as the file is replaced whole (CAtomicFile).
-class CPersonDataList::CFolderLock {
-public:
-    enum class State {
-        kHeld,     // this object holds the lock
-        kBusy,     // another holder kept it the whole time waited
-        kUnusable, // the folder cannot be opened or locked: the caller may go on without
-    };
-    // How long Lock waits by default for another copy to let go: a save holds the lock only
-    // while it reads and writes, never while it asks the user anything.
-    static constexpr int kWaitMs = 30000;
-    // For tests: another default wait (negative: kWaitMs again).
-    static void SetDefaultWait(int ms);
-
-    // The lock of the folder of the file at filePath; not taken yet.
-    explicit CFolderLock(const QString& filePath);
-    ~CFolderLock(); // lets go
-    CFolderLock(const CFolderLock&) = delete;
-    CFolderLock& operator=(const CFolderLock&) = delete;
-
-    // Takes the lock, waiting up to waitMs (negative: the default wait) while another holder
-    // has it.
-    State Lock(int waitMs = -1);
-    void Unlock();
-    bool IsHeld() const { return m_fd >= 0; }
-
-private:
-    QString m_strFolder;
-    int m_fd = -1;
 };

@@ -7,28 +7,24 @@
 #include "graphics/CException.h"
 #include "graphics/CMemoryException.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CFileLock.h"
 #include "platform/CWriteTarget.h"
 #include "platform/Cp932.h"
-#include "platform/MessageBox.h"
+#include "platform/ISaveSite.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "res/StringTable.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -79,6 +75,12 @@ QString Quoted(const QString& name)
 {
     return name.isEmpty() ? QStringLiteral("名前のない名刺データ")
                           : QStringLiteral("「%1」の名刺データ").arg(name);
+}
+
+// A name in a sentence that says more of the person.
+QString Called(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("（名前なし）") : QStringLiteral("「%1」").arg(name);
 }
 
 } // namespace
@@ -143,97 +145,40 @@ unsigned long long CPersonDataList::NewIdentity()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The folder's lock
-
-namespace {
-
-std::atomic<int> g_lockWaitMs{CPersonDataList::CFolderLock::kWaitMs};
-
-} // namespace
-
-void CPersonDataList::CFolderLock::SetDefaultWait(int ms)
-{
-    g_lockWaitMs = ms < 0 ? kWaitMs : ms;
-}
-
-CPersonDataList::CFolderLock::CFolderLock(const QString& filePath)
-    : m_strFolder(QFileInfo(filePath).absolutePath())
-{ }
-
-CPersonDataList::CFolderLock::~CFolderLock()
-{
-    Unlock();
-}
-
-CPersonDataList::CFolderLock::State CPersonDataList::CFolderLock::Lock(int waitMs)
-{
-    if (m_fd >= 0)
-        return State::kHeld;
-    const int fd =
-        ::open(QFile::encodeName(m_strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return State::kUnusable;
-    const QDeadlineTimer deadline(waitMs < 0 ? g_lockWaitMs.load() : waitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK) {
-            ::close(fd);
-            return State::kUnusable;
-        }
-        if (deadline.hasExpired()) {
-            ::close(fd);
-            return State::kBusy;
-        }
-        QThread::msleep(5);
-    }
-    m_fd = fd;
-    return State::kHeld;
-}
-
-void CPersonDataList::CFolderLock::Unlock()
-{
-    if (m_fd < 0)
-        return;
-    ::close(m_fd); // closing the only descriptor lets the lock go
-    m_fd = -1;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Saving
 
-BOOL CPersonDataList::Save(const QString& fileName)
+BOOL CPersonDataList::Save(ISaveSite& site, const QString& fileName)
 {
     std::optional<CWaitCursor> wait(std::in_place);
     m_saveFailure.clear();
     const QString path = SavePath(fileName);
     // Copies of the program saving this file take turns: the lock is held while the file is
     // read, compared and written, and let go while the user is asked anything.
-    CFolderLock lock(path);
+    CFileLock lock(path);
     CPersonRecordMerge::Answers answers;
+    // The answer to a file that no longer holds most of the persons, for the file asked about.
+    std::optional<std::pair<contentdigest::Digest, bool>> keepLacking;
     bool changedSince = false; // another copy saved the file since the store knew it
     for (;;) {
-        if (lock.Lock() == CFolderLock::State::kBusy) {
-            m_saveFailure = Shown(path) +
-                QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存できません"
-                               "でした。しばらくしてから、もう一度操作してください。") +
-                UnsavedText();
-            return FALSE;
-        }
+        wait.reset();
+        const QString refusal = lock.LockForSave(site, QStringLiteral("名刺データ"));
+        if (!refusal.isEmpty())
+            return Refused(path, refusal);
+        wait.emplace();
         // Only the file the store knows is compared with what it knew; one it could not read is
         // kept aside below instead.
         if (!IsOwnFile(fileName) ||
             (!m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path)))
             break;
         FileRead newer;
-        QString deferred;
-        const ReadOutcome outcome = ReadFile(path, newer, &m_fileDigest, &deferred);
+        QString told;
+        const ReadOutcome outcome = ReadFile(path, newer, &told, &m_fileDigest, !m_base.empty());
         if (outcome == ReadOutcome::kUnopened || outcome == ReadOutcome::kDamaged) {
             // Said with the lock let go; the file is then kept aside or refused as one the
             // store could not read.
             lock.Unlock();
             wait.reset();
-            AfxMessageBox(deferred, MB_OK | MB_ICONEXCLAMATION);
+            site.Tell(told);
             wait.emplace();
             changedSince = true;
             continue;
@@ -242,14 +187,27 @@ BOOL CPersonDataList::Save(const QString& fileName)
             break;
         // Another copy saved the file meanwhile: this store's changes go onto its records.
         CPersonRecordMerge merge(m_base, m_records, newer.records);
+        if (merge.LooksReplaced()) {
+            if (!keepLacking || keepLacking->first != newer.digest) {
+                lock.Unlock();
+                wait.reset();
+                keepLacking.emplace(newer.digest,
+                                    AskKeepWhatTheFileLacks(site, path, newer, merge, true));
+                wait.emplace();
+                continue; // the file is read again: it may have changed while the user answered
+            }
+            m_replaced = newer.stamp;
+            if (keepLacking->second)
+                merge.KeepWhatTheFileLacks();
+        }
         const std::vector<CPersonRecordMerge::Question> open = merge.Unanswered(answers);
         if (!open.empty()) {
             lock.Unlock();
             wait.reset();
             for (const CPersonRecordMerge::Question& q : open)
-                answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+                answers[q.base] = merge.AnswerOf(q, site.Ask(ClashText(q)));
             wait.emplace();
-            continue; // the file is read again: it may have changed while the user answered
+            continue;
         }
         m_records = merge.Result(answers);
         TakeBase(path, newer.stamp, newer.digest, newer.records);
@@ -262,9 +220,47 @@ BOOL CPersonDataList::Save(const QString& fileName)
     lock.Unlock();
     if (!told.isEmpty()) {
         wait.reset();
-        AfxMessageBox(told, MB_OK | MB_ICONINFORMATION);
+        site.Tell(told);
     }
     return saved;
+}
+
+BOOL CPersonDataList::Refused(const QString& path, const QString& cause)
+{
+    m_saveFailure = Shown(path) + QLatin1Char('\n') + cause + UnsavedText();
+    return FALSE;
+}
+
+bool CPersonDataList::AskKeepWhatTheFileLacks(ISaveSite& site, const QString& path,
+                                              const FileRead& read, const CPersonRecordMerge& merge,
+                                              bool saving)
+{
+    const QString copy = FreeCopyName(path);
+    QString text =
+        QStringLiteral("名刺データのファイル %1 は、このウィンドウで読み込んだ後に、別の名刺デー"
+                       "タに置き換えられたか、名刺データの多くが失われています。\n"
+                       "このウィンドウで読み込んだ %2 件のうち、ファイルにあるのは %3 件です"
+                       "（ファイルには %4 件あります）。\n"
+                       "このウィンドウの名刺データを残しますか？\n"
+                       "［はい］を選ぶと、ファイルにない名刺データも残します。"
+                       "［いいえ］を選ぶと、ファイルの名刺データだけになります。\n")
+            .arg(Shown(path))
+            .arg(m_base.size())
+            .arg(merge.KeptThere())
+            .arg(read.records.size());
+    text += saving ? QStringLiteral("どちらの場合も、元のファイルは %1 として残してから保存し"
+                                    "ます。")
+                         .arg(QFileInfo(copy).fileName())
+                   : QStringLiteral("［はい］の場合、元のファイルは名刺データを保存するときに %1 "
+                                    "として残します。")
+                         .arg(QFileInfo(copy).fileName());
+    const bool keep = site.Ask(text);
+    if (saving || keep) {
+        m_replaced = read.stamp;
+        m_announced = read.stamp;
+        m_strAnnouncedCopy = copy;
+    }
+    return keep;
 }
 
 BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, bool changedSince,
@@ -286,9 +282,13 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     // copy takes a name of its own: a copy kept earlier is never replaced.
     const bool overUnreadable =
         !m_damagedFile.isEmpty() && QFileInfo(m_damagedFile) == QFileInfo(path);
+    // So is a file found in the place of the store's file that no longer holds most of the
+    // persons the store knew.
+    const bool overReplaced =
+        !overUnreadable && m_replaced.valid && FileStamp::OfPath(path) == m_replaced;
     QString copy;   // where the file's records were kept
     FileStamp kept; // which file and contents they were
-    if (overUnreadable) {
+    if (overUnreadable || overReplaced) {
         if (CWriteTarget::Check(path) != 0) {
             m_saveFailure = UnreadableFileText(path);
             if (changedSince)
@@ -350,17 +350,22 @@ BOOL CPersonDataList::WriteRecords(const QString& path, const QString& name, boo
     TakeBase(path, file.WrittenStamp(), contentdigest::OfWhole(bytes), m_records);
     m_strName = name;
     m_bKnowsFile = true;
+    m_replaced = FileStamp();
 
-    if (overUnreadable) {
+    if (overUnreadable || overReplaced) {
         m_damagedFile.clear();
-        // The records of the file were never read: the user is told where they are kept, unless
-        // that was said, of this very file and copy, when it was found damaged.
+        // The user is told where the file is kept, unless that was said, of this very file and
+        // copy, when it was found.
         const bool said = m_announced.valid && kept == m_announced && copy == m_strAnnouncedCopy;
         m_announced = FileStamp();
         m_strAnnouncedCopy.clear();
         if (!copy.isEmpty() && !said)
-            *told = QStringLiteral("名刺データを %1 に保存しました。このファイルにあった名刺"
-                                   "データは読み込まれていないため、%2 として残してあります。")
+            *told = (overUnreadable ? QStringLiteral("名刺データを %1 に保存しました。このファイル"
+                                                     "にあった名刺データは読み込まれていないた"
+                                                     "め、%2 として残してあります。")
+                                    : QStringLiteral("名刺データを %1 に保存しました。置き換えら"
+                                                     "れていた元のファイルは %2 として残してあり"
+                                                     "ます。"))
                         .arg(Shown(path), Shown(copy));
     }
     return TRUE;
@@ -402,30 +407,38 @@ QString CPersonDataList::SaveFailureText() const
     return m_saveFailure.isEmpty() ? text : text + QLatin1Char('\n') + m_saveFailure;
 }
 
-bool CPersonDataList::AskWhichToKeep(const CPersonRecordMerge::Question& question)
-{
-    return AfxMessageBox(ClashText(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 {
-    const QString who = Quoted(PersonName(question.mine ? question.mine : question.theirs));
+    const QString mine = PersonName(question.mine), theirs = PersonName(question.theirs);
+    const QString base = cp932::ToQString(question.baseName);
     switch (question.clash) {
     case CPersonRecordMerge::Clash::kBothChanged:
+        if (mine != theirs)
+            return QStringLiteral("%1は、ほかのウィンドウでも変更され、%2として保存されています。\n"
+                                  "このウィンドウで変更した内容で上書きしますか？\n"
+                                  "［いいえ］を選ぶと、ほかのウィンドウで保存された%2が残ります。")
+                .arg(Quoted(mine), Called(theirs));
         return QStringLiteral("%1は、ほかのウィンドウでも変更されて保存されています。\n"
                               "このウィンドウで変更した内容で上書きしますか？\n"
                               "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
-            .arg(who);
+            .arg(Quoted(mine));
     case CPersonRecordMerge::Clash::kChangedHereDeletedThere:
         return QStringLiteral("%1は、ほかのウィンドウで削除されています。\n"
                               "このウィンドウで変更した内容を保存しますか？\n"
                               "［いいえ］を選ぶと、削除されたままになります。")
-            .arg(who);
+            .arg(mine == base
+                     ? Quoted(mine)
+                     : QStringLiteral("%1（元は%2）の名刺データ").arg(Called(mine), Called(base)));
     case CPersonRecordMerge::Clash::kDeletedHereChangedThere:
+        if (theirs != base)
+            return QStringLiteral("%1は、ほかのウィンドウで変更され、%2として保存されています。\n"
+                                  "このウィンドウで削除しますか？\n"
+                                  "［いいえ］を選ぶと、ほかのウィンドウで保存された%2が残ります。")
+                .arg(Quoted(base), Called(theirs));
         return QStringLiteral("%1は、ほかのウィンドウで変更されて保存されています。\n"
                               "このウィンドウで削除しますか？\n"
                               "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。")
-            .arg(who);
+            .arg(Quoted(theirs));
     }
     return QString();
 }
@@ -434,8 +447,9 @@ QString CPersonDataList::ClashText(const CPersonRecordMerge::Question& question)
 // Reading
 
 CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, FileRead& read,
+                                                       QString* told,
                                                        const contentdigest::Digest* known,
-                                                       QString* deferred)
+                                                       bool emptyIsDamaged)
 {
     read = FileRead();
     // A file that is not there is no store yet. A named pipe, a device, a folder or a link that
@@ -450,22 +464,24 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
         m_unread = FileStamp();
         m_announced = FileStamp();
         m_strAnnouncedCopy.clear();
-        if (deferred)
-            *deferred = UnreadableFileText(path);
-        else
-            AfxMessageBox(UnreadableFileText(path), MB_OK | MB_ICONEXCLAMATION);
+        *told = UnreadableFileText(path);
         return ReadOutcome::kUnopened;
     }
     read.stamp = FileStamp::Of(file.handle());
     if (!contentdigest::OfWhole(file, &read.digest)) {
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     }
     if (known && read.digest == *known && m_fileStamp.valid)
         return ReadOutcome::kUnchanged;
-    // An empty file holds nobody, and nothing that a save over it would have to keep.
-    if (file.size() == 0)
-        return ReadOutcome::kRead;
+    // An empty file holds nobody, and nothing that a save over it would have to keep; but the
+    // program never writes one, so where the file held persons before, it was damaged.
+    if (file.size() == 0) {
+        if (!emptyIsDamaged)
+            return ReadOutcome::kRead;
+        ReportDamaged(path, file.handle(), told);
+        return ReadOutcome::kDamaged;
+    }
 
     try {
         CArchive ar(&file, CArchive::load, 4096, path);
@@ -475,18 +491,18 @@ CPersonDataList::ReadOutcome CPersonDataList::ReadFile(const QString& path, File
         ar >> version;
         if (std::strcmp(banner, kBanner) != 0) {
             // Not a card-record file: refused with a word, and kept aside before a save.
-            ReportDamaged(path, file.handle(), deferred);
+            ReportDamaged(path, file.handle(), told);
             return ReadOutcome::kDamaged;
         }
         SerializeRecords(ar, read.records, version);
         ar.Close();
     } catch (const CException&) {
         read.records.clear();
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     } catch (const std::bad_alloc&) {
         read.records.clear();
-        ReportDamaged(path, file.handle(), deferred);
+        ReportDamaged(path, file.handle(), told);
         return ReadOutcome::kDamaged;
     }
     for (auto& r : read.records)
@@ -500,10 +516,7 @@ void CPersonDataList::TakeBase(const QString& path, const FileStamp& stamp,
     m_strFile = path;
     m_fileStamp = stamp;
     m_fileDigest = digest;
-    m_base.clear();
-    m_base.reserve(records.size());
-    for (const auto& r : records)
-        m_base.push_back(CPersonBaseEntry::Of(*r));
+    m_base = PersonBase::Of(records);
 }
 
 bool CPersonDataList::IsOwnFile(const QString& name) const
@@ -516,18 +529,24 @@ bool CPersonDataList::HasUnsavedChanges() const
     return m_bKnowsFile && !CPersonRecordMerge::SameAsBase(m_base, m_records);
 }
 
-BOOL CPersonDataList::Load(const QString& fileName)
+BOOL CPersonDataList::Load(ISaveSite& site, const QString& fileName)
 {
-    CWaitCursor wait;
-    return LoadAt(ReadPath(fileName), fileName);
+    return LoadAt(site, ReadPath(fileName), fileName);
 }
 
-BOOL CPersonDataList::LoadAt(const QString& path, const QString& name)
+BOOL CPersonDataList::LoadAt(ISaveSite& site, const QString& path, const QString& name)
 {
     m_strName = name;
     m_bKnowsFile = false;
+    m_replaced = FileStamp();
     FileRead read;
-    switch (path.isEmpty() ? ReadOutcome::kNoFile : ReadFile(path, read)) {
+    QString told;
+    std::optional<CWaitCursor> wait(std::in_place);
+    const ReadOutcome outcome = path.isEmpty() ? ReadOutcome::kNoFile : ReadFile(path, read, &told);
+    wait.reset();
+    if (!told.isEmpty())
+        site.Tell(told);
+    switch (outcome) {
     case ReadOutcome::kNoFile:
         // No file yet: the records held are this store's own, none of them saved.
         TakeBase(SavePath(name), FileStamp(), contentdigest::Digest{}, PersonRecords());
@@ -547,10 +566,10 @@ BOOL CPersonDataList::LoadAt(const QString& path, const QString& name)
     return TRUE;
 }
 
-bool CPersonDataList::ReadAgain()
+bool CPersonDataList::ReadAgain(ISaveSite& site)
 {
     if (m_damagedFile.isEmpty())
-        return ReadIfChanged();
+        return ReadIfChanged(site);
     const QString path = m_damagedFile;
     QFile file(path);
     if (const int error = OpenRegularFile(file)) {
@@ -569,7 +588,7 @@ bool CPersonDataList::ReadAgain()
     if (m_bKnowsFile) {
         file.close();
         m_damagedFile.clear();
-        return ReadIfChanged();
+        return ReadIfChanged(site);
     }
     // Records typed meanwhile are not dropped for the file's: the next save keeps it aside.
     if (GetCount() > 0) {
@@ -577,11 +596,11 @@ bool CPersonDataList::ReadAgain()
         return false;
     }
     file.close();
-    LoadAt(path, m_strName);
+    LoadAt(site, path, m_strName);
     return m_damagedFile.isEmpty();
 }
 
-bool CPersonDataList::ReadIfChanged()
+bool CPersonDataList::ReadIfChanged(ISaveSite& site)
 {
     if (!m_bKnowsFile)
         return false;
@@ -592,7 +611,8 @@ bool CPersonDataList::ReadIfChanged()
         return false;
     std::optional<CWaitCursor> wait(std::in_place);
     FileRead read;
-    switch (ReadFile(path, read, &m_fileDigest)) {
+    QString told;
+    switch (ReadFile(path, read, &told, &m_fileDigest, !m_base.empty())) {
     case ReadOutcome::kUnchanged:
         // Written again with the same contents: nothing to read.
         m_strFile = path;
@@ -603,20 +623,30 @@ bool CPersonDataList::ReadIfChanged()
     default:
         // Reported; the records stay, and a save keeps the file aside or is refused.
         m_bKnowsFile = false;
+        wait.reset();
+        site.Tell(told);
         return false;
     }
-    if (CPersonRecordMerge::SameAsBase(m_base, m_records)) {
+    CPersonRecordMerge merge(m_base, m_records, read.records);
+    bool keepLacking = false;
+    if (merge.LooksReplaced()) {
+        wait.reset();
+        keepLacking = AskKeepWhatTheFileLacks(site, path, read, merge, false);
+        if (keepLacking)
+            merge.KeepWhatTheFileLacks();
+    }
+    if (!keepLacking && CPersonRecordMerge::SameAsBase(m_base, m_records)) {
         m_records = std::move(read.records);
         TakeBase(path, read.stamp, read.digest, m_records);
     } else {
         // Changes not saved yet (a save failed) go onto the file's records, as a save puts
         // them; the store keeps them as changes still to save.
-        CPersonRecordMerge merge(m_base, m_records, read.records);
         CPersonRecordMerge::Answers answers;
-        if (!merge.Questions().empty())
+        const std::vector<CPersonRecordMerge::Question> questions = merge.Questions();
+        if (!questions.empty())
             wait.reset();
-        for (const CPersonRecordMerge::Question& q : merge.Questions())
-            answers[q.base] = CPersonRecordMerge::AnswerOf(q, AskWhichToKeep(q));
+        for (const CPersonRecordMerge::Question& q : questions)
+            answers[q.base] = merge.AnswerOf(q, site.Ask(ClashText(q)));
         m_records = merge.Result(answers);
         TakeBase(path, read.stamp, read.digest, read.records);
     }
@@ -625,11 +655,11 @@ bool CPersonDataList::ReadIfChanged()
     return true;
 }
 
-bool CPersonDataList::WarnIfUnopened() const
+bool CPersonDataList::WarnIfUnopened(ISaveSite& site) const
 {
     if (!IsUnreadableFileUnopened())
         return false;
-    AfxMessageBox(UnreadableFileText(m_damagedFile), MB_OK | MB_ICONEXCLAMATION);
+    site.Tell(UnreadableFileText(m_damagedFile));
     return true;
 }
 
@@ -640,12 +670,16 @@ QString CPersonDataList::UnreadableFileText(const QString& path)
     // Opened once more for the cause (a regular file only, without waiting).
     QFile probe(path);
     const int error = OpenRegularFile(probe);
-    if (error == 0)
+    if (error == 0) {
+        // The program never writes an empty file.
+        if (probe.size() == 0)
+            return named + QStringLiteral("\nファイルが空（0 バイト）になっています。");
         return named + QStringLiteral("ファイルが壊れている可能性があります。");
+    }
     return named + QLatin1Char('\n') + ReadFailureText(path, error);
 }
 
-void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferred)
+void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* told)
 {
     m_damagedFile = path;
     m_unread = OpenedStamp(fd);
@@ -653,14 +687,10 @@ void CPersonDataList::ReportDamaged(const QString& path, int fd, QString* deferr
     // says so.
     m_announced = m_unread;
     m_strAnnouncedCopy = FreeCopyName(path);
-    const QString text = UnreadableFileText(path) +
+    *told = UnreadableFileText(path) +
         QStringLiteral("\nカードデータを保存すると、元のファイルは %1 "
                        "として残ります。")
             .arg(QFileInfo(m_strAnnouncedCopy).fileName());
-    if (deferred)
-        *deferred = text;
-    else
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 QString CPersonDataList::FreeCopyName(const QString& path)

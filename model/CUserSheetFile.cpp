@@ -1,9 +1,11 @@
 #include "CUserSheetFile.h"
 
+#include "CThreeWayMerge.h"
 #include "DefinitionText.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CFileLock.h"
 #include "platform/Cp932.h"
+#include "platform/ISaveSite.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
@@ -97,124 +99,89 @@ OnDisk ReadNow(const QString& path)
     return disk;
 }
 
-// A sheet as the file holds it: its definition lines.
-std::string Key(const CPaperInfo& paper)
+// What the merge knows of the sheets: a sheet is known by its name and maker, and its parts are
+// the lines that define it.
+CThreeWayMerge::Entries EntriesOf(const CPaperInfoList& papers, bool parts)
 {
-    std::vector<std::string> lines;
-    paper.WriteDefinition(lines);
-    std::string key;
-    for (const std::string& line : lines)
-        key += line + '\n';
-    return key;
-}
-
-bool SameSheet(const CPaperInfo& a, const CPaperInfo& b)
-{
-    return a.m_strCompanyName == b.m_strCompanyName && a.m_strProductName == b.m_strProductName;
-}
-
-bool Ask(const char* utf8, const CPaperInfo& sheet)
-{
-    const QString text = QString::fromUtf8(utf8).arg(cp932::ToQString(sheet.m_strProductName));
-    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-// The edit's changes put onto the sheets of the file now (theirs): the sheets theirs holds,
-// each changed or deleted as the edit changed or deleted it, then the edit's new sheets. Where
-// theirs changed or deleted a sheet the edit changed or deleted too, the user chooses. The
-// result's origins are indexes into theirs.
-void Merge(const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs, CPaperInfoList* result,
-           std::vector<int>* origins)
-{
-    const CPaperInfoList& base = *edit.base;
-    const CPaperInfoList& edited = *edit.edited;
-    std::vector<std::string> baseKeys, theirKeys;
-    for (const auto& p : base)
-        baseKeys.push_back(Key(*p));
-    for (const auto& p : theirs)
-        theirKeys.push_back(Key(*p));
-
-    // Their sheets, each as it is to be kept (null: deleted).
-    std::vector<std::unique_ptr<CPaperInfo>> kept;
-    for (const auto& p : theirs)
-        kept.push_back(std::make_unique<CPaperInfo>(*p));
-    std::vector<bool> matched(theirs.size(), false);
-    const auto findTheirs = [&](const auto& accept) -> int {
-        for (std::size_t j = 0; j < theirs.size(); ++j)
-            if (!matched[j] && accept(j))
-                return int(j);
-        return -1;
-    };
-    std::vector<const CPaperInfo*> added;
-
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        const CPaperInfo* mine = nullptr;
-        for (std::size_t k = 0; k < edited.size(); ++k)
-            if ((*edit.origins)[k] == int(i))
-                mine = edited[k].get();
-        const bool changed = mine && Key(*mine) != baseKeys[i];
-        // Where theirs still holds the sheet as the edit started from, the edit's change goes.
-        const int same = findTheirs([&](std::size_t j) { return theirKeys[j] == baseKeys[i]; });
-        if (same >= 0) {
-            matched[std::size_t(same)] = true;
-            if (!mine)
-                kept[std::size_t(same)].reset();
-            else if (changed)
-                kept[std::size_t(same)] = std::make_unique<CPaperInfo>(*mine);
-            continue;
+    CThreeWayMerge::Entries entries;
+    for (const auto& p : papers) {
+        std::vector<std::string> lines;
+        p->WriteDefinition(lines);
+        CThreeWayMerge::Entry entry;
+        std::string key;
+        for (const std::string& line : lines) {
+            key += line + '\n';
+            if (parts)
+                entry.parts.push_back(CThreeWayMerge::Entry::PartHash(line));
         }
-        if (mine && !changed)
-            continue; // changed or deleted only there: theirs stays as it is
-        // Changed or deleted on both sides: their version of it, when there is one, is the
-        // sheet of the same maker and name that the edit did not start from.
-        const int other = findTheirs([&](std::size_t j) {
-            return SameSheet(*theirs[j], *base[i]) &&
-                std::find(baseKeys.begin(), baseKeys.end(), theirKeys[j]) == baseKeys.end();
-        });
-        if (other >= 0)
-            matched[std::size_t(other)] = true;
-        if (mine && other >= 0) {
-            if (Ask("ユーザーシート「%1」は、ここで変更している間に、ほかで変更されて保存されて"
-                    "います。\nここで変更した内容を残しますか？\n"
-                    "「いいえ」を選ぶと、ほかで保存された内容が残ります。",
-                    *mine))
-                kept[std::size_t(other)] = std::make_unique<CPaperInfo>(*mine);
-        } else if (mine) {
-            if (Ask("ユーザーシート「%1」は、ここで変更している間に、ほかで削除されています。\n"
-                    "ここで変更した内容を残しますか？\n"
-                    "「いいえ」を選ぶと、削除されたままになります。",
-                    *mine))
-                added.push_back(mine);
-        } else if (other >= 0) {
-            if (Ask("ユーザーシート「%1」は、ここで削除しましたが、その間にほかで変更されて保存"
-                    "されています。\n削除しますか？\n"
-                    "「いいえ」を選ぶと、ほかで保存された内容が残ります。",
-                    *theirs[std::size_t(other)]))
-                kept[std::size_t(other)].reset();
-        }
+        entry.content = contentdigest::Of(key.data(), key.size());
+        entry.names[0] = p->m_strProductName;
+        entry.names[1] = p->m_strCompanyName;
+        entries.push_back(std::move(entry));
     }
-    for (std::size_t k = 0; k < edited.size(); ++k)
-        if ((*edit.origins)[k] < 0)
-            added.push_back(edited[k].get());
+    return entries;
+}
 
+QString Name(const CPaperInfo& sheet)
+{
+    return QStringLiteral("「%1」").arg(cp932::ToQString(sheet.m_strProductName));
+}
+
+QString ClashText(const CThreeWayMerge::Question& q, const CPaperInfoList& base,
+                  const CPaperInfoList& mine, const CPaperInfoList& theirs)
+{
+    const CPaperInfo* here = q.mine >= 0 ? mine[std::size_t(q.mine)].get() : nullptr;
+    const CPaperInfo* there = q.theirs >= 0 ? theirs[std::size_t(q.theirs)].get() : nullptr;
+    switch (q.clash) {
+    case CThreeWayMerge::Clash::kBothChanged:
+        if (Name(*here) != Name(*there))
+            return QStringLiteral("ユーザーシート%1は、ここで変更している間に、ほかで変更され、%2"
+                                  "として保存されています。\nここで変更した内容を残しますか？\n"
+                                  "「いいえ」を選ぶと、ほかで保存された%2が残ります。")
+                .arg(Name(*here), Name(*there));
+        return QStringLiteral("ユーザーシート%1は、ここで変更している間に、ほかで変更されて保存さ"
+                              "れています。\nここで変更した内容を残しますか？\n"
+                              "「いいえ」を選ぶと、ほかで保存された内容が残ります。")
+            .arg(Name(*here));
+    case CThreeWayMerge::Clash::kChangedHereDeletedThere:
+        return QStringLiteral("ユーザーシート%1は、ここで変更している間に、ほかで削除されていま"
+                              "す。\nここで変更した内容を残しますか？\n"
+                              "「いいえ」を選ぶと、削除されたままになります。")
+            .arg(Name(*here));
+    case CThreeWayMerge::Clash::kDeletedHereChangedThere:
+        if (Name(*there) != Name(*base[q.base]))
+            return QStringLiteral("ユーザーシート%1は、ここで削除しましたが、その間にほかで変更さ"
+                                  "れ、%2として保存されています。\n削除しますか？\n"
+                                  "「いいえ」を選ぶと、ほかで保存された%2が残ります。")
+                .arg(Name(*base[q.base]), Name(*there));
+        return QStringLiteral("ユーザーシート%1は、ここで削除しましたが、その間にほかで変更されて"
+                              "保存されています。\n削除しますか？\n"
+                              "「いいえ」を選ぶと、ほかで保存された内容が残ります。")
+            .arg(Name(*there));
+    }
+    return QString();
+}
+
+// The edit's changes put onto the sheets of the file now (theirs), the user choosing where both
+// changed or deleted the same sheet. The result's origins are indexes into theirs.
+void Merge(ISaveSite& site, const CUserSheetFile::Edit& edit, const CPaperInfoList& theirs,
+           CPaperInfoList* result, std::vector<int>* origins)
+{
+    const CThreeWayMerge::Entries base = EntriesOf(*edit.base, true);
+    const CThreeWayMerge::Entries mine = EntriesOf(*edit.edited, false);
+    const CThreeWayMerge::Entries there = EntriesOf(theirs, true);
+    const CThreeWayMerge merge(base, mine, *edit.origins, there);
+    CThreeWayMerge::Answers answers;
+    for (const CThreeWayMerge::Question& q : merge.Questions())
+        answers[q.base] =
+            merge.AnswerOf(q, site.Ask(ClashText(q, *edit.base, *edit.edited, theirs)));
     result->clear();
     origins->clear();
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-        if (kept[j]) {
-            result->push_back(std::move(kept[j]));
-            origins->push_back(int(j));
-        }
-    }
-    for (const CPaperInfo* p : added) {
-        // A sheet the other save added just as well is there once.
-        const std::string key = Key(*p);
-        bool there = false;
-        for (const auto& r : *result)
-            there = there || Key(*r) == key;
-        if (there)
-            continue;
-        result->push_back(std::make_unique<CPaperInfo>(*p));
-        origins->push_back(-1);
+    for (const CThreeWayMerge::Pick& pick : merge.Result(answers)) {
+        result->push_back(std::make_unique<CPaperInfo>(pick.mineContents
+                                                           ? *(*edit.edited)[std::size_t(pick.mine)]
+                                                           : *theirs[std::size_t(pick.theirs)]));
+        origins->push_back(pick.theirs);
     }
 }
 
@@ -267,10 +234,15 @@ void CUserSheetFile::NoteRead(const QString& textName, const CPaperDefFile::Text
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failure)
+bool CUserSheetFile::Save(ISaveSite& site, const QString& path, const Edit& edit, QString* failure)
 {
     if (failure)
         failure->clear();
+    const auto refused = [&](const QString& cause) {
+        if (failure)
+            *failure = Native(path) + QLatin1Char('\n') + cause;
+        return false;
+    };
     // The edit as it goes onto the file: after each round that finds the file changed, the
     // changes put onto its sheets, and those sheets as the new start.
     CPaperInfoList base, edited;
@@ -283,15 +255,19 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
 
     // Another save may come between a round's reading and its questions, and the next round's
     // writing: each round puts the changes onto what is there then.
+    CFileLock lock(path);
     for (int round = 0; round < 16; ++round) {
-        CFileLock lock(path);
+        const QString refusal = lock.LockForSave(site, QStringLiteral("ユーザーシート"));
+        if (!refusal.isEmpty())
+            return refused(refusal);
         OnDisk disk = ReadNow(path);
         if (disk.check.stamp != expected) {
             lock.Unlock();
             // Questions are asked without the lock: another save need not wait for the answer.
             CPaperInfoList merged;
             std::vector<int> mergedOrigins;
-            Merge(Edit{&base, expected, &edited, &origins}, disk.papers, &merged, &mergedOrigins);
+            Merge(site, Edit{&base, expected, &edited, &origins}, disk.papers, &merged,
+                  &mergedOrigins);
             base = std::move(disk.papers);
             edited = std::move(merged);
             origins = std::move(mergedOrigins);
@@ -304,11 +280,8 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
         if (disk.check.stamp.valid && disk.check.stamp.size > 0 && !disk.check.whole) {
             QFile source(path);
             const int opened = OpenRegularFile(source);
-            if (opened != 0 && opened != ENOENT) {
-                if (failure)
-                    *failure = Native(path) + QLatin1Char('\n') + CAtomicFile::ErrorText(opened);
-                return false;
-            }
+            if (opened != 0 && opened != ENOENT)
+                return refused(CAtomicFile::ErrorText(opened));
             if (opened == 0) {
                 if (const int err = CAtomicFile::CopyBeside(
                         source, path, CAtomicFile::BackupNames(path), &copy)) {
@@ -322,9 +295,7 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
         if (!CPaperDefFile::WriteText(path, edited, &cause)) {
             if (!copy.isEmpty())
                 QFile::remove(copy); // the file is still there as it was
-            if (failure)
-                *failure = Native(path) + QLatin1Char('\n') + cause;
-            return false;
+            return refused(cause);
         }
         lock.Unlock();
         if (!copy.isEmpty()) {
@@ -333,16 +304,12 @@ bool CUserSheetFile::Save(const QString& path, const Edit& edit, QString* failur
                 told.stamp == disk.check.stamp && told.copy == copy;
             told = Told();
             if (!said)
-                ShowMessageBox(QStringLiteral("ユーザーシートを %1 に保存しました。"
-                                              "元のファイルは最後まで読み込めなかったため、"
-                                              "%2 として残してあります。")
-                                   .arg(Native(path), Native(copy)),
-                               MB_OK | MB_ICONINFORMATION);
+                site.Tell(QStringLiteral("ユーザーシートを %1 に保存しました。"
+                                         "元のファイルは最後まで読み込めなかったため、"
+                                         "%2 として残してあります。")
+                              .arg(Native(path), Native(copy)));
         }
         return true;
     }
-    if (failure)
-        *failure = Native(path) + QLatin1Char('\n') +
-            QStringLiteral("ほかで何度も保存されているため、保存できませんでした。");
-    return false;
+    return refused(QStringLiteral("ほかで何度も保存されているため、保存できませんでした。"));
 }

@@ -8,10 +8,11 @@
 // the message of the reading names.
 //
 // Saving: an edit of the sheets starts from the file as it was read; its changes (sheets added,
-// changed, deleted) go onto the file as it is when the edit is saved. Sheets another running copy
-// of the program saved meanwhile stay; where both changed or deleted the same sheet, the user
-// chooses which to keep. The reading, the comparison and the writing hold an advisory lock on
-// the file (CFileLock), so that two saves do not interleave.
+// changed, deleted) go onto the file as it is when the edit is saved (CThreeWayMerge). Sheets
+// another running copy of the program saved meanwhile stay; where both changed or deleted the
+// same sheet, the user chooses which to keep. The reading, the comparison and the writing hold
+// the file's lock (CFileLock), so that two saves do not interleave. What the user is asked or
+// told meanwhile goes through the site the window gives (ISaveSite).
 #pragma once
 
 #include "CPaperDefFile.h"
@@ -21,6 +22,8 @@
 
 #include <QString>
 #include <vector>
+
+class ISaveSite;
 
 class CUserSheetFile {
 public:
@@ -47,7 +50,9 @@ public:
     };
     // Writes the edit to path as the user-sheet file: onto the sheets the file holds now when it
     // changed since the edit started (asking where both changed or deleted the same sheet), the
-    // file kept beside first when it cannot be read whole. True when written; false when not
-    // (the file as it was), failure saying why when known.
-    static bool Save(const QString& path, const Edit& edit, QString* failure = nullptr);
+    // file kept beside first when it cannot be read whole. The lock is waited for through site
+    // at most its bound; where none can be had, the user is asked whether to save without.
+    // True when written; false when not (the file as it was), failure saying why when known.
+    static bool Save(ISaveSite& site, const QString& path, const Edit& edit,
+                     QString* failure = nullptr);
 };

@@ -5,6 +5,7 @@
 #include "model/CPaperDefFile.h"
 #include "model/CUserSheetFile.h"
 #include "platform/CDC.h"
+#include "platform/CWindowSaveSite.h"
 #include "platform/Cp932.h"
 #include "platform/DialogHelp.h"
 #include "platform/MessageBox.h"
@@ -127,7 +128,9 @@ int CUserSheetListDialog::SavePaperFile(const QString& name)
     // A file other than the one the edit started from is taken as it is now.
     const FileStamp start = path == m_userFile ? m_userFileStamp : FileStamp::OfPath(path);
     m_strSaveFailure.clear();
-    return CUserSheetFile::Save(path, {&m_base, start, &m_papers, &m_origins}, &m_strSaveFailure)
+    CWindowSaveSite site(this);
+    return CUserSheetFile::Save(site, path, {&m_base, start, &m_papers, &m_origins},
+                                &m_strSaveFailure)
         ? 1
         : 0;
 }

@@ -87,6 +87,13 @@ public:
     }
 
     bool Started() const { return m_pid > 0; }
+    // Sends the child a signal (SIGSTOP: it stops where it is, as a process stopped in a
+    // debugger does, holding what it holds).
+    void Signal(int sig)
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, sig);
+    }
 
 private:
     pid_t m_pid = -1;

@@ -2,6 +2,8 @@
 // designs, the version box, the web pages, the scanner source, the command routing, and the
 // splash and wait windows.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
+#include "LockHolder.h"
 #include "NamedPipeWatch.h"
 
 #include "CAboutDlg.h"
@@ -46,7 +48,7 @@ QByteArray CardFile(const QString& path, int n)
         list.Add(std::move(r));
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(list.Save(path));
+    EXPECT_TRUE(list.Save(Boxes(), path));
     return ReadFile(path);
 }
 
@@ -202,6 +204,51 @@ TEST_F(AppCommands, TakingBackANamedPipeIsRefused)
                 EXPECT_EQ(QFileInfo::exists(Own(name)), own);
             }
         EXPECT_EQ(pipe.Openings(), 0);
+    }
+}
+
+// Taking back card records or user sheets replaces the own file in its turn with the saves of
+// other running copies of the program: while another copy holds the file's lock (here beyond the
+// bound), the own file stays and the user is told why; once it is gone, the file is taken back.
+TEST_F(AppCommands, TakingBackWaitsForTheOwnFilesLock)
+{
+    const struct {
+        const char* file;
+        void (CQuorvi3App::*command)();
+        UINT failed;
+        const char* what;
+    } cases[] = {
+        {"QUORVI.PFD", &CQuorvi3App::OnLoadCardRecords, 42219, "名刺データ"},
+        {"USER.VLI", &CQuorvi3App::OnLoadUserSheets, 42224, "ユーザーシート"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        const QString backup = Folder(QStringLiteral("backup-") + name);
+        WriteFile(backup + QLatin1Char('/') + name, "taken back");
+        WriteFile(Own(name), "own");
+        LockHolder other(Own(name));
+        ASSERT_TRUE(other.Holds());
+        {
+            const ScopedLockBound bound(0);
+            CMessageBoxScript::Clear();
+            CMessageBoxScript::Push(IDYES); // over the own file
+            app.folders = {backup};
+            (app.*c.command)();
+        }
+        EXPECT_EQ(LastText(),
+                  ResString(c.failed) + QLatin1Char('\n') + QDir::toNativeSeparators(Own(name)) +
+                      QStringLiteral("\nほかのウィンドウが%1を保存しているため、保存で"
+                                     "きませんでした。しばらくしてから、もう一度操作"
+                                     "してください。")
+                          .arg(QString::fromUtf8(c.what)));
+        EXPECT_EQ(ReadFile(Own(name)), QByteArray("own"));
+
+        other.Release();
+        CMessageBoxScript::Push(IDYES);
+        app.folders = {backup};
+        (app.*c.command)();
+        EXPECT_EQ(ReadFile(Own(name)), QByteArray("taken back"));
     }
 }
 

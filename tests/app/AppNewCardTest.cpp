@@ -3,6 +3,7 @@
 // its place), and the cancel paths of the start-up and of the new command; a free-layout paper
 // of the paper dialog printed label by label.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CardRecordSupport.h"
 #include "PdfPrintSupport.h"
 #include "SheetTestSupport.h"
@@ -431,7 +432,7 @@ TEST_F(AppNewCard, ADamagedOrEmptyRecordFileGetsTheOffer)
         app.ExitInstance();
 
         CPersonDataList saved;
-        ASSERT_TRUE(saved.Load());
+        ASSERT_TRUE(saved.Load(Boxes()));
         ASSERT_EQ(saved.GetCount(), 1);
         EXPECT_EQ(saved.GetRecord(0)->names[0][0], "Yamada");
         EXPECT_TRUE(saved.IsSelected(0));
@@ -467,7 +468,7 @@ TEST_F(AppNewCard, ARefusedSaveOfTheRecordsNamesTheFileAndTheCause)
             modes.emplace();
         QByteArray before; // the record file's bytes, none when there is no file
         if (c.fullDisk) {
-            ASSERT_TRUE(CPersonDataList().Save());
+            ASSERT_TRUE(CPersonDataList().Save(Boxes()));
             before = ReadFile(store);
             CAtomicFile::SetFailureHook([store](const QString& path) { return path == store; });
         } else {
@@ -540,7 +541,7 @@ TEST_F(AppNewCard, ARecordPerLabelPrintsThePersonsTheUserTicks)
     EXPECT_EQ(app.GetDocument()->CheckPersonsToPrint(), 0);
     // The choice was saved with the records.
     CPersonDataList saved;
-    ASSERT_TRUE(saved.Load());
+    ASSERT_TRUE(saved.Load(Boxes()));
     ASSERT_EQ(saved.GetCount(), 3);
     EXPECT_FALSE(saved.IsSelected(1));
     EXPECT_TRUE(saved.IsSelected(2));

@@ -3,7 +3,9 @@
 // and nothing over a record file that could not be read; a business's own postal code completes
 // its address and its name.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CardRecordSupport.h"
+#include "LockHolder.h"
 #include "MenuClicks.h"
 #include "UnkeptText.h"
 #include "UserClick.h"
@@ -24,11 +26,14 @@
 #include "tests/FileModesObeyed.h"
 #include "tests/FileNodes.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -69,7 +74,7 @@ TEST(CardRecordCommand, EditorAddsAPersonWithACompletedAddressAndSaves)
 
     // Saved: a fresh store reads the person back.
     CPersonDataList saved;
-    ASSERT_TRUE(saved.Load());
+    ASSERT_TRUE(saved.Load(Boxes()));
     ASSERT_EQ(saved.GetCount(), 1);
     EXPECT_TRUE(saved.GetRecord(0)->SameStrings(*r));
 
@@ -323,7 +328,7 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
             EXPECT_TRUE(S_ISLNK(LookAtNode(store).type)) << "the link was replaced";
         }
         CPersonDataList saved;
-        ASSERT_TRUE(saved.Load());
+        ASSERT_TRUE(saved.Load(Boxes()));
         QStringList names;
         for (int i = 0; i < saved.GetCount(); ++i)
             names << cp932::ToQString(saved.GetRecord(i)->names[0][0]);
@@ -334,6 +339,155 @@ TEST(CardRecordCommand, ARecordFileMendedMeanwhileIsReadAgain)
     if (readable)
         GTEST_SKIP() << "a file of mode 000 is read, or a folder of mode 500 written, all the "
                         "same: file modes are not enforced here; the circle of links passed";
+}
+
+namespace {
+
+// The program started on a plain card, its main window shown, with a record file of persons
+// named 並行 01, 並行 02 ...
+void StartWithPersons(ScriptedApp& app, ScopedTestFolders& folders, int persons)
+{
+    CPersonDataList store;
+    for (int i = 1; i <= persons; ++i) {
+        store.Add(std::make_unique<CPersonRecord>());
+        store.GetRecord(i - 1)->names[0][0] = cp932::FromUtf8(
+            QStringLiteral("並行 %1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+    }
+    ASSERT_TRUE(store.Save(Boxes()));
+    const QString card = folders.Path(QStringLiteral("card.3zk"));
+    ASSERT_NO_FATAL_FAILURE(SavePlainCard(card));
+    ASSERT_EQ(app.InitInstance({card}), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.GetMainFrame()));
+}
+
+// 作成 > 名刺データ from the menu, the editor answered by answer.
+void EditRecords(ScriptedApp& app, std::function<int(QDialog&)> answer)
+{
+    app.modalAnswers.push_back(std::move(answer));
+    ASSERT_TRUE(ChooseMenuItem(app.GetMainFrame(), QStringLiteral("作成"),
+                               QStringLiteral("名刺データ(&M)...")));
+    EXPECT_TRUE(app.modalAnswers.empty());
+}
+
+void EndProgram(ScriptedApp& app)
+{
+    app.GetDocument()->SetModifiedFlag(FALSE);
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+}
+
+QStringList SavedNames()
+{
+    CPersonDataList saved;
+    EXPECT_TRUE(saved.Load(Boxes()));
+    QStringList names;
+    for (int i = 0; i < saved.GetCount(); ++i)
+        names << cp932::ToQString(saved.GetRecord(i)->names[0][0]);
+    return names;
+}
+
+} // namespace
+
+// With 作成 > 名刺データ open on a record file of 21 persons, another program leaves the file
+// empty (a sync tool, a writer that crashed) or puts another record file in its place; a person
+// is typed and OK clicked. Nothing is dropped without a word: the empty file is named as damaged
+// and kept aside, and the 21 are saved with the new person; the other file is named, the user
+// asked whether to keep the 21 (はい), and kept aside too.
+TEST(CardRecordCommand, AFileEmptiedOrReplacedWhileTheEditorIsOpenIsNamedAndKeptAside)
+{
+    const QByteArray others = [] {
+        QTemporaryDir dir;
+        CPersonDataList other;
+        for (const char* name : {"乙1", "乙2", "乙3"}) {
+            other.Add(std::make_unique<CPersonRecord>());
+            other.GetRecord(other.GetCount() - 1)->names[0][0] = cp932::FromUtf8(name);
+        }
+        const QString path = dir.filePath(QStringLiteral("QUORVI.PFD"));
+        EXPECT_TRUE(other.Save(Boxes(), path));
+        return ReadFile(path);
+    }();
+    const struct {
+        const char* what;
+        QByteArray file;
+        int answer;
+        QString told;
+        int saved;
+    } cases[] = {
+        {"emptied", "", 0, QStringLiteral("ファイルが空（0 バイト）になっています。"), 22},
+        {"replaced", others, IDYES,
+         QStringLiteral("このウィンドウで読み込んだ 21 件のうち、ファイルにあるのは 0 件です"), 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestFolders folders;
+        ScriptedApp app;
+        ASSERT_NO_FATAL_FAILURE(StartWithPersons(app, folders, 21));
+        const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+        CMessageBoxScript::Clear();
+        if (c.answer)
+            CMessageBoxScript::Push(c.answer);
+        EditRecords(app, [&](QDialog& d) {
+            WriteFile(store, c.file);
+            return TypePersonAndOk(d);
+        });
+        ASSERT_EQ(ShownTexts().size(), 1) << ShownTexts().join('\n').toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(store)) << ShownTexts()[0].toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(c.told)) << ShownTexts()[0].toStdString();
+        EXPECT_TRUE(ShownTexts()[0].contains(QStringLiteral("QUORVI.PFD.bak")));
+        EXPECT_EQ(ReadFile(store + QStringLiteral(".bak")), c.file);
+        const QStringList saved = SavedNames();
+        EXPECT_EQ(saved.size(), c.saved) << saved.join(' ').toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("並行 21")));
+        EXPECT_TRUE(saved.contains(QStringLiteral("Yamada")));
+        EndProgram(app);
+    }
+}
+
+// Another copy of the program, stopped (SIGSTOP) in its save, holds the records' lock when OK is
+// clicked in 作成 > 名刺データ: the window keeps turning, after a moment a box says that another
+// window saves the records, and the save gives up at the bound, naming the person not saved and
+// leaving the file as it was. The person typed is not lost: once the other copy is gone, the
+// editor lists it and OK saves it.
+TEST(CardRecordCommand, AStoppedCopysLockIsWaitedForInATurningWindowAndNothingIsLost)
+{
+    ScopedTestFolders folders;
+    ScriptedApp app;
+    ASSERT_NO_FATAL_FAILURE(StartWithPersons(app, folders, 1));
+    const QString store = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
+    const QByteArray before = ReadFile(store);
+    AnotherCopysLock other(store, true);
+    ASSERT_TRUE(other.holder.Holds());
+    CMessageBoxScript::Clear();
+    QElapsedTimer clock;
+    EditRecords(app, [&](QDialog& d) {
+        clock.start();
+        return TypePersonAndOk(d);
+    });
+    EXPECT_GE(clock.elapsed(), AnotherCopysLock::kBound);
+    EXPECT_EQ(other.box.Text(), QStringLiteral("ほかのウィンドウが名刺データを保存しています。"));
+    EXPECT_GT(other.box.Turns(), 10);
+    EXPECT_EQ(ShownTexts(),
+              QStringList{ResString(42251) + QLatin1Char('\n') + store +
+                          QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存"
+                                         "できませんでした。しばらくしてから、もう一度操作して"
+                                         "ください。\n次の名刺データは保存されていません。\n"
+                                         "Yamada（追加）")});
+    EXPECT_EQ(ReadFile(store), before);
+
+    other.holder.Release();
+    QStringList listed;
+    EditRecords(app, [&](QDialog& d) {
+        if (D* editor = ShownDialog<D>(d, "the record editor")) {
+            listed = ListedNames(*editor);
+            QWidget* ok = editor->Control(D::IDC_OK);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            return editor->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("並行 01"), QStringLiteral("Yamada")}));
+    EXPECT_EQ(SavedNames(), listed);
+    EndProgram(app);
 }
 
 // 作成 > 名刺データ: a surname typed with 𠮷 (and 😀), which the record file cannot keep, is
@@ -372,7 +526,7 @@ TEST(CardRecordCommand, CharactersTheRecordFileCannotKeepAreToldBeforeTheyAreSav
     app.ExitInstance();
 
     CPersonDataList saved;
-    ASSERT_TRUE(saved.Load());
+    ASSERT_TRUE(saved.Load(Boxes()));
     ASSERT_EQ(saved.GetCount(), 1);
     EXPECT_EQ(saved.GetRecord(0)->names[0][0], cp932::FromUtf8("?野家①?髙"));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "carddata/CCardPersonDialog.h"
 #include "carddata/CPersonDataDialog.h"
 #include "model/CPersonDataList.h"
@@ -33,11 +34,15 @@ inline QString LinkCircleText()
         "リンクが循環しているため読み込めません（リンクの先をたどると、もとのリンクに戻ります）。");
 }
 
-// What of the card-record file and its kin (a copy, a file on its way) is in folder.
+// What of the card-record file and its kin (a copy, a file on its way) is in folder; the lock
+// that the saves of running copies take in turns (".QUORVI.PFD.lock") stays in place and is left
+// out.
 inline QStringList RecordFilesIn(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
-                                  QDir::AllEntries | QDir::Hidden | QDir::System);
+    QStringList files = QDir(folder).entryList({QStringLiteral("*QUORVI.PFD*")},
+                                               QDir::AllEntries | QDir::Hidden | QDir::System);
+    files.removeAll(QStringLiteral(".QUORVI.PFD.lock"));
+    return files;
 }
 
 // Saves the user's record file holding one person; false when it cannot be saved.
@@ -46,7 +51,7 @@ inline bool SaveOnePerson()
     CPersonDataList persons;
     persons.Add(std::make_unique<CPersonRecord>());
     persons.GetRecord(0)->names[0][0] = cp932::FromUtf8("山田");
-    return persons.Save() != FALSE;
+    return persons.Save(Boxes()) != FALSE;
 }
 
 // The record editor, shown: the user types a name and clicks OK.

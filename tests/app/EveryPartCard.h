@@ -7,6 +7,7 @@
 // a sheet, a person a label: the print jobs of the command line draw it on every core.
 #pragma once
 
+#include "BoxSite.h"
 #include "CodeParts.h"
 #include "DocTestSupport.h"
 #include "PhotoCdFixture.h"
@@ -68,10 +69,9 @@ inline QStringList WritePictures(const QString& folder)
     for (int y = 0; y < stripes.height(); ++y)
         for (int x = 0; x < stripes.width(); ++x)
             stripes.setPixel(x, y, (x / 8 + y / 8) % 2 ? qRgb(30, 90, 200) : qRgb(240, 200, 40));
-    const QStringList paths = {dir.filePath(QStringLiteral("a.png")),
-                               dir.filePath(QStringLiteral("b.jpg")),
-                               dir.filePath(QStringLiteral("c.pcd")),
-                               dir.filePath(QStringLiteral("d.wmf"))};
+    const QStringList paths = {
+        dir.filePath(QStringLiteral("a.png")), dir.filePath(QStringLiteral("b.jpg")),
+        dir.filePath(QStringLiteral("c.pcd")), dir.filePath(QStringLiteral("d.wmf"))};
     stripes.save(paths[0]);
     stripes.mirrored(true, false).save(paths[1]);
     PhotoCdFixture pcd;
@@ -162,10 +162,10 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     art.shapeIndex = 2;
     page->AddParts(doctest::FittedArtText(art, -130, -265));
     page->AddParts(Seal(At(120, -265, 90, 90)));
-    page->AddParts(Bound(5, 5, At(-440, -110, 200, 40)));  // postal code
-    page->AddParts(Bound(5, 6, At(-440, -65, 420, 60)));   // address
-    page->AddParts(Bound(5, 8, At(-440, 0, 420, 40)));     // telephone
-    page->AddParts(Bound(1, 2, At(230, -265, 210, 140)));  // the person's picture
+    page->AddParts(Bound(5, 5, At(-440, -110, 200, 40))); // postal code
+    page->AddParts(Bound(5, 6, At(-440, -65, 420, 60)));  // address
+    page->AddParts(Bound(5, 8, At(-440, 0, 420, 40)));    // telephone
+    page->AddParts(Bound(1, 2, At(230, -265, 210, 140))); // the person's picture
     auto* recordQr = Bound(5, CPersonDataList::kPhoneBookQrIndex, At(240, -115, 200, 200));
     recordQr->m_barcode.m_qr = DefaultQrSettings();
     page->AddParts(recordQr);
@@ -182,8 +182,8 @@ inline void AddEveryPart(CTxPage* page, const QStringList& pictures)
     phoneBook->m_phoneBook.strings[2] = "03-1234-5678";
     page->AddParts(phoneBook);
 
-    page->AddParts(Placed(codeparts::CodePart(B::kJan13, "490123456789", "0.33", 250, 110), -440,
-                          100));
+    page->AddParts(
+        Placed(codeparts::CodePart(B::kJan13, "490123456789", "0.33", 250, 110), -440, 100));
     page->AddParts(Placed(codeparts::CodePart(B::kNw7, "A1234B", "0.25", 200, 80), -180, 100));
     page->AddParts(Placed(codeparts::QrPart("QUORVI-42", 0), 40, 100));
     page->AddParts(Placed(codeparts::CustomerPart("1000013", 900, 150), -450, 122));
@@ -214,8 +214,7 @@ template <typename Fill>
 inline bool SaveSheetOfPersons(const QString& path, Fill fill)
 {
     CQuorvi3Doc doc;
-    sheettest::SetFixedPaper(doc, 2100, 2970, {sheettest::Block(5, 2, 910, 550, 110, 120, 50)},
-                             1);
+    sheettest::SetFixedPaper(doc, 2100, 2970, {sheettest::Block(5, 2, 910, 550, 110, 120, 50)}, 1);
     fill(doc.GetFrontPages()[0]);
     doc.SetPrintSettings(CPrintSettings(doc.GetPrintSettings())
                              .SetUseCardData(1)
@@ -257,7 +256,7 @@ inline bool SavePersons(int count, const QStringList& pictures)
         store.Add(r);
     }
     store.SetSelected(-1, TRUE);
-    return store.Save();
+    return store.Save(Boxes());
 }
 
 // The card of every part in folder, with its pictures, bound to persons saved as the user's

@@ -4,6 +4,7 @@
 // the open one. All as a user meets it: the window shown, its menus clicked, its keys pressed and
 // every dialog answered in the dialog itself.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "DialogSteps.h"
 #include "MenuClicks.h"
 #include "ProgramRun.h"
@@ -225,7 +226,7 @@ TEST_F(FreshCard, NoChoiceOfPersonsForANewCardWithoutCardData)
             persons.Add(std::move(r));
         }
         persons.SetSelected(-1, TRUE);
-        ASSERT_TRUE(persons.Save());
+        ASSERT_TRUE(persons.Save(Boxes()));
         CQuorvi3Doc card;
         card.NewDocument(nullptr, 1, 0, 0);
         SetFixedPaper(card, 1000, 600, {Block(1, 4, 300, 300, 20, 100, 20)});

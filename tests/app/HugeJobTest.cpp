@@ -3,6 +3,7 @@
 // message before anything is printed. `/pt` ends at once either way, in both print modes, and
 // the print button of the window refuses such a job as well.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
 #include "WindowPrintSupport.h"
@@ -63,7 +64,7 @@ void SavePersons(const QString& file)
     }
     store.SetSelected(-1, TRUE);
     QDir().mkpath(QFileInfo(file).path());
-    ASSERT_TRUE(store.Save(file));
+    ASSERT_TRUE(store.Save(Boxes(), file));
 }
 
 // `/pt card pdf` as the user runs it, the card records in the test's own data folder.

@@ -6,6 +6,7 @@
 // directly). The panel, the window's print, /pt and /p tell the same size the code holds. A code
 // without a telephone number is said in the panel as well.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CanvasAndPaper.h"
 #include "MenuClicks.h"
 #include "ProgramRun.h"
@@ -300,7 +301,7 @@ TEST_F(PhoneBookQrLimit, TheLabelsWhosePersonsCodeDoesNotFitAreNamed)
         record->flags = CPersonRecord::kSelected;
         persons.Add(std::move(record));
     }
-    ASSERT_TRUE(persons.Save());
+    ASSERT_TRUE(persons.Save(Boxes()));
     const QString card = folders.Path(QStringLiteral("persons.3zk"));
     {
         CQuorvi3Doc doc;

@@ -3,6 +3,7 @@
 // card with nobody to print among them, as the print button refuses it); the persons chosen in
 // the window are the ones printed, also after the card is opened again.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CardRecordSupport.h"
 #include "MenuClicks.h"
 #include "PdfPrintSupport.h"
@@ -91,7 +92,7 @@ void SavePersons(const std::vector<const char*>& names, const std::vector<int>& 
     }
     for (int i : marked)
         store.SetSelected(i, TRUE);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Save(Boxes()));
 }
 
 // The rows of the person chooser that show the tick.
@@ -378,7 +379,7 @@ TEST(PrintSwitch, PersonsChosenInThePanelAreThoseReopenedAndPrinted)
         }
         app.m_persons.SetCurrent(1); // the person of the last one-person card, not chosen
         app.m_persons.SetSelected(1, FALSE);
-        ASSERT_TRUE(app.m_persons.Save());
+        ASSERT_TRUE(app.m_persons.Save(Boxes()));
         app.EnsureMainFrame();
         CQuorvi3Doc* doc = app.GetDocument();
         // One label a sheet, one person a label.
@@ -407,7 +408,7 @@ TEST(PrintSwitch, PersonsChosenInThePanelAreThoseReopenedAndPrinted)
     // Opened again: the chooser offers several persons, with the choice kept in the records.
     {
         ScriptedApp app;
-        app.m_persons.Load();
+        app.m_persons.Load(Boxes());
         EXPECT_TRUE(app.m_persons.IsSelected(0));
         EXPECT_FALSE(app.m_persons.IsSelected(1));
         EXPECT_TRUE(app.m_persons.IsSelected(2));

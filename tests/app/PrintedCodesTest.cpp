@@ -5,6 +5,7 @@
 // dpi, a printed card of every kind of code shows no lighter line inside black where the cells
 // of a code touch, and every code reads back.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CPrintInfo.h"
 #include "CSheetRenderer.h"
 #include "SheetTestSupport.h"
@@ -102,7 +103,7 @@ std::string SavePhoneBookRecord()
     record->flags = CPersonRecord::kSelected | CPersonRecord::kCurrent;
     const std::string phoneBook = CPersonDataList::GetField(record.get(), 0, 0, 15, 0);
     persons.Add(std::move(record));
-    EXPECT_TRUE(persons.Save());
+    EXPECT_TRUE(persons.Save(Boxes()));
     return phoneBook;
 }
 

@@ -6,6 +6,7 @@
 // beside the card as beside the card records and the user sheets, while the files that only
 // look like its leftovers stay.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "CardRecordSupport.h"
 #include "DocTestSupport.h"
 #include "MenuClicks.h"
@@ -428,7 +429,7 @@ TEST_F(SaveOverChangedFile, ASaveRemovesOnlyTheProgramsOwnLeftoversBesideIt)
     ASSERT_TRUE(ChooseMenuItem(frame, QStringLiteral("作成"), QStringLiteral("名刺データ(&M)...")));
     EXPECT_TRUE(app.modalAnswers.empty());
     CPersonDataList saved;
-    ASSERT_TRUE(saved.Load());
+    ASSERT_TRUE(saved.Load(Boxes()));
     EXPECT_EQ(saved.GetCount(), 2);
     check(store);
 

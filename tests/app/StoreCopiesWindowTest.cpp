@@ -5,6 +5,7 @@
 // typed into as the user does; a save that cannot go onto the file names the persons not saved.
 // And the editor, the person chooser and the person panel start from what another copy saved.
 #include "AppTestSupport.h"
+#include "BoxSite.h"
 #include "DialogSteps.h"
 #include "MenuClicks.h"
 #include "UserClick.h"
@@ -15,6 +16,7 @@
 #include "carddata/CPersonDataDialog.h"
 #include "graphics/StorableClasses.h"
 #include "model/CPersonDataList.h"
+#include "platform/CFileLock.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -38,7 +40,8 @@
 namespace {
 
 // What a probe is told: the shared folder (the user folder is its "user"), its name, what it
-// does in the record editor ("add" a person, or "change" the first address of the first person),
+// does in the record editor ("add" a person, "change" the first address of the first person, or
+// "rename" it),
 // the text it types, and how it answers the message box of the save: はい ("yes"), いいえ ("no")
 // or OK ("ok"); and, where set, how long its saves wait for another copy's turn (ms).
 constexpr const char* kFolder = "QUORVI_WINDOW_PROBE_FOLDER";
@@ -78,11 +81,11 @@ protected:
         RegisterStorableClasses();
         app.SetModalHook([](QDialog& d) { return d.exec(); });
         if (!qEnvironmentVariableIsEmpty(kLockWait))
-            CPersonDataList::CFolderLock::SetDefaultWait(qEnvironmentVariableIntValue(kLockWait));
+            CFileLock::SetBound(qEnvironmentVariableIntValue(kLockWait));
     }
     void TearDown() override
     {
-        CPersonDataList::CFolderLock::SetDefaultWait(-1);
+        CFileLock::SetBound(-1);
         CMessageBoxScript::Clear();
         if (CMainFrame* frame = app.GetMainFrame()) {
             app.GetDocument()->SetModifiedFlag(FALSE);
@@ -116,7 +119,9 @@ protected:
             ASSERT_NE(list, nullptr);
             ASSERT_GE(list->rowCount(), 1);
             UserClick(list->viewport(), list->visualItemRect(list->item(0, 0)).center());
-            typeInto(CPersonDataDialog::IDC_ADDRESS1);
+            typeInto(qEnvironmentVariable(kDoes) == QLatin1String("rename")
+                         ? CPersonDataDialog::IDC_NAME
+                         : CPersonDataDialog::IDC_ADDRESS1);
         }
         Touch(Signal(m_folder, m_name, "ready"));
         ASSERT_TRUE(WaitForFile(Signal(m_folder, m_name, "go")));
@@ -250,7 +255,7 @@ protected:
 std::string Saved()
 {
     CPersonDataList saved;
-    EXPECT_EQ(saved.Load(), TRUE);
+    EXPECT_EQ(saved.Load(Boxes()), TRUE);
     std::string out;
     for (int i = 0; i < saved.GetCount(); ++i) {
         const CPersonRecord* r = saved.GetRecord(i);
@@ -301,7 +306,7 @@ void SaveFirstPerson()
     r->names[0][0] = cp932::FromUtf8("山田 太郎");
     r->fields[0][0][1] = cp932::FromUtf8("東京");
     first.Add(std::move(r));
-    ASSERT_EQ(first.Save(), TRUE);
+    ASSERT_EQ(first.Save(Boxes()), TRUE);
 }
 
 QByteArray StoreBytes()
@@ -312,44 +317,50 @@ QByteArray StoreBytes()
 
 } // namespace
 
-// Both windows change the address of one person; the one that saves later is asked which to
-// keep, and what the user picks is saved: its own with はい, the other window's with いいえ.
+// Both windows change the address of one person, or both rename it; the one that saves later is
+// asked which to keep, naming both names where they differ, and what the user picks is saved
+// (its own with はい, the other window's with いいえ), the person once.
 TEST_F(StoreCopiesWindows, APersonChangedInBothWindowsIsAskedAbout)
 {
     const struct {
-        const char *answer, *a, *b, *expected;
+        const char *answer, *a, *b, *does, *textA, *textB, *savedA, *asked, *expected;
     } cases[] = {
-        {"yes", "yesA", "yesB", "山田 太郎:京都"},
-        {"no", "noA", "noB", "山田 太郎:大阪"},
+        {"yes", "yesA", "yesB", "change", "大阪", "京都", "山田 太郎:大阪",
+         "「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて保存されています。",
+         "山田 太郎:京都"},
+        {"no", "noA", "noB", "change", "大阪", "京都", "山田 太郎:大阪",
+         "「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて保存されています。",
+         "山田 太郎:大阪"},
+        {"yes", "renameA", "renameB", "rename", "山田 太郎A", "山田 太郎B", "山田 太郎A:東京",
+         "「山田 太郎B」の名刺データは、ほかのウィンドウでも変更され、「山田 太郎A」として保存"
+         "されています。",
+         "山田 太郎B:東京"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.a);
         SaveFirstPerson();
-        QProcess* a = Start(c.a, "change", "大阪");
-        QProcess* b = Start(c.b, "change", "京都", c.answer);
+        QProcess* a = Start(c.a, c.does, c.textA);
+        QProcess* b = Start(c.b, c.does, c.textB, c.answer);
         ASSERT_TRUE(Ready(a, c.a));
         ASSERT_TRUE(Ready(b, c.b));
         Finish(a, c.a);
-        EXPECT_EQ(Saved(), "山田 太郎:大阪");
+        EXPECT_EQ(Saved(), c.savedA);
         const std::string output = Finish(b, c.b);
-        EXPECT_NE(output.find("asked: 「山田 太郎」の名刺データは、ほかのウィンドウでも変更されて"
-                              "保存されています。"),
-                  std::string::npos)
-            << output;
+        EXPECT_NE(output.find(std::string("asked: ") + c.asked), std::string::npos) << output;
         EXPECT_EQ(Saved(), c.expected);
     }
 }
 
-// Another copy's save never ends (it holds the lock of the records' folder): the window's save
-// gives up, tells the user which persons were not saved, and leaves the file as it was.
+// Another copy's save never ends (it holds the records' lock): the window's save gives up, tells
+// the user which persons were not saved, and leaves the file as it was.
 TEST_F(StoreCopiesWindows, ASaveThatCannotGoOntoTheFileNamesThePersonsNotSaved)
 {
     SaveFirstPerson();
     const QByteArray before = StoreBytes();
     QProcess* a = Start("A", "add", "並行 甲一", "ok", "0");
     ASSERT_TRUE(Ready(a, "A"));
-    CPersonDataList::CFolderLock other(CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")));
-    ASSERT_EQ(other.Lock(), CPersonDataList::CFolderLock::State::kHeld);
+    CFileLock other(CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")));
+    ASSERT_EQ(other.TryLock(), CFileLock::State::kHeld);
     const std::string output = Finish(a, "A");
     other.Unlock();
     EXPECT_NE(output.find("asked: 名刺データを保存できませんでした。"), std::string::npos)
@@ -374,7 +385,7 @@ TEST(StoreCopiesPanel, AMarkIsSavedOntoWhatAnotherCopySaved)
         record->names[0][0] = cp932::FromUtf8(name);
         app.m_persons.Add(std::move(record));
     }
-    ASSERT_TRUE(app.m_persons.Save());
+    ASSERT_TRUE(app.m_persons.Save(Boxes()));
     app.EnsureMainFrame();
     CQuorvi3Doc* doc = app.GetDocument();
     doc->SetPrintSettings(
@@ -392,17 +403,17 @@ TEST(StoreCopiesPanel, AMarkIsSavedOntoWhatAnotherCopySaved)
 
     {
         CPersonDataList other;
-        ASSERT_EQ(other.Load(), TRUE);
+        ASSERT_EQ(other.Load(Boxes()), TRUE);
         auto record = std::make_unique<CPersonRecord>();
         record->names[0][0] = cp932::FromUtf8("佐藤");
         other.Add(std::move(record));
-        ASSERT_EQ(other.Save(), TRUE);
+        ASSERT_EQ(other.Save(Boxes()), TRUE);
     }
     CMessageBoxScript::Clear();
     UserClick(list->viewport(), list->visualItemRect(list->item(1, 0)).center());
     EXPECT_EQ(CMessageBoxScript::History().size(), 0u);
     CPersonDataList saved;
-    ASSERT_EQ(saved.Load(), TRUE);
+    ASSERT_EQ(saved.Load(Boxes()), TRUE);
     ASSERT_EQ(saved.GetCount(), 3);
     EXPECT_EQ(cp932::ToUtf8(saved.GetRecord(2)->names[0][0]), "佐藤");
     EXPECT_FALSE(saved.IsSelected(0));
@@ -445,7 +456,7 @@ TEST(StoreCopiesCommands, EachCommandListsThePersonAnotherCopySaved)
     SaveFirstPerson();
     ScriptedApp app;
     app.SetModalHook([](QDialog& d) { return d.exec(); });
-    ASSERT_EQ(app.m_persons.Load(), TRUE);
+    ASSERT_EQ(app.m_persons.Load(Boxes()), TRUE);
     app.EnsureMainFrame();
     CMainFrame* frame = app.GetMainFrame();
     frame->resize(1024, 700);
@@ -477,11 +488,11 @@ TEST(StoreCopiesCommands, EachCommandListsThePersonAnotherCopySaved)
         SCOPED_TRACE(c.what);
         {
             CPersonDataList other;
-            ASSERT_EQ(other.Load(), TRUE);
+            ASSERT_EQ(other.Load(Boxes()), TRUE);
             auto r = std::make_unique<CPersonRecord>();
             r->names[0][0] = cp932::FromUtf8(c.saved);
             other.Add(std::move(r));
-            ASSERT_EQ(other.Save(), TRUE);
+            ASSERT_EQ(other.Save(Boxes()), TRUE);
         }
         QStringList listed;
         steps.seen.clear();

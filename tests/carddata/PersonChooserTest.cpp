@@ -1,6 +1,7 @@
 // The person chooser, the sort and the search dialogs as a user drives them: ticks and the
 // print and current flags they leave in the store, OK without a choice, the editor opened from
 // the chooser, sort orders (labels, several keys, case) and the search with its history.
+#include "BoxSite.h"
 #include "TestFolders.h"
 #include "TestPictures.h"
 #include "WindowInput.h"
@@ -96,7 +97,7 @@ protected:
     std::vector<int> SavedSelected()
     {
         CPersonDataList saved;
-        EXPECT_TRUE(saved.Load());
+        EXPECT_TRUE(saved.Load(Boxes()));
         std::vector<int> out;
         for (int i = 0; i < saved.GetCount(); ++i)
             if (saved.IsSelected(i))

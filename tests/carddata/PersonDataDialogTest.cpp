@@ -1,6 +1,7 @@
 // The card-record editor driven through its controls: every field in and out, the record
 // operations (with the cases that used to write a typed person over another record), the kind
 // labels, the keyboard, the input method, the photo, the address search and how the dialog looks.
+#include "BoxSite.h"
 #include "FakeImeBackend.h"
 #include "TestFolders.h"
 #include "TestPictures.h"
@@ -501,9 +502,9 @@ TEST_F(PersonDataDialogTest, EveryFieldKeepsWhatItsEditTakesThroughTheRecordFile
     ASSERT_EQ(m_dlg.m_list.GetCount(), 1);
 
     const QString file = m_folders.Path(QStringLiteral("QUORVI.PFD"));
-    ASSERT_TRUE(m_dlg.m_list.Save(file));
+    ASSERT_TRUE(m_dlg.m_list.Save(Boxes(), file));
     CPersonDataList read;
-    ASSERT_TRUE(read.Load(file));
+    ASSERT_TRUE(read.Load(Boxes(), file));
     ASSERT_EQ(read.GetCount(), 1);
     const CPersonRecord& r = *read.GetRecord(0);
     EXPECT_TRUE(r.SameStrings(*m_dlg.m_list.GetRecord(0)));

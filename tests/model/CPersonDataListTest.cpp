@@ -1,4 +1,5 @@
 #include "model/CPersonDataList.h"
+#include "BoxSite.h"
 #include "FileModesObeyed.h"
 #include "FileNodes.h"
 #include "NamedPipeWatch.h"
@@ -101,7 +102,7 @@ TEST_F(PersonDataFile, RoundTripWritesVersion200Layout)
     store.Add(Numbered("a", 0x8003));
     store.Add(Numbered(S("日本"), 0));
     store.GetRecord(1)->fields[1][0][3] = std::string(300, 'L'); // a long string prefix
-    ASSERT_EQ(store.Save(), TRUE);
+    ASSERT_EQ(store.Save(Boxes()), TRUE);
 
     const QByteArray bytes = ReadAll(UserPfd());
     EXPECT_EQ(bytes.left(32), QByteArray("Karsetonium Profile Data").append(QByteArray(8, '\0')));
@@ -111,7 +112,7 @@ TEST_F(PersonDataFile, RoundTripWritesVersion200Layout)
 
     CPersonDataList loaded;
     loaded.Add(Numbered("old"));
-    ASSERT_EQ(loaded.Load(), TRUE);
+    ASSERT_EQ(loaded.Load(Boxes()), TRUE);
     ExpectSameStore(store, loaded);
     EXPECT_EQ(loaded.m_version, CPersonDataList::kVersion);
     EXPECT_TRUE(CMessageBoxScript::History().empty());
@@ -123,7 +124,7 @@ TEST_F(PersonDataFile, Version100LoadsWithoutExtrasAndSavesAs200)
     WriteAll(path, Version1File({"one", "two"}));
 
     CPersonDataList store;
-    ASSERT_EQ(store.Load(path), TRUE);
+    ASSERT_EQ(store.Load(Boxes(), path), TRUE);
     ASSERT_EQ(store.GetCount(), 2);
     EXPECT_EQ(store.GetRecord(1)->names[0][0], "two");
     EXPECT_EQ(store.GetRecord(1)->flags, 1);
@@ -131,7 +132,7 @@ TEST_F(PersonDataFile, Version100LoadsWithoutExtrasAndSavesAs200)
         EXPECT_TRUE(e.empty());
     EXPECT_EQ(store.m_version, 0x200);
 
-    ASSERT_EQ(store.Save(path), TRUE);
+    ASSERT_EQ(store.Save(Boxes(), path), TRUE);
     const QByteArray saved = ReadAll(path);
     EXPECT_EQ(saved.mid(32, 2), QByteArray("\x00\x02", 2));
     EXPECT_EQ(saved.size(), Version1File({"one", "two"}).size() + 2 * 4); // four empty strings each
@@ -141,22 +142,22 @@ TEST_F(PersonDataFile, MissingFileAndForeignBanner)
 {
     CPersonDataList store;
     store.Add(Numbered("keep"));
-    EXPECT_EQ(store.Load(), TRUE); // no file at all
+    EXPECT_EQ(store.Load(Boxes()), TRUE); // no file at all
     EXPECT_EQ(store.GetCount(), 1);
 
     QByteArray foreign("Karsetonium Profile Dat!");
     foreign.append(QByteArray(8, '\0')).append(QByteArray("\x00\x02\x00\x00\x00\x00", 6));
     WriteAll(UserPfd(), foreign);
-    EXPECT_EQ(store.Load(), FALSE);
+    EXPECT_EQ(store.Load(Boxes()), FALSE);
     EXPECT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetRecord(0)->names[0][0], "keepn00");
     // The refusal is told, and the foreign file survives the next save as a copy.
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("QUORVI.PFD")));
-    ASSERT_EQ(store.Save(), TRUE);
+    ASSERT_EQ(store.Save(Boxes()), TRUE);
     EXPECT_EQ(ReadAll(UserPfd() + QStringLiteral(".bak")), foreign);
     CPersonDataList again;
-    ASSERT_EQ(again.Load(), TRUE);
+    ASSERT_EQ(again.Load(Boxes()), TRUE);
     ExpectSameStore(store, again);
 }
 
@@ -167,23 +168,23 @@ TEST_F(PersonDataFile, TruncatedFileIsRefusedWhole)
     CPersonDataList full;
     for (const char* t : {"a", "b", "c"})
         full.Add(Numbered(t));
-    ASSERT_EQ(full.Save(), TRUE);
+    ASSERT_EQ(full.Save(Boxes()), TRUE);
     QByteArray bytes = ReadAll(UserPfd());
     bytes.chop(5);
     WriteAll(UserPfd(), bytes);
 
     CPersonDataList store;
     store.Add(Numbered("mine"));
-    EXPECT_EQ(store.Load(), FALSE);
+    EXPECT_EQ(store.Load(Boxes()), FALSE);
     ASSERT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetRecord(0)->names[0][0], "minen00");
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_TRUE(CMessageBoxScript::History()[0].text.contains(QStringLiteral("QUORVI.PFD")));
 
-    ASSERT_EQ(store.Save(), TRUE);
+    ASSERT_EQ(store.Save(Boxes()), TRUE);
     EXPECT_EQ(ReadAll(UserPfd() + QStringLiteral(".bak")), bytes);
     CPersonDataList again;
-    ASSERT_EQ(again.Load(), TRUE);
+    ASSERT_EQ(again.Load(Boxes()), TRUE);
     ExpectSameStore(store, again);
 }
 
@@ -197,7 +198,7 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
     {
         NamedPipeWatch pipe(UserPfd());
         ASSERT_TRUE(pipe.Made());
-        EXPECT_EQ(store.Load(), TRUE);
+        EXPECT_EQ(store.Load(Boxes()), TRUE);
         EXPECT_EQ(store.GetCount(), 1);
         ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
         EXPECT_EQ(
@@ -206,7 +207,7 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
                 QStringLiteral("通常のファイルではないため読み込めません（名前付きパイプ、"
                                "デバイス、フォルダなど）。"));
         // Nor is it saved over: the pipe stays, and nothing is kept of it.
-        EXPECT_EQ(store.Save(), FALSE);
+        EXPECT_EQ(store.Save(Boxes()), FALSE);
         EXPECT_EQ(store.GetUnreadableFile(), UserPfd());
         struct stat st { };
         ASSERT_EQ(::lstat(QFile::encodeName(UserPfd()).constData(), &st), 0);
@@ -216,7 +217,7 @@ TEST_F(PersonDataFile, ANamedPipeIsNotReadAndTheUserIsTold)
     }
     CMessageBoxScript::Clear();
     CPersonDataList folder;
-    EXPECT_EQ(folder.Load(folders.Path(QString())), TRUE);
+    EXPECT_EQ(folder.Load(Boxes(), folders.Path(QString())), TRUE);
     EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
 }
 
@@ -269,7 +270,7 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
         const FileNode kept = LookAtNode(store);
         CPersonDataList list;
         list.Add(Numbered("keep"));
-        EXPECT_EQ(list.Load(), TRUE);
+        EXPECT_EQ(list.Load(Boxes()), TRUE);
         EXPECT_EQ(list.GetCount(), 1);
         EXPECT_EQ(list.GetUnreadableFile(), store);
         ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
@@ -277,7 +278,7 @@ TEST_F(PersonDataFile, AStoreThatCannotBeOpenedIsNamedAndKept)
             CMessageBoxScript::History()[0].text,
             QStringLiteral("カードデータのファイル %1 を読み込めませんでした。\n").arg(store) +
                 c.cause);
-        EXPECT_EQ(list.Save(), FALSE);
+        EXPECT_EQ(list.Save(Boxes()), FALSE);
         EXPECT_EQ(list.SaveFailureText(),
                   ResString(42251) + QLatin1Char('\n') + CMessageBoxScript::History()[0].text);
         EXPECT_EQ(list.GetUnreadableFile(), store);
@@ -297,15 +298,15 @@ TEST_F(PersonDataFile, AnEmptyFileIsAnEmptyStore)
     QDir().mkpath(CProgramFolder::UserDir());
     WriteAll(UserPfd(), QByteArray());
     CPersonDataList store;
-    EXPECT_EQ(store.Load(), TRUE);
+    EXPECT_EQ(store.Load(Boxes()), TRUE);
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_EQ(store.GetUnreadableFile(), QString());
     store.Add(Numbered("a"));
-    EXPECT_EQ(store.Save(), TRUE);
+    EXPECT_EQ(store.Save(Boxes()), TRUE);
     EXPECT_TRUE(CMessageBoxScript::History().empty());
     EXPECT_FALSE(QFileInfo::exists(UserPfd() + QStringLiteral(".bak")));
     CPersonDataList again;
-    ASSERT_EQ(again.Load(), TRUE);
+    ASSERT_EQ(again.Load(Boxes()), TRUE);
     ExpectSameStore(store, again);
 }
 
@@ -319,7 +320,7 @@ TEST_F(PersonDataFile, AFileThatCouldNotBeReadIsReadAgainOnceItCan)
     CPersonDataList one;
     one.Add(Numbered("kept"));
     const QString good = folders.Path(QStringLiteral("good.pfd"));
-    ASSERT_EQ(one.Save(good), TRUE);
+    ASSERT_EQ(one.Save(Boxes(), good), TRUE);
     enum Kind { kNoAccess, kCircle, kDamaged };
     bool modesEnforced = true;
     for (const auto& [kind, what] :
@@ -347,11 +348,11 @@ TEST_F(PersonDataFile, AFileThatCouldNotBeReadIsReadAgainOnceItCan)
         }
         CMessageBoxScript::Clear();
         CPersonDataList list;
-        list.Load();
+        list.Load(Boxes());
         ASSERT_EQ(list.GetUnreadableFile(), store);
         EXPECT_EQ(list.IsUnreadableFileUnopened(), kind != kDamaged);
         // Nothing has changed: nothing is read, and nothing more is said.
-        EXPECT_FALSE(list.ReadAgain());
+        EXPECT_FALSE(list.ReadAgain(Boxes()));
         EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
         EXPECT_EQ(list.GetUnreadableFile(), store);
 
@@ -361,19 +362,19 @@ TEST_F(PersonDataFile, AFileThatCouldNotBeReadIsReadAgainOnceItCan)
         else
             ASSERT_TRUE(::unlink(QFile::encodeName(mended).constData()) == 0 &&
                         QFile::copy(good, mended));
-        EXPECT_TRUE(list.ReadAgain());
+        EXPECT_TRUE(list.ReadAgain(Boxes()));
         EXPECT_EQ(list.GetUnreadableFile(), QString());
         ExpectSameStore(list, one);
         // A save goes over the file (through its link) with nothing put aside.
         list.Add(Numbered("new"));
-        EXPECT_EQ(list.Save(), TRUE);
+        EXPECT_EQ(list.Save(Boxes()), TRUE);
         EXPECT_EQ(CMessageBoxScript::History().size(), 1u);
         EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".bak")));
         if (kind == kCircle) {
             EXPECT_TRUE(S_ISLNK(LookAtNode(store).type));
         }
         CPersonDataList saved;
-        ASSERT_EQ(saved.Load(), TRUE);
+        ASSERT_EQ(saved.Load(Boxes()), TRUE);
         ExpectSameStore(saved, list);
         for (const QString& path : made)
             ::unlink(QFile::encodeName(path).constData());
@@ -392,21 +393,21 @@ TEST_F(PersonDataFile, RecordsTypedMeanwhileAreSavedAndTheMendedFileKeptAside)
     const QString store = UserPfd();
     CPersonDataList one;
     one.Add(Numbered("kept"));
-    ASSERT_EQ(one.Save(), TRUE);
+    ASSERT_EQ(one.Save(Boxes()), TRUE);
     const QByteArray bytes = ReadAll(store);
     if (!MakeUnreadable(store))
         GTEST_SKIP() << "file modes are not enforced here";
     CPersonDataList list;
-    list.Load();
+    list.Load(Boxes());
     list.Add(Numbered("typed"));
-    EXPECT_EQ(list.Save(), FALSE);
+    EXPECT_EQ(list.Save(Boxes()), FALSE);
 
     ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     CMessageBoxScript::Clear();
-    EXPECT_FALSE(list.ReadAgain());
+    EXPECT_FALSE(list.ReadAgain(Boxes()));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetRecord(0)->names[0][0], "typedn00");
-    EXPECT_EQ(list.Save(), TRUE);
+    EXPECT_EQ(list.Save(Boxes()), TRUE);
     EXPECT_EQ(ReadAll(store + QStringLiteral(".bak")), bytes);
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_EQ(CMessageBoxScript::History()[0].text,
@@ -414,7 +415,7 @@ TEST_F(PersonDataFile, RecordsTypedMeanwhileAreSavedAndTheMendedFileKeptAside)
                              "タは読み込まれていないため、%1.bak として残してあります。")
                   .arg(store));
     CPersonDataList saved;
-    ASSERT_EQ(saved.Load(), TRUE);
+    ASSERT_EQ(saved.Load(Boxes()), TRUE);
     ExpectSameStore(saved, list);
 }
 
@@ -434,7 +435,8 @@ TEST_F(PersonDataFile, ACopyKeptEarlierIsNeverReplaced)
     };
     CPersonDataList earlier;
     earlier.Add(Numbered("earlier"));
-    ASSERT_EQ(earlier.Save(copy(".bak")), TRUE);
+    ASSERT_EQ(earlier.Save(Boxes(), folders.Path(QStringLiteral("earlier.pfd"))), TRUE);
+    ASSERT_TRUE(QFile::copy(folders.Path(QStringLiteral("earlier.pfd")), copy(".bak")));
     const QByteArray earlierBytes = ReadAll(copy(".bak"));
     ASSERT_TRUE(MakeLink(folders.Path(QStringLiteral("gone.pfd")), copy(".1.bak")));
     ASSERT_TRUE(QDir().mkdir(copy(".2.bak")));
@@ -442,12 +444,12 @@ TEST_F(PersonDataFile, ACopyKeptEarlierIsNeverReplaced)
     WriteAll(store, damaged);
 
     CPersonDataList list;
-    EXPECT_EQ(list.Load(), FALSE);
+    EXPECT_EQ(list.Load(Boxes()), FALSE);
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(told("QUORVI.PFD.3.bak")))
         << CMessageBoxScript::History()[0].text.toStdString();
     list.Add(Numbered("typed"));
-    EXPECT_EQ(list.Save(), TRUE);
+    EXPECT_EQ(list.Save(Boxes()), TRUE);
     EXPECT_EQ(CMessageBoxScript::History().size(), 1u); // said at the reading
     EXPECT_EQ(ReadAll(copy(".bak")), earlierBytes);
     EXPECT_EQ(LookAtNode(copy(".1.bak")).link, QFile::encodeName(folders.Path("gone.pfd")));
@@ -460,12 +462,12 @@ TEST_F(PersonDataFile, ACopyKeptEarlierIsNeverReplaced)
     WriteAll(store, damagedAgain);
     CMessageBoxScript::Clear();
     CPersonDataList again;
-    EXPECT_EQ(again.Load(), FALSE);
+    EXPECT_EQ(again.Load(Boxes()), FALSE);
     ASSERT_EQ(CMessageBoxScript::History().size(), 1u);
     EXPECT_TRUE(CMessageBoxScript::History()[0].text.endsWith(told("QUORVI.PFD.4.bak")));
     WriteAll(copy(".4.bak"), "someone else's");
     again.Add(Numbered("typed"));
-    EXPECT_EQ(again.Save(), TRUE);
+    EXPECT_EQ(again.Save(Boxes()), TRUE);
     EXPECT_EQ(ReadAll(copy(".4.bak")), QByteArray("someone else's"));
     EXPECT_EQ(ReadAll(copy(".5.bak")), damagedAgain);
     ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
@@ -474,11 +476,11 @@ TEST_F(PersonDataFile, ACopyKeptEarlierIsNeverReplaced)
                              "タは読み込まれていないため、%2 として残してあります。")
                   .arg(store, copy(".5.bak")));
     EXPECT_EQ(FolderEntries(folder),
-              "QUORVI.PFD, QUORVI.PFD.1.bak, QUORVI.PFD.2.bak, "
+              ".QUORVI.PFD.lock, QUORVI.PFD, QUORVI.PFD.1.bak, QUORVI.PFD.2.bak, "
               "QUORVI.PFD.3.bak, QUORVI.PFD.4.bak, QUORVI.PFD.5.bak, "
               "QUORVI.PFD.bak");
     CPersonDataList saved;
-    ASSERT_EQ(saved.Load(), TRUE);
+    ASSERT_EQ(saved.Load(Boxes()), TRUE);
     ExpectSameStore(saved, again);
 }
 
@@ -495,7 +497,7 @@ TEST_F(PersonDataFile, AFileOtherThanTheOneToldOfIsNamedWhereItIsKept)
         WriteAll(store, "not a card-record file");
         CMessageBoxScript::Clear();
         CPersonDataList list;
-        EXPECT_EQ(list.Load(), FALSE);
+        EXPECT_EQ(list.Load(Boxes()), FALSE);
         list.Add(Numbered("typed"));
         QByteArray other;
         if (sameFile) {
@@ -505,12 +507,12 @@ TEST_F(PersonDataFile, AFileOtherThanTheOneToldOfIsNamedWhereItIsKept)
         } else {
             CPersonDataList good;
             good.Add(Numbered("good"));
-            ASSERT_EQ(good.Save(), TRUE);
+            ASSERT_EQ(good.Save(Boxes()), TRUE);
             other = ReadAll(store);
         }
-        EXPECT_FALSE(list.ReadAgain());
+        EXPECT_FALSE(list.ReadAgain(Boxes()));
         ASSERT_EQ(list.GetCount(), 1);
-        EXPECT_EQ(list.Save(), TRUE);
+        EXPECT_EQ(list.Save(Boxes()), TRUE);
         EXPECT_EQ(ReadAll(store + QStringLiteral(".bak")), other);
         ASSERT_EQ(CMessageBoxScript::History().size(), 2u);
         EXPECT_EQ(CMessageBoxScript::History()[1].text,
@@ -531,6 +533,12 @@ TEST_F(PersonDataFile, NothingIsSavedWhereTheCopyCannotBeKept)
     const QString folder = QFileInfo(store).absolutePath();
     const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QByteArray damaged("not a card-record file");
+    {
+        // The records were saved once, before the file was damaged.
+        CPersonDataList first;
+        first.Add(Numbered("first"));
+        ASSERT_EQ(first.Save(Boxes()), TRUE);
+    }
     WriteAll(store + QStringLiteral(".bak"), "earlier");
     bool writesAll = false; // file modes are not enforced here
     for (const bool closedFolder : {true, false}) {
@@ -538,7 +546,7 @@ TEST_F(PersonDataFile, NothingIsSavedWhereTheCopyCannotBeKept)
         WriteAll(store, damaged);
         const std::string before = FolderEntries(folder);
         CPersonDataList list;
-        EXPECT_EQ(list.Load(), FALSE);
+        EXPECT_EQ(list.Load(Boxes()), FALSE);
         list.Add(Numbered("typed"));
         QString refused;
         {
@@ -557,7 +565,7 @@ TEST_F(PersonDataFile, NothingIsSavedWhereTheCopyCannotBeKept)
                 CAtomicFile::SetFailureHook([store](const QString& path) { return path == store; });
                 refused = QStringLiteral("%1\nディスクの空きが足りません。").arg(store);
             }
-            EXPECT_EQ(list.Save(), FALSE);
+            EXPECT_EQ(list.Save(Boxes()), FALSE);
             CAtomicFile::SetFailureHook({});
             QFile::setPermissions(folder, writable);
         }
@@ -576,7 +584,7 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
 {
     CPersonDataList store;
     store.Add(Numbered("a"));
-    ASSERT_EQ(store.Save(), TRUE);
+    ASSERT_EQ(store.Save(Boxes()), TRUE);
     const QByteArray before = ReadAll(UserPfd());
 
     // The folder can take no new file: the temporary file cannot be made (by root neither).
@@ -591,7 +599,7 @@ TEST_F(PersonDataFile, FailedSaveLeavesOldFile)
         GTEST_SKIP() << "file modes are not enforced here";
     }
     store.Add(Numbered("b"));
-    EXPECT_EQ(store.Save(), FALSE);
+    EXPECT_EQ(store.Save(Boxes()), FALSE);
     QFile::setPermissions(dir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(UserPfd()), before);

@@ -1,6 +1,7 @@
 // Every file the model saves (card records, paper twins, user paper files, list caches) keeps
 // its old contents and reports failure when the save breaks down just before the new file
 // would take its place, as on a full disk; and the card records on a really full disk.
+#include "BoxSite.h"
 #include "FullFileSystem.h"
 #include "PaperTestUtil.h"
 #include "SaveInChild.h"
@@ -82,7 +83,7 @@ TEST(FailedSave, EverySaverKeepsTheOldFileAndSaysSo)
     };
     const std::vector<Saver> savers = {
         {"card records", CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD")),
-         [] { return Records(30).Save() != FALSE; }},
+         [] { return Records(30).Save(Boxes()) != FALSE; }},
         {"paper twin", CPaperDefFile::TwinPath(QStringLiteral("QUORVI3.VLI")),
          [&] { return CPaperDefFile().Save(QStringLiteral("QUORVI3.VLI"), papers, 0x502) != 0; }},
         {"user paper file", CProgramFolder::UserFilePath(QStringLiteral("USER.VLI")),
@@ -115,34 +116,35 @@ TEST(FailedSave, CardRecordsOnAFullDisk)
         GTEST_SKIP() << disk.SkipReason().toStdString();
     ScopedTestFolders folders;
     const QString path = disk.Path(QStringLiteral("QUORVI.PFD"));
-    ASSERT_TRUE(Records(20).Save(path));
+    ASSERT_TRUE(Records(20).Save(Boxes(), path));
     const QByteArray old = ReadAll(path);
     ASSERT_TRUE(disk.Fill());
 
     CPersonDataList more = Records(30);
-    EXPECT_EQ(more.Save(path), FALSE);
+    EXPECT_EQ(more.Save(Boxes(), path), FALSE);
     EXPECT_EQ(more.SaveFailureText().toStdString(),
               (ResString(42251) + QLatin1Char('\n') + path +
                QStringLiteral("\nディスクの空きが足りません。"))
                   .toStdString());
     EXPECT_EQ(ReadAll(path), old);
     CPersonDataList back;
-    ASSERT_EQ(back.Load(path), TRUE);
+    ASSERT_EQ(back.Load(Boxes(), path), TRUE);
     EXPECT_EQ(back.GetCount(), 20);
 }
 
 // A save of a store of many card records killed in its middle (kill -9): the store's file stays
-// as it was, and the next save of the store leaves nothing of the killed one in its folder.
+// as it was, and the next save of the store leaves nothing of the killed one in its folder (only
+// the lock that saves take turns with stays there).
 TEST(FailedSave, CardRecordsSaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
 {
     ScopedTestFolders folders;
     CPersonDataList store = Records(3);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Save(Boxes()));
     const QString path = CProgramFolder::UserFilePath(QStringLiteral("QUORVI.PFD"));
     const QByteArray earlier = ReadAll(path);
     CPersonDataList many = Records(20000);
 
-    SaveInChild killed([&](const SaveInChild::Stopped&) { many.Save(); });
+    SaveInChild killed([&](const SaveInChild::Stopped&) { many.Save(Boxes()); });
     ASSERT_TRUE(killed.WaitUntilStopped());
     const QDir folder = QFileInfo(path).absoluteDir();
     const QRegularExpression temporary(
@@ -151,10 +153,10 @@ TEST(FailedSave, CardRecordsSaveKilledInItsMiddleLeavesNothingAfterTheNextSave)
     killed.Kill();
     EXPECT_EQ(ReadAll(path), earlier);
 
-    ASSERT_TRUE(many.Save());
+    ASSERT_TRUE(many.Save(Boxes()));
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("QUORVI.PFD")});
+              (QStringList{QStringLiteral(".QUORVI.PFD.lock"), QStringLiteral("QUORVI.PFD")}));
     CPersonDataList back;
-    ASSERT_TRUE(back.Load());
+    ASSERT_TRUE(back.Load(Boxes()));
     EXPECT_EQ(back.GetCount(), 20000);
 }

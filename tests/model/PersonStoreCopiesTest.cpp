@@ -3,11 +3,13 @@
 // keep of a person both changed, reads the file again before a command where it changed, and
 // takes turns with the other in saving. The copies are two stores here, and two processes of
 // this test program where the turns decide.
+#include "BoxSite.h"
 #include "FileModesObeyed.h"
 #include "FileNodes.h"
 #include "TestFolders.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CFileLock.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "res/StringTable.h"
@@ -23,8 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using FolderLock = CPersonDataList::CFolderLock;
 
 QString UserPfd()
 {
@@ -77,7 +77,7 @@ std::string Listed(const CPersonDataList& store)
 std::string OnDisk()
 {
     CPersonDataList saved;
-    EXPECT_EQ(saved.Load(), TRUE);
+    EXPECT_EQ(saved.Load(Boxes()), TRUE);
     return Listed(saved);
 }
 
@@ -96,9 +96,9 @@ protected:
         CPersonDataList first;
         for (const char* name : {"山田", "鈴木", "佐藤"})
             first.Add(Person(name, "東京"));
-        ASSERT_EQ(first.Save(), TRUE);
-        ASSERT_EQ(a.Load(), TRUE);
-        ASSERT_EQ(b.Load(), TRUE);
+        ASSERT_EQ(first.Save(Boxes()), TRUE);
+        ASSERT_EQ(a.Load(Boxes()), TRUE);
+        ASSERT_EQ(b.Load(Boxes()), TRUE);
     }
 
     ScopedTestFolders folders;
@@ -142,9 +142,9 @@ TEST_F(StoreCopies, EachSaveKeepsWhatTheOtherSavedMeanwhile)
         SetUp();
         CMessageBoxScript::Clear();
         c.first(b);
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         c.second(a);
-        ASSERT_EQ(a.Save(), TRUE) << a.SaveFailureText().toStdString();
+        ASSERT_EQ(a.Save(Boxes()), TRUE) << a.SaveFailureText().toStdString();
         EXPECT_EQ(OnDisk(), c.expected);
         EXPECT_EQ(Listed(a), c.expected);
         EXPECT_FALSE(a.HasUnsavedChanges());
@@ -153,12 +153,16 @@ TEST_F(StoreCopies, EachSaveKeepsWhatTheOtherSavedMeanwhile)
 }
 
 // A person both copies changed, or one changed and the other deleted, is asked about: はい keeps
-// this copy's version, いいえ the one saved meanwhile.
+// this copy's version, いいえ the one saved meanwhile. A person renamed is still the same person:
+// renamed in both copies, both names are said, and it is never there twice.
 TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
 {
     const Edit change = [](CPersonDataList& s) { SetAddress(s, "鈴木", "ここ"); };
     const Edit changeThere = [](CPersonDataList& s) { SetAddress(s, "鈴木", "そこ"); };
     const Edit remove = [](CPersonDataList& s) { s.RemoveAt(Find(s, "鈴木")); };
+    const auto rename = [](const char* name) -> Edit {
+        return [name](CPersonDataList& s) { At(s, "鈴木").names[0][0] = cp932::FromUtf8(name); };
+    };
     const QString changedThere =
         QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウでも変更されて保存されています。\n"
                        "このウィンドウで変更した内容で上書きしますか？\n"
@@ -171,6 +175,18 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
         QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウで変更されて保存されています。\n"
                        "このウィンドウで削除しますか？\n"
                        "［いいえ］を選ぶと、ほかのウィンドウで保存された内容が残ります。");
+    const QString renamedThere =
+        QStringLiteral("「鈴木B」の名刺データは、ほかのウィンドウでも変更され、「鈴木A」として保存"
+                       "されています。\nこのウィンドウで変更した内容で上書きしますか？\n"
+                       "［いいえ］を選ぶと、ほかのウィンドウで保存された「鈴木A」が残ります。");
+    const QString renamedHereDeletedThere =
+        QStringLiteral("「鈴木B」（元は「鈴木」）の名刺データは、ほかのウィンドウで削除されていま"
+                       "す。\nこのウィンドウで変更した内容を保存しますか？\n"
+                       "［いいえ］を選ぶと、削除されたままになります。");
+    const QString deletedHereRenamedThere =
+        QStringLiteral("「鈴木」の名刺データは、ほかのウィンドウで変更され、「鈴木A」として保存"
+                       "されています。\nこのウィンドウで削除しますか？\n"
+                       "［いいえ］を選ぶと、ほかのウィンドウで保存された「鈴木A」が残ります。");
     const struct {
         const char* what;
         Edit there, here;
@@ -190,17 +206,27 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
          "山田:東京 佐藤:東京"},
         {"deleted here, changed there, kept", changeThere, remove, deletedHere, IDNO,
          "山田:東京 鈴木:そこ 佐藤:東京"},
+        {"renamed in both, this name kept", rename("鈴木A"), rename("鈴木B"), renamedThere, IDYES,
+         "山田:東京 鈴木B:東京 佐藤:東京"},
+        {"renamed in both, the other name kept", rename("鈴木A"), rename("鈴木B"), renamedThere,
+         IDNO, "山田:東京 鈴木A:東京 佐藤:東京"},
+        {"renamed here, deleted there, kept", remove, rename("鈴木B"), renamedHereDeletedThere,
+         IDYES, "山田:東京 鈴木B:東京 佐藤:東京"},
+        {"renamed here, deleted there, left deleted", remove, rename("鈴木B"),
+         renamedHereDeletedThere, IDNO, "山田:東京 佐藤:東京"},
+        {"deleted here, renamed there", rename("鈴木A"), remove, deletedHereRenamedThere, IDNO,
+         "山田:東京 鈴木A:東京 佐藤:東京"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.there(b);
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         c.here(a);
         a.Add(Person("甲")); // saved as well, whatever the answer
         CMessageBoxScript::Clear();
         CMessageBoxScript::Push(c.answer);
-        ASSERT_EQ(a.Save(), TRUE);
+        ASSERT_EQ(a.Save(Boxes()), TRUE);
         EXPECT_EQ(Shown(), QStringList{c.asked});
         EXPECT_EQ(OnDisk(), std::string(c.expected) + " 甲");
         EXPECT_EQ(Listed(a), OnDisk());
@@ -211,30 +237,30 @@ TEST_F(StoreCopies, APersonBothChangedIsAskedWhichToKeep)
 // it since (and only then), and changes it could not save meanwhile are put onto it.
 TEST_F(StoreCopies, ACommandStartsFromTheFileAsItIsNow)
 {
-    EXPECT_FALSE(a.ReadAgain());
+    EXPECT_FALSE(a.ReadAgain(Boxes()));
     b.Add(Person("乙"));
-    ASSERT_EQ(b.Save(), TRUE);
+    ASSERT_EQ(b.Save(Boxes()), TRUE);
     const unsigned reads = a.GetReadCount();
-    EXPECT_TRUE(a.ReadAgain());
+    EXPECT_TRUE(a.ReadAgain(Boxes()));
     EXPECT_EQ(Listed(a), "山田:東京 鈴木:東京 佐藤:東京 乙");
     EXPECT_EQ(a.GetReadCount(), reads + 1);
-    EXPECT_FALSE(a.ReadAgain());
+    EXPECT_FALSE(a.ReadAgain(Boxes()));
 
     // A save of a that the disk refused: its person stays, to be saved with the next command.
     a.Add(Person("甲"));
     SetAddress(a, "鈴木", "大阪");
     CAtomicFile::SetFailureHook([](const QString& path) { return path == UserPfd(); });
-    EXPECT_EQ(a.Save(), FALSE);
+    EXPECT_EQ(a.Save(Boxes()), FALSE);
     CAtomicFile::SetFailureHook({});
     EXPECT_TRUE(a.HasUnsavedChanges());
-    EXPECT_FALSE(b.ReadAgain()); // the file is as b saved it
+    EXPECT_FALSE(b.ReadAgain(Boxes())); // the file is as b saved it
     b.RemoveAt(Find(b, "山田"));
-    ASSERT_EQ(b.Save(), TRUE);
+    ASSERT_EQ(b.Save(Boxes()), TRUE);
     CMessageBoxScript::Clear();
-    EXPECT_TRUE(a.ReadAgain());
+    EXPECT_TRUE(a.ReadAgain(Boxes()));
     EXPECT_EQ(Listed(a), "鈴木:大阪 佐藤:東京 乙 甲");
     EXPECT_TRUE(a.HasUnsavedChanges());
-    ASSERT_EQ(a.Save(), TRUE);
+    ASSERT_EQ(a.Save(Boxes()), TRUE);
     EXPECT_EQ(OnDisk(), "鈴木:大阪 佐藤:東京 乙 甲");
     EXPECT_EQ(Shown(), QStringList());
 }
@@ -260,11 +286,11 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
             QFile f(store);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        FolderLock other(store);
-        ASSERT_EQ(other.Lock(), FolderLock::State::kHeld);
-        FolderLock::SetDefaultWait(0);
-        EXPECT_EQ(a.Save(), FALSE);
-        FolderLock::SetDefaultWait(-1);
+        CFileLock other(store);
+        ASSERT_EQ(other.TryLock(), CFileLock::State::kHeld);
+        CFileLock::SetBound(0);
+        EXPECT_EQ(a.Save(Boxes()), FALSE);
+        CFileLock::SetBound(-1);
         EXPECT_EQ(a.SaveFailureText(),
                   ResString(42251) + QLatin1Char('\n') + store +
                       QStringLiteral("\nほかのウィンドウが名刺データを保存しているため、保存でき"
@@ -274,27 +300,27 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
         other.Unlock();
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
     }
     {
         SCOPED_TRACE("a file the other left that may not be read");
         const ScopedFileModesObeyed modes;
         SetUp();
         b.Add(Person("乙"));
-        ASSERT_EQ(b.Save(), TRUE);
+        ASSERT_EQ(b.Save(Boxes()), TRUE);
         if (!MakeUnreadable(store))
             GTEST_SKIP() << "file modes are not enforced here; the other cases passed";
         change(a);
         CMessageBoxScript::Clear();
-        EXPECT_EQ(a.Save(), FALSE);
+        EXPECT_EQ(a.Save(Boxes()), FALSE);
         const QString named = CPersonDataList::UnreadableFileText(store);
         EXPECT_EQ(Shown(), QStringList{named});
         EXPECT_EQ(a.SaveFailureText(), ResString(42251) + QLatin1Char('\n') + named + notSaved);
         ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:東京 佐藤:東京 乙");
         // Readable again: the next command takes the file in, and the changes go onto it.
-        EXPECT_TRUE(a.ReadAgain());
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_TRUE(a.ReadAgain(Boxes()));
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
         EXPECT_EQ(OnDisk(), "山田:東京 鈴木:大阪 佐藤:東京 乙 甲");
     }
     {
@@ -308,7 +334,7 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
         }
         change(a);
         CMessageBoxScript::Clear();
-        EXPECT_EQ(a.Save(), TRUE);
+        EXPECT_EQ(a.Save(Boxes()), TRUE);
         ASSERT_EQ(Shown().size(), 1);
         EXPECT_TRUE(Shown()[0].endsWith(
             QStringLiteral("カードデータを保存すると、元のファイルは QUORVI.PFD.bak として残"
@@ -321,33 +347,83 @@ TEST_F(StoreCopies, NothingOnDiskIsLostWhereTheChangesCannotGoOntoIt)
     }
 }
 
-// One holder at a time: another waits in vain while the lock is held (here for no time at all),
-// and has it once it is let go; a folder that is not there cannot be locked, and the caller may
-// go on without.
-TEST(StoreFolderLock, OneHolderAtATime)
+namespace {
+
+// The bytes of a card-record file of these persons (name, address).
+QByteArray FileOf(std::initializer_list<std::pair<const char*, const char*>> persons)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("QUORVI.PFD"));
-    FolderLock first(file), second(file);
-    ASSERT_EQ(first.Lock(0), FolderLock::State::kHeld);
-    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld); // already held
-    EXPECT_EQ(second.Lock(0), FolderLock::State::kBusy);
-    EXPECT_FALSE(second.IsHeld());
-    first.Unlock();
-    EXPECT_EQ(second.Lock(0), FolderLock::State::kHeld);
-    {
-        FolderLock third(file);
-        EXPECT_EQ(third.Lock(0), FolderLock::State::kBusy);
-        second.Unlock();
-        EXPECT_EQ(third.Lock(0), FolderLock::State::kHeld);
-    } // let go as it ends
-    EXPECT_EQ(first.Lock(0), FolderLock::State::kHeld);
+    const QString path = dir.filePath(QStringLiteral("QUORVI.PFD"));
+    CPersonDataList s;
+    for (const auto& [name, address] : persons)
+        s.Add(Person(name, address));
+    EXPECT_EQ(s.Save(Boxes(), path), TRUE);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
-    FolderLock nowhere(dir.filePath(QStringLiteral("missing/QUORVI.PFD")));
-    EXPECT_EQ(nowhere.Lock(0), FolderLock::State::kUnusable);
-    // Nothing is made for the lock.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList());
+} // namespace
+
+// Another program leaves the file empty, puts another store in its place, or the file has lost
+// most of the persons this copy read, while a command runs or before it starts: nothing the
+// command started from is dropped without a word. An empty file (the program never writes one)
+// is a damaged file, named and kept aside; another store, or one that lost most of the persons,
+// is named, the user asked whether to keep this copy's persons, and kept aside before the save
+// writes over it. Each is said once.
+TEST_F(StoreCopies, AFileEmptiedOrReplacedMeanwhileIsNotTakenForDeletions)
+{
+    const QString store = UserPfd();
+    const QByteArray others = FileOf({{"乙1", ""}, {"乙2", ""}, {"乙3", ""}});
+    const QByteArray mostLost = FileOf({{"山田", "東京"}});
+    const QString emptied = QStringLiteral("ファイルが空（0 バイト）になっています。");
+    const QString replaced =
+        QStringLiteral("このウィンドウで読み込んだ 3 件のうち、ファイルにあるのは %1 件です");
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool beforeTheCommand; // found as the command starts, else as it saves
+        int answer;            // to the question of a replaced file
+        QString told;
+        const char* expected;
+    } cases[] = {
+        {"emptied", "", false, 0, emptied, "山田:東京 鈴木:東京 佐藤:東京 甲"},
+        {"emptied before the command", "", true, 0, emptied, "山田:東京 鈴木:東京 佐藤:東京 甲"},
+        {"another store, this copy's persons kept", others, false, IDYES, replaced.arg(0),
+         "山田:東京 鈴木:東京 佐藤:東京 乙1 乙2 乙3 甲"},
+        {"another store, its persons alone", others, false, IDNO, replaced.arg(0),
+         "乙1 乙2 乙3 甲"},
+        {"another store before the command", others, true, IDYES, replaced.arg(0),
+         "山田:東京 鈴木:東京 佐藤:東京 乙1 乙2 乙3 甲"},
+        {"most persons lost", mostLost, false, IDYES, replaced.arg(1),
+         "山田:東京 鈴木:東京 佐藤:東京 甲"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        CMessageBoxScript::Clear();
+        if (c.answer)
+            CMessageBoxScript::Push(c.answer);
+        if (c.beforeTheCommand)
+            a.ReadAgain(Boxes());
+        a.Add(Person("甲"));
+        ASSERT_EQ(a.Save(Boxes()), TRUE) << a.SaveFailureText().toStdString();
+        ASSERT_EQ(Shown().size(), 1) << Shown().join('\n').toStdString();
+        EXPECT_TRUE(Shown()[0].contains(QDir::toNativeSeparators(store)))
+            << Shown()[0].toStdString();
+        EXPECT_TRUE(Shown()[0].contains(c.told)) << Shown()[0].toStdString();
+        EXPECT_TRUE(Shown()[0].contains(QStringLiteral("QUORVI.PFD.bak")))
+            << Shown()[0].toStdString();
+        EXPECT_EQ(OnDisk(), c.expected);
+        QFile kept(store + QStringLiteral(".bak"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.file);
+        kept.remove();
+    }
 }
 
 // ---- Two processes ------------------------------------------------------------------------------
@@ -383,13 +459,13 @@ TEST(StoreCopiesProbe, AddsPersonsOneAtATime)
     const QString side = qEnvironmentVariable(kProbeSide);
     CProgramFolder::SetUserDir(folder + QStringLiteral("/user"));
     CPersonDataList store;
-    ASSERT_EQ(store.Load(), TRUE);
+    ASSERT_EQ(store.Load(Boxes()), TRUE);
     Touch(folder + QLatin1Char('/') + side + QStringLiteral(".ready"));
     ASSERT_TRUE(WaitForFile(folder + QStringLiteral("/go")));
     for (int k = 0; k < kRounds; ++k) {
-        store.ReadAgain();
+        store.ReadAgain(Boxes());
         store.Add(Person(QStringLiteral("%1-%2").arg(side).arg(k).toUtf8().constData()));
-        ASSERT_EQ(store.Save(), TRUE) << store.SaveFailureText().toStdString();
+        ASSERT_EQ(store.Save(Boxes()), TRUE) << store.SaveFailureText().toStdString();
     }
     EXPECT_TRUE(CMessageBoxScript::History().empty());
 }
@@ -405,7 +481,7 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
     {
         CPersonDataList first;
         first.Add(Person("山田"));
-        ASSERT_EQ(first.Save(), TRUE);
+        ASSERT_EQ(first.Save(Boxes()), TRUE);
     }
     std::vector<std::unique_ptr<QProcess>> probes;
     for (const char* side : {"A", "B"}) {
@@ -430,7 +506,7 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     }
     CPersonDataList saved;
-    ASSERT_EQ(saved.Load(), TRUE);
+    ASSERT_EQ(saved.Load(Boxes()), TRUE);
     EXPECT_EQ(saved.GetCount(), 1 + 2 * kRounds);
     EXPECT_GE(Find(saved, "山田"), 0);
     for (const char* side : {"A", "B"})

@@ -2,11 +2,14 @@
 // be read whole is named with its cause where it is read, the sheets read are offered, and the
 // file is kept beside itself before the list saves over it; one that cannot be read at all (a
 // link that leads nowhere, a named pipe) is named with its cause where it is read and where the
-// list is saved; and an edit saved after another running copy of the program saved the file
-// keeps that copy's sheets.
+// list is saved; an edit saved after another running copy of the program saved the file keeps
+// that copy's sheets; and a save waits for another copy's lock in a window that keeps turning,
+// or asks where no lock can be had.
 #include "FileNodes.h"
+#include "LockHolder.h"
 #include "PaperFixtures.h"
 #include "TestFolders.h"
+#include "WindowInput.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -15,10 +18,12 @@
 #include "print/CUserSheetListDialog.h"
 #include "res/StringTable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -331,9 +336,124 @@ TEST_F(UserSheetFile, AnEditSavedAfterAnotherCopysSaveKeepsThatCopysSheets)
     CUserSheetListDialog read;
     ASSERT_EQ(read.LoadPaperFile(QStringLiteral("USER.VLI"), 1), 1);
     EXPECT_EQ(Names(read.Papers()),
-              (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("五"),
-                           QStringLiteral("四"), QStringLiteral("六")}));
+              (QStringList{QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+                           QStringLiteral("五"), QStringLiteral("六")}));
     EXPECT_EQ(WidthOf(QStringLiteral("二"), read.Papers()), 60.0);
     EXPECT_EQ(WidthOf(QStringLiteral("三"), read.Papers()), 70.0);
     EXPECT_EQ(WidthOf(QStringLiteral("四"), read.Papers()), 65.0);
+}
+
+// Another copy of the program holds the user sheets' lock when 保存して終了 is clicked (while it
+// saves, or stopped with SIGSTOP in its save): the window keeps turning, after a moment a box
+// says that another window saves the user sheets, and the save gives up at the bound, or when the
+// user clicks the box's キャンセル, saying so; the list opens again as it was edited and is saved
+// once the other copy is gone.
+TEST_F(UserSheetFile, ASaveWaitsForAnotherCopysLockInATurningWindowAndLosesNothing)
+{
+    const QString busy =
+        QStringLiteral("ほかのウィンドウがユーザーシートを保存しているため、保存できませんでした。"
+                       "しばらくしてから、もう一度操作してください。");
+    const struct {
+        const char* what;
+        bool stopped; // the other copy stopped with SIGSTOP in its save
+        bool cancel;  // キャンセル clicked in the box
+        QString cause;
+    } cases[] = {
+        {"saving", false, false, busy},
+        {"stopped", true, false, busy},
+        {"cancelled", true, true, QStringLiteral("保存を取り消しました。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteVli(UserFile(), kFive);
+        AnotherCopysLock other(UserFile(), c.stopped);
+        ASSERT_TRUE(other.holder.Holds());
+        if (c.cancel)
+            other.box.CancelWhenShown();
+        CMessageBoxScript::Clear();
+        QElapsedTimer clock;
+        qint64 waited = -1;
+        QStringList reopened;
+        int runs = 0;
+        const bool saved = CUserSheetListDialog::EditUserSheets(nullptr, [&](QDialog& d) {
+            auto& dlg = dynamic_cast<CUserSheetListDialog&>(d);
+            dlg.setResult(-1);
+            dlg.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            if (++runs == 1) {
+                Delete(dlg, QStringLiteral("三"));
+                clock.start();
+            } else {
+                waited = clock.elapsed();
+                reopened = Names(dlg.Papers());
+                other.holder.Release();
+            }
+            windowinput::Click(dlg.Button(IDOK));
+            dlg.hide();
+            return dlg.result();
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(other.box.Text(),
+                  QStringLiteral("ほかのウィンドウがユーザーシートを保存しています。"));
+        if (!c.cancel) {
+            EXPECT_GE(waited, AnotherCopysLock::kBound);
+            EXPECT_GT(other.box.Turns(), 10);
+        }
+        const QStringList edited = {QStringLiteral("一"), QStringLiteral("二"),
+                                    QStringLiteral("四"), QStringLiteral("五")};
+        EXPECT_EQ(reopened, edited);
+        ASSERT_EQ(CMessageBoxScript::History().size(), 2u) << Texts().join('\n').toStdString();
+        EXPECT_EQ(CMessageBoxScript::History()[1].text,
+                  ResString(42039) + QLatin1Char('\n') + QDir::toNativeSeparators(UserFile()) +
+                      QLatin1Char('\n') + c.cause);
+        EXPECT_EQ(SheetsInTheFile(), edited);
+    }
+}
+
+// The user sheets' lock file is a link: no lock can be had, and the user is asked before the save
+// goes on without one. いいえ saves nothing and the list opens again; はい saves. The link and the
+// file it leads to stay as they were.
+TEST_F(UserSheetFile, ALinkInTheLockFilesPlaceIsNamedBeforeTheSave)
+{
+    WriteVli(UserFile(), kFive);
+    const QByteArray before = Bytes(UserFile());
+    const QString lockFile = CFileLock::LockFilePath(UserFile());
+    const QString target = folders.Path(QStringLiteral("elsewhere"));
+    Put(target, "not a lock");
+    ASSERT_TRUE(MakeLink(target, lockFile));
+    const FileNode link = LookAtNode(lockFile);
+    CMessageBoxScript::Clear();
+    QByteArray afterNo;
+    int runs = 0;
+    ASSERT_TRUE(CUserSheetListDialog::EditUserSheets(nullptr, [&](QDialog& d) {
+        auto& dlg = dynamic_cast<CUserSheetListDialog&>(d);
+        dlg.setResult(-1);
+        dlg.show();
+        if (++runs == 1) {
+            Delete(dlg, QStringLiteral("三"));
+            CMessageBoxScript::Push(IDNO);
+        } else {
+            afterNo = Bytes(UserFile());
+            CMessageBoxScript::Push(IDYES);
+        }
+        windowinput::Click(dlg.Button(IDOK));
+        dlg.hide();
+        return dlg.result();
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(afterNo, before);
+    const QStringList asked = Texts();
+    ASSERT_EQ(asked.size(), 4) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked[1].contains(QDir::toNativeSeparators(lockFile))) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("リンクになっています")))
+        << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].endsWith(QStringLiteral("保存しますか？"))) << asked[1].toStdString();
+    EXPECT_TRUE(CMessageBoxScript::History()[2].text.startsWith(ResString(42039)));
+    EXPECT_EQ(asked[3], asked[1]);
+    EXPECT_EQ(SheetsInTheFile(),
+              (QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("四"),
+                           QStringLiteral("五")}));
+    EXPECT_EQ(LookAtNode(lockFile), link);
+    EXPECT_EQ(Bytes(target), QByteArray("not a lock"));
 }
