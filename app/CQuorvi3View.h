@@ -473,6 +473,9 @@ public:
     int CheckJobSize(CPrintInfo& info);
     // The card-record store (the application's unless one was set; may be null).
     CPersonDataList* GetRecordStore() const;
+    // The persons printed pages show: while a job prints, its own copy of the store's records,
+    // print marks and order as they were when it began; else the store.
+    const CPersonDataList* GetPrintedRecords() const;
     void SetRecordStore(CPersonDataList* store) { m_pRecordStore = store; }
 
     // ---- Parts of the painting ----------------------------------------------------------------
@@ -672,6 +675,9 @@ private:
     // Null outside a job. They hold while the label selection is on or off as it was then.
     std::shared_ptr<const CPaginationLists> m_pJobLists;
     int m_nJobSelectionActive = 0;
+    // The persons of the job being printed, copied from the store when it begins and shared with
+    // the print workers' views (whose store it is); null outside a job.
+    std::shared_ptr<CPersonDataList> m_pJobRecords;
     CCanvasWindow* m_pCaptureBefore = nullptr;
 
     COLORREF m_crDesk = RGB(224, 255, 255);

@@ -136,6 +136,11 @@ CPersonDataList* CQuorvi3View::GetRecordStore() const
     return app ? &app->m_persons : nullptr;
 }
 
+const CPersonDataList* CQuorvi3View::GetPrintedRecords() const
+{
+    return m_pJobRecords ? m_pJobRecords.get() : GetRecordStore();
+}
+
 CPaginationInput CQuorvi3View::GetPaginationSettings() const
 {
     CPaginationInput in;
@@ -259,7 +264,7 @@ CSheetRenderOptions CQuorvi3View::GetSheetRenderOptions(CDC* dc)
     options.printAuxLines = m_bPrintAuxLines;
     options.bleed = m_bBleed;
     options.site = m_pSite.get();
-    options.records = GetRecordStore();
+    options.records = printing ? GetPrintedRecords() : GetRecordStore();
     options.sheetNumber = GetSheetNumber(printing);
     options.pageNumber = GetDrawCounters(printing).page;
     options.recordIndexForLabel = [this](int sheet, int label) {
@@ -299,12 +304,18 @@ int CQuorvi3View::GetNumberingLabelCount()
 
 void CQuorvi3View::OnBeginPrinting(CDC*)
 {
+    // The job prints the persons as they are now, whatever the window, another copy of the
+    // program or a change of the file does to the store while it runs.
+    if (const CPersonDataList* store = GetRecordStore())
+        m_pJobRecords = std::make_shared<CPersonDataList>(*store);
     m_pJobLists =
         std::make_shared<const CPaginationLists>(CountPaginationLists(GetPaginationInput()));
     m_nJobSelectionActive = m_pDoc ? m_pDoc->m_bSelectionActive : 0;
     m_print = CDrawCounters();
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pDoc->ResetPrintedSheets();
+        m_pDoc->BeginPrintJob();
+    }
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 1;
     CTxBlockEffectFrame::SetPrintJobRunning(true);
@@ -313,11 +324,14 @@ void CQuorvi3View::OnBeginPrinting(CDC*)
 void CQuorvi3View::OnEndPrinting(CDC*)
 {
     m_pJobLists.reset();
+    m_pJobRecords.reset();
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 0;
     CTxBlockEffectFrame::SetPrintJobRunning(false);
-    if (m_pDoc)
+    if (m_pDoc) {
+        m_pDoc->EndPrintJob();
         m_pDoc->FlushPartCaches();
+    }
 }
 
 bool CQuorvi3View::IsFrontPage(int d, int sides, int frontsThenBacks, int backFirst, int pages,
