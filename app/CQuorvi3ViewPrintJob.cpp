@@ -217,6 +217,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     const std::vector<PrintedPage> plan = PlanPrintedPages(info);
     const int total = int(plan.size());
+    // The box says how many sheets there are before the workers are made.
+    if (info.m_progress && !info.m_progress(0, total)) {
+        info.m_bCancelled = 1;
+        return 0;
+    }
     // The window says what the command line says: the failure and, where there is one, its
     // cause (a queue that takes no jobs, a full temporary folder).
     const auto failWith = [&info](const QString& why) {

@@ -1,10 +1,13 @@
-// A print job started in the window prints what it started with: every page of the
-// name-aligned card of a thousand persons carries the persons of the job's start although another
-// copy of the program saves other persons during the job and the window is made to read them and
-// to change the ticks. Built with ThreadSanitizer (make tsan), it stops at the first race of the
-// window's thread with the print workers.
+// A print job started in the window prints what it started with and holds the window meanwhile:
+// every page of the name-aligned card of a thousand persons carries the persons of the job's
+// start although another copy of the program saves other persons during the job and the window
+// is made to read them and to change the ticks; the wait box shows its text before the first
+// page; Esc and the box's close button cancel as its キャンセル does (a click or a key elsewhere
+// does nothing); closing the main window asks first. Built with ThreadSanitizer (make tsan), the
+// first of them stops at the first race of the window's thread with the print workers.
 #include "EveryPartCard.h"
 #include "ProgramRun.h"
+#include "WindowInput.h"
 #include "WindowPrintSupport.h"
 
 #include "CPrintInfo.h"
@@ -15,7 +18,11 @@
 #include "platform/Profile.h"
 #include "sheets/CViewSelectPerson.h"
 
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -82,6 +89,15 @@ public:
 private:
     QTimer m_timer;
 };
+
+// A close of the window as the window system asks for it (its title bar's close button): to its
+// window, which closes the widget when the widget accepts.
+void CloseAsTheSystemDoes(QWidget* window)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(window->windowHandle(), &close);
+}
 
 bool Said(const QString& start)
 {
@@ -219,4 +235,171 @@ TEST_F(PrintFromWindow, EveryPageCarriesThePersonsOfTheJobsStart)
     EXPECT_EQ(wrong, 0) << "page " << first + 1 << ": "
                         << pages.value(first).simplified().left(80).toStdString() << "\nnot "
                         << expected.value(first % 100).simplified().left(80).toStdString();
+}
+
+TEST_F(PrintFromWindow, EscAndTheBoxCloseButtonCancelAsItsCancelDoes)
+{
+    const std::vector<std::pair<const char*, std::function<void(CWaitDialog*)>>> ways = {
+        {"キャンセル",
+         [](CWaitDialog* box) {
+             windowinput::Click(box->findChild<QPushButton*>(QStringLiteral("cancel")));
+         }},
+        {"Esc", [](CWaitDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"close", [](CWaitDialog* box) { CloseAsTheSystemDoes(box); }},
+    };
+    OpenWindow();
+    // An earlier print the cancelled ones are to leave as it is.
+    const QString pdf = out.filePath(QStringLiteral("cards.pdf"));
+    WriteFile(pdf, "earlier");
+    for (const auto& [name, cancel] : ways) {
+        SCOPED_TRACE(name);
+        CMessageBoxScript::Clear();
+        CMessageBoxScript::Push(IDYES); // the file is there: replaced
+        int asked = 0;
+        bool cancelled = false, stillShown = false;
+        DuringPrint during([&, cancel = cancel](CWaitDialog* box, int done, int) {
+            if (cancelled || done < 1)
+                return;
+            cancelled = true;
+            // Elsewhere, a click and a key do nothing: the print button (a second print would
+            // ask for its file), the shortcut of the print command.
+            app.modalAnswers.push_back([&asked](QDialog&) {
+                ++asked;
+                return int(QDialog::Rejected);
+            });
+            auto* print =
+                frame->GetPanelView()->findChild<QPushButton*>(QStringLiteral("printButton"));
+            windowinput::Click(print);
+            QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+            cancel(box);
+            stillShown = box->isVisible();
+        });
+        windowprint::ClickPrintInto(app, *frame, pdf);
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(stillShown) << "the box stays until the job has ended";
+        EXPECT_EQ(asked, 0);
+        app.modalAnswers.clear();
+        EXPECT_EQ(ReadFile(pdf), QByteArray("earlier"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("cards.pdf")});
+        ASSERT_FALSE(CMessageBoxScript::History().empty());
+        EXPECT_EQ(CMessageBoxScript::History().back().text, QStringLiteral("印刷を中止しました。"));
+        EXPECT_EQ(WaitBox(), nullptr);
+    }
+}
+
+TEST_F(PrintFromWindow, ClosingTheMainWindowAsksWhetherToStopThePrint)
+{
+    // いいえ: the job goes on and the window stays; はい: the job is cancelled and the window
+    // closes once it has ended.
+    OpenWindow();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "はい" : "いいえ");
+        CMessageBoxScript::Clear();
+        const QString pdf = out.filePath(answer == IDYES ? QStringLiteral("stopped.pdf")
+                                                         : QStringLiteral("printed.pdf"));
+        bool closed = false, shownAfter = false;
+        DuringPrint during([&](CWaitDialog*, int done, int) {
+            if (closed || done < 1)
+                return;
+            closed = true;
+            CMessageBoxScript::Push(answer);
+            CloseAsTheSystemDoes(frame);
+            shownAfter = frame->isVisible();
+        });
+        const bool printed = windowprint::ClickPrintInto(app, *frame, pdf);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(shownAfter);
+        ASSERT_FALSE(CMessageBoxScript::History().empty());
+        EXPECT_EQ(CMessageBoxScript::History().front().text,
+                  QStringLiteral("印刷中です。\n印刷を中止して終了しますか？"));
+        QCoreApplication::processEvents();
+        if (answer == IDNO) {
+            EXPECT_TRUE(printed);
+            EXPECT_EQ(PdfPages(pdf), 100);
+            EXPECT_TRUE(frame->isVisible());
+        } else {
+            EXPECT_FALSE(printed);
+            EXPECT_FALSE(frame->isVisible());
+            EXPECT_FALSE(Said(QStringLiteral("印刷を中止しました。")));
+        }
+    }
+}
+
+namespace {
+
+// What the wait box showed when the first printed page was drawn: its text, and whether the
+// screen showed the box as it paints itself.
+struct BoxAtFirstPage {
+    bool seen = false;
+    QString text;
+    bool onScreen = false;
+};
+
+// A figure that looks at the print's wait box when it is first printed (on the window's
+// thread: the job prints on one thread).
+class CBoxWatch : public CTxFigParts {
+public:
+    explicit CBoxWatch(BoxAtFirstPage* watch) : m_pWatch(watch)
+    {
+        SetRect(DRect{-100, -50, 100, 50});
+    }
+    CTxParts* Clone(int) override { return new CBoxWatch(*this); }
+    void Draw(CDC* dc, CTxEditSite*) override
+    {
+        if (!dc->IsPrinting() || m_pWatch->seen)
+            return;
+        m_pWatch->seen = true;
+        CWaitDialog* box = WaitBox();
+        if (!box)
+            return;
+        m_pWatch->text = box->ShownText();
+        const QImage shown = box->screen()->grabWindow(box->winId()).toImage();
+        const QImage painted = box->grab().toImage();
+        m_pWatch->onScreen = !shown.isNull() &&
+            shown.convertToFormat(QImage::Format_RGB32) ==
+                painted.convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    BoxAtFirstPage* m_pWatch;
+};
+
+} // namespace
+
+TEST(PrintFromWindowBox, ShowsItsTextBeforeTheFirstPageIsDrawn)
+{
+    ScopedTestFolders folders;
+    QTemporaryDir dir;
+    CQuorvi3App app;
+    auto doc = std::make_unique<CQuorvi3Doc>();
+    sheettest::SetFixedPaper(*doc, 1000, 1200, {sheettest::Block(5, 2, 400, 200, 100, 50, 20)}, 1);
+    doc->SetPrintSettings(CPrintSettings(doc->GetPrintSettings()).SetUseCardData(0));
+    BoxAtFirstPage watch;
+    doc->GetFrontPages()[0]->AddParts(new CBoxWatch(&watch));
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    QPrinter& printer = *app.GetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    auto frame = std::make_unique<CMainFrame>(doc.get());
+    frame->resize(1024, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CQuorvi3View* view = frame->GetCanvasView();
+    view->OnInitialUpdate();
+    view->SetPaperCheck(0);
+    app.SetModalHook([&](QDialog& d) {
+        auto* dialog = dynamic_cast<QFileDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
+    CQuorvi3View::SetPrintThreads(1);
+    EXPECT_EQ(view->OnFilePrint(), 1);
+    CQuorvi3View::SetPrintThreads(0);
+    ASSERT_TRUE(watch.seen);
+    EXPECT_TRUE(watch.text.startsWith(QStringLiteral("印刷しています")))
+        << watch.text.toStdString();
+    EXPECT_TRUE(watch.onScreen);
+    frame.reset();
 }
