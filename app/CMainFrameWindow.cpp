@@ -248,6 +248,11 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A print job running: the window stays until the user chose to stop it and it has ended.
+    if (CQuorvi3View* view = GetCanvasView(); view && view->StopPrintingToClose()) {
+        event->ignore();
+        return;
+    }
     SavePlacement();
     if (m_pDoc && !m_pDoc->SaveModified()) {
         event->ignore();

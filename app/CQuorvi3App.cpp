@@ -552,7 +552,7 @@ void CQuorvi3App::ReadPrinterMetrics(int selectDefault)
         m_pDoc->UpdateAllViews(nullptr, 1);
 }
 
-int CQuorvi3App::GetPrintResolution() const
+int CQuorvi3App::GetPrintResolution()
 {
     return CProfile::GetProfileInt(kConfig, QStringLiteral("PrintResolution"), 0) == 1 ? 2400 : 400;
 }

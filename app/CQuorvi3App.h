@@ -132,7 +132,7 @@ public:
     // The arithmetic of ReadPrinterMetrics from the device capabilities.
     void SetPrinterCaps(int dpiX, int dpiY, int physOffsetX, int physOffsetY, int horzRes,
                         int vertRes);
-    int GetPrintResolution() const;
+    static int GetPrintResolution();
     // Fills the screen font list once, from the installed families; the documents opened after
     // it map the faces they name that this machine lacks to it. The main window fills it when it
     // is made, printing from the command line (no window) before it opens its document.

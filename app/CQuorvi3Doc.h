@@ -108,6 +108,26 @@ public:
     void SetPrintLabels(const std::vector<int>& marks);
     // The print loop starts each job at no sheet printed.
     void ResetPrintedSheets() { m_nPrintedSheets = 0; }
+    // What a print job takes of the program's settings and of its printer when it begins:
+    // every page of the job is drawn with these, whatever changes meanwhile (another copy of the
+    // program writing the settings, the printer set up again). The copies of the document the
+    // print workers draw take them along.
+    struct PrintJobSettings {
+        int direct = 0;           // drawn directly rather than through bands (Config/PrintDirect)
+        int bandResolution = 400; // dots per inch of the bands (Config/PrintResolution)
+        // The printer's printable area in 1/10 mm, where known (the header and footer keep
+        // inside it).
+        int printerInfo = 0;
+        int physOffsetX = 0, physOffsetY = 0, printableWidth = 0, printableHeight = 0;
+    };
+    void BeginPrintJob() { m_printJob = ReadPrintJobSettings(); }
+    void EndPrintJob() { m_printJob.reset(); }
+    // The running job's, else those read now.
+    PrintJobSettings GetPrintJobSettings() const
+    {
+        return m_printJob ? *m_printJob : ReadPrintJobSettings();
+    }
+    static PrintJobSettings ReadPrintJobSettings();
     // The signals through which the document announces its changes.
     CDocumentNotifier& GetNotifier() { return m_notifier; }
 
@@ -440,6 +460,7 @@ public:
     int m_nDefValue1 = 0, m_nDefValue2 = 0, m_nDefValue3 = 0;
     CHeaderFooter m_headerFooter; // filled from the print settings before drawing
     int m_nPrintedSheets = 0;
+    std::optional<PrintJobSettings> m_printJob; // while a job prints
 
 private:
     void DeleteAllPages();

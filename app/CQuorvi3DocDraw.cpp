@@ -24,7 +24,6 @@
 #include "platform/CBrush.h"
 #include "platform/CDC.h"
 #include "platform/CPen.h"
-#include "platform/Profile.h"
 #include "platform/TransparentImage.h"
 
 #include <QImage>
@@ -70,16 +69,6 @@ void CountLabel(const CSheetRenderOptions& options, CDC* dc, int chosen)
 [[noreturn]] void Abandon()
 {
     throw CUserException();
-}
-
-int PrintResolution()
-{
-    if (CQuorvi3App* app = QuorviApp())
-        return app->GetPrintResolution();
-    return CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintResolution"),
-                                   0) == 1
-        ? 2400
-        : 400;
 }
 
 // The band bitmaps of the sheet being printed on this thread (or of every sheet of the job, see
@@ -864,9 +853,9 @@ void CQuorvi3Doc::RenderLabelBands(CDC* dc, CTxPage* page, CTxEditSite* site,
     const double lw = cell.w + 2.0 * margin, lh = cell.h + 2.0 * margin;
     SIZE deviceSize{int(lw), int(lh)};
     dc->LPtoDP(&deviceSize);
-    const BandPlan plan =
-        PlanBands(std::abs(deviceSize.cx), std::abs(deviceSize.cy), dc->GetDeviceCaps(LOGPIXELSX),
-                  dc->GetDeviceCaps(LOGPIXELSY), PrintResolution(), bytesPerPixel);
+    const BandPlan plan = PlanBands(std::abs(deviceSize.cx), std::abs(deviceSize.cy),
+                                    dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY),
+                                    GetPrintJobSettings().bandResolution, bytesPerPixel);
     if (plan.width < 1 || plan.height < 1)
         return;
 
@@ -1216,7 +1205,7 @@ void CQuorvi3Doc::DrawSheet(CDC* dc, const CSheetRenderOptions& options)
             const bool fixed = kind == kPaperLayoutFixed;
             const bool perBlock = fixed && m_bPagePerBlock;
             const std::vector<LabelCell> cells = GetLabelCells(options.front);
-            CPersonDataList* store = options.records;
+            const CPersonDataList* store = options.records;
             const int records = store ? store->GetCount() : 0;
             const int sheetNumber = options.sheetNumber;
             std::vector<const LabelCell*> blockChosen; // labels of the block awaiting the outline
@@ -1385,12 +1374,11 @@ void CQuorvi3Doc::DrawHeaderFooterOnSheet(CDC* dc, int page, int total)
     const int w = int(size.x), h = int(size.y);
     const RECT sheet{-w / 2, -h / 2, w - w / 2, h - h / 2};
     RECT printable = sheet;
-    CQuorvi3App* app = QuorviApp();
-    if (app && app->m_bPrinterInfo) {
-        printable.left = app->m_nPhysOffsetX - w / 2;
-        printable.top = app->m_nPhysOffsetY - h / 2;
-        printable.right = printable.left + app->m_nPrintableWidth;
-        printable.bottom = printable.top + app->m_nPrintableHeight;
+    if (const PrintJobSettings job = GetPrintJobSettings(); job.printerInfo) {
+        printable.left = job.physOffsetX - w / 2;
+        printable.top = job.physOffsetY - h / 2;
+        printable.right = printable.left + job.printableWidth;
+        printable.bottom = printable.top + job.printableHeight;
     }
     printable.left -= m_print.GetPrintOffsetX();
     printable.right -= m_print.GetPrintOffsetX();
@@ -1408,6 +1396,8 @@ void CQuorvi3Doc::DrawHeaderFooterOnSheet(CDC* dc, int page, int total)
     m_headerFooter.m_strFaceName = m_print.GetHFFont();
     m_headerFooter.m_nFontSize = m_print.GetHFFontSize();
     m_headerFooter.m_crText = m_print.GetHFColor();
+    // The screen's fonts, listed once when the program starts.
+    CQuorvi3App* app = QuorviApp();
     const CFontList* fonts =
         app && app->m_screenFonts.GetCount() > 0 ? &app->m_screenFonts : nullptr;
     m_headerFooter.Draw(dc, sheet, printable, page, std::max(1, total), m_print.GetPrintSides(),

@@ -416,9 +416,25 @@ void CQuorvi3Doc::ClearPages(const std::vector<int>* marks)
 
 // ---- Printing helpers ----------------------------------------------------------------------------
 
+CQuorvi3Doc::PrintJobSettings CQuorvi3Doc::ReadPrintJobSettings()
+{
+    PrintJobSettings job;
+    job.direct =
+        CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
+    job.bandResolution = CQuorvi3App::GetPrintResolution();
+    if (CQuorvi3App* app = QuorviApp(); app && app->m_bPrinterInfo) {
+        job.printerInfo = 1;
+        job.physOffsetX = app->m_nPhysOffsetX;
+        job.physOffsetY = app->m_nPhysOffsetY;
+        job.printableWidth = app->m_nPrintableWidth;
+        job.printableHeight = app->m_nPrintableHeight;
+    }
+    return job;
+}
+
 int CQuorvi3Doc::NeedsBitmapPrinting(CDC* dc, CTxPage* page) const
 {
-    if (CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0)
+    if (GetPrintJobSettings().direct)
         return 0;
     if (!dc || !dc->IsPrinting())
         return 0;

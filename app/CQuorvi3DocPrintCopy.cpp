@@ -18,6 +18,7 @@ std::unique_ptr<CQuorvi3Doc> CQuorvi3Doc::CopyForPrinting() const
     copy->m_print = m_print;
     copy->m_headerFooter = m_headerFooter;
     copy->m_nPrintedSheets = m_nPrintedSheets;
+    copy->m_printJob = m_printJob;
     copy->m_pScreenFonts = m_pScreenFonts;
     copy->m_strTitle = m_strTitle;
     copy->m_strPathName = m_strPathName;

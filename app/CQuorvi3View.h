@@ -50,6 +50,7 @@ class CTxParts;
 class CTxImageParts;
 class CGlobalMem;
 class CViewCanvasSite;
+class CWaitDialog;
 
 // Page, label and number counters of one kind of drawing (screen or printer).
 struct CDrawCounters {
@@ -126,8 +127,14 @@ public:
     // The print command's job: into a PDF file the user chooses when the printer is the PDF
     // printer, else the print loop under the wait dialog.
     int RunPrintJob(CPrintInfo& info);
-    // The print loop under the wait dialog, which shows the sheets done and can cancel the job.
+    // The print loop under the wait dialog, which shows the sheets done and can cancel the job
+    // (the window says so when it was). Meanwhile the window takes no command; closing it asks
+    // first (StopPrintingToClose).
     int PrintWithProgress(CPrintInfo& info);
+    // The main window is being closed: while the print loop runs under the wait dialog, asks
+    // whether to stop the job (はい: it is cancelled, and the window is closed once it has ended;
+    // いいえ: it goes on) and answers true, the window staying for now; false when no job runs.
+    bool StopPrintingToClose();
     // The print command (the print panel's print button): the application's printer, no dialog.
     int OnFilePrint();
     // The print dialog on the application's printer (printer, range, copies), then the loop.
@@ -473,6 +480,9 @@ public:
     int CheckJobSize(CPrintInfo& info);
     // The card-record store (the application's unless one was set; may be null).
     CPersonDataList* GetRecordStore() const;
+    // The persons printed pages show: while a job prints, its own copy of the store's records,
+    // print marks and order as they were when it began; else the store.
+    const CPersonDataList* GetPrintedRecords() const;
     void SetRecordStore(CPersonDataList* store) { m_pRecordStore = store; }
 
     // ---- Parts of the painting ----------------------------------------------------------------
@@ -672,6 +682,14 @@ private:
     // Null outside a job. They hold while the label selection is on or off as it was then.
     std::shared_ptr<const CPaginationLists> m_pJobLists;
     int m_nJobSelectionActive = 0;
+    // The persons of the job being printed, copied from the store when it begins and shared with
+    // the print workers' views (whose store it is); null outside a job.
+    std::shared_ptr<CPersonDataList> m_pJobRecords;
+    // The wait dialog of the print loop while it runs under it; whether the user is being asked
+    // to stop it, and whether the window closes once it has ended.
+    CWaitDialog* m_pPrintWait = nullptr;
+    bool m_bAskingToStopPrint = false;
+    bool m_bCloseAfterPrint = false;
     CCanvasWindow* m_pCaptureBefore = nullptr;
 
     COLORREF m_crDesk = RGB(224, 255, 255);

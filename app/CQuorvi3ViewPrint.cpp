@@ -35,6 +35,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -134,6 +135,11 @@ CPersonDataList* CQuorvi3View::GetRecordStore() const
         return m_pRecordStore;
     CQuorvi3App* app = QuorviApp();
     return app ? &app->m_persons : nullptr;
+}
+
+const CPersonDataList* CQuorvi3View::GetPrintedRecords() const
+{
+    return m_pJobRecords ? m_pJobRecords.get() : GetRecordStore();
 }
 
 CPaginationInput CQuorvi3View::GetPaginationSettings() const
@@ -259,7 +265,7 @@ CSheetRenderOptions CQuorvi3View::GetSheetRenderOptions(CDC* dc)
     options.printAuxLines = m_bPrintAuxLines;
     options.bleed = m_bBleed;
     options.site = m_pSite.get();
-    options.records = GetRecordStore();
+    options.records = printing ? GetPrintedRecords() : GetRecordStore();
     options.sheetNumber = GetSheetNumber(printing);
     options.pageNumber = GetDrawCounters(printing).page;
     options.recordIndexForLabel = [this](int sheet, int label) {
@@ -299,12 +305,18 @@ int CQuorvi3View::GetNumberingLabelCount()
 
 void CQuorvi3View::OnBeginPrinting(CDC*)
 {
+    // The job prints the persons as they are now, whatever the window, another copy of the
+    // program or a change of the file does to the store while it runs.
+    if (const CPersonDataList* store = GetRecordStore())
+        m_pJobRecords = std::make_shared<CPersonDataList>(*store);
     m_pJobLists =
         std::make_shared<const CPaginationLists>(CountPaginationLists(GetPaginationInput()));
     m_nJobSelectionActive = m_pDoc ? m_pDoc->m_bSelectionActive : 0;
     m_print = CDrawCounters();
-    if (m_pDoc)
+    if (m_pDoc) {
         m_pDoc->ResetPrintedSheets();
+        m_pDoc->BeginPrintJob();
+    }
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 1;
     CTxBlockEffectFrame::SetPrintJobRunning(true);
@@ -313,11 +325,14 @@ void CQuorvi3View::OnBeginPrinting(CDC*)
 void CQuorvi3View::OnEndPrinting(CDC*)
 {
     m_pJobLists.reset();
+    m_pJobRecords.reset();
     if (CQuorvi3App* app = QuorviApp())
         app->m_bPrinting = 0;
     CTxBlockEffectFrame::SetPrintJobRunning(false);
-    if (m_pDoc)
+    if (m_pDoc) {
+        m_pDoc->EndPrintJob();
         m_pDoc->FlushPartCaches();
+    }
 }
 
 bool CQuorvi3View::IsFrontPage(int d, int sides, int frontsThenBacks, int backFirst, int pages,
@@ -627,11 +642,16 @@ int CQuorvi3View::DoPrint(CPrintInfo& info)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     StartPrintedSet(info);
     const CQuorvi3Doc::KeptPrintBands bands;
-    bool failed = false;
     // Sheets of the job for the progress: the pages of the range in each copy.
     const int lastPage = std::min(info.m_nMaxPage - 1, info.m_nToPage);
     const int total = std::max(1, lastPage - info.m_nFromPage + 1) * std::max(1, m_nCopiesLeft);
-    for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage;
+    // The box says how many sheets there are before the first is drawn.
+    bool failed = false;
+    if (info.m_progress && !info.m_progress(0, total)) {
+        failed = true;
+        info.m_bCancelled = 1;
+    }
+    for (info.m_nCurPage = info.m_nFromPage; !failed && info.m_nCurPage <= info.m_nMaxPage;
          ++info.m_nCurPage) {
         const PageResult result = PrintPage(dc, info);
         if (result == PageResult::kEnded)
@@ -690,21 +710,52 @@ int CQuorvi3View::RunPrintJob(CPrintInfo& info)
 
 int CQuorvi3View::PrintWithProgress(CPrintInfo& info)
 {
-    // The wait dialog shows the sheets done of the job and lets the user cancel it.
+    // The wait dialog, drawn before the job starts, shows the sheets done of the job and lets
+    // the user cancel it; the window takes no other command meanwhile.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CWaitDialog wait(this);
-    wait.EnableCancel();
-    info.m_progress = [&wait](int done, int total) {
-        const QString text = QStringLiteral("印刷しています　%1 / %2 枚").arg(done).arg(total);
-        if (text != wait.m_strText) {
-            wait.m_strText = text;
-            wait.UpdateData();
-        }
-        return !wait.PollCancel();
-    };
-    const int ok = DoPrint(info);
+    int ok = 0;
+    {
+        CWaitDialog wait(this, QStringLiteral("印刷しています"));
+        m_pPrintWait = &wait;
+        info.m_progress = [&wait](int done, int total) {
+            const QString text = QStringLiteral("印刷しています　%1 / %2 枚").arg(done).arg(total);
+            if (text != wait.m_strText) {
+                wait.m_strText = text;
+                wait.UpdateData();
+            }
+            return !wait.PollCancel();
+        };
+        ok = DoPrint(info);
+        info.m_progress = nullptr;
+        m_pPrintWait = nullptr;
+    }
     QApplication::restoreOverrideCursor();
+    if (m_bCloseAfterPrint) {
+        // The user chose to stop the job and close: the window closes once the command that
+        // printed has returned.
+        m_bCloseAfterPrint = false;
+        QTimer::singleShot(0, window(), &QWidget::close);
+    } else if (info.m_bCancelled) {
+        AfxMessageBox(QStringLiteral("印刷を中止しました。"), MB_OK | MB_ICONINFORMATION);
+    }
     return ok;
+}
+
+bool CQuorvi3View::StopPrintingToClose()
+{
+    if (!m_pPrintWait)
+        return false;
+    if (m_bAskingToStopPrint || m_bCloseAfterPrint)
+        return true;
+    m_bAskingToStopPrint = true;
+    const bool stop = AfxMessageBox(QStringLiteral("印刷中です。\n印刷を中止して終了しますか？"),
+                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
+    m_bAskingToStopPrint = false;
+    if (stop) {
+        m_pPrintWait->Cancel();
+        m_bCloseAfterPrint = true;
+    }
+    return true;
 }
 
 int CQuorvi3View::OnFilePrint()

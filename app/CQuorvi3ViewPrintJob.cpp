@@ -16,7 +16,6 @@
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
 #include "platform/PdfJoin.h"
-#include "platform/Profile.h"
 #include "print/CPrintJobOptions.h"
 #include "res/StringTable.h"
 
@@ -149,7 +148,9 @@ void CQuorvi3View::TakePrintStateOf(const CQuorvi3View& view)
     m_bBleed = view.m_bBleed;
     m_nCopies = view.m_nCopies;
     m_nCopiesLeft = view.m_nCopiesLeft;
-    m_pRecordStore = view.GetRecordStore();
+    // The job's persons: the worker never reaches the store the window works on.
+    m_pJobRecords = view.m_pJobRecords;
+    m_pRecordStore = m_pJobRecords.get();
     m_pJobLists = view.m_pJobLists;
     m_nJobSelectionActive = view.m_nJobSelectionActive;
     m_pCurrentPage = nullptr;
@@ -216,6 +217,11 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     info.m_nFromPage = std::clamp(info.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     const std::vector<PrintedPage> plan = PlanPrintedPages(info);
     const int total = int(plan.size());
+    // The box says how many sheets there are before the workers are made.
+    if (info.m_progress && !info.m_progress(0, total)) {
+        info.m_bCancelled = 1;
+        return 0;
+    }
     // The window says what the command line says: the failure and, where there is one, its
     // cause (a queue that takes no jobs, a full temporary folder).
     const auto failWith = [&info](const QString& why) {
@@ -239,8 +245,7 @@ int CQuorvi3View::PrintWithWorkers(CPrintInfo& info, const QString& name)
     // its own font files; the pieces of translucent parts are shared), one drawing directly
     // some 9 MiB (its PDF engine's buffers, a rendering of each translucent part): their number
     // is held to about 64 MiB beyond what the loop on one thread needs.
-    const bool direct =
-        CProfile::GetProfileInt(QStringLiteral("Config"), QStringLiteral("PrintDirect"), 0) != 0;
+    const bool direct = m_pDoc->GetPrintJobSettings().direct != 0;
     const int workers =
         std::clamp(GetPrintThreads(), 1, std::min(std::max(total, 1), direct ? 6 : 7));
     const int runLength = std::max(1, total / (workers * 3));

@@ -30,7 +30,7 @@ public:
 
 private:
     CQuorvi3Doc& m_doc;
-    CPersonDataList* m_records = nullptr;
+    const CPersonDataList* m_records = nullptr;
     std::function<int(int sheet, int label)> m_recordIndexForLabel;
     int m_sheet = 0;
     int m_label = 0;

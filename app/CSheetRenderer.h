@@ -42,7 +42,7 @@ struct CSheetRenderOptions {
     // gives each label's data-bound parts the fields of the label's record.
     CTxEditSite* site = nullptr;
     // The card records merged into the labels (null: none).
-    CPersonDataList* records = nullptr;
+    const CPersonDataList* records = nullptr;
     // The sheet and the page of the job being drawn (card records, header and footer).
     int sheetNumber = 0;
     int pageNumber = 0;

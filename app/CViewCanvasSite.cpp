@@ -775,11 +775,13 @@ std::string& CViewCanvasSite::GetMergeText(std::string& out, const CardDataReque
     out.clear();
     if (!m_pCanvas)
         return out;
-    CPersonDataList* store = m_pCanvas->GetRecordStore();
+    const int printing = request.printing;
+    // A printed label shows the persons of its job, the screen those of the store.
+    const CPersonDataList* store =
+        printing ? m_pCanvas->GetPrintedRecords() : m_pCanvas->GetRecordStore();
     CQuorvi3Doc* doc = m_pCanvas->GetDocument();
     if (!store || !doc)
         return out;
-    const int printing = request.printing;
     // The page counter as it runs (both faces of a sheet counted), adjusted below.
     int sheet = 0, label = 0;
     if (!printing && !m_pCanvas->IsSheetMode()) {

@@ -1,6 +1,7 @@
 #include "CWindowWait.h"
 
 #include "CWaitDialog.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,39 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-namespace {
-
-// The input a user gives a window: what the wait keeps from every window but its box.
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: return true;
-    default: return false;
-    }
-}
-
-} // namespace
 
 CWindowWait::CWindowWait(QWidget* parent, QString cause, int boundMs)
     : m_parent(parent), m_strCause(std::move(cause)), m_nBoundMs(boundMs)

@@ -307,7 +307,7 @@ TEST(PrintWorkers, WaitDialogShowsTheSheetsAndItsCancelEndsTheJob)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* wait = frame->findChild<CWaitDialog*>();
-        if (!wait || clicked || wait->ShownText().isEmpty())
+        if (!wait || clicked || !wait->ShownText().contains(QStringLiteral(" / ")))
             return;
         shown = wait->ShownText();
         auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("cancel"));

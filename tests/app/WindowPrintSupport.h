@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace windowprint {
@@ -31,9 +32,9 @@ inline bool ChoosePdfPrinter(ScriptedApp& app)
     return app.DoPrinterSetup() == 1 && app.PrintsIntoPdfFile();
 }
 
-// The print panel's print button clicked, the file asked for answered with pdf; true when the
-// file is there.
-inline bool ClickPrintInto(ScriptedApp& app, CMainFrame& frame, const QString& pdf)
+// The print panel's print button clicked, the file asked for answered with pdf (and, given,
+// the copies typed into the panel first); true when the file is there.
+inline bool ClickPrintInto(ScriptedApp& app, CMainFrame& frame, const QString& pdf, int copies = 0)
 {
     app.modalAnswers.push_back([pdf](QDialog& d) {
         dynamic_cast<QFileDialog&>(d).selectFile(pdf);
@@ -44,6 +45,8 @@ inline bool ClickPrintInto(ScriptedApp& app, CMainFrame& frame, const QString& p
     auto* print = panel ? panel->findChild<QPushButton*>(QStringLiteral("printButton")) : nullptr;
     if (!print)
         return false;
+    if (auto* spin = panel->findChild<QSpinBox*>(QStringLiteral("copies")); spin && copies > 0)
+        spin->setValue(copies);
     UserClick(print, print->rect().center());
     return QFile::exists(pdf);
 }
