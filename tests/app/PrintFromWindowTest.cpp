@@ -5,6 +5,7 @@
 // page; Esc and the box's close button cancel as its キャンセル does (a click or a key elsewhere
 // does nothing); closing the main window asks first. Built with ThreadSanitizer (make tsan), the
 // first of them stops at the first race of the window's thread with the print workers.
+#include "BoxSite.h"
 #include "EveryPartCard.h"
 #include "ProgramRun.h"
 #include "WindowInput.h"
@@ -170,7 +171,7 @@ TEST(PrintFromWindowOtherCopy, SavesOtherPersonsWhenTold)
         other.Add(r);
     }
     other.SetSelected(-1, TRUE);
-    ASSERT_TRUE(other.Save());
+    ASSERT_TRUE(other.Save(Boxes()));
 }
 
 TEST_F(PrintFromWindow, EveryPageCarriesThePersonsOfTheJobsStart)
@@ -206,7 +207,7 @@ TEST_F(PrintFromWindow, EveryPageCarriesThePersonsOfTheJobsStart)
             step = 1;
         } else if (step == 1 && other.state() == QProcess::NotRunning) {
             step = 2;
-            app.m_persons.ReadAgain();
+            app.m_persons.ReadAgain(Boxes());
             auto* persons = frame->GetPanelView()->findChild<CPersonSelectPanel*>();
             ASSERT_NE(persons, nullptr);
             for (const int row : {0, 0, 1, 2, 3})
