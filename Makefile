@@ -2,6 +2,8 @@
 # make test  install what is missing, build, run the tests
 # make asan  the same in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
 # make tsan  build-tsan with ThreadSanitizer, runs the print tests (printing uses every core)
+#            The sanitizer builds give each test longer than the 300 s of `make test`
+#            (QUORVI_TEST_TIMEOUT in CMakeLists.txt), and the tests' own waits stretch alike.
 # make bench the benchmarks, then the reference print job against the peer's batch printer
 #            (bench/fresh-prints.sh: 100 fresh `/pt` and `/p` jobs a mode, counting crashes; not run)
 # WERROR=1   any compiler warning stops the build (as the CI builds); WERROR=0 lets it go again

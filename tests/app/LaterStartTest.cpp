@@ -8,6 +8,7 @@
 #include "NamedPipeWatch.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
+#include "TestTime.h"
 
 #include "CInstanceChannel.h"
 #include "CMainFrame.h"
@@ -178,8 +179,8 @@ TEST(LaterStartFolders, ALongTemporaryFolderLeavesRoomForTheSocket)
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=LaterStart.HandsItsCardToTheRunningWindowAndEnds")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(240000);
+    ASSERT_TRUE(child.waitForStarted(testtime::Ms(10000)));
+    const bool finished = child.waitForFinished(testtime::Ms(240000));
     const std::string output = child.readAll().toStdString();
     ASSERT_TRUE(finished) << output;
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;

@@ -2,6 +2,7 @@
 // the folder chosen last, with its files and thumbnails, also when the folder was reached
 // through a link; a click on the folder the tree highlights lists it.
 #include "CatalogueTestSupport.h"
+#include "TestTime.h"
 #include "UserClick.h"
 
 #include "catalog/CCatalogueBrowser.h"
@@ -136,7 +137,7 @@ TEST_F(RememberedFolder, AClickOnTheHighlightedFolderListsIt)
     ExpectListed(page, gone, 1);
 
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(testtime::Ms(30000));
     while (page->Tree()->currentItem() && page->GetItemPath(page->Tree()->currentItem()) == gone &&
            !deadline.hasExpired())
         QTest::qWait(20);
