@@ -54,15 +54,8 @@ const char kTestScreens[] = R"json(@_screens@)json";
     target_sources(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${name}_screens.cpp")
     target_compile_definitions(${name} PRIVATE QUORVI_TEST_SCREENS)
   endif()
-  # The test's time (tests/TestTime.h): ctest's timeout, and whether a sanitizer slows the
-  # program.
-  if(QUORVI_TSAN OR QUORVI_SANITIZE OR QUORVI_FUZZ)
-    set(_sanitized 1)
-  else()
-    set(_sanitized 0)
-  endif()
-  target_compile_definitions(${name} PRIVATE QUORVI_TEST_SECONDS=${QUORVI_TEST_SECONDS}
-                                             QUORVI_TEST_SANITIZED=${_sanitized})
+  # The test's time (tests/TestTime.h): ctest's timeout.
+  target_compile_definitions(${name} PRIVATE QUORVI_TEST_SECONDS=${QUORVI_TEST_SECONDS})
   # ctest asks the program for its tests as it starts (PRE_TEST); a busy machine or a sanitizer
   # may hold that program's start longer than the 5 s gtest_discover_tests gives it by default.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

@@ -4,9 +4,6 @@
 // ordinary build and stretched as the build stretches ctest's time, so that they keep their share
 // of it: a wait for something that never comes ends, and says what it waited for, before ctest
 // stops the test. A bound is never a measure of speed; it only ends a wait that would never end.
-//
-// A picture or a job whose size is not what the test is about is made smaller in the sanitizer
-// builds (Sanitized()); the ordinary build keeps the full size.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +18,6 @@ inline constexpr int kBudgetSeconds = QUORVI_TEST_SECONDS;
 constexpr int Ms(int ordinaryMs)
 {
     return int(std::int64_t(ordinaryMs) * kBudgetSeconds / 300);
-}
-
-// Whether the program runs under a sanitizer (make asan, make tsan).
-constexpr bool Sanitized()
-{
-    return QUORVI_TEST_SANITIZED != 0;
 }
 
 } // namespace testtime
