@@ -104,7 +104,7 @@ inline int PdfPages(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitCode() != 0)
         return -1;
     for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
         if (line.startsWith(QLatin1String("Pages:")))
