@@ -1,7 +1,12 @@
 # make run   install what is missing, build, start the application
 # make test  install what is missing, build, run the tests
 # make asan  the same in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
-# make tsan  build-tsan with ThreadSanitizer, runs the print tests (printing uses every core)
+# make tsan  build-tsan with ThreadSanitizer, runs the tests that start threads or processes of
+#            the program: the ctest label "threads", which a test carries when its name holds a
+#            word of QUORVI_THREAD_TESTS (cmake/Quorvi.cmake): Print, Clipboard, Thread, Process,
+#            Lock and the like. A new test of that kind takes such a word into its name.
+#            The sanitizer builds give each test longer than the 300 s of `make test`
+#            (QUORVI_TEST_TIMEOUT in CMakeLists.txt), and the tests' own waits stretch alike.
 # make bench the benchmarks, then the reference print job against the peer's batch printer
 #            (bench/fresh-prints.sh: 100 fresh `/pt` and `/p` jobs a mode, counting crashes; not run)
 # WERROR=1   any compiler warning stops the build (as the CI builds); WERROR=0 lets it go again
@@ -50,11 +55,11 @@ asan: deps
 tsan: deps
 	cmake -S . -B "$(TSAN_BUILD)" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVI_TSAN=ON \
 	  $(WERROR_OPTION)
-	cmake --build "$(TSAN_BUILD)" -j $(JOBS) --target test_app
+	cmake --build "$(TSAN_BUILD)" -j $(JOBS)
 	supp='$(subst ','\'',$(CURDIR))/tools/tsan.supp' && cd "$(TSAN_BUILD)" && \
 	  QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=\"$$supp\"" \
-	  ctest --output-on-failure -j $(JOBS) -R 'Print'
+	  ctest --output-on-failure -j $(JOBS) -L threads
 
 # The reference job as users print it (`quorvi3 /pt`, a whole process) against the peer's batch
 # printer where glabels is installed, on every core and on two. bench/print_job times the same

@@ -16,6 +16,17 @@ function(quorvi_library name)
   endif()
 endfunction()
 
+# The tests that start threads or processes of the program carry the ctest label "threads", which
+# `make tsan` runs under ThreadSanitizer: those whose full name (suite and test) holds one of these
+# words. A test prints (the print job's workers) and says "Print"; reads another program's
+# clipboard ("Clipboard", "Paste"); runs our code on threads of its own ("Thread"); starts the
+# program or a probe of its own program, or forks a child that saves or holds a lock ("Process",
+# "Fresh", "LaterStart", "Copies", "Lock", "Killed"); ends a window's wait from another thread
+# ("WindowWait"). A new test of such a kind takes one of the words into its name (or a word that
+# names a new kind comes here).
+set(QUORVI_THREAD_TESTS
+    "Print|Clipboard|Paste|Thread|Process|Fresh|LaterStart|Copies|Lock([A-Z.]|s[A-Z]|$)|Killed|WindowWait")
+
 # quorvi_tests(NAME [SCREEN json] DEPS...): one test program from every .cpp in the calling
 # folder, its tests registered with ctest one by one. The offscreen platform shows one screen of
 # 800 x 800 pixels unless SCREEN names a configuration of its screens. That configuration is built
@@ -43,8 +54,25 @@ const char kTestScreens[] = R"json(@_screens@)json";
     target_sources(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${name}_screens.cpp")
     target_compile_definitions(${name} PRIVATE QUORVI_TEST_SCREENS)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
+  # The test's time (tests/TestTime.h): ctest's timeout.
+  target_compile_definitions(${name} PRIVATE QUORVI_TEST_SECONDS=${QUORVI_TEST_SECONDS})
+  # ctest asks the program for its tests as it starts (PRE_TEST); a busy machine or a sanitizer
+  # may hold that program's start longer than the 5 s gtest_discover_tests gives it by default.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${QUORVI_TEST_SECONDS})
+  # The label "threads" (ThreadSanitizer's tests, `make tsan`) goes to the tests whose names
+  # QUORVI_THREAD_TESTS matches. The names are known only once the program lists them, before
+  # ctest runs (PRE_TEST), so the label is set by a script ctest reads after that list, which
+  # gtest_discover_tests leaves in ${name}_TESTS.
+  set(_labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${_labels}" "\
+foreach(_test IN LISTS ${name}_TESTS)
+  if(_test MATCHES [==[${QUORVI_THREAD_TESTS}]==])
+    set_tests_properties(\"\${_test}\" PROPERTIES LABELS threads)
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels}")
 endfunction()
 
 # quorvi_check_layering(FOLDERS...): stops the configuration when a library includes a header

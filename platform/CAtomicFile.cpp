@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -90,10 +91,27 @@ void CAtomicFile::SetFailureHook(FailureHook hook)
     Hook() = std::move(hook);
 }
 
+bool CAtomicFile::OpenOn(int fd)
+{
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    m_nFd = fd;
+    return true;
+}
+
+bool CAtomicFile::CloseDescriptor()
+{
+    const int fd = std::exchange(m_nFd, -1);
+    return fd < 0 || ::close(fd) == 0 || errno == EINTR; // closed all the same on EINTR
+}
+
 void CAtomicFile::Discard()
 {
     if (m_file.isOpen())
         m_file.close();
+    CloseDescriptor();
     if (!m_strTemp.isEmpty())
         m_target.Remove(m_strTemp);
     m_strTemp.clear();
@@ -117,8 +135,7 @@ bool CAtomicFile::Open()
         m_nError = LastError(err);
         return false;
     }
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!OpenOn(fd)) {
         m_nError = EIO;
         Discard();
         return false;
@@ -196,7 +213,7 @@ bool CAtomicFile::Finish()
     m_written = FileStamp::Of(m_file.handle());
     errno = 0;
     m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
+    if (m_file.error() != QFileDevice::NoError || !CloseDescriptor())
         return Fail(errno);
     return true;
 }
@@ -260,10 +277,8 @@ int CAtomicFile::CopyBeside(QFile& source, const QString& path, const CWriteTarg
     const int fd = out.m_target.CreateTemporary(&out.m_strTemp, &err);
     if (fd < 0)
         return out.LastError(err);
-    if (!out.m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!out.OpenOn(fd))
         return failed(EIO);
-    }
     if (!source.seek(0))
         return failed(EIO);
     while (!source.atEnd()) {

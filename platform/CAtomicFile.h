@@ -89,6 +89,12 @@ public:
 
 private:
     bool Fail(int err);
+    // Opens m_file on fd, the new file's descriptor, which stays ours to close: false (and fd
+    // closed) when the file takes it not. Qt leaves it open, so that it goes by our own call,
+    // which ThreadSanitizer sees (it is told to leave Qt's calls alone).
+    bool OpenOn(int fd);
+    // Closes the descriptor of OpenOn, after m_file: false when that fails (errno says why).
+    bool CloseDescriptor();
     // Writes out, syncs and closes the new file, ready to be put in place: false on failure.
     bool Finish();
     // The error number of a write or open that just failed.
@@ -99,6 +105,7 @@ private:
     QString m_path;
     CWriteTarget m_target;
     QFile m_file;
+    int m_nFd = -1;    // m_file's descriptor while it is open (OpenOn)
     QString m_strTemp; // the temporary file's name in the target's folder
     QDateTime m_modified;
     FileStamp m_written;

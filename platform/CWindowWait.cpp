@@ -13,7 +13,19 @@
 
 CWindowWait::CWindowWait(QWidget* parent, QString cause, int boundMs)
     : m_parent(parent), m_strCause(std::move(cause)), m_nBoundMs(boundMs)
-{ }
+{
+    // Ends the loop at once rather than at the next poll; dropped with this object. The call
+    // goes over by a connection made here, on the window's thread, rather than by a call
+    // Finish's thread makes up: what crosses the threads is then only Qt's own, handed over
+    // under Qt's locks (ThreadSanitizer sees none of them, tools/tsan.supp).
+    connect(
+        this, &CWindowWait::Finished, this,
+        [this] {
+            if (m_pLoop)
+                End(Result::Done);
+        },
+        Qt::QueuedConnection);
+}
 
 CWindowWait::~CWindowWait()
 {
@@ -30,14 +42,7 @@ void CWindowWait::SetProgress(const QString& text)
 void CWindowWait::Finish()
 {
     m_bFinished = true;
-    // Ends the loop at once rather than at the next poll; dropped with this object.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_pLoop)
-                End(Result::Done);
-        },
-        Qt::QueuedConnection);
+    emit Finished(QPrivateSignal());
 }
 
 CWindowWait::Result CWindowWait::Run(const std::function<bool()>& poll, int pollMs)

@@ -51,6 +51,10 @@ public:
     // The box while it is shown (for those who look at it), else null.
     CWaitDialog* Box() const { return m_box; }
 
+signals:
+    // Finish's word to the window's thread, queued there.
+    void Finished(QPrivateSignal);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -76,10 +76,17 @@ int OpenRegularFile(QFile& file)
     const int fd = OpenRegularFile(file.fileName(), O_RDONLY, &failure);
     if (fd < 0)
         return failure;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         ::close(fd);
         return EIO;
     }
+    // What we open we close: Qt leaves the descriptor open and it goes as the file closes (or is
+    // destroyed), by our own call. Closed inside Qt, whose calls ThreadSanitizer is told to leave
+    // alone, it would stay open to the sanitizer and its number, once the system gives it out
+    // again, would look shared between threads.
+    QObject::connect(
+        &file, &QIODevice::aboutToClose, &file, [fd] { ::close(fd); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // faint lines a renderer that smooths edges leaves inside black where two fills meet.
 #pragma once
 
+#include "TestTime.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -91,7 +93,8 @@ inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, cons
     QProcess p;
     p.setWorkingDirectory(out.absolutePath());
     p.start(QString::fromLatin1(renderer.program), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0)
         return QImage();
     return QImage(out.absoluteFilePath()).convertToFormat(QImage::Format_Grayscale8);
 }

@@ -7,6 +7,8 @@
 // itself earlier (stopped) and go on writing, so that the kill meets it while it writes.
 #pragma once
 
+#include "TestTime.h"
+
 #include "platform/CAtomicFile.h"
 
 #include <functional>
@@ -60,8 +62,8 @@ public:
 
     // Waits until the child is in the middle of its save: false when it ended without getting
     // there. A save that gets there at all does within seconds, even on a busy machine; the
-    // limit only ends a wait for one that never does.
-    bool WaitUntilStopped(int timeoutMs = 120000)
+    // limit (two minutes of the ordinary build) only ends a wait for one that never does.
+    bool WaitUntilStopped(int timeoutMs = testtime::Ms(120000))
     {
         if (m_fd < 0)
             return false;

@@ -3,6 +3,8 @@
 // method's text sent to a widget, and waiting for a condition while events run.
 #pragma once
 
+#include "TestTime.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -74,9 +76,9 @@ inline void Commit(QWidget* w, const QString& text)
 }
 
 // Runs events until done answers true or ms pass; answers done's last answer. What comes at
-// all comes within moments, even on a busy machine; the limit, a minute, only ends a wait for
-// something that never comes.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 60000)
+// all comes within moments, even on a busy machine; the limit, a minute of the ordinary build
+// (tests/TestTime.h), only ends a wait for something that never comes.
+inline bool WaitFor(const std::function<bool()>& done, int ms = testtime::Ms(60000))
 {
     QElapsedTimer t;
     t.start();

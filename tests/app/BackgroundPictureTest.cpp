@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
 #include "TestPictures.h"
+#include "TestTime.h"
 
 #include "app/CPreviewFileDialog.h"
 #include "catalog/CBackGroundCataloguePanel.h"
@@ -105,7 +106,8 @@ protected:
         ProgramTestFolders folders;
         CProfile::WriteProfileInt("Config", "PrintDirect", direct ? 1 : 0);
         const QString pdf = folders.Path(QStringLiteral("printed.pdf"));
-        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 240000);
+        const ProgramRun run =
+            RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, testtime::Ms(240000));
         EXPECT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return pdfprint::Rasterise(pdf, kPrintDpi, folders.Path(QStringLiteral("page")))

@@ -11,6 +11,7 @@
 #include "PictureFiles.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
+#include "TestTime.h"
 #include "WindowInput.h"
 
 #include "app/CQuorvi3View.h"
@@ -34,6 +35,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <X11/Xatom.h>
@@ -115,13 +117,14 @@ protected:
                 }
                 return false;
             },
-            600000);
+            testtime::Ms(240000));
     }
     // Ctrl+V once the window offers to paste what offered() sees, until a part is pasted.
     void PasteWhen(const std::function<bool()>& offered)
     {
         ASSERT_TRUE(windowinput::WaitFor(
-            [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); }, 600000));
+            [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && offered(); },
+            testtime::Ms(240000)));
         ASSERT_TRUE(PressUntil(Qt::Key_V, [this] { return Page()->GetPartsCount() > 0; }));
     }
     CTxImageParts* OnlyPicture()
@@ -157,8 +160,9 @@ TEST_F(ClipboardCopyProbe, Copier)
         told.write(QByteArray::number(ClipboardCopy()->data.data(kParts).size()));
     }
     // The clipboard is served from this copy's event loop until the other has pasted.
-    EXPECT_TRUE(windowinput::WaitFor(
-        [] { return QFile::exists(qEnvironmentVariable("QUORVI_X_PASTED")); }, 600000));
+    EXPECT_TRUE(
+        windowinput::WaitFor([] { return QFile::exists(qEnvironmentVariable("QUORVI_X_PASTED")); },
+                             testtime::Ms(240000)));
 }
 
 // The second copy, started beside the first: pastes what the first copied, and compares the
@@ -228,7 +232,7 @@ TEST(ClipboardStallingOwner, Owner)
     const QByteArray piece(4096, 'x');
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(pasted) && !waited.hasExpired(600000)) {
+    while (!QFile::exists(pasted) && !waited.hasExpired(testtime::Ms(240000))) {
         if (XPending(display) == 0) {
             QTest::qSleep(20);
             continue;
@@ -296,7 +300,7 @@ TEST_F(ClipboardCopyProbe, PasterOfAStalledCopy)
             return QFile::exists(copied) && Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled &&
                 ClipboardCopy()->unread.contains(kParts);
         },
-        600000));
+        testtime::Ms(240000)));
     ASSERT_TRUE(PressUntil(Qt::Key_V, [this] { return Page()->GetPartsCount() > 0; }));
     EXPECT_EQ(Page()->GetPartsCount(), 0);
     EXPECT_EQ(Said(), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞを開くのに失敗しました!\n"));
@@ -314,7 +318,7 @@ TEST(ClipboardBetweenCopies, APasteFromACopyThatStopsSendingSaysTheClipboardCoul
     const std::vector<ownx::ProbeRun> runs =
         ownx::RunProbes({QStringLiteral("ClipboardStallingOwner.Owner"),
                          QStringLiteral("ClipboardCopyProbe.PasterOfAStalledCopy")},
-                        env, 900000);
+                        env, testtime::Ms(270000));
     if (!runs[0].skipped.isEmpty())
         GTEST_SKIP() << runs[0].skipped.toStdString();
     ownx::ExpectPassed(runs[0], 1);
@@ -322,45 +326,58 @@ TEST(ClipboardBetweenCopies, APasteFromACopyThatStopsSendingSaysTheClipboardCoul
 }
 
 // The largest picture, copied in one running copy and pasted in another, as a half-transparent
-// PNG and as a BMP.
-TEST(ClipboardBetweenCopies, TheLargestPictureCopiedInOneCopyIsPastedWholeInAnother)
+// PNG and as a BMP: one test a kind, each taking its own time.
+namespace {
+
+struct LargestCopy {
+    const char* name;
+    const char* type;
+    const char* file;
+    qint64 most; // the most bytes of the parts on the clipboard
+};
+
+void PrintTo(const LargestCopy& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LargestPictureBetweenCopies : public ::testing::TestWithParam<LargestCopy> { };
+
+} // namespace
+
+TEST_P(LargestPictureBetweenCopies, CopiedInOneCopyIsPastedWholeInAnother)
 {
     if (ownx::InProbe())
         GTEST_SKIP() << "this is the probe's process";
-    struct Case {
-        const char* name;
-        const char* type;
-        const char* file;
-        qint64 most; // the most bytes of the parts on the clipboard
-    };
-    const Case cases[] = {{"half-transparent PNG", "image/png", "copied.png", 4 << 20},
-                          {"BMP", "image/bmp", "copied.bmp", qint64(400) << 20}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramTestFolders folders;
-        const QString picture = folders.Path(QLatin1String(c.file));
-        {
-            QFile out(picture);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(QByteArray(c.type) == "image/png"
-                            ? picturefiles::WriteSeeThroughPattern(out, kSide, kSide, 128)
-                            : picturefiles::WritePattern(out, "bmp", kSide, kSide));
-        }
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("QUORVI_X_PICTURE"), picture);
-        env.insert(QStringLiteral("QUORVI_X_TYPE"), QLatin1String(c.type));
-        env.insert(QStringLiteral("QUORVI_X_COPIED"), folders.Path(QStringLiteral("copied")));
-        env.insert(QStringLiteral("QUORVI_X_PASTED"), folders.Path(QStringLiteral("pasted")));
-        const std::vector<ownx::ProbeRun> runs =
-            ownx::RunProbes({QStringLiteral("ClipboardCopyProbe.Copier"),
-                             QStringLiteral("ClipboardCopyProbe.Paster")},
-                            env, 900000);
-        if (!runs[0].skipped.isEmpty())
-            GTEST_SKIP() << runs[0].skipped.toStdString();
-        ownx::ExpectPassed(runs[0], 1);
-        ownx::ExpectPassed(runs[1], 1);
-        QFile told(folders.Path(QStringLiteral("copied")));
-        ASSERT_TRUE(told.open(QIODevice::ReadOnly));
-        EXPECT_LE(told.readAll().toLongLong(), c.most);
+    const LargestCopy& c = GetParam();
+    ProgramTestFolders folders;
+    const QString picture = folders.Path(QLatin1String(c.file));
+    {
+        QFile out(picture);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QByteArray(c.type) == "image/png"
+                        ? picturefiles::WriteSeeThroughPattern(out, kSide, kSide, 128)
+                        : picturefiles::WritePattern(out, "bmp", kSide, kSide));
     }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVI_X_PICTURE"), picture);
+    env.insert(QStringLiteral("QUORVI_X_TYPE"), QLatin1String(c.type));
+    env.insert(QStringLiteral("QUORVI_X_COPIED"), folders.Path(QStringLiteral("copied")));
+    env.insert(QStringLiteral("QUORVI_X_PASTED"), folders.Path(QStringLiteral("pasted")));
+    const std::vector<ownx::ProbeRun> runs = ownx::RunProbes(
+        {QStringLiteral("ClipboardCopyProbe.Copier"), QStringLiteral("ClipboardCopyProbe.Paster")},
+        env, testtime::Ms(270000));
+    if (!runs[0].skipped.isEmpty())
+        GTEST_SKIP() << runs[0].skipped.toStdString();
+    ownx::ExpectPassed(runs[0], 1);
+    ownx::ExpectPassed(runs[1], 1);
+    QFile told(folders.Path(QStringLiteral("copied")));
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    EXPECT_LE(told.readAll().toLongLong(), c.most);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ClipboardBetweenCopies, LargestPictureBetweenCopies,
+    ::testing::Values(LargestCopy{"HalfTransparentPng", "image/png", "copied.png", 4 << 20},
+                      LargestCopy{"Bmp", "image/bmp", "copied.bmp", qint64(400) << 20}),
+    [](const ::testing::TestParamInfo<LargestCopy>& info) { return std::string(info.param.name); });

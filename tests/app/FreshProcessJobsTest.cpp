@@ -5,10 +5,11 @@
 // runs a hundred of each (QUORVI_FRESH_RUNS) and reports the counts.
 #include "EveryPartCard.h"
 #include "ProgramRun.h"
+#include "TestTime.h"
 
 #include "graphics/StorableClasses.h"
-#include "print/PrivateCupsServer.h"
 #include "platform/Profile.h"
+#include "print/PrivateCupsServer.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -43,9 +44,9 @@ void PrintAgainAndAgain(const ProgramTestFolders& folders, const QString& card, 
             QFile::remove(pdf);
             if (server)
                 QFile::remove(server->Out() + QStringLiteral("/options"));
-            const ProgramRun run =
-                server ? RunProgram(folders, {QStringLiteral("/p"), card}, 280000)
-                       : RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
+            const ProgramRun run = server
+                ? RunProgram(folders, {QStringLiteral("/p"), card}, testtime::Ms(280000))
+                : RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, testtime::Ms(280000));
             if (server && run.finished && run.exitCode == 0)
                 server->WaitForJobs();
             const bool crash = !run.finished || run.exitCode < 0 || run.exitCode == 134 ||
@@ -56,8 +57,7 @@ void PrintAgainAndAgain(const ProgramTestFolders& folders, const QString& card, 
             if ((crash || fail) && first.empty())
                 first = "exit " + std::to_string(run.exitCode) + ": " + run.err;
         }
-        std::printf("%s, %s: %d runs, %d crashed, %d failed\n", name, mode, runs, crashed,
-                    failed);
+        std::printf("%s, %s: %d runs, %d crashed, %d failed\n", name, mode, runs, crashed, failed);
         std::fflush(stdout);
         EXPECT_EQ(crashed, 0) << name << ", " << mode << "; the first: " << first;
         EXPECT_EQ(failed, 0) << name << ", " << mode << "; the first: " << first;

@@ -6,6 +6,7 @@
 #include "BoxSite.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
+#include "TestTime.h"
 #include "WindowPrintSupport.h"
 
 #include "CMainFrame.h"
@@ -78,7 +79,7 @@ ProgramRun PrintTo(const ProgramTestFolders& folders, const QString& card, const
     p.setProgram(QStringLiteral(QUORVI3_PROGRAM));
     p.setArguments({QStringLiteral("/pt"), card, pdf});
     p.start();
-    p.waitForStarted(10000);
+    p.waitForStarted(testtime::Ms(10000));
     return WaitForProgram(p);
 }
 

@@ -11,6 +11,7 @@
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
 #include "TestPictures.h"
+#include "TestTime.h"
 #include "WindowInput.h"
 
 #include "app/CPreviewFileDialog.h"
@@ -203,7 +204,8 @@ TEST_P(LargestPicture, IsSavedThenOpenedAndPrintedByAFreshStart)
     QFile::remove(picture);
 
     const QString pdf = stem + QStringLiteral(".pdf");
-    const ProgramRun run = RunProgram(program, {QStringLiteral("/pt"), card, pdf}, 240000);
+    const ProgramRun run =
+        RunProgram(program, {QStringLiteral("/pt"), card, pdf}, testtime::Ms(240000));
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(
@@ -443,14 +445,16 @@ TEST(LargePicturePaste, APictureAnotherProgramCopiedIsPastedSavedAndOpenedByAFre
     QProcessEnvironment env;
     env.insert(QStringLiteral("QUORVI_X_PICTURE"), picture);
     env.insert(QStringLiteral("QUORVI_X_CARD"), card);
-    const ownx::ProbeRun run = ownx::RunProbe(QStringLiteral("XPictureProbe.*"), env, 240000);
+    const ownx::ProbeRun run =
+        ownx::RunProbe(QStringLiteral("XPictureProbe.*"), env, testtime::Ms(240000));
     if (!run.skipped.isEmpty())
         GTEST_SKIP() << run.skipped.toStdString();
     ownx::ExpectPassed(run, 1);
     ASSERT_TRUE(QFile::exists(card));
 
     const QString pdf = program.Path(QStringLiteral("pasted.pdf"));
-    const ProgramRun printed = RunProgram(program, {QStringLiteral("/pt"), card, pdf}, 240000);
+    const ProgramRun printed =
+        RunProgram(program, {QStringLiteral("/pt"), card, pdf}, testtime::Ms(240000));
     ASSERT_TRUE(printed.finished);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     EXPECT_TRUE(PrintedPattern(pdf, 7000, 7000, QStringLiteral("pasted")));

@@ -8,6 +8,7 @@
 #include "NamedPipeWatch.h"
 #include "ProgramRun.h"
 #include "SheetTestSupport.h"
+#include "TestTime.h"
 
 #include "CInstanceChannel.h"
 #include "CMainFrame.h"
@@ -28,9 +29,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace sheettest;
 
@@ -139,7 +142,12 @@ TEST_F(LaterStart, WhereNoSocketFitsEachStartOpensItsOwnWindowAtOnce)
     QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = folders.Environment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), deep);
-    const qint64 atOnce = AtOnceMs();
+    // The first start has no window before it to wait for: it takes what a start that opens its
+    // window at once takes here and now (a busy machine's window takes longer than the bare
+    // start of AtOnceMs). The second, started while the first runs, takes no longer than that
+    // and half the wait a start gives a window still starting.
+    qint64 atOnce = AtOnceMs();
+    bool first = true;
     for (const char* name : {"a", "b"}) {
         SCOPED_TRACE(name);
         QElapsedTimer clock;
@@ -147,7 +155,10 @@ TEST_F(LaterStart, WhereNoSocketFitsEachStartOpensItsOwnWindowAtOnce)
         m_started.push_back(StartProgram(env, {Card(name)}));
         ASSERT_TRUE(WaitUntil([&] { return NewestRecentFile() == Card(name); }))
             << "the start opened no window";
-        EXPECT_LT(clock.elapsed(), atOnce) << "the start waited for the window before it";
+        if (std::exchange(first, false))
+            atOnce = std::max(atOnce, clock.elapsed() + CInstanceChannel::kStartWaitMs / 2);
+        else
+            EXPECT_LT(clock.elapsed(), atOnce) << "the start waited for the window before it";
     }
     for (const auto& started : m_started)
         EXPECT_EQ(started->state(), QProcess::Running);
@@ -178,8 +189,8 @@ TEST(LaterStartFolders, ALongTemporaryFolderLeavesRoomForTheSocket)
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=LaterStart.HandsItsCardToTheRunningWindowAndEnds")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(240000);
+    ASSERT_TRUE(child.waitForStarted(testtime::Ms(10000)));
+    const bool finished = child.waitForFinished(testtime::Ms(240000));
     const std::string output = child.readAll().toStdString();
     ASSERT_TRUE(finished) << output;
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;

@@ -5,6 +5,8 @@
 // passes when they pass (ExpectPassed).
 #pragma once
 
+#include "TestTime.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -50,15 +52,16 @@ struct ProbeRun {
 };
 
 // Runs the tests filter of this test program on an X server of its own, the environment of the
-// test with env added; waits for them up to timeoutMs.
+// test with env added; waits for them up to timeoutMs (a bound of this build, tests/TestTime.h).
 inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env = {},
-                         int timeoutMs = 60000);
+                         int timeoutMs = testtime::Ms(60000));
 
 // Runs each of filters in a process of its own at the same time, all on one X server of their
 // own (as copies of the program started side by side), each with env added; waits for all of
 // them up to timeoutMs.
 inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
-                                       const QProcessEnvironment& env = {}, int timeoutMs = 60000)
+                                       const QProcessEnvironment& env = {},
+                                       int timeoutMs = testtime::Ms(60000))
 {
     std::vector<ProbeRun> runs(std::size_t(filters.size()));
     const auto skipAll = [&](const QString& why) {

@@ -5,6 +5,7 @@
 // first race it sees (halt_on_error), and its report fails the test.
 #include "EveryPartCard.h"
 #include "ProgramRun.h"
+#include "TestTime.h"
 
 #include "graphics/StorableClasses.h"
 #include "platform/Profile.h"
@@ -29,7 +30,8 @@ TEST(PrintEveryPart, FreshProcessPrintsEveryKindOfPartOnEveryCoreInBothModes)
         const QString pdf =
             folders.Path(direct ? QStringLiteral("direct.pdf") : QStringLiteral("bands.pdf"));
         QFile::remove(pdf);
-        const ProgramRun run = RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, 280000);
+        const ProgramRun run =
+            RunProgram(folders, {QStringLiteral("/pt"), card, pdf}, testtime::Ms(280000));
         ASSERT_TRUE(run.finished) << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_FALSE(everypart::ReportsAFault(run.err)) << run.err;

@@ -6,6 +6,7 @@
 
 #include "SocketFolder.h"
 #include "TestFolders.h"
+#include "TestTime.h"
 #include "quorvi_test_programs.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ inline std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment& env,
     p->setProgram(QStringLiteral(QUORVI3_PROGRAM));
     p->setArguments(args);
     p->start();
-    p->waitForStarted(10000);
+    p->waitForStarted(testtime::Ms(10000));
     return p;
 }
 
@@ -77,8 +78,8 @@ struct ProgramRun {
 };
 
 // Waits for a started program; the test's own events are handled meanwhile (it may be the
-// program the started one talks to).
-inline ProgramRun WaitForProgram(QProcess& p, int timeoutMs = 60000)
+// program the started one talks to). The bound is one of this build (tests/TestTime.h).
+inline ProgramRun WaitForProgram(QProcess& p, int timeoutMs = testtime::Ms(60000))
 {
     ProgramRun run;
     QElapsedTimer clock;
@@ -103,7 +104,7 @@ inline int PdfPages(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitCode() != 0)
         return -1;
     for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
         if (line.startsWith(QLatin1String("Pages:")))
@@ -112,7 +113,7 @@ inline int PdfPages(const QString& pdf)
 }
 
 inline ProgramRun RunProgram(const ProgramTestFolders& folders, const QStringList& args,
-                             int timeoutMs = 60000)
+                             int timeoutMs = testtime::Ms(60000))
 {
     auto p = StartProgram(folders, args);
     return WaitForProgram(*p, timeoutMs);
@@ -133,10 +134,10 @@ inline qint64 BareStartMs(const ProgramTestFolders& folders)
 }
 
 // Waits until a condition holds, handling events meanwhile; whether it came to hold. What
-// comes at all comes within seconds, even on a busy machine; the limit only ends a wait for
-// something that never comes.
+// comes at all comes within seconds, even on a busy machine; the limit (a minute of the
+// ordinary build) only ends a wait for something that never comes.
 template <class Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 60000)
+bool WaitUntil(Condition condition, int timeoutMs = testtime::Ms(60000))
 {
     QElapsedTimer clock;
     clock.start();

@@ -8,6 +8,7 @@
 #include "BoxSite.h"
 #include "DialogSteps.h"
 #include "MenuClicks.h"
+#include "TestTime.h"
 #include "UserClick.h"
 #include "WindowInput.h"
 
@@ -64,7 +65,7 @@ void Touch(const QString& path)
 
 bool WaitForFile(const QString& path)
 {
-    return windowinput::WaitFor([&] { return QFileInfo::exists(path); }, 300000);
+    return windowinput::WaitFor([&] { return QFileInfo::exists(path); }, testtime::Ms(240000));
 }
 
 class WindowProbe : public ::testing::Test {
@@ -214,7 +215,7 @@ protected:
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=WindowProbe.*")});
-        EXPECT_TRUE(p->waitForStarted(10000));
+        EXPECT_TRUE(p->waitForStarted(testtime::Ms(10000)));
         m_windows.push_back(std::move(p));
         return m_windows.back().get();
     }
@@ -228,7 +229,7 @@ protected:
         const QString ready = SignalOf(name, "ready");
         windowinput::WaitFor(
             [&] { return QFileInfo::exists(ready) || window->state() == QProcess::NotRunning; },
-            300000);
+            testtime::Ms(240000));
         return QFileInfo::exists(ready);
     }
     // The window's turn to click OK, and its end; what it wrote.
@@ -239,7 +240,8 @@ protected:
     }
     static std::string Ended(QProcess* window)
     {
-        windowinput::WaitFor([&] { return window->state() == QProcess::NotRunning; }, 300000);
+        windowinput::WaitFor([&] { return window->state() == QProcess::NotRunning; },
+                             testtime::Ms(240000));
         const std::string output = window->readAll().toStdString();
         EXPECT_EQ(window->state(), QProcess::NotRunning) << output;
         EXPECT_EQ(window->exitCode(), 0) << output;

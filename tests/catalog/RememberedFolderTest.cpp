@@ -3,6 +3,7 @@
 // through a link; a click on the folder the tree highlights lists it.
 #include "CatalogueTestSupport.h"
 #include "FilePageSupport.h"
+#include "TestTime.h"
 
 #include "catalog/CDriveList.h"
 #include "catalog/CImageCataloguePanel.h"
@@ -95,7 +96,7 @@ TEST_F(RememberedFolder, AClickOnTheHighlightedFolderListsIt)
     ExpectListed(page, gone, 1);
 
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(testtime::Ms(30000));
     while (page->Tree()->currentItem() && page->GetItemPath(page->Tree()->currentItem()) == gone &&
            !deadline.hasExpired())
         QTest::qWait(20);

@@ -7,6 +7,7 @@
 #include "FileModesObeyed.h"
 #include "FileNodes.h"
 #include "TestFolders.h"
+#include "TestTime.h"
 #include "model/CPersonDataList.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CFileLock.h"
@@ -15,6 +16,7 @@
 #include "res/StringTable.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -436,7 +438,8 @@ constexpr int kRounds = 25;
 
 bool WaitForFile(const QString& path)
 {
-    for (int i = 0; i < 60000 && !QFileInfo::exists(path); ++i)
+    const QDeadlineTimer deadline(testtime::Ms(240000));
+    while (!QFileInfo::exists(path) && !deadline.hasExpired())
         QThread::msleep(5);
     return QFileInfo::exists(path);
 }
@@ -493,14 +496,14 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=StoreCopiesProbe.*")});
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(testtime::Ms(10000)));
         probes.push_back(std::move(p));
     }
     ASSERT_TRUE(WaitForFile(folder + QStringLiteral("/A.ready")));
     ASSERT_TRUE(WaitForFile(folder + QStringLiteral("/B.ready")));
     Touch(folder + QStringLiteral("/go"));
     for (auto& p : probes) {
-        ASSERT_TRUE(p->waitForFinished(240000));
+        ASSERT_TRUE(p->waitForFinished(testtime::Ms(240000)));
         const std::string output = p->readAll().toStdString();
         EXPECT_EQ(p->exitCode(), 0) << output;
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

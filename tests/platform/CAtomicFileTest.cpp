@@ -16,9 +16,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -500,4 +502,58 @@ TEST(AtomicFile, AFileOfTheLongestNameIsSavedAndWhatAKilledSaveLeftGoes)
         EXPECT_EQ(FilesIn(dir.path()), QStringList{name});
         EXPECT_EQ(ReadAll(path), QByteArray("saved"));
     }
+}
+
+// The descriptors our code opens for the files it writes and reads (handed to QFile, which leaves
+// them open) are closed however the file ends: committed, cancelled, failed, opened again,
+// destroyed or closed.
+TEST(AtomicFile, EverySaveAndEveryFileItReadsLetsGoOfItsDescriptor)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    WriteAll(path, "the source");
+    const auto openDescriptors = [] {
+        int open = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            open += ::fcntl(fd, F_GETFD) != -1;
+        return open;
+    };
+    const int before = openDescriptors();
+
+    EXPECT_TRUE(Save(path, "committed"));
+    EXPECT_EQ(openDescriptors(), before) << "committed";
+    {
+        CAtomicFile cancelled(path);
+        ASSERT_TRUE(cancelled.Open());
+        EXPECT_TRUE(cancelled.Write("x", 1));
+        cancelled.Cancel();
+    }
+    EXPECT_EQ(openDescriptors(), before) << "cancelled";
+    {
+        CAtomicFile dropped(path);
+        ASSERT_TRUE(dropped.Open());
+        ASSERT_TRUE(dropped.Open()); // the first temporary file goes
+    }
+    EXPECT_EQ(openDescriptors(), before) << "opened twice, then destroyed";
+    {
+        HookGuard guard;
+        CAtomicFile::SetFailureHook([](const QString&) { return true; });
+        EXPECT_FALSE(Save(path, "failed"));
+    }
+    EXPECT_EQ(openDescriptors(), before) << "failed";
+    EXPECT_TRUE(CAtomicFile::CopyReplacing(path, dir.filePath(QStringLiteral("b.dat"))));
+    EXPECT_EQ(openDescriptors(), before) << "copied over";
+
+    QFile source(path);
+    ASSERT_EQ(OpenRegularFile(source), 0);
+    QString written;
+    EXPECT_EQ(CAtomicFile::CopyBeside(source, path, CAtomicFile::BackupNames(path), &written), 0);
+    source.close();
+    EXPECT_EQ(openDescriptors(), before) << "read, copied beside and closed";
+    {
+        QFile read(path);
+        ASSERT_EQ(OpenRegularFile(read), 0);
+        EXPECT_EQ(read.readAll(), QByteArray("committed"));
+    }
+    EXPECT_EQ(openDescriptors(), before) << "read and destroyed";
 }
