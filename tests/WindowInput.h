@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -75,7 +76,8 @@ inline void Commit(QWidget* w, const QString& text)
 
 // Runs events until done answers true or ms pass; answers done's last answer. What comes at
 // all comes within moments, even on a busy machine; the limit, a minute, only ends a wait for
-// something that never comes.
+// something that never comes. Between rounds the wait sleeps a moment: it takes no processor
+// time from what it waits for (another process, on a busy machine).
 inline bool WaitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer t;
@@ -84,6 +86,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 60000)
         if (t.elapsed() > ms)
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
     }
     return true;
 }
