@@ -79,12 +79,16 @@ inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
     if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         return skipAll(QStringLiteral("needs Xvfb and xclip"));
     // The server writes its display number when it is ready (a busy machine may take a while).
+    // It takes requests of at most 4 MB: a copy of the program that owns the clipboard hands a
+    // large answer over in pieces of that size, and gives up when one is not taken within 5 s
+    // (as the toolkit does), which a piece of 16 MB (the usual largest) can take on a busy
+    // machine.
     const QDeadlineTimer deadline(timeoutMs);
     QProcess server;
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("tcp"), QStringLiteral("-maxbigreqsize"), QStringLiteral("4")});
     QByteArray number;
     if (server.waitForStarted(int(deadline.remainingTime())))
         while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
