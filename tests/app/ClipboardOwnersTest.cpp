@@ -73,6 +73,20 @@ constexpr int kBound = kClipboardReadBoundMs;
 // What a busy machine may add to a time.
 constexpr int kLate = 20000;
 
+// Whether the process's peak memory tells what the program holds: the address sanitizer's
+// allocator keeps freed memory aside for a while, and adds memory of its own to all of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakCounts = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakCounts = false;
+#else
+constexpr bool kPeakCounts = true;
+#endif
+#else
+constexpr bool kPeakCounts = true;
+#endif
+
 const OwnerCase kOwners[] = {
     {"TricklesWithoutEnd", Act::Trickle, kParts, false, Message::CouldNotOpen, kBound,
      kBound + kLate, "application/x-quorviparts: ", 64},
@@ -385,8 +399,10 @@ TEST_F(ClipboardCopyProbe, PasterBesideAMisbehavingOwner)
     EXPECT_EQ(Said(), Text(c->said));
     EXPECT_EQ(Page()->GetPartsCount(), 0);
     // What arrived, and a small margin for the boxes and the reading's own needs.
-    EXPECT_LE(peak - memoryBefore, c->kept + (qint64(32) << 20))
-        << "before " << memoryBefore << ", peak " << peak;
+    if (kPeakCounts) {
+        EXPECT_LE(peak - memoryBefore, c->kept + (qint64(32) << 20))
+            << "before " << memoryBefore << ", peak " << peak;
+    }
 }
 
 class ClipboardOwners : public ::testing::TestWithParam<OwnerCase> { };
