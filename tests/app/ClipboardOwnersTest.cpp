@@ -173,6 +173,19 @@ private:
     qint64 m_nLongest = 0;
 };
 
+// The owner's answer to a request, in property (none: refused).
+XSelectionEvent AnswerTo(const XSelectionRequestEvent& request, Atom property)
+{
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.time = request.time;
+    answer.property = property;
+    return answer;
+}
+
 void PrintTo(const OwnerCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -229,13 +242,7 @@ TEST(ClipboardMisbehavingOwner, Owner)
             XNextEvent(display, &event);
             if (event.type == SelectionRequest && c->act != Act::Mute) {
                 const XSelectionRequestEvent& r = event.xselectionrequest;
-                XSelectionEvent answer{};
-                answer.type = SelectionNotify;
-                answer.requestor = r.requestor;
-                answer.selection = r.selection;
-                answer.target = r.target;
-                answer.time = r.time;
-                answer.property = r.property ? r.property : r.target;
+                XSelectionEvent answer = AnswerTo(r, r.property ? r.property : r.target);
                 if (r.target == targets && c->act == Act::Late &&
                     !running.hasExpired(kSilence + 1000))
                     continue;
@@ -265,13 +272,7 @@ TEST(ClipboardMisbehavingOwner, Owner)
             }
         }
         if (asked.isValid() && !answered && asked.hasExpired(kThinkMs) && c->act != Act::Silent) {
-            XSelectionEvent answer{};
-            answer.type = SelectionNotify;
-            answer.requestor = request.requestor;
-            answer.selection = request.selection;
-            answer.target = request.target;
-            answer.time = request.time;
-            answer.property = request.property;
+            XSelectionEvent answer = AnswerTo(request, request.property);
             if (c->act == Act::OtherType || c->act == Act::Late) {
                 change(request.requestor, request.property, other, 8, "no picture", 10);
             } else {

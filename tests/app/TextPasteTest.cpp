@@ -178,6 +178,18 @@ protected:
         (void)clipboard->text(mode);
         return windowinput::WaitFor([&] { return xclip.state() == QProcess::NotRunning; });
     }
+    // The middle button clicked in the middle of the box (which pastes the X selection).
+    void MiddleClick(QPlainTextEdit* box)
+    {
+        QWidget* area = box->viewport();
+        const QPoint at = area->mapTo(&Frame(), area->rect().center());
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(
+                type, QPointF(at), QPointF(at), QPointF(Frame().mapToGlobal(at)), Qt::MiddleButton,
+                type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(Frame().windowHandle(), &e);
+        }
+    }
 };
 
 // Whether a box holds nothing or the text: an owner that has gone may leave either, but the
@@ -200,14 +212,7 @@ TEST_F(XClipboardProbe, PastesFromOwnersThatAnsweredOnce)
     // The middle button, pasting the X selection.
     box->clear();
     ASSERT_TRUE(OfferOnce(QStringLiteral("選択"), QClipboard::Selection));
-    QWidget* area = box->viewport();
-    const QPoint at = area->mapTo(&Frame(), area->rect().center());
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(
-            type, QPointF(at), QPointF(at), QPointF(Frame().mapToGlobal(at)), Qt::MiddleButton,
-            type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Frame().windowHandle(), &e);
-    }
+    MiddleClick(box);
     EXPECT_TRUE(EmptyOr(box->toPlainText(), QStringLiteral("選択")))
         << box->toPlainText().toStdString();
     // A one-line box, where Qt pastes itself.
@@ -255,14 +260,7 @@ TEST_F(XClipboardProbe, PastesTheTextOfAnOwnerStillThere)
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
         return data && !data->formats().isEmpty();
     }));
-    QWidget* area = box->viewport();
-    const QPoint at = area->mapTo(&Frame(), area->rect().center());
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(
-            type, QPointF(at), QPointF(at), QPointF(Frame().mapToGlobal(at)), Qt::MiddleButton,
-            type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Frame().windowHandle(), &e);
-    }
+    MiddleClick(box);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("山田太郎"));
 
     CTxPage* page = View().GetCurrentPage();
