@@ -418,9 +418,11 @@ public:
     void CutParts();
     // Pastes copied parts; answers the number of parts pasted.
     int PasteParts();
-    // Pastes what another program copied (see InsertPastedPicture) from the program's copy of
-    // the clipboard; 102 when nothing can be made of it, the message of its own for a picture
-    // larger than the program takes. Answers the number of parts pasted.
+    // Pastes what another program copied (see InsertPastedPicture), as the program's copy of
+    // the clipboard offers it, reading it now: a message says why nothing was pasted (it did
+    // not arrive, it is no picture of a kind the program reads, or it is larger than the
+    // program takes), none when the user cancelled the reading. Answers the number of parts
+    // pasted.
     int PasteForeignData(const CClipboardCopy& copy);
     void DeleteSelection();
     // The copied form of parts (their count and stored records) and its reading back; reading

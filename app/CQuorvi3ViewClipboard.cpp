@@ -16,10 +16,8 @@
 #include "model/CTxParts.h"
 #include "platform/ClipboardCopy.h"
 #include "platform/GlobalMem.h"
-#include "platform/ImageLoaders.h"
 #include "platform/MessageBox.h"
 #include "platform/PackedDib.h"
-#include "platform/WaitCursor.h"
 #include "res/CommandIds.h"
 #include "res/PictureMessages.h"
 #include "res/StringTable.h"
@@ -62,34 +60,55 @@ std::shared_ptr<const CClipboardCopy> Clipboard()
     return ClipboardCopy();
 }
 
-// Parts on the clipboard: read, or offered by their owner but not received.
+// Parts on the clipboard.
 bool HasParts(const CClipboardCopy& copy)
 {
-    const QString parts = QString::fromLatin1(CQuorvi3View::kPartsMimeType);
-    return copy.data.hasFormat(parts) || copy.unread.contains(parts);
+    return copy.Offers(QString::fromLatin1(CQuorvi3View::kPartsMimeType));
 }
 
 // What another program put on the clipboard that can become a part: a picture first (a copied
-// picture usually comes with its address or name as text too), then a picture file, then text.
-enum class ForeignData { None, Picture, PictureFile, Text };
+// picture usually comes with its address or name as text too), then copied files (a picture file
+// among them), then text that is not blank. Where the copy holds the data, it says whether there
+// is such a file or text; another program's X clipboard is judged by the types it offers alone.
+enum class ForeignData { None, Picture, Files, Text };
 
-ForeignData ForeignKind(const CClipboardCopy& copy, QString* file = nullptr)
+ForeignData ForeignKind(const CClipboardCopy& copy)
 {
     if (copy.picture)
         return ForeignData::Picture;
-    if (copy.data.hasUrls()) {
-        // Copied files: the first picture among them; other files give nothing to paste.
+    if (copy.Offers(QStringLiteral("text/uri-list"))) {
+        if (copy.foreign)
+            return ForeignData::Files;
         for (const QUrl& url : copy.data.urls())
-            if (url.isLocalFile() && CQuorvi3View::IsPictureFile(url.toLocalFile())) {
-                if (file)
-                    *file = url.toLocalFile();
-                return ForeignData::PictureFile;
-            }
+            if (url.isLocalFile() && CQuorvi3View::IsPictureFile(url.toLocalFile()))
+                return ForeignData::Files;
         return ForeignData::None;
     }
-    if (copy.data.hasText() && !copy.data.text().trimmed().isEmpty())
+    if (copy.Offers(QStringLiteral("text/plain")) &&
+        (copy.foreign || !copy.data.text().trimmed().isEmpty()))
         return ForeignData::Text;
     return ForeignData::None;
+}
+
+void TellDamaged()
+{
+    AfxMessageBox("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀが壊れているため、貼り付けできません。", MB_OK);
+}
+
+// Whether what the clipboard offered arrived; tells why not otherwise (nothing when the user
+// cancelled).
+bool Arrived(ClipboardRead read)
+{
+    switch (read) {
+    case ClipboardRead::Received: return true;
+    case ClipboardRead::Unread:
+        AfxMessageBox(42042u, MB_OK);
+        break; // ｸﾘｯﾌﾟﾎﾞｰﾄﾞを開くのに失敗しました!
+    case ClipboardRead::Damaged: TellDamaged(); break;
+    case ClipboardRead::TooLarge: ShowPictureTooLarge(); break;
+    case ClipboardRead::Cancelled: break;
+    }
+    return false;
 }
 
 } // namespace
@@ -206,18 +225,20 @@ int CQuorvi3View::PasteParts()
     const std::shared_ptr<const CClipboardCopy> copy = Clipboard();
     if (!HasParts(*copy))
         return PasteForeignData(*copy);
-    if (copy->unread.contains(QString::fromLatin1(kPartsMimeType))) {
-        // The copying program offered them but they did not arrive: nothing is wrong with them.
-        AfxMessageBox(42042u, MB_OK); // ｸﾘｯﾌﾟﾎﾞｰﾄﾞを開くのに失敗しました!
+    QByteArray payload;
+    ClipboardRead read = ClipboardData(window(), QString::fromLatin1(kPartsMimeType),
+                                       QStringLiteral("部品"), payload);
+    // More than the parts of the largest picture is nothing another copy sends.
+    if (read == ClipboardRead::TooLarge)
+        read = ClipboardRead::Unread;
+    if (!Arrived(read) || !m_pCurrentPage)
         return 0;
-    }
-    const QByteArray payload = copy->data.data(QString::fromLatin1(kPartsMimeType));
     // The payload is read completely before the page is touched: a damaged one changes nothing.
     std::vector<CTxParts*> parts;
     try {
         parts = LoadParts(payload, m_pDoc, m_pCurrentPage);
     } catch (const std::exception&) {
-        AfxMessageBox("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀが壊れているため、貼り付けできません。", MB_OK);
+        TellDamaged();
         return 0;
     }
     AbandonToolDrag();
@@ -251,35 +272,34 @@ int CQuorvi3View::PasteParts()
 
 int CQuorvi3View::PasteForeignData(const CClipboardCopy& copy)
 {
-    QString file;
-    int pasted = 0;
-    switch (ForeignKind(copy, &file)) {
+    switch (ForeignKind(copy)) {
     case ForeignData::Picture: {
         CGlobalMem dib;
         QByteArray fileBytes;
-        int result = LOAD_OK;
-        {
-            CWaitCursor wait;
-            result = ClipboardPicture(dib, &fileBytes);
-        }
-        if (result == LOAD_TOOLARGE) {
-            ShowPictureTooLarge();
+        if (!Arrived(ClipboardPicture(window(), dib, &fileBytes)))
             return 0;
-        }
-        if (result == LOAD_READERROR) {
-            AfxMessageBox(42042u, MB_OK); // offered, but it did not arrive
-            return 0;
-        }
-        pasted = InsertPastedPicture(dib, fileBytes);
-        break;
+        return InsertPastedPicture(dib, fileBytes);
     }
-    case ForeignData::PictureFile: return InsertPictureFile(file); // reports a bad file itself
-    case ForeignData::Text: pasted = InsertPastedText(copy.data.text()); break;
+    case ForeignData::Files: {
+        // The first picture among the copied files; other files are no picture to paste.
+        QList<QUrl> urls;
+        if (!Arrived(ClipboardUrls(window(), urls)))
+            return 0;
+        for (const QUrl& url : urls)
+            if (url.isLocalFile() && IsPictureFile(url.toLocalFile()))
+                return InsertPictureFile(url.toLocalFile()); // reports a bad file itself
+        TellDamaged();
+        return 0;
+    }
+    case ForeignData::Text: {
+        QString text;
+        if (!Arrived(ClipboardText(window(), text)))
+            return 0;
+        return InsertPastedText(text); // nothing for blank text
+    }
     case ForeignData::None: break;
     }
-    if (!pasted)
-        AfxMessageBox(102u, MB_OK); // ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました。
-    return pasted;
+    return 0;
 }
 
 bool CQuorvi3View::OnClipboardCommand(UINT id)

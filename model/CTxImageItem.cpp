@@ -18,8 +18,10 @@ QUORVI_IMPLEMENT_SERIAL(CTxImageItem, CObject, 0x80000005u)
 
 namespace {
 
-// Source files kept in memory larger than this are not cached (the bitmap is stored instead).
-constexpr qint64 kMaxSourceBytes = qint64(1) << 30;
+// Source files kept in memory larger than a picture the rules admit can be kept in are not
+// cached (the bitmap is stored instead): the parts of any picture stay within what the clipboard
+// of another copy of the program takes.
+constexpr qint64 kMaxSourceBytes = kMaxPictureBytes;
 
 } // namespace
 

@@ -1,13 +1,15 @@
-// Takes the clipboard's data once and pastes into multi-line text boxes from that copy.
+// Takes what the clipboard offers after each change, and reads its data when a paste asks.
 #include "ClipboardCopy.h"
 
 #include "ApplicationFilter.h"
+#include "CWindowWait.h"
+#include "CXClipboardReader.h"
 #include "ImageLoaders.h"
-#include "XClipboardReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -18,7 +20,9 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,30 +32,121 @@ const QMimeData* LiveData(QClipboard::Mode mode)
     return clipboard ? clipboard->mimeData(mode) : nullptr;
 }
 
-// The data of one type the clipboard offers, whole; false when it could not be received. On X
-// another program's data is read by a reader of the program's own, which waits for a large
-// answer for as long as its owner keeps sending it (the toolkit gives up on one after a few
-// seconds, and then answers with what it has).
-bool ReadOffered(const QMimeData* live, const QString& type, QByteArray& data)
+// Whether the clipboard (or the X selection) belongs to another program on the X server, whose
+// data only a reader of the program's own reads without keeping the window waiting.
+bool ForeignX(QClipboard::Mode mode)
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard && !clipboard->ownsClipboard() &&
-        QGuiApplication::platformName() == QLatin1String("xcb")) {
-        switch (ReadXClipboard(type, data)) {
-        case XClipboardRead::Received: return true;
-        case XClipboardRead::Failed: return false;
-        case XClipboardRead::NotX: break;
-        }
-    }
-    data = live->data(type);
-    return !data.isEmpty();
+    if (!clipboard || !CXClipboardReader::Available())
+        return false;
+    return mode == QClipboard::Selection ? !clipboard->ownsSelection()
+                                         : !clipboard->ownsClipboard();
 }
 
-// The copy of the clipboard, dropped whenever the clipboard changes.
+QByteArray SelectionName(QClipboard::Mode mode)
+{
+    return mode == QClipboard::Selection ? QByteArrayLiteral("PRIMARY")
+                                         : QByteArrayLiteral("CLIPBOARD");
+}
+
+// The X targets of text, in the order a paste prefers them; all but STRING (Latin-1) are UTF-8.
+const QStringList& TextTargets()
+{
+    static const QStringList targets{QStringLiteral("UTF8_STRING"),
+                                     QStringLiteral("text/plain;charset=utf-8"),
+                                     QStringLiteral("text/plain"), QStringLiteral("STRING")};
+    return targets;
+}
+
+const QString kText = QStringLiteral("text/plain");
+const QString kUrls = QStringLiteral("text/uri-list");
+
+// A picture type that a reader of the program takes.
+bool ReadablePictureType(const QString& type)
+{
+    return type.startsWith(QLatin1String("image/")) &&
+        !QImageReader::imageFormatsForMimeType(type.toLatin1()).isEmpty();
+}
+
+// The picture types among types, in the order a paste tries them: the preferred ones first,
+// then any other a reader of the program takes.
+QStringList PictureTypesOf(const QStringList& types)
+{
+    QStringList pictures;
+    for (const QString& type : ClipboardPictureTypes())
+        if (types.contains(type))
+            pictures << type;
+    for (const QString& type : types)
+        if (ReadablePictureType(type) && !pictures.contains(type))
+            pictures << type;
+    return pictures;
+}
+
+// The copy of what the toolkit holds itself: each question is answered at once, and the
+// answers are kept.
+std::shared_ptr<const CClipboardCopy> TakeCopy(const QStringList& kept)
+{
+    auto copy = std::make_shared<CClipboardCopy>();
+    const QMimeData* live = LiveData(QClipboard::Clipboard);
+    if (!live)
+        return copy;
+    const QStringList offered = live->formats();
+    for (const QString& format : kept)
+        if (offered.contains(format)) {
+            copy->offered << format;
+            const QByteArray data = live->data(format);
+            if (!data.isEmpty())
+                copy->data.setData(format, data);
+        }
+    if (offered.contains(kUrls)) {
+        copy->offered << kUrls;
+        copy->data.setUrls(live->urls());
+    }
+    for (const QString& format : offered)
+        if (format.startsWith(QLatin1String("text/")) && format != kUrls) {
+            copy->offered << kText;
+            const QString text = live->text();
+            if (!text.isNull())
+                copy->data.setText(text);
+            break;
+        }
+    copy->picture = !PictureTypesOf(offered).isEmpty() || live->hasImage();
+    return copy;
+}
+
+// The copy of another program's X clipboard, from the targets it offers.
+std::shared_ptr<const CClipboardCopy> CopyOfTargets(const QStringList& targets,
+                                                    const QStringList& kept)
+{
+    auto copy = std::make_shared<CClipboardCopy>();
+    copy->foreign = true;
+    copy->targets = targets;
+    for (const QString& format : kept)
+        if (targets.contains(format))
+            copy->offered << format;
+    if (targets.contains(kUrls))
+        copy->offered << kUrls;
+    for (const QString& target : TextTargets())
+        if (targets.contains(target)) {
+            copy->offered << kText;
+            break;
+        }
+    copy->picture = !PictureTypesOf(targets).isEmpty();
+    return copy;
+}
+
+// How long after another program did not give its list of targets (it was busy, or went) the
+// list is asked for again.
+constexpr int kTargetsAgainMs = 1000;
+
+// The copy of the clipboard, dropped whenever the clipboard changes; while the list of another
+// program's targets is read, and until it has been given, a copy that offers nothing.
 struct CClipboardState {
     QStringList kept;
     std::shared_ptr<const CClipboardCopy> copy;
     QPointer<QClipboard> watched;
+    QPointer<CXClipboardReader> targets;
+    QElapsedTimer targetsFailed; // since the last reading of the targets failed
 };
 
 CClipboardState& State()
@@ -60,35 +155,118 @@ CClipboardState& State()
     return state;
 }
 
-std::shared_ptr<const CClipboardCopy> TakeCopy(const QStringList& kept)
+void DropCopy()
 {
-    auto copy = std::make_shared<CClipboardCopy>();
-    const QMimeData* live = LiveData(QClipboard::Clipboard);
-    if (!live)
-        return copy;
-    // Each question goes to the program that owns the clipboard; the answers are kept.
-    const QStringList offered = live->formats();
-    for (const QString& format : kept)
-        if (offered.contains(format)) {
-            QByteArray data;
-            if (ReadOffered(live, format, data))
-                copy->data.setData(format, data);
-            else
-                copy->unread << format;
-        }
-    if (offered.contains(QLatin1String("text/uri-list")))
-        copy->data.setUrls(live->urls());
-    for (const QString& format : offered)
-        if (format.startsWith(QLatin1String("text/")) && format != QLatin1String("text/uri-list")) {
-            const QString text = live->text();
-            if (!text.isNull())
-                copy->data.setText(text);
+    CClipboardState& state = State();
+    state.copy.reset();
+    state.targetsFailed.invalidate();
+    if (CXClipboardReader* reader = state.targets) {
+        state.targets = nullptr;
+        reader->disconnect();
+        reader->Cancel();
+        reader->deleteLater();
+    }
+}
+
+// Asks another program's X clipboard for its targets, the copy following when they come.
+void ReadTargets()
+{
+    CClipboardState& state = State();
+    state.copy = CopyOfTargets({}, state.kept);
+    state.targetsFailed.invalidate();
+    // Owned by the clipboard, so that it is not left reading when the application ends.
+    auto* reader = new CXClipboardReader(QGuiApplication::clipboard());
+    state.targets = reader;
+    QObject::connect(reader, &CXClipboardReader::Ended, reader, [reader] {
+        CClipboardState& s = State();
+        if (s.targets != reader)
+            return;
+        s.targets = nullptr;
+        switch (reader->GetState()) {
+        case CXClipboardReader::State::Received:
+            s.copy = CopyOfTargets(reader->Targets(), s.kept);
             break;
+        case CXClipboardReader::State::Refused: break; // it gives no list
+        default: s.targetsFailed.start(); break;
         }
-    for (const QString& type : ClipboardPictureTypes())
-        copy->picture = copy->picture || offered.contains(type);
-    copy->picture = copy->picture || live->hasImage();
-    return copy;
+        reader->deleteLater();
+    });
+    reader->Start(SelectionName(QClipboard::Clipboard), QByteArrayLiteral("TARGETS"));
+}
+
+QString SizeText(qsizetype bytes)
+{
+    if (bytes < (qsizetype(1) << 20))
+        return QStringLiteral("%1 バイト").arg(bytes);
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+}
+
+// How much of an answer has arrived, for the box of the wait.
+QString ProgressText(const CXClipboardReader& reader)
+{
+    QString text =
+        QString::fromLatin1(reader.Target()) + QStringLiteral(": ") + SizeText(reader.Arrived());
+    if (reader.Expected() >= 0)
+        text += QStringLiteral(" / ") + SizeText(reader.Expected());
+    return text;
+}
+
+// Reads the first of targets that the owner of another program's X clipboard (or selection)
+// gives, through a wait of window (what: the box's name for what is read); type: the target
+// received.
+ClipboardRead ReadForeign(QWidget* window, QClipboard::Mode mode, const QStringList& targets,
+                          const QString& what, QByteArray& data, QString* type = nullptr)
+{
+    data.clear();
+    if (targets.isEmpty())
+        return ClipboardRead::Unread;
+    CWindowWait wait(window ? window->window() : nullptr,
+                     QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから%1を受け取っています").arg(what),
+                     kClipboardReadBoundMs);
+    // A target the owner refuses makes way for the next.
+    std::vector<std::unique_ptr<CXClipboardReader>> readers;
+    std::function<void()> next = [&] {
+        auto* reader = readers.emplace_back(std::make_unique<CXClipboardReader>()).get();
+        QObject::connect(reader, &CXClipboardReader::Progressed, reader,
+                         [&wait, reader] { wait.SetProgress(ProgressText(*reader)); });
+        QObject::connect(reader, &CXClipboardReader::Ended, reader, [&, reader] {
+            if (reader->GetState() == CXClipboardReader::State::Refused &&
+                readers.size() < std::size_t(targets.size()))
+                next();
+            else
+                wait.Finish();
+        });
+        reader->Start(SelectionName(mode), targets.at(qsizetype(readers.size()) - 1).toLatin1());
+    };
+    next();
+    const CWindowWait::Result waited = wait.Run();
+    CXClipboardReader& reader = *readers.back();
+    reader.Cancel();
+    if (waited == CWindowWait::Result::Cancelled)
+        return ClipboardRead::Cancelled;
+    switch (reader.GetState()) {
+    case CXClipboardReader::State::Received:
+        if (reader.Type() != reader.Target())
+            return ClipboardRead::Damaged;
+        data = reader.TakeData();
+        if (type)
+            *type = QString::fromLatin1(reader.Target());
+        return ClipboardRead::Received;
+    case CXClipboardReader::State::TooLarge: return ClipboardRead::TooLarge;
+    default: return ClipboardRead::Unread; // refused, gone, silent, or the wait's bound passed
+    }
+}
+
+// A picture's bytes decoded under the rule of every picture (a decode of Qt's own for the
+// clipboard would not be bound by it).
+ClipboardRead Decoded(const QByteArray& bytes, CGlobalMem& dib)
+{
+    switch (DecodePicture(bytes, QByteArray(), dib)) {
+    case LOAD_OK: return ClipboardRead::Received;
+    case LOAD_TOOLARGE: return ClipboardRead::TooLarge;
+    case LOAD_NOMEMORY: return ClipboardRead::Unread;
+    default: return ClipboardRead::Damaged;
+    }
 }
 
 // The multi-line text box that a widget is, or whose viewport it is (null for other widgets).
@@ -129,6 +307,17 @@ void InsertText(QWidget* box, const QString& text)
         rich->insertPlainText(text);
 }
 
+// Inserts the text of the clipboard or of the X selection, read now, at the box's cursor (when
+// the box is still there once it is read).
+void PasteInto(QWidget* box, QClipboard::Mode mode)
+{
+    QPointer<QWidget> target(box);
+    QString text;
+    ClipboardText(box, text, mode);
+    if (target)
+        InsertText(target, text);
+}
+
 void MoveCursorTo(QWidget* box, const QPoint& viewportPos)
 {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
@@ -156,7 +345,7 @@ public:
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
                 if (QWidget* box = EditableTextBox(watched)) {
-                    InsertText(box, ClipboardText());
+                    PasteInto(box, QClipboard::Clipboard);
                     event->accept();
                     return true;
                 }
@@ -167,7 +356,7 @@ public:
             if (mouse->button() == Qt::MiddleButton && clipboard && clipboard->supportsSelection())
                 if (QWidget* box = EditableTextBox(watched); box && box != watched) {
                     MoveCursorTo(box, mouse->position().toPoint());
-                    InsertText(box, ClipboardText(QClipboard::Selection));
+                    PasteInto(box, QClipboard::Selection);
                     event->accept();
                     return true;
                 }
@@ -183,13 +372,10 @@ public:
                     break;
                 for (QAction* action : menu->actions())
                     if (action->objectName() == QLatin1String("edit-paste")) {
-                        action->setEnabled(!ClipboardText().isEmpty());
+                        action->setEnabled(ClipboardCopy()->Offers(kText));
                         action->disconnect();
-                        QPointer<QWidget> target(box);
-                        QObject::connect(action, &QAction::triggered, box, [target] {
-                            if (target)
-                                InsertText(target, ClipboardText());
-                        });
+                        QObject::connect(action, &QAction::triggered, box,
+                                         [box] { PasteInto(box, QClipboard::Clipboard); });
                     }
                 menu->setAttribute(Qt::WA_DeleteOnClose);
                 menu->popup(menuEvent->globalPos());
@@ -220,62 +406,88 @@ std::shared_ptr<const CClipboardCopy> ClipboardCopy()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard && state.watched != clipboard) {
         state.watched = clipboard;
-        state.copy.reset();
+        DropCopy();
         QObject::connect(clipboard, &QClipboard::changed, clipboard, [](QClipboard::Mode mode) {
             if (mode == QClipboard::Clipboard)
-                State().copy.reset();
+                DropCopy();
         });
     }
-    if (!state.copy)
-        state.copy = TakeCopy(state.kept);
+    if (!state.copy) {
+        if (ForeignX(QClipboard::Clipboard))
+            ReadTargets();
+        else
+            state.copy = TakeCopy(state.kept);
+    } else if (state.targetsFailed.isValid() && state.targetsFailed.hasExpired(kTargetsAgainMs)) {
+        // The owner did not give its list in time: a program busy for a while gives it later.
+        ReadTargets();
+    }
     return state.copy;
 }
 
-int ClipboardPicture(CGlobalMem& dib, QByteArray* fileBytes)
+ClipboardRead ClipboardData(QWidget* window, const QString& format, const QString& what,
+                            QByteArray& data)
+{
+    data.clear();
+    const std::shared_ptr<const CClipboardCopy> copy = ClipboardCopy();
+    if (!copy->Offers(format))
+        return ClipboardRead::Unread;
+    if (copy->foreign)
+        return ReadForeign(window, QClipboard::Clipboard, {format}, what, data);
+    data = copy->data.data(format);
+    return copy->data.hasFormat(format) ? ClipboardRead::Received : ClipboardRead::Unread;
+}
+
+ClipboardRead ClipboardPicture(QWidget* window, CGlobalMem& dib, QByteArray* fileBytes)
 {
     dib.Free();
     if (fileBytes)
         fileBytes->clear();
-    if (!ClipboardCopy()->picture)
-        return LOAD_NOTKIND;
-    const QMimeData* live = LiveData(QClipboard::Clipboard);
-    if (!live)
-        return LOAD_READERROR;
-    // Read once: the first type that gives a picture, the preferred ones first, then any other
-    // picture type a reader of the program takes. The bytes are decoded here, under the rule
-    // of every picture (a decode of Qt's own for the clipboard would not be bound by it).
-    const QStringList offered = live->formats();
-    QStringList types;
-    for (const QString& type : ClipboardPictureTypes())
-        if (offered.contains(type))
-            types << type;
-    for (const QString& type : offered)
-        if (type.startsWith(QLatin1String("image/")) && !types.contains(type) &&
-            !QImageReader::imageFormatsForMimeType(type.toLatin1()).isEmpty())
-            types << type;
-    int result = LOAD_NOTKIND;
-    for (const QString& type : types) {
-        QByteArray bytes;
-        if (!ReadOffered(live, type, bytes)) {
-            result = LOAD_READERROR;
-            continue;
+    const std::shared_ptr<const CClipboardCopy> copy = ClipboardCopy();
+    if (!copy->picture)
+        return ClipboardRead::Unread;
+    QByteArray bytes;
+    ClipboardRead result = ClipboardRead::Unread;
+    if (copy->foreign) {
+        result = ReadForeign(window, QClipboard::Clipboard, PictureTypesOf(copy->targets),
+                             QStringLiteral("画像"), bytes);
+        if (result == ClipboardRead::Received)
+            result = Decoded(bytes, dib);
+    } else if (const QMimeData* live = LiveData(QClipboard::Clipboard)) {
+        // The toolkit's own: the first type that gives a picture, the preferred ones first.
+        const QStringList types = PictureTypesOf(live->formats());
+        for (const QString& type : types) {
+            bytes = live->data(type);
+            result = bytes.isEmpty() ? ClipboardRead::Unread : Decoded(bytes, dib);
+            if (result == ClipboardRead::Received || result == ClipboardRead::TooLarge)
+                break;
         }
-        result = DecodePicture(bytes, QByteArray(), dib);
-        if (result == LOAD_OK && fileBytes)
-            *fileBytes = bytes;
-        if (result == LOAD_OK || result == LOAD_TOOLARGE)
-            return result;
+        if (types.isEmpty() && live->hasImage()) {
+            // A picture handed over inside this program as an image: nothing to decode.
+            const QImage image = qvariant_cast<QImage>(live->imageData());
+            if (image.isNull())
+                return ClipboardRead::Unread;
+            if (!PictureSizeAllowed(image.width(), image.height()))
+                return ClipboardRead::TooLarge;
+            dib = PackedDibFromImage(image);
+            return dib ? ClipboardRead::Received : ClipboardRead::Unread;
+        }
     }
-    if (!types.isEmpty() || !live->hasImage())
-        return result;
-    // A picture handed over inside this program as an image: nothing to decode.
-    const QImage image = qvariant_cast<QImage>(live->imageData());
-    if (image.isNull())
-        return LOAD_NOTKIND;
-    if (!PictureSizeAllowed(image.width(), image.height()))
-        return LOAD_TOOLARGE;
-    dib = PackedDibFromImage(image);
-    return dib ? LOAD_OK : LOAD_NOMEMORY;
+    if (result == ClipboardRead::Received && fileBytes)
+        *fileBytes = bytes;
+    return result;
+}
+
+ClipboardRead ClipboardUrls(QWidget* window, QList<QUrl>& urls)
+{
+    urls.clear();
+    QByteArray list;
+    const ClipboardRead result = ClipboardData(window, kUrls, QStringLiteral("ﾌｧｲﾙの一覧"), list);
+    if (result == ClipboardRead::Received) {
+        QMimeData read;
+        read.setData(kUrls, list);
+        urls = read.urls();
+    }
+    return result;
 }
 
 const QStringList& ClipboardPictureTypes()
@@ -285,14 +497,33 @@ const QStringList& ClipboardPictureTypes()
     return types;
 }
 
-QString ClipboardText(QClipboard::Mode mode)
+ClipboardRead ClipboardText(QWidget* window, QString& text, QClipboard::Mode mode)
 {
+    text.clear();
+    if (ForeignX(mode)) {
+        // The text targets the clipboard offers, or for the selection any of them.
+        QStringList targets = TextTargets();
+        if (mode == QClipboard::Clipboard) {
+            const QStringList offered = ClipboardCopy()->targets;
+            targets.removeIf([&](const QString& target) { return !offered.contains(target); });
+        }
+        QByteArray bytes;
+        QString type;
+        const ClipboardRead result =
+            ReadForeign(window, mode, targets, QStringLiteral("文字"), bytes, &type);
+        if (result == ClipboardRead::Received)
+            text = type == QLatin1String("STRING") ? QString::fromLatin1(bytes)
+                                                   : QString::fromUtf8(bytes);
+        return result;
+    }
     if (mode == QClipboard::Clipboard) {
         const std::shared_ptr<const CClipboardCopy> copy = ClipboardCopy();
-        return copy->data.hasText() ? copy->data.text() : QString();
+        if (copy->data.hasText())
+            text = copy->data.text();
+    } else if (const QMimeData* live = LiveData(mode)) {
+        text = live->text();
     }
-    const QMimeData* live = LiveData(mode);
-    return live ? live->text() : QString();
+    return text.isNull() ? ClipboardRead::Unread : ClipboardRead::Received;
 }
 
 void InstallTextPasteGuard()

@@ -36,6 +36,10 @@ inline bool PictureSizeAllowed(long long width, long long height)
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
         width <= kMaxPicturePixels / height;
 }
+// The most bytes such a picture is kept in: its file as the program keeps it (eight bytes a
+// pixel, as a PNG of 16-bit colours with alpha holds them uncompressed, with room for the file's
+// own records), or its decoded bitmap, which is smaller.
+constexpr long long kMaxPictureBytes = kMaxPicturePixels * 8 + (16LL << 20);
 
 // Decoded pictures become packed DIBs of 1, 4, 8 or 24 bits per pixel, bottom row first,
 // compression 0:

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -77,7 +78,9 @@ inline void Commit(QWidget* w, const QString& text)
 
 // Runs events until done answers true or ms pass; answers done's last answer. What comes at
 // all comes within moments, even on a busy machine; the limit, a minute of the ordinary build
-// (tests/TestTime.h), only ends a wait for something that never comes.
+// (tests/TestTime.h), only ends a wait for something that never comes. Between rounds the wait
+// sleeps a moment: it takes no processor time from what it waits for (another process, on a
+// busy machine).
 inline bool WaitFor(const std::function<bool()>& done, int ms = testtime::Ms(60000))
 {
     QElapsedTimer t;
@@ -86,6 +89,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = testtime::Ms(600
         if (t.elapsed() > ms)
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
     }
     return true;
 }

@@ -28,6 +28,15 @@ namespace ownx {
 // The variable that marks a probe's process.
 constexpr const char* kProbeVariable = "QUORVI_X_PASTE_PROBE";
 
+// The time ctest gives a test (TIMEOUT in cmake/Quorvi.cmake); every wait of a test with probes
+// is taken from it. The probes of one test, the X server's start included, are given kProbesMs of
+// it, the rest being for the test's own steps before and after; a probe waits for any one step
+// (another probe's, or its own window's) at most kStepMs, and ends within kProbesMs when one
+// never comes.
+constexpr int kTestMs = 300000;
+constexpr int kProbesMs = kTestMs - 30000;
+constexpr int kStepMs = kProbesMs - 30000;
+
 inline bool InProbe()
 {
     return qEnvironmentVariableIsSet(kProbeVariable);
@@ -52,13 +61,14 @@ struct ProbeRun {
 };
 
 // Runs the tests filter of this test program on an X server of its own, the environment of the
-// test with env added; waits for them up to timeoutMs (a bound of this build, tests/TestTime.h).
+// test with env added; waits for the server and them up to timeoutMs (a bound of this build,
+// tests/TestTime.h).
 inline ProbeRun RunProbe(const QString& filter, const QProcessEnvironment& env = {},
                          int timeoutMs = testtime::Ms(60000));
 
 // Runs each of filters in a process of its own at the same time, all on one X server of their
-// own (as copies of the program started side by side), each with env added; waits for all of
-// them up to timeoutMs.
+// own (as copies of the program started side by side), each with env added; waits for the server
+// and all of them up to timeoutMs.
 inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
                                        const QProcessEnvironment& env = {},
                                        int timeoutMs = testtime::Ms(60000))
@@ -73,14 +83,19 @@ inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
     if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         return skipAll(QStringLiteral("needs Xvfb and xclip"));
     // The server writes its display number when it is ready (a busy machine may take a while).
+    // It takes requests of at most 4 MB: a copy of the program that owns the clipboard hands a
+    // large answer over in pieces of that size, and gives up when one is not taken within 5 s
+    // (as the toolkit does), which a piece of 16 MB (the usual largest) can take on a busy
+    // machine.
+    const QDeadlineTimer deadline(timeoutMs);
     QProcess server;
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("tcp"), QStringLiteral("-maxbigreqsize"), QStringLiteral("4")});
     QByteArray number;
-    if (server.waitForStarted(60000))
-        while (!number.contains('\n') && server.waitForReadyRead(60000))
+    if (server.waitForStarted(int(deadline.remainingTime())))
+        while (!number.contains('\n') && server.waitForReadyRead(int(deadline.remainingTime())))
             number += server.readAllStandardOutput();
     if (!number.contains('\n')) {
         server.kill();
@@ -106,7 +121,6 @@ inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
         probes.push_back(std::move(probe));
     }
     // Their output is read as it comes (a probe that filled its pipe would stop).
-    QDeadlineTimer deadline(timeoutMs);
     const auto running = [&] {
         return std::any_of(probes.begin(), probes.end(), [](const auto& probe) {
             return probe->state() != QProcess::NotRunning;

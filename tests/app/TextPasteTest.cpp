@@ -1,7 +1,8 @@
-// Pastes read the clipboard once: the multi-line text boxes of the panels and the canvas paste
-// what the program took from the clipboard after its last change, whatever the program that
-// owns the clipboard does afterwards; a clipboard that offers nothing pastes nothing. One test
-// runs the program's window on an X server of its own, with an owner that answers once.
+// Pastes of text: the multi-line text boxes of the panels and the canvas paste what the program
+// took from the clipboard after its last change, whatever the program that owns the clipboard
+// does afterwards; a clipboard that offers nothing pastes nothing. On an X server of their own,
+// the text of another program is read when it is pasted, and owners that answered once and went
+// end no paste.
 #include "FrameTestSupport.h"
 #include "OwnXServer.h"
 #include "WindowInput.h"
@@ -144,7 +145,8 @@ TEST_F(TextPaste, TheCanvasPastesTheCopyOrNothing)
 // ---- On an X server ------------------------------------------------------------------------------
 
 // Runs in a second process of this program on an X server of its own (started by
-// AnOwnerThatAnswersOnceEndsNoPaste below); skipped anywhere else.
+// TextOfOtherProgramsIsPastedAndOwnersThatAnsweredOnceEndNoPaste below); skipped anywhere
+// else.
 class XClipboardProbe : public TextPaste {
 protected:
     void SetUp() override
@@ -154,9 +156,8 @@ protected:
         TextPaste::SetUp();
     }
     // xclip owns the clipboard (or the X selection) with the text and answers one request, then
-    // ends. Answers once it has ended: the program's copy took the one answer (the frame's
-    // update takes it once the X server has told the window of the new owner), or for the
-    // selection, somebody else did.
+    // ends. Answers once it has ended: somebody else asked for the text (as another program
+    // might), and a paste then finds no owner.
     static bool OfferOnce(const QString& text, QClipboard::Mode mode)
     {
         QProcess xclip;
@@ -169,15 +170,25 @@ protected:
             return false;
         xclip.write(text.toUtf8());
         xclip.closeWriteChannel();
-        if (mode == QClipboard::Selection) {
-            QClipboard* clipboard = QGuiApplication::clipboard();
-            windowinput::WaitFor([&] {
-                const QMimeData* data = clipboard->mimeData(mode);
-                return data && !data->formats().isEmpty();
-            });
-            (void)clipboard->text(mode);
-        }
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        windowinput::WaitFor([&] {
+            const QMimeData* data = clipboard->mimeData(mode);
+            return (data && !data->formats().isEmpty()) || xclip.state() == QProcess::NotRunning;
+        });
+        (void)clipboard->text(mode);
         return windowinput::WaitFor([&] { return xclip.state() == QProcess::NotRunning; });
+    }
+    // The middle button clicked in the middle of the box (which pastes the X selection).
+    void MiddleClick(QPlainTextEdit* box)
+    {
+        QWidget* area = box->viewport();
+        const QPoint at = area->mapTo(&Frame(), area->rect().center());
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(
+                type, QPointF(at), QPointF(at), QPointF(Frame().mapToGlobal(at)), Qt::MiddleButton,
+                type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(Frame().windowHandle(), &e);
+        }
     }
 };
 
@@ -201,14 +212,7 @@ TEST_F(XClipboardProbe, PastesFromOwnersThatAnsweredOnce)
     // The middle button, pasting the X selection.
     box->clear();
     ASSERT_TRUE(OfferOnce(QStringLiteral("選択"), QClipboard::Selection));
-    QWidget* area = box->viewport();
-    const QPoint at = area->mapTo(&Frame(), area->rect().center());
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(
-            type, QPointF(at), QPointF(at), QPointF(Frame().mapToGlobal(at)), Qt::MiddleButton,
-            type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Frame().windowHandle(), &e);
-    }
+    MiddleClick(box);
     EXPECT_TRUE(EmptyOr(box->toPlainText(), QStringLiteral("選択")))
         << box->toPlainText().toStdString();
     // A one-line box, where Qt pastes itself.
@@ -228,12 +232,59 @@ TEST_F(XClipboardProbe, PastesFromOwnersThatAnsweredOnce)
     EXPECT_LE(page->GetPartsCount(), 1);
 }
 
-TEST(XClipboardPaste, AnOwnerThatAnswersOnceEndsNoPaste)
+// The text of an owner that is still there: read when it is pasted, into a text box (with the
+// keys, and from the X selection with the middle button) and onto the canvas.
+TEST_F(XClipboardProbe, PastesTheTextOfAnOwnerStillThere)
+{
+    const auto offer = [](QProcess& xclip, const QString& text, const char* selection) {
+        xclip.start(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-quiet"), QStringLiteral("-selection"), QLatin1String(selection)});
+        if (!xclip.waitForStarted(60000))
+            return false;
+        xclip.write(text.toUtf8());
+        xclip.closeWriteChannel();
+        return true;
+    };
+    QPlainTextEdit* box = PanelTextBox(ID_PANEL_TEXT);
+    ASSERT_NE(box, nullptr);
+    QProcess clipboard, selection;
+    ASSERT_TRUE(offer(clipboard, QStringLiteral("山田"), "clipboard"));
+    ASSERT_TRUE(
+        windowinput::WaitFor([] { return ClipboardCopy()->Offers(QStringLiteral("text/plain")); }));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("山田"));
+
+    ASSERT_TRUE(offer(selection, QStringLiteral("太郎"), "primary"));
+    ASSERT_TRUE(windowinput::WaitFor([] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+        return data && !data->formats().isEmpty();
+    }));
+    MiddleClick(box);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("山田太郎"));
+
+    CTxPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    View().setFocus();
+    Frame().UpdateCommandUI(); // as the frame's update timer does
+    QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page->GetPartsCount(), 1);
+    auto* frame = dynamic_cast<CTxFrameParts*>(page->GetPartsList().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ShownText(), cp932::FromQString(QStringLiteral("山田")));
+    for (QProcess* xclip : {&clipboard, &selection}) {
+        xclip->kill();
+        xclip->waitForFinished(5000);
+    }
+}
+
+TEST(XClipboardPaste, TextOfOtherProgramsIsPastedAndOwnersThatAnsweredOnceEndNoPaste)
 {
     if (ownx::InProbe())
         GTEST_SKIP() << "this is the probe's process";
-    const ownx::ProbeRun run = ownx::RunProbe(QStringLiteral("XClipboardProbe.*"));
+    const ownx::ProbeRun run =
+        ownx::RunProbe(QStringLiteral("XClipboardProbe.*"), {}, ownx::kProbesMs);
     if (!run.skipped.isEmpty())
         GTEST_SKIP() << run.skipped.toStdString();
-    ownx::ExpectPassed(run, 1);
+    ownx::ExpectPassed(run, 2);
 }
