@@ -28,14 +28,14 @@ namespace ownx {
 // The variable that marks a probe's process.
 constexpr const char* kProbeVariable = "QUORVI_X_PASTE_PROBE";
 
-// The time ctest gives a test (TIMEOUT in cmake/Quorvi.cmake); every wait of a test with probes
+// The time ctest gives a test of this build (tests/TestTime.h); every wait of a test with probes
 // is taken from it. The probes of one test, the X server's start included, are given kProbesMs of
 // it, the rest being for the test's own steps before and after; a probe waits for any one step
 // (another probe's, or its own window's) at most kStepMs, and ends within kProbesMs when one
 // never comes.
-constexpr int kTestMs = 300000;
-constexpr int kProbesMs = kTestMs - 30000;
-constexpr int kStepMs = kProbesMs - 30000;
+constexpr int kTestMs = testtime::Ms(300000);
+constexpr int kProbesMs = kTestMs - testtime::Ms(30000);
+constexpr int kStepMs = kProbesMs - testtime::Ms(30000);
 
 inline bool InProbe()
 {
