@@ -1,11 +1,16 @@
 // The file page of a catalogue panel as the user reaches it: the panel in a window of its own,
-// shown and active, its file tab clicked; a click on a folder the page's tree shows.
+// shown and active, its file tab clicked; a click on a folder the page's tree shows; the test
+// folders and drives such a test starts from.
 #pragma once
 
+#include "CatalogueTestSupport.h"
 #include "UserClick.h"
 
 #include "catalog/CCatalogueBrowser.h"
+#include "catalog/CDriveList.h"
 #include "catalog/CViewerFilePage.h"
+#include "model/ModelClasses.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +22,21 @@
 #include <memory>
 
 namespace cattest {
+
+// A test of the file pages: the program's classes and data, and as drives the test's home folder
+// and the root, from a mount table of the test's own.
+class FilePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterModelClasses();
+        CProgramFolder::SetProgramDir(DataDir());
+        CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
+    }
+    void TearDown() override { CDriveList::SetMountTable(QString()); }
+
+    ScopedTestFolders m_folders;
+};
 
 // Panel is the image or the background panel.
 template <class Panel>

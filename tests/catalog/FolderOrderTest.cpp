@@ -17,16 +17,8 @@
 
 namespace {
 
-class FolderOrder : public ::testing::Test {
+class FolderOrder : public cattest::FilePageTest {
 protected:
-    void SetUp() override
-    {
-        RegisterModelClasses();
-        CProgramFolder::SetProgramDir(cattest::DataDir());
-        CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
-    }
-    void TearDown() override { CDriveList::SetMountTable(QString()); }
-
     // Opens Panel's file page on folder and expects its pictures listed by name.
     template <class Panel>
     void ExpectListedByName(const QString& folder)
@@ -64,8 +56,6 @@ protected:
         EXPECT_EQ(cattest::Joined(cattest::CachedNames(catalogue::ThumbCachePath(folder))),
                   cattest::Joined(cattest::StoredNames(names)));
     }
-
-    ScopedTestFolders m_folders;
 };
 
 } // namespace

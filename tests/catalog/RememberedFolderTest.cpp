@@ -18,17 +18,8 @@ namespace {
 constexpr int kPictures = 30;
 const QColor kThumbColour(20, 140, 200);
 
-class RememberedFolder : public ::testing::Test {
+class RememberedFolder : public cattest::FilePageTest {
 protected:
-    void SetUp() override
-    {
-        RegisterModelClasses();
-        CProgramFolder::SetProgramDir(cattest::DataDir());
-        // The drives: the test's home folder and the root, from a mount table of the test's own.
-        CDriveList::SetMountTable(m_folders.Path(QStringLiteral("mounts")));
-    }
-    void TearDown() override { CDriveList::SetMountTable(QString()); }
-
     // The page lists folder: its pictures, one list row each, thumbnails drawn.
     static void ExpectListed(CViewerPage* page, const QString& folder, int count)
     {
@@ -45,8 +36,6 @@ protected:
                 thumbnail = QColor(shown.pixel(x, y)) == kThumbColour;
         EXPECT_TRUE(thumbnail) << "no thumbnail drawn";
     }
-
-    ScopedTestFolders m_folders;
 };
 
 } // namespace
