@@ -93,7 +93,7 @@ inline QImage Render(const Renderer& renderer, const QString& pdf, int dpi, cons
     QProcess p;
     p.setWorkingDirectory(out.absolutePath());
     p.start(QString::fromLatin1(renderer.program), args);
-    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitStatus() != QProcess::NormalExit ||
+    if (!p.waitForFinished(testtime::Left(testtime::Ms(150000))) || p.exitStatus() != QProcess::NormalExit ||
         p.exitCode() != 0)
         return QImage();
     return QImage(out.absoluteFilePath()).convertToFormat(QImage::Format_Grayscale8);

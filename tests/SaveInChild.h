@@ -67,6 +67,7 @@ public:
     {
         if (m_fd < 0)
             return false;
+        timeoutMs = testtime::Left(timeoutMs);
         pollfd p{m_fd, POLLIN, 0};
         int rc;
         do {

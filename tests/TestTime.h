@@ -4,8 +4,14 @@
 // ordinary build and stretched as the build stretches ctest's time, so that they keep their share
 // of it: a wait for something that never comes ends, and says what it waited for, before ctest
 // stops the test. A bound is never a measure of speed; it only ends a wait that would never end.
+//
+// A test may wait several times, each wait with its own bound. The shared waits (a program's end,
+// a probe, a window's condition, a child) take their bound through Left(), which cuts it to what
+// is left of the test's time less a margin, so that their sum never runs past ctest's time either.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 namespace testtime {
@@ -18,6 +24,28 @@ inline constexpr int kBudgetSeconds = QUORVI_TEST_SECONDS;
 constexpr int Ms(int ordinaryMs)
 {
     return int(std::int64_t(ordinaryMs) * kBudgetSeconds / 300);
+}
+
+// When the running test began: the shared main sets it as each test starts.
+inline std::chrono::steady_clock::time_point& TestStart()
+{
+    static std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+
+// The time kept back at the end of the test's time, to stop what it waited for and say so.
+inline constexpr int kMarginMs = Ms(20000);
+
+// A wait's bound of ms, cut to what is left of the test's time less the margin (at least a
+// second, or ms when that is shorter).
+inline int Left(int ms)
+{
+    using namespace std::chrono;
+    const std::int64_t used =
+        duration_cast<milliseconds>(steady_clock::now() - TestStart()).count();
+    const std::int64_t left = std::int64_t(kBudgetSeconds) * 1000 - kMarginMs - used;
+    const std::int64_t floor = std::min<std::int64_t>(ms, 1000);
+    return int(std::max(std::min<std::int64_t>(ms, left), floor));
 }
 
 } // namespace testtime

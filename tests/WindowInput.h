@@ -83,6 +83,7 @@ inline void Commit(QWidget* w, const QString& text)
 // busy machine).
 inline bool WaitFor(const std::function<bool()>& done, int ms = testtime::Ms(60000))
 {
+    ms = testtime::Left(ms);
     QElapsedTimer t;
     t.start();
     while (!done()) {

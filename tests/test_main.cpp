@@ -25,6 +25,7 @@
 // names; a relative one is taken from the folder the program was started in, so main makes it
 // absolute before moving into the private folder.
 #include "SocketFolder.h"
+#include "TestTime.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -186,6 +187,14 @@ private:
     pid_t m_owner = 0;
 };
 
+// Starts the clock of each test's time (tests/TestTime.h) as the test starts.
+class TestClock : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        testtime::TestStart() = std::chrono::steady_clock::now();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,5 +222,6 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("TOVAN SYSTEMS"));
     QCoreApplication::setApplicationName(QStringLiteral("カルセトニア３"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestClock);
     return RUN_ALL_TESTS();
 }

@@ -87,7 +87,7 @@ inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
     // large answer over in pieces of that size, and gives up when one is not taken within 5 s
     // (as the toolkit does), which a piece of 16 MB (the usual largest) can take on a busy
     // machine.
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(testtime::Left(timeoutMs));
     QProcess server;
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),

@@ -56,7 +56,7 @@ inline QImage Rasterise(const QString& pdf, int dpi, const QString& stem)
             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
              QStringLiteral("-png"), pdf, stem});
-    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Left(testtime::Ms(150000))) || p.exitCode() != 0)
         return QImage();
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -69,7 +69,7 @@ inline std::vector<QImage> RasterisePages(const QString& pdf, int dpi)
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
     std::vector<QImage> pages;
-    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Left(testtime::Ms(150000))) || p.exitCode() != 0)
         return pages;
     const QFileInfo info(stem);
     const QStringList files =

@@ -82,6 +82,7 @@ struct ProgramRun {
 inline ProgramRun WaitForProgram(QProcess& p, int timeoutMs = testtime::Ms(60000))
 {
     ProgramRun run;
+    timeoutMs = testtime::Left(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     while (p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
@@ -104,7 +105,7 @@ inline int PdfPages(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(testtime::Ms(150000)) || p.exitCode() != 0)
+    if (!p.waitForFinished(testtime::Left(testtime::Ms(150000))) || p.exitCode() != 0)
         return -1;
     for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
         if (line.startsWith(QLatin1String("Pages:")))
@@ -139,6 +140,7 @@ inline qint64 BareStartMs(const ProgramTestFolders& folders)
 template <class Condition>
 bool WaitUntil(Condition condition, int timeoutMs = testtime::Ms(60000))
 {
+    timeoutMs = testtime::Left(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

@@ -438,7 +438,7 @@ constexpr int kRounds = 25;
 
 bool WaitForFile(const QString& path)
 {
-    const QDeadlineTimer deadline(testtime::Ms(240000));
+    const QDeadlineTimer deadline(testtime::Left(testtime::Ms(240000)));
     while (!QFileInfo::exists(path) && !deadline.hasExpired())
         QThread::msleep(5);
     return QFileInfo::exists(path);
@@ -503,7 +503,7 @@ TEST(StoreCopiesInProcesses, EveryPersonAddedAtTheSameInstantIsKept)
     ASSERT_TRUE(WaitForFile(folder + QStringLiteral("/B.ready")));
     Touch(folder + QStringLiteral("/go"));
     for (auto& p : probes) {
-        ASSERT_TRUE(p->waitForFinished(testtime::Ms(240000)));
+        ASSERT_TRUE(p->waitForFinished(testtime::Left(testtime::Ms(240000))));
         const std::string output = p->readAll().toStdString();
         EXPECT_EQ(p->exitCode(), 0) << output;
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
