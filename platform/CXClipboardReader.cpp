@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Last: its macros would meet the names of the headers above.
@@ -95,7 +96,13 @@ void CXClipboardReader::Cancel()
 void CXClipboardReader::Run(QByteArray display, QByteArray selection)
 {
     int screen = 0;
-    m_pConnection = xcb_connect(display.constData(), &screen);
+    {
+        // The X authority library keeps the name of its file in a buffer of its own: readers
+        // that start together connect one at a time.
+        static std::mutex connecting;
+        const std::lock_guard<std::mutex> lock(connecting);
+        m_pConnection = xcb_connect(display.constData(), &screen);
+    }
     const bool connected = !xcb_connection_has_error(m_pConnection);
     if (connected) {
         const std::lock_guard<std::mutex> lock(m_socketMutex);

@@ -74,11 +74,12 @@ constexpr int kBound = kClipboardReadBoundMs;
 constexpr int kLate = 20000;
 
 // Whether the process's peak memory tells what the program holds: the address sanitizer's
-// allocator keeps freed memory aside for a while, and adds memory of its own to all of it.
-#if defined(__SANITIZE_ADDRESS__)
+// allocator keeps freed memory aside for a while, and adds memory of its own to all of it; the
+// thread sanitizer adds its own record of every block to what the program allocates.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kPeakCounts = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kPeakCounts = false;
 #else
 constexpr bool kPeakCounts = true;

@@ -126,7 +126,15 @@ inline std::vector<ProbeRun> RunProbes(const QStringList& filters,
             return probe->state() != QProcess::NotRunning;
         });
     };
-    while (running() && !deadline.hasExpired())
+    // One that failed (or was stopped by a sanitizer) ends them all: the others may wait for a
+    // step of its that never comes.
+    const auto failed = [&] {
+        return std::any_of(probes.begin(), probes.end(), [](const auto& probe) {
+            return probe->state() == QProcess::NotRunning &&
+                (probe->exitStatus() != QProcess::NormalExit || probe->exitCode() != 0);
+        });
+    };
+    while (running() && !failed() && !deadline.hasExpired())
         for (std::size_t i = 0; i < probes.size(); ++i) {
             probes[i]->waitForFinished(100);
             runs[i].output += QString::fromUtf8(probes[i]->readAll());
