@@ -72,6 +72,12 @@ constexpr int kSilence = CXClipboardReader::kSilenceMs;
 constexpr int kBound = kClipboardReadBoundMs;
 // What a busy machine may add to a time.
 constexpr int kLate = 20000;
+// The sanitizer builds run the program several times slower, and the thread sanitizer stops
+// every thread now and then for its own bookkeeping: the times the window is watched by
+// (a timer's tick, a paste's end) stretch as the time ctest gives a test does
+// (tests/TestTime.h). A window frozen for good still shows in every build.
+constexpr int kStretch = testtime::kBudgetSeconds / 300;
+constexpr int kTickMs = 1000 * kStretch;
 
 // Whether the process's peak memory tells what the program holds: the address sanitizer's
 // allocator keeps freed memory aside for a while, and adds memory of its own to all of it; the
@@ -357,7 +363,7 @@ TEST_F(ClipboardCopyProbe, PasterBesideAMisbehavingOwner)
     TickGaps ticks;
     ticks.Start();
     QTest::qWait(2000);
-    EXPECT_LT(ticks.Longest(), 1000);
+    EXPECT_LT(ticks.Longest(), kTickMs);
     EXPECT_EQ(Frame().FindAction(ID_EDIT_PASTE)->isEnabled(), offered);
     if (!offered)
         return;
@@ -392,12 +398,12 @@ TEST_F(ClipboardCopyProbe, PasterBesideAMisbehavingOwner)
     box.stop();
     ProcessEvents();
 
-    EXPECT_LT(longestGap, 1000) << "the window turns while it waits";
+    EXPECT_LT(longestGap, kTickMs) << "the window turns while it waits";
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(boxSaid.startsWith(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから"))) << boxSaid.toStdString();
     EXPECT_TRUE(boxSaid.contains(QString::fromUtf8(c->progress))) << boxSaid.toStdString();
     EXPECT_GE(took, c->fromMs);
-    EXPECT_LE(took, c->toMs);
+    EXPECT_LE(took, c->toMs * kStretch);
     EXPECT_EQ(Said(), Text(c->said));
     EXPECT_EQ(Page()->GetPartsCount(), 0);
     // What arrived, and a small margin for the boxes and the reading's own needs.

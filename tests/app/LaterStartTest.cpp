@@ -303,10 +303,22 @@ TEST_F(LaterStart, StartsCloseTogetherShareOneWindow)
         starts[1] = StartProgram(folders, {Card(two.constData())});
         const QString cards[2] = {Card(one.constData()), Card(two.constData())};
 
-        ASSERT_TRUE(WaitUntil([&] {
-            return starts[0]->state() == QProcess::NotRunning ||
-                starts[1]->state() == QProcess::NotRunning;
-        })) << "both starts opened a window";
+        const bool oneEnded = WaitUntil(
+            [&] {
+                return starts[0]->state() == QProcess::NotRunning ||
+                    starts[1]->state() == QProcess::NotRunning;
+            },
+            CInstanceChannel::kStartWaitMs + testtime::Ms(30000));
+        if (!oneEnded) {
+            // A later start waits kStartWaitMs for a window still starting, then opens its own:
+            // right only where this machine starts the program slower than that, here and now.
+            EXPECT_GT(AtOnceMs(), CInstanceChannel::kStartWaitMs) << "both starts opened a window";
+            for (auto& start : starts) {
+                start->kill();
+                start->waitForFinished(5000);
+            }
+            continue;
+        }
         const int ended = starts[0]->state() == QProcess::NotRunning ? 0 : 1;
         EXPECT_EQ(starts[ended]->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(starts[ended]->exitCode(), 0)
