@@ -408,10 +408,13 @@ TEST_F(XPictureProbe, PastesThePictureAnotherProgramCopiedAndSavesTheCard)
                                 qEnvironmentVariable("QUORVI_X_PICTURE")));
     // The user pastes once the window offers the picture: the window renews its own copy of the
     // clipboard when the X server tells it of the new owner, which on a busy machine comes a
-    // while after the clipboard already lists the picture.
-    ASSERT_TRUE(windowinput::WaitFor([&] {
-        return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && ClipboardCopy()->picture;
-    }));
+    // while after the clipboard already lists the picture. A step of a probe: its bound is the
+    // probes' (tests/app/OwnXServer.h).
+    ASSERT_TRUE(windowinput::WaitFor(
+        [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && ClipboardCopy()->picture; },
+        ownx::kStepMs))
+        << "the clipboard lists: " << ClipboardCopy()->targets.join(QLatin1Char(' ')).toStdString()
+        << "; xclip " << (xclip.state() == QProcess::Running ? "runs" : "has ended");
     CMessageBoxScript::Clear();
     Frame().UpdateCommandUI(); // as the frame's update timer does
     View().setFocus();
