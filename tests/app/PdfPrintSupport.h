@@ -6,7 +6,9 @@
 #include "CQuorvi3View.h"
 #include "TestTime.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -15,9 +17,23 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace pdfprint {
+
+// The user's answer to the dialogs while the PDF printer prints: its file dialog is given pdf,
+// any other dialog is cancelled (for CQuorvi3App::SetModalHook).
+inline std::function<int(QDialog&)> ChoosePdfFile(const QString& pdf)
+{
+    return [pdf](QDialog& d) {
+        auto* file = dynamic_cast<QFileDialog*>(&d);
+        if (!file)
+            return int(QDialog::Rejected);
+        file->selectFile(pdf);
+        return int(QDialog::Accepted);
+    };
+}
 
 // A PDF printer whose page is the document's sheet, without margins.
 inline void SetUpPdf(QPrinter& printer, const QString& file, const CQuorvi3Doc& doc, int dpi = 300)

@@ -7,6 +7,7 @@
 // first of them stops at the first race of the window's thread with the print workers.
 #include "BoxSite.h"
 #include "EveryPartCard.h"
+#include "PdfPrintSupport.h"
 #include "ProgramRun.h"
 #include "WindowInput.h"
 #include "WindowPrintSupport.h"
@@ -388,13 +389,7 @@ TEST(PrintFromWindowBox, ShowsItsTextBeforeTheFirstPageIsDrawn)
     CQuorvi3View* view = frame->GetCanvasView();
     view->OnInitialUpdate();
     view->SetPaperCheck(0);
-    app.SetModalHook([&](QDialog& d) {
-        auto* dialog = dynamic_cast<QFileDialog*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        dialog->selectFile(pdf);
-        return int(QDialog::Accepted);
-    });
+    app.SetModalHook(pdfprint::ChoosePdfFile(pdf));
     CQuorvi3View::SetPrintThreads(1);
     EXPECT_EQ(view->OnFilePrint(), 1);
     CQuorvi3View::SetPrintThreads(0);

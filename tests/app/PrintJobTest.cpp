@@ -495,13 +495,7 @@ TEST(PrintJob, PrintPanelPrintsTheRecordsChosenInThePersonPanel)
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
     SetUpPdf(*app.GetPrinter(), pdf, *doc);
     // The PDF printer asks for its file each time.
-    app.SetModalHook([&](QDialog& d) {
-        auto* file = dynamic_cast<QFileDialog*>(&d);
-        if (!file)
-            return int(QDialog::Rejected);
-        file->selectFile(pdf);
-        return int(QDialog::Accepted);
-    });
+    app.SetModalHook(pdfprint::ChoosePdfFile(pdf));
     auto frame = std::make_unique<CMainFrame>(doc.get());
     CQuorvi3View* view = frame->GetCanvasView();
     view->OnInitialUpdate();
