@@ -396,7 +396,7 @@ void KeepClipboardFormat(const QString& format)
     CClipboardState& state = State();
     if (!state.kept.contains(format)) {
         state.kept << format;
-        state.copy.reset();
+        DropCopy(); // a reading of the targets going on is for the copy dropped
     }
 }
 

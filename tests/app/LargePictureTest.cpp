@@ -413,8 +413,17 @@ TEST_F(XPictureProbe, PastesThePictureAnotherProgramCopiedAndSavesTheCard)
     ASSERT_TRUE(windowinput::WaitFor(
         [&] { return Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled && ClipboardCopy()->picture; },
         ownx::kStepMs))
-        << "the clipboard lists: " << ClipboardCopy()->targets.join(QLatin1Char(' ')).toStdString()
-        << "; xclip " << (xclip.state() == QProcess::Running ? "runs" : "has ended");
+        << "paste command " << (Frame().QueryCommand(ID_EDIT_PASTE).m_bEnabled ? "on" : "off")
+        << ", picture " << (ClipboardCopy()->picture ? "offered" : "not offered")
+        << "; the clipboard lists: "
+        << ClipboardCopy()->targets.join(QLatin1Char(' ')).toStdString() << "; focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing")
+        << "; xclip "
+        << (xclip.state() == QProcess::Running
+                ? std::string("runs")
+                : "has ended (" + std::to_string(xclip.exitCode()) + "): " +
+                    xclip.readAllStandardError().toStdString());
     CMessageBoxScript::Clear();
     Frame().UpdateCommandUI(); // as the frame's update timer does
     View().setFocus();
