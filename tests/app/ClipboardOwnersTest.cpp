@@ -76,8 +76,7 @@ constexpr int kLate = 20000;
 // every thread now and then for its own bookkeeping: the times the window is watched by
 // (a timer's tick, a paste's end) stretch as the time ctest gives a test does
 // (tests/TestTime.h). A window frozen for good still shows in every build.
-constexpr int kStretch = testtime::kBudgetSeconds / 300;
-constexpr int kTickMs = 1000 * kStretch;
+constexpr int kTickMs = testtime::Ms(1000);
 
 // Whether the process's peak memory tells what the program holds: the address sanitizer's
 // allocator keeps freed memory aside for a while, and adds memory of its own to all of it; the
@@ -403,7 +402,7 @@ TEST_F(ClipboardCopyProbe, PasterBesideAMisbehavingOwner)
     EXPECT_TRUE(boxSaid.startsWith(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから"))) << boxSaid.toStdString();
     EXPECT_TRUE(boxSaid.contains(QString::fromUtf8(c->progress))) << boxSaid.toStdString();
     EXPECT_GE(took, c->fromMs);
-    EXPECT_LE(took, c->toMs * kStretch);
+    EXPECT_LE(took, testtime::Ms(c->toMs));
     EXPECT_EQ(Said(), Text(c->said));
     EXPECT_EQ(Page()->GetPartsCount(), 0);
     // What arrived, and a small margin for the boxes and the reading's own needs.

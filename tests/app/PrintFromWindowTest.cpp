@@ -21,7 +21,6 @@
 #include "sheets/CViewSelectPerson.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>

@@ -28,7 +28,6 @@
 #include "text/CTxTextParts.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
